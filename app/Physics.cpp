@@ -1,0 +1,58 @@
+#include "Physics.h"
+
+#include "Construct3D.h"
+#include "steps.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+Physics::Physics(QObject* parent) : QObject(parent) {}
+
+void Physics::solveInertnost()
+{
+    view->withState([](SimState& s) { ::solveInertnost(s); });
+}
+
+void Physics::solveQuadroPosition()
+{
+    view->withState([](SimState& s) { ::solveQuadroPosition(s); });
+}
+
+void Physics::ypravlenieDvizheniem()
+{
+    view->withState([](SimState& s) { ::ypravlenieDvizheniem(s); });
+}
+
+void Physics::postroenieKabelya()
+{
+    view->withState([](SimState& s) { ::postroenieKabelya(s); });
+}
+
+// The pacing wait: one period less the work, but always at least 1 ms so the
+// worker yields even when a tick overruns its period.
+static int pacingWaitMs(int rate, qint64 elapsedMs)
+{
+    const qint64 wait = 1000 / rate - elapsedMs;
+    return wait > 0 ? int(wait) : 1;
+}
+
+void Physics::Dinamika()
+{
+    while (running.load()) {
+        QElapsedTimer timer;
+        timer.start();
+
+        // The lock covers the tick's steps only, never the wait, so the GUI
+        // can write parameters and copy snapshots between ticks.
+        const int rate = view->withState([](SimState& s) {
+            tick(s);
+            return s.physicsRate;
+        });
+
+        Construct3D* target = view;
+        QMetaObject::invokeMethod(target, [target] { target->update(); }, Qt::QueuedConnection);
+
+        QThread::msleep(pacingWaitMs(rate, timer.elapsed()));
+        emit time_HZ(int(timer.elapsed()));
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+#include <atomic>
+
+class Construct3D;
+
+// The worker: runs the tick loop in its own thread at the physics rate.
+class Physics : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Physics(QObject* parent = nullptr);
+
+    Construct3D* view = nullptr;      // holds the record; not owned
+    std::atomic<bool> running{false}; // written by the GUI thread, polled before every tick
+
+    // The four steps, each under the record's lock.
+    void solveInertnost();
+    void solveQuadroPosition();
+    void ypravlenieDvizheniem();
+    void postroenieKabelya();
+
+signals:
+    void time_HZ(int ms);  // one tick's wall time: work plus pacing wait
+
+public slots:
+    void Dinamika();  // the tick loop; returns once running is cleared
+};

@@ -1,0 +1,15 @@
+# -DVINTOREL_SANITIZE=address : AddressSanitizer + UndefinedBehaviorSanitizer
+# -DVINTOREL_SANITIZE=thread  : ThreadSanitizer (use clang)
+set(VINTOREL_SANITIZE "" CACHE STRING "Sanitizer build: address, thread or empty")
+if(VINTOREL_SANITIZE STREQUAL "address")
+  set(_san -fsanitize=address,undefined,float-divide-by-zero,float-cast-overflow
+           -fno-sanitize-recover=all -fno-omit-frame-pointer)
+elseif(VINTOREL_SANITIZE STREQUAL "thread")
+  set(_san -fsanitize=thread -fno-omit-frame-pointer)
+elseif(NOT VINTOREL_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "VINTOREL_SANITIZE must be address, thread or empty")
+endif()
+if(_san)
+  add_compile_options(${_san})
+  add_link_options(${_san})
+endif()

@@ -1,0 +1,1 @@
+// Placeholder until the parameter table lands.

@@ -1,0 +1,122 @@
+#include "commands.h"
+
+#include "parameters.h"
+
+#include <cmath>
+
+namespace {
+
+void store(double& member, double value)
+{
+    if (std::isfinite(value))
+        member = value;
+}
+
+void store(float& member, float value)
+{
+    if (std::isfinite(value))
+        member = value;
+}
+
+// Re-runs a panel binding, as the box re-emitting its value would.
+void rebind(SimState& s, const char* name, double panelValue)
+{
+    findParameter(QString::fromLatin1(name))->apply(s, panelValue);
+}
+
+// Where each box's value lives in the attitude matrix (row-major) and its sign.
+struct AttitudeBox {
+    int element;
+    double sign;
+};
+constexpr AttitudeBox attitudeBoxes[9] = {
+    {0, -1}, {3, -1}, {6, 1},  // Ax Ay Az: column 0
+    {1, -1}, {4, -1}, {7, 1},  // Bx By Bz: column 1
+    {2, -1}, {5, -1}, {8, 1},  // Cx Cy Cz: column 2
+};
+
+} // namespace
+
+void changePhysicsRate(SimState& s, int newRate, const RateChangeInputs& in)
+{
+    if (newRate == s.physicsRate || newRate < 1)
+        return;
+    s.previousRate = s.physicsRate;
+    s.physicsRate = newRate;
+    const double rate = newRate;
+
+    store(s.velocityX, s.velocityX * s.previousRate / s.physicsRate);
+    store(s.velocityY, s.velocityY * s.previousRate / s.physicsRate);
+    store(s.velocityZ, s.velocityZ * s.previousRate / s.physicsRate);
+
+    store(s.bodyVelocityX, in.bodyVelocity[0] / rate);
+    store(s.bodyVelocityY, in.bodyVelocity[1] / rate);
+    store(s.bodyVelocityZ, in.bodyVelocity[2] / rate);
+
+    rebind(s, "accelAddY", in.accelAdd[1]);
+    rebind(s, "accelAddX", in.accelAdd[0]);
+    rebind(s, "accelAddZ", in.accelAdd[2]);
+
+    store(s.angVelX, in.angVel[0] / rate);
+    store(s.angVelY, in.angVel[1] / rate);
+    store(s.angVelZ, in.angVel[2] / rate);
+
+    rebind(s, "angAccelAddX", in.angAccelAdd[0]);
+    rebind(s, "angAccelAddY", in.angAccelAdd[1]);
+    rebind(s, "angAccelAddZ", in.angAccelAdd[2]);
+    rebind(s, "gravity", in.gravity);
+
+    store(s.targetSpeed, in.targetSpeed / rate);
+    store(s.tiltDeflection, in.tiltDeflection / rate);
+}
+
+void resetLinearVelocity(SimState& s)
+{
+    s.velocityX = 0;
+    s.velocityY = 0;
+    s.velocityZ = 0;
+}
+
+void resetAngularVelocity(SimState& s)
+{
+    s.angVelX = 0;
+    s.angVelY = 0;
+    s.angVelZ = 0;
+}
+
+void replaceBattery(SimState& s)
+{
+    for (MotorRecord& m : s.motors)
+        m.energyWh = 0;
+    s.flightTime = QTime(0, 0, 0, 0);
+    s.flightTimeEstimate = QTime(0, 0, 0, 0);
+    s.travelX = 0;
+}
+
+void setPositionAndAttitude(SimState& s, const PositionBoxes& boxes)
+{
+    store(s.positionX, boxes[0]);
+    store(s.positionY, boxes[1]);
+    store(s.positionZ, boxes[2]);
+    for (int i = 0; i < 9; ++i)
+        store(s.attitude[attitudeBoxes[i].element], attitudeBoxes[i].sign * boxes[3 + i]);
+}
+
+PositionBoxes positionAndAttitudeBoxes(const SimState& s)
+{
+    PositionBoxes boxes{s.positionX, s.positionY, s.positionZ};
+    // + 0.0 turns a negated zero into a plain one, so no box shows "-0".
+    for (int i = 0; i < 9; ++i)
+        boxes[3 + i] = attitudeBoxes[i].sign * s.attitude[attitudeBoxes[i].element] + 0.0;
+    return boxes;
+}
+
+void setViewPreset(SimState& s, const std::array<float, 6>& fields)
+{
+    store(s.viewAngleX, fields[0]);
+    store(s.viewAngleY, fields[1]);
+    store(s.viewAngleZ, fields[2]);
+    store(s.viewShiftX, -fields[3]);
+    store(s.viewShiftY, fields[4]);
+    store(s.viewShiftZ, -fields[5]);
+}

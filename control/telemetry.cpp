@@ -1,0 +1,36 @@
+#include "telemetry.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int msPerDay = 24 * 60 * 60 * 1000;
+}
+
+double capacityWh(const SimState& s)
+{
+    return 1000 * s.batteryMass / s.batteryGramsPerWh;
+}
+
+int updateBattery(SimState& s, int barValue)
+{
+    const double charge = 100 - s.energyTotalWh * 100 / capacityWh(s);
+    // Decided in double: NaN and values far outside int must not reach the conversion.
+    if (!(charge >= 0))
+        return -1;
+    const int percent = int(std::min(charge, 1e9));
+
+    if (percent < barValue && percent < 100) {
+        const double elapsedMs = s.flightTime.msecsSinceStartOfDay();
+        const double estimateMs = elapsedMs * 100 / (100 - percent);
+        // A day or more is no time of day: the invalid time shows as an empty text.
+        s.flightTimeEstimate = estimateMs < msPerDay ? QTime::fromMSecsSinceStartOfDay(int(estimateMs)) : QTime();
+    }
+    return percent;
+}
+
+QString batteryFormat(const SimState& s)
+{
+    return QStringLiteral("АКБ: %p% (") + QString::number(capacityWh(s), 'f', 0) + QStringLiteral("Втч) | ")
+        + s.flightTimeEstimate.toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(" время | ")
+        + QString::number(s.travelX / 1000, 'f', 3) + QStringLiteral(" км");
+}

@@ -43,7 +43,8 @@ void perTickSquared(SimState& s, double v)
 template <bool SimState::*Member>
 void flag(SimState& s, double v)
 {
-    s.*Member = v != 0;
+    if (std::isfinite(v))
+        s.*Member = v != 0;
 }
 
 template <int Motor>
@@ -55,7 +56,8 @@ void dutyTarget(SimState& s, double v)
 template <int Motor>
 void motorEnabled(SimState& s, double v)
 {
-    s.motors[Motor].enabled = v != 0;
+    if (std::isfinite(v))
+        s.motors[Motor].enabled = v != 0;
 }
 
 template <std::array<double, 4> SimState::*Poly, int Element>
@@ -164,6 +166,8 @@ void targetSpeed(SimState& s, double v)
 // the bound camera last put the view, so the picture does not jump.
 void cameraBound(SimState& s, double v)
 {
+    if (!std::isfinite(v))
+        return;
     s.cameraBound = v != 0;
     if (s.cameraBound) {
         s.cameraOffsetX = 3.0f;
@@ -179,6 +183,8 @@ void cameraBound(SimState& s, double v)
 // Plugging the cable in puts the craft beside the mast, on the ground.
 void cableConnected(SimState& s, double v)
 {
+    if (!std::isfinite(v))
+        return;
     s.cableConnected = v != 0;
     if (s.cableConnected) {
         s.positionX = 2.0;

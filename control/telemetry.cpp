@@ -14,8 +14,9 @@ double capacityWh(const SimState& s)
 int updateBattery(SimState& s, int barValue)
 {
     const double charge = 100 - s.energyTotalWh * 100 / capacityWh(s);
-    // Decided in double: NaN and values far outside int must not reach the conversion.
-    if (!(charge >= 0))
+    // Truncation toward zero: a charge just below 0 still counts as 0 %. Decided in
+    // double, so NaN and values far outside int never reach the conversion.
+    if (!(charge > -1))
         return -1;
     const int percent = int(std::min(charge, 1e9));
 

@@ -1,0 +1,211 @@
+#include "commands.h"
+#include "parameters.h"
+#include "telemetry.h"
+
+#include <QSet>
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Two records built on zeroed storage, so that a byte comparison sees only what the
+// code under test wrote (padding stays zero).
+struct RecordPair {
+    alignas(SimState) unsigned char before[sizeof(SimState)];
+    alignas(SimState) unsigned char after[sizeof(SimState)];
+    RecordPair()
+    {
+        std::memset(before, 0, sizeof before);
+        std::memset(after, 0, sizeof after);
+        new (before) SimState;
+        new (after) SimState;
+    }
+    ~RecordPair()
+    {
+        reference().~SimState();
+        changed().~SimState();
+    }
+    SimState& reference() { return *std::launder(reinterpret_cast<SimState*>(before)); }
+    SimState& changed() { return *std::launder(reinterpret_cast<SimState*>(after)); }
+    bool same() const { return std::memcmp(before, after, sizeof(SimState)) == 0; }
+};
+
+const Parameter& row(const char* name)
+{
+    const Parameter* p = findParameter(QString::fromLatin1(name));
+    if (!p)
+        qFatal("no parameter %s", name);
+    return *p;
+}
+
+RateChangeInputs noPanelInputs()
+{
+    return RateChangeInputs{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 9.8164, 0, 0};
+}
+
+} // namespace
+
+class TestControl : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tableCoversEveryBindingOnce();
+    void nonFiniteValueChangesNothing_data();
+    void nonFiniteValueChangesNothing();
+    void escResponse_data();
+    void escResponse();
+    void dutyDecimals_data();
+    void dutyDecimals();
+    void rateChangeWithoutEffect_data();
+    void rateChangeWithoutEffect();
+    void battery_data();
+    void battery();
+};
+
+void TestControl::tableCoversEveryBindingOnce()
+{
+    const auto& table = parameterTable();
+    QCOMPARE(int(table.size()), 85);
+    QSet<QString> names, widgets;
+    for (const Parameter& p : table) {
+        const QString name = QString::fromLatin1(p.name), widget = QString::fromLatin1(p.widget);
+        QVERIFY2(!names.contains(name), p.name);
+        QVERIFY2(!widgets.contains(widget), p.widget);
+        names.insert(name);
+        widgets.insert(widget);
+        QCOMPARE(findParameter(name), &p);
+        QCOMPARE(findParameterForWidget(widget), &p);
+        QVERIFY2(p.minimum <= p.maximum, p.name);
+        QVERIFY2(p.apply != nullptr, p.name);
+    }
+    QCOMPARE(findParameter(QStringLiteral("noSuchMember")), nullptr);
+    QCOMPARE(findParameterForWidget(QStringLiteral("doubleSpinBox_133")), nullptr);  // shown, bound to nothing
+}
+
+void TestControl::nonFiniteValueChangesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const Parameter& p : parameterTable())
+        QTest::newRow(p.name) << QString::fromLatin1(p.name);
+}
+
+void TestControl::nonFiniteValueChangesNothing()
+{
+    QFETCH(QString, name);
+    RecordPair records;
+    const Parameter* p = findParameter(name);
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        p->apply(records.changed(), bad);
+    QVERIFY(records.same());
+}
+
+void TestControl::escResponse_data()
+{
+    QTest::addColumn<double>("dutyMin");
+    QTest::addColumn<double>("dutyMax");
+    QTest::addColumn<double>("responseMs");
+    QTest::addColumn<double>("slewRate");
+
+    QTest::newRow("default limits, 50 ms") << 0.55 << 0.97 << 50.0 << 8.4;
+    QTest::newRow("full range, 1000 ms") << 0.0 << 1.0 << 1000.0 << 1.0;
+    QTest::newRow("0 ms is instant") << 0.55 << 0.97 << 0.0 << instantSlewRate;
+    QTest::newRow("equal limits are instant") << 0.6 << 0.6 << 50.0 << instantSlewRate;
+    QTest::newRow("equal limits, 0 ms") << 0.6 << 0.6 << 0.0 << instantSlewRate;
+    QTest::newRow("crossed limits are instant") << 0.9 << 0.6 << 50.0 << instantSlewRate;
+}
+
+void TestControl::escResponse()
+{
+    QFETCH(double, dutyMin);
+    QFETCH(double, dutyMax);
+    QFETCH(double, responseMs);
+    QFETCH(double, slewRate);
+
+    SimState s;
+    row("escDutyMin").apply(s, dutyMin);
+    row("escDutyMax").apply(s, dutyMax);
+    row("escResponseMs").apply(s, responseMs);
+    QVERIFY(std::isfinite(s.escSlewRate));
+    QCOMPARE(s.escSlewRate, slewRate);
+
+    // The rate was taken from the limits of its moment; moving them later keeps it.
+    row("escDutyMax").apply(s, 1.0);
+    QCOMPARE(s.escSlewRate, slewRate);
+}
+
+void TestControl::dutyDecimals_data()
+{
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("0.01") << 0.01 << 2;
+    QTest::newRow("0.0001") << 0.0001 << 4;
+    QTest::newRow("0.05") << 0.05 << 2;
+    QTest::newRow("0.3") << 0.3 << 1;
+    QTest::newRow("1") << 1.0 << 0;
+    QTest::newRow("zero stops") << 0.0 << maxDutyDecimals;
+    QTest::newRow("negative stops") << -0.5 << maxDutyDecimals;
+}
+
+void TestControl::dutyDecimals()
+{
+    QFETCH(double, step);
+    QFETCH(int, decimals);
+    QCOMPARE(::dutyDecimals(step), decimals);
+}
+
+void TestControl::rateChangeWithoutEffect_data()
+{
+    QTest::addColumn<int>("newRate");
+    QTest::newRow("same rate") << 50;
+    QTest::newRow("zero") << 0;
+    QTest::newRow("negative") << -10;
+}
+
+void TestControl::rateChangeWithoutEffect()
+{
+    QFETCH(int, newRate);
+    RecordPair records;
+    records.changed().velocityX = records.reference().velocityX = 0.02;
+    RateChangeInputs in = noPanelInputs();
+    in.bodyVelocity[0] = 3;  // would be taken over by a real change
+    changePhysicsRate(records.changed(), newRate, in);
+    QVERIFY(records.same());
+}
+
+void TestControl::battery_data()
+{
+    QTest::addColumn<double>("usedFraction");  // of the capacity
+    QTest::addColumn<int>("flightSeconds");
+    QTest::addColumn<int>("barValue");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QString>("estimate");  // as the bar shows it
+
+    QTest::newRow("full") << 0.0 << 0 << 100 << 100 << "00:00:00";
+    QTest::newRow("0.3 % used truncates to 99") << 0.003 << 30 << 100 << 99 << "00:50:00";
+    QTest::newRow("no new estimate without a drop") << 0.003 << 30 << 99 << 99 << "00:00:00";
+    QTest::newRow("just over capacity still 0") << 1.005 << 600 << 1 << 0 << "00:10:00";
+    QTest::newRow("1 % over leaves the bar") << 1.01 << 600 << 1 << -1 << "00:00:00";
+    QTest::newRow("far over leaves the bar") << 1e12 << 600 << 1 << -1 << "00:00:00";
+    QTest::newRow("a day or more shows no time") << 0.003 << 900 << 100 << 99 << "";
+}
+
+void TestControl::battery()
+{
+    QFETCH(double, usedFraction);
+    QFETCH(int, flightSeconds);
+    QFETCH(int, barValue);
+    QFETCH(int, percent);
+    QFETCH(QString, estimate);
+
+    SimState s;
+    s.energyTotalWh = usedFraction * capacityWh(s);
+    s.flightTime = QTime(0, 0).addSecs(flightSeconds);
+    QCOMPARE(updateBattery(s, barValue), percent);
+    QCOMPARE(s.flightTimeEstimate.toString(QStringLiteral("hh:mm:ss")), estimate);
+}
+
+QTEST_APPLESS_MAIN(TestControl)
+#include "test_control.moc"

@@ -28,9 +28,7 @@ void Physics::postroenieKabelya()
     view->withState([](SimState& s) { ::postroenieKabelya(s); });
 }
 
-// The pacing wait: one period less the work, but always at least 1 ms so the
-// worker yields even when a tick overruns its period.
-static int pacingWaitMs(int rate, qint64 elapsedMs)
+int Physics::pacingWaitMs(int rate, qint64 elapsedMs)
 {
     const qint64 wait = 1000 / rate - elapsedMs;
     return wait > 0 ? int(wait) : 1;

@@ -22,6 +22,10 @@ public:
     void ypravlenieDvizheniem();
     void postroenieKabelya();
 
+    // The pacing wait after a tick: one period (1000 / rate, an integer
+    // quotient) less the work, but at least 1 ms so the worker always yields.
+    static int pacingWaitMs(int rate, qint64 elapsedMs);
+
 signals:
     void time_HZ(int ms);  // one tick's wall time: work plus pacing wait
 

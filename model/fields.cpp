@@ -1,0 +1,283 @@
+#include "fields.h"
+
+#include <limits>
+
+namespace {
+
+FieldKind kindOf(double) { return FieldKind::Double; }
+FieldKind kindOf(float) { return FieldKind::Float; }
+FieldKind kindOf(int) { return FieldKind::Int; }
+FieldKind kindOf(bool) { return FieldKind::Bool; }
+
+// Conversions from the common double form; casting an out-of-range double to int is undefined, so
+// clamp first.
+void store(double& member, double v) { member = v; }
+void store(float& member, double v) { member = float(v); }
+void store(bool& member, double v) { member = v != 0; }
+void store(int& member, double v)
+{
+    const double lo = std::numeric_limits<int>::min();
+    const double hi = std::numeric_limits<int>::max();
+    member = v != v ? 0 : int(v < lo ? lo : (v > hi ? hi : v));
+}
+void store(QTime& member, double ms)
+{
+    int whole = 0;
+    store(whole, ms);
+    member = QTime::fromMSecsSinceStartOfDay(whole);
+}
+
+double load(const QTime& t) { return t.isValid() ? t.msecsSinceStartOfDay() : 0; }
+template <typename T> double load(const T& v) { return double(v); }
+
+class TableBuilder {
+public:
+    std::vector<Field> fields;
+
+    template <typename T>
+    void add(const char* name, T SimState::*member, FieldScale scale = FieldScale::None, const char* unit = "")
+    {
+        fields.push_back({name, kindOf(T{}), scale, unit,
+                          [member](const SimState& s) { return load(s.*member); },
+                          [member](SimState& s, double v) { store(s.*member, v); }});
+    }
+
+    void addTime(const char* name, QTime SimState::*member)
+    {
+        fields.push_back({name, FieldKind::Time, FieldScale::None, "s",
+                          [member](const SimState& s) { return load(s.*member); },
+                          [member](SimState& s, double v) { store(s.*member, v); }});
+    }
+
+    template <std::size_t N> void addArray(const char* name, std::array<double, N> SimState::*member)
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            fields.push_back({QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(i), FieldKind::Double,
+                              FieldScale::None, "", [member, i](const SimState& s) { return (s.*member)[i]; },
+                              [member, i](SimState& s, double v) { (s.*member)[i] = v; }});
+    }
+
+    template <typename T>
+    void addMotor(std::size_t motor, const char* name, T MotorRecord::*member,
+                  FieldScale scale = FieldScale::None, const char* unit = "")
+    {
+        fields.push_back({QStringLiteral("motors[%1].%2").arg(motor).arg(QLatin1String(name)), kindOf(T{}),
+                          scale, unit, [motor, member](const SimState& s) { return load(s.motors[motor].*member); },
+                          [motor, member](SimState& s, double v) { store(s.motors[motor].*member, v); }});
+    }
+};
+
+std::vector<Field> buildTable()
+{
+    using S = SimState;
+    constexpr FieldScale tick = FieldScale::PerTick;
+    constexpr FieldScale tick2 = FieldScale::PerTickSquared;
+    TableBuilder t;
+
+    t.addTime("flightTime", &S::flightTime);
+    t.addTime("flightTimeEstimate", &S::flightTimeEstimate);
+    t.add("previousRate", &S::previousRate);
+    t.add("physicsRate", &S::physicsRate);
+
+    t.add("viewAngleX", &S::viewAngleX);
+    t.add("viewAngleY", &S::viewAngleY);
+    t.add("viewAngleZ", &S::viewAngleZ);
+    t.add("viewShiftX", &S::viewShiftX);
+    t.add("viewShiftY", &S::viewShiftY);
+    t.add("viewShiftZ", &S::viewShiftZ);
+    t.add("cameraOffsetX", &S::cameraOffsetX);
+    t.add("cameraOffsetY", &S::cameraOffsetY);
+    t.add("cameraOffsetZ", &S::cameraOffsetZ);
+    t.add("onlineReadout", &S::onlineReadout);
+
+    t.add("positionX", &S::positionX);
+    t.add("positionY", &S::positionY);
+    t.add("positionZ", &S::positionZ);
+    t.add("accelBodyX", &S::accelBodyX, tick2, "m/s²");
+    t.add("accelBodyY", &S::accelBodyY, tick2, "m/s²");
+    t.add("accelBodyZ", &S::accelBodyZ, tick2, "m/s²");
+    t.add("accelAddX", &S::accelAddX, tick2, "m/s²");
+    t.add("accelAddY", &S::accelAddY, tick2, "m/s²");
+    t.add("accelAddZ", &S::accelAddZ, tick2, "m/s²");
+    t.add("angVelX", &S::angVelX, tick, "rad/s");
+    t.add("angVelY", &S::angVelY, tick, "rad/s");
+    t.add("angVelZ", &S::angVelZ, tick, "rad/s");
+    t.add("headingDeg", &S::headingDeg);
+    t.addArray("attitude", &S::attitude);
+    t.add("angAccelX", &S::angAccelX, tick2, "rad/s²");
+    t.add("angAccelY", &S::angAccelY, tick2, "rad/s²");
+    t.add("angAccelZ", &S::angAccelZ, tick2, "rad/s²");
+    t.add("angAccelAddX", &S::angAccelAddX, tick2, "rad/s²");
+    t.add("angAccelAddY", &S::angAccelAddY, tick2, "rad/s²");
+    t.add("angAccelAddZ", &S::angAccelAddZ, tick2, "rad/s²");
+    t.add("groundTipX", &S::groundTipX);
+    t.add("groundTipY", &S::groundTipY);
+
+    t.add("tiltSteps", &S::tiltSteps);
+    t.add("tiltStepsPer90", &S::tiltStepsPer90);
+    t.add("tiltTravelMs", &S::tiltTravelMs);
+    t.add("tiltDeflection", &S::tiltDeflection, tick, "rad/s");
+
+    t.add("detailLevel", &S::detailLevel);
+    t.add("bodyRadius", &S::bodyRadius);
+    t.add("fixedMotorMass", &S::fixedMotorMass);
+    t.add("tiltMotorMass", &S::tiltMotorMass);
+    t.add("rodThickness", &S::rodThickness);
+    t.add("bodyMass", &S::bodyMass);
+    t.add("payloadMass", &S::payloadMass);
+    t.add("batteryMass", &S::batteryMass);
+    t.add("batteryGramsPerWh", &S::batteryGramsPerWh);
+    t.add("fixedMotorRadius", &S::fixedMotorRadius);
+    t.add("tiltMotorRadius", &S::tiltMotorRadius);
+
+    t.add("cameraBound", &S::cameraBound);
+    t.add("tiltAngle", &S::tiltAngle);
+    t.add("gravityEnabled", &S::gravityEnabled);
+    t.add("gravity", &S::gravity, tick2, "m/s²");
+
+    t.add("pitchDeg", &S::pitchDeg);
+    t.add("rollDeg", &S::rollDeg);
+    t.add("uprightDeg", &S::uprightDeg);
+    t.add("velocityX", &S::velocityX, tick, "m/s");
+    t.add("velocityY", &S::velocityY, tick, "m/s");
+    t.add("velocityZ", &S::velocityZ, tick, "m/s");
+    t.add("bodyVelocityX", &S::bodyVelocityX, tick, "m/s");
+    t.add("bodyVelocityY", &S::bodyVelocityY, tick, "m/s");
+    t.add("bodyVelocityZ", &S::bodyVelocityZ, tick, "m/s");
+    t.addArray("attitudeInvT", &S::attitudeInvT);
+
+    t.add("armRadius", &S::armRadius);
+    t.add("propellerRadius", &S::propellerRadius);
+    t.add("massTotal", &S::massTotal);
+    t.add("torqueArm", &S::torqueArm);
+    t.add("inertiaX", &S::inertiaX);
+    t.add("inertiaY", &S::inertiaY);
+    t.add("inertiaZ", &S::inertiaZ);
+    t.add("energyTotalWh", &S::energyTotalWh);
+    t.add("travelX", &S::travelX);
+
+    t.add("escDutyMin", &S::escDutyMin);
+    t.add("escDutyMax", &S::escDutyMax);
+    t.add("dutyStep", &S::dutyStep);
+    t.add("escSlewRate", &S::escSlewRate);
+
+    for (std::size_t i = 0; i < MOTOR_COUNT; ++i) {
+        using M = MotorRecord;
+        t.addMotor(i, "dutyTarget", &M::dutyTarget);
+        t.addMotor(i, "duty", &M::duty);
+        t.addMotor(i, "enabled", &M::enabled);
+        t.addMotor(i, "rotorSpeed", &M::rotorSpeed, tick, "rad/s");
+        t.addMotor(i, "rotorAngle", &M::rotorAngle);
+        t.addMotor(i, "thrust", &M::thrust, tick2, "N");
+        t.addMotor(i, "torque", &M::torque, tick2, "N·m");
+        t.addMotor(i, "powerPerTick", &M::powerPerTick, tick, "W");
+        t.addMotor(i, "energyWh", &M::energyWh);
+    }
+
+    t.add("stabilizationEnabled", &S::stabilizationEnabled);
+    t.add("airDragEnabled", &S::airDragEnabled);
+    t.add("targetHeight", &S::targetHeight);
+    t.add("targetCourseDeg", &S::targetCourseDeg);
+    t.add("targetSpeed", &S::targetSpeed, tick, "m/s");
+    t.add("yawCorrection", &S::yawCorrection);
+    t.add("pitchCorrection", &S::pitchCorrection);
+    t.add("liftCorrection", &S::liftCorrection);
+    t.add("rollCorrection", &S::rollCorrection);
+    t.add("courseDutyLimit", &S::courseDutyLimit);
+    t.add("pitchDutyLimit", &S::pitchDutyLimit);
+    t.add("rollDutyLimit", &S::rollDutyLimit);
+    t.add("liftDutyLimit", &S::liftDutyLimit);
+    t.add("tiltDutyCut", &S::tiltDutyCut);
+
+    t.add("dragTop", &S::dragTop);
+    t.add("dragBottom", &S::dragBottom);
+    t.add("dragSide", &S::dragSide);
+    t.add("dragCoefTop", &S::dragCoefTop);
+    t.add("dragCoefBottom", &S::dragCoefBottom);
+    t.add("dragCoefSide", &S::dragCoefSide);
+    t.add("airDensity", &S::airDensity);
+
+    t.add("stabDeadbandDeg", &S::stabDeadbandDeg);
+    t.add("stabIntensityX", &S::stabIntensityX);
+    t.add("stabIntensityY", &S::stabIntensityY);
+    t.add("speedIntensityCourse", &S::speedIntensityCourse);
+    t.add("speedIntensityHeight", &S::speedIntensityHeight);
+    t.add("speedIntensityMotion", &S::speedIntensityMotion);
+
+    t.addArray("liftPoly", &S::liftPoly);
+    t.addArray("torquePoly", &S::torquePoly);
+    t.addArray("propSpeedPoly", &S::propSpeedPoly);
+    t.addArray("powerPoly", &S::powerPoly);
+
+    t.add("cableConnected", &S::cableConnected);
+    t.add("cableSpan", &S::cableSpan);
+    t.add("mastBaseX", &S::mastBaseX);
+    t.add("mastBaseY", &S::mastBaseY);
+    t.add("cableVertexOffset", &S::cableVertexOffset);
+    t.add("cableSag", &S::cableSag);
+    t.add("cableLinearDensity", &S::cableLinearDensity);
+    t.add("catenaryParam", &S::catenaryParam);
+    t.add("cableHorizForce", &S::cableHorizForce);
+    t.add("cableWeightPerMetre", &S::cableWeightPerMetre);
+    t.add("cableLength", &S::cableLength);
+    t.add("cableHeightDiff", &S::cableHeightDiff);
+    t.add("cableTension", &S::cableTension);
+    t.add("cableVertForce", &S::cableVertForce);
+    t.add("beadRadius", &S::beadRadius);
+    t.add("beadsPerMetre", &S::beadsPerMetre);
+    t.add("beadStretch", &S::beadStretch);
+    t.add("mastRadius", &S::mastRadius);
+    t.add("mastHeight", &S::mastHeight);
+    t.add("sinhSearchStep", &S::sinhSearchStep);
+    t.add("cableAzimuth", &S::cableAzimuth);
+    t.add("cableDirX", &S::cableDirX);
+    t.add("cableDirY", &S::cableDirY);
+    t.add("sinhSearchLimit", &S::sinhSearchLimit);
+
+    t.add("powerAccum", &S::powerAccum);
+    t.add("powerTickCount", &S::powerTickCount);
+    t.add("powerAverage", &S::powerAverage);
+
+    t.add("mouseLastX", &S::mouseLastX);
+    t.add("mouseLastY", &S::mouseLastY);
+    t.add("viewRotatePending", &S::viewRotatePending);
+    t.add("cameraMovePending", &S::cameraMovePending);
+    t.add("viewYawStep", &S::viewYawStep);
+    t.add("viewPitchStep", &S::viewPitchStep);
+    t.add("cameraForwardStep", &S::cameraForwardStep);
+    t.add("cameraStrafeStep", &S::cameraStrafeStep);
+    t.add("terrainList", &S::terrainList);
+
+    return std::move(t.fields);
+}
+
+} // namespace
+
+const std::vector<Field>& stateFields()
+{
+    static const std::vector<Field> table = buildTable();
+    return table;
+}
+
+const Field* findField(const QString& name)
+{
+    for (const Field& f : stateFields())
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+
+double siFactor(const Field& field, const SimState& s)
+{
+    if (field.kind == FieldKind::Time)
+        return 0.001;
+    switch (field.scale) {
+    case FieldScale::PerTick:
+        return double(s.physicsRate);
+    case FieldScale::PerTickSquared:
+        return double(s.physicsRate * s.physicsRate);
+    case FieldScale::None:
+        break;
+    }
+    return 1;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "SimState.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// How a member of SimState is stored.
+enum class FieldKind { Double, Float, Int, Bool, Time };
+
+// Per-tick members hold the SI value divided by the physics rate (PerTick) or by its square
+// (PerTickSquared); the read-outs multiply back.
+enum class FieldScale { None, PerTick, PerTickSquared };
+
+// One scalar member of SimState, array elements and motor fields expanded, so that tools can read
+// and write the record by name without knowing its layout.
+struct Field {
+    QString name;        // as written in code: "positionX", "attitude[4]", "motors[2].duty"
+    FieldKind kind;
+    FieldScale scale;
+    const char* siUnit;  // unit after SI conversion of a per-tick or time member; "" for the rest
+    // Stored value as a double; the two time members give milliseconds since 00:00:00.000.
+    std::function<double(const SimState&)> get;
+    // Stores a value as is: int members take the integral part, bools are true when nonzero, time
+    // members take milliseconds since 00:00:00.000. Range checks belong to the caller.
+    std::function<void(SimState&, double)> set;
+};
+
+// Every member of SimState in declaration order.
+const std::vector<Field>& stateFields();
+
+// By exact name; nullptr if there is no such member.
+const Field* findField(const QString& name);
+
+// What a stored value is multiplied by to give SI: the rate, the rate² (integer product, as the
+// read-outs take it), 1/1000 for the time members (ms → s), otherwise 1.
+double siFactor(const Field& field, const SimState& s);

@@ -1,0 +1,166 @@
+#include "fields.h"
+
+#include <QtTest>
+
+#include <cstring>
+#include <new>
+#include <set>
+#include <utility>
+
+namespace {
+
+// Counts the members of an aggregate: the largest N for which T{any × N} compiles. An `any` converts
+// to a whole std::array member, so arrays count once.
+struct AnyMember {
+    template <typename T> operator T() const;
+};
+
+template <typename T, typename Indices, typename = void> struct BracesWork : std::false_type {};
+template <typename T, std::size_t... I>
+struct BracesWork<T, std::index_sequence<I...>, std::void_t<decltype(T{(void(I), AnyMember{})...})>>
+    : std::true_type {};
+
+template <typename T, std::size_t N = 0> constexpr std::size_t memberCount()
+{
+    if constexpr (BracesWork<T, std::make_index_sequence<N + 1>>::value)
+        return memberCount<T, N + 1>();
+    else
+        return N;
+}
+
+QString topLevelName(const QString& fieldName)
+{
+    const int bracket = fieldName.indexOf('[');
+    return bracket < 0 ? fieldName : fieldName.left(bracket);
+}
+
+// A record whose padding bytes are fixed, so byte comparisons see only member writes.
+struct PinnedRecord {
+    alignas(SimState) unsigned char bytes[sizeof(SimState)];
+    PinnedRecord()
+    {
+        std::memset(bytes, 0, sizeof bytes);
+        new (bytes) SimState;
+    }
+    SimState& state() { return *std::launder(reinterpret_cast<SimState*>(bytes)); }
+};
+
+double differentValue(const Field& f, double v)
+{
+    return f.kind == FieldKind::Bool ? double(v == 0) : v + 1;
+}
+
+} // namespace
+
+class TestFields : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyMemberHasExactlyOneEntry()
+    {
+        std::set<QString> topLevel;
+        std::set<QString> motorFields;
+        std::set<QString> names;
+        for (const Field& f : stateFields()) {
+            QVERIFY2(names.insert(f.name).second, qPrintable("duplicate " + f.name));
+            topLevel.insert(topLevelName(f.name));
+            if (f.name.startsWith("motors[0]."))
+                motorFields.insert(f.name);
+        }
+        QCOMPARE(topLevel.size(), memberCount<SimState>());
+        QCOMPARE(motorFields.size(), memberCount<MotorRecord>());
+        // Arrays expand: attitude and attitudeInvT (9 each), four cubics (4 each), six motors.
+        QCOMPARE(int(stateFields().size()),
+                 int(memberCount<SimState>()) - 7 + 2 * 9 + 4 * 4 + MOTOR_COUNT * int(memberCount<MotorRecord>()));
+    }
+
+    // Each entry writes its own bytes of the record: no two entries share a member, none is a no-op.
+    void entriesWriteDisjointMembers()
+    {
+        std::vector<int> owner(sizeof(SimState), -1);
+        const std::vector<Field>& fields = stateFields();
+        for (int i = 0; i < int(fields.size()); ++i) {
+            PinnedRecord before, after;
+            const Field& f = fields[i];
+            f.set(after.state(), differentValue(f, f.get(after.state())));
+            bool changed = false;
+            for (std::size_t b = 0; b < sizeof(SimState); ++b) {
+                if (before.bytes[b] == after.bytes[b])
+                    continue;
+                changed = true;
+                if (owner[b] >= 0)
+                    QFAIL(qPrintable(f.name + " overlaps " + fields[owner[b]].name));
+                owner[b] = i;
+            }
+            QVERIFY2(changed, qPrintable(f.name + " writes nothing"));
+        }
+    }
+
+    void namesReachTheirMembers()
+    {
+        SimState s;
+        const std::vector<Field>& fields = stateFields();
+        for (int i = 0; i < int(fields.size()); ++i)
+            fields[i].set(s, fields[i].kind == FieldKind::Bool ? i % 2 : i + 1);
+        const auto indexOf = [&](const char* name) { return double(findField(name) - fields.data()); };
+        QCOMPARE(s.flightTimeEstimate.msecsSinceStartOfDay(), int(indexOf("flightTimeEstimate")) + 1);
+        QCOMPARE(s.physicsRate, int(indexOf("physicsRate")) + 1);
+        QCOMPARE(double(s.viewAngleZ), indexOf("viewAngleZ") + 1);
+        QCOMPARE(s.positionZ, indexOf("positionZ") + 1);
+        QCOMPARE(s.attitude[5], indexOf("attitude[5]") + 1);
+        QCOMPARE(s.attitudeInvT[8], indexOf("attitudeInvT[8]") + 1);
+        QCOMPARE(s.liftPoly[0], indexOf("liftPoly[0]") + 1);
+        QCOMPARE(s.powerPoly[3], indexOf("powerPoly[3]") + 1);
+        QCOMPARE(s.motors[2].duty, indexOf("motors[2].duty") + 1);
+        QCOMPARE(s.motors[5].thrust, indexOf("motors[5].thrust") + 1);
+        QCOMPARE(s.motors[4].enabled, int(indexOf("motors[4].enabled")) % 2 == 1);
+        QCOMPARE(s.terrainList, int(indexOf("terrainList")) + 1);
+        QVERIFY(!findField("motors[6].duty"));
+        QVERIFY(!findField("attitude[9]"));
+    }
+
+    void siFactors_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("velocity") << "velocityX" << 50 << 50.0 << "m/s";
+        QTest::newRow("gravity") << "gravity" << 40 << 1600.0 << "m/s²";
+        QTest::newRow("thrust") << "motors[3].thrust" << 25 << 625.0 << "N";
+        QTest::newRow("motor power") << "motors[0].powerPerTick" << 10 << 10.0 << "W";
+        QTest::newRow("tilt deflection") << "tiltDeflection" << 2 << 2.0 << "rad/s";
+        QTest::newRow("set speed") << "targetSpeed" << 5 << 5.0 << "m/s";
+        QTest::newRow("time in seconds") << "flightTime" << 50 << 0.001 << "s";
+        QTest::newRow("SI already") << "positionX" << 50 << 1.0 << "";
+        QTest::newRow("accumulated joules") << "powerAccum" << 50 << 1.0 << "";
+    }
+
+    void siFactors()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, rate);
+        SimState s;
+        s.physicsRate = rate;
+        const Field* f = findField(name);
+        QVERIFY(f);
+        QTEST(siFactor(*f, s), "factor");
+        QTEST(QString::fromUtf8(f->siUnit), "unit");
+    }
+
+    void storedValuesConvertSafely()
+    {
+        SimState s;
+        findField("physicsRate")->set(s, 1e300);
+        QCOMPARE(s.physicsRate, std::numeric_limits<int>::max());
+        findField("mouseLastX")->set(s, -2.9);
+        QCOMPARE(s.mouseLastX, -2);
+        findField("flightTime")->set(s, 3723004);
+        QCOMPARE(s.flightTime, QTime(1, 2, 3, 4));
+        s.flightTimeEstimate = QTime();
+        QCOMPARE(findField("flightTimeEstimate")->get(s), 0.0);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestFields)
+#include "test_fields.moc"

@@ -1,0 +1,217 @@
+#include "flight.h"
+
+#include "fields.h"
+#include "parameters.h"
+#include "steps.h"
+#include "telemetry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double readoutLimit = 1000000; // most read-out boxes hold ±1000000
+constexpr double msPerDay = 24 * 60 * 60 * 1000;
+
+// A value as a read-out box holds it after a refresh: rounded to 4 decimals, clamped to its range.
+double shown(double value, double lo = -readoutLimit, double hi = readoutLimit)
+{
+    return std::clamp(QString::number(value, 'f', 4).toDouble(), lo, hi);
+}
+
+enum class ValueKind { Number, Integer, Boolean };
+
+ValueKind kindOfInput(const Parameter* p, const Field* f)
+{
+    if (p) {
+        const QString widget = QString::fromLatin1(p->widget);
+        if (widget.startsWith("checkBox"))
+            return ValueKind::Boolean;
+        if (widget.startsWith("spinBox") || widget == "dial")
+            return ValueKind::Integer;
+        return ValueKind::Number;
+    }
+    switch (f->kind) {
+    case FieldKind::Bool:
+        return ValueKind::Boolean;
+    case FieldKind::Int:
+        return ValueKind::Integer;
+    default:
+        return ValueKind::Number;
+    }
+}
+
+// The value text as a finite number of the kind; an empty string or the problem.
+QString parseValue(const QString& text, ValueKind kind, double& out)
+{
+    if (kind == ValueKind::Boolean) {
+        if (text == "true" || text == "1")
+            out = 1;
+        else if (text == "false" || text == "0")
+            out = 0;
+        else
+            return QStringLiteral("expected true, false, 1 or 0");
+        return {};
+    }
+    bool ok = false;
+    out = text.toDouble(&ok);
+    if (!ok || !std::isfinite(out))
+        return QStringLiteral("expected a finite number");
+    if (kind == ValueKind::Integer && out != std::trunc(out))
+        return QStringLiteral("expected a whole number");
+    return {};
+}
+
+QString outOfRange(double lo, double hi)
+{
+    return QStringLiteral("out of range %1 … %2").arg(lo, 0, 'g', 17).arg(hi, 0, 'g', 17);
+}
+
+} // namespace
+
+QString Flight::start(const RunPlan& runPlan)
+{
+    plan = &runPlan;
+    changePhysicsRate(s, plan->rate, rateChangeInputs());
+    for (const Assignment& a : plan->settings) {
+        const QString problem = apply(a);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
+QString Flight::checkScripted()
+{
+    for (const ScriptedChange& c : plan->scripted) {
+        const QString problem = apply(c.change);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
+QString Flight::step()
+{
+    while (nextScripted < plan->scripted.size()
+        && double(elapsed) / 1000 >= plan->scripted[nextScripted].atSeconds) {
+        const QString problem = apply(plan->scripted[nextScripted++].change);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    tick(s);
+    ++tickCount;
+    elapsed += 1000 / s.physicsRate;
+    const int percent = updateBattery(s, bar);
+    if (percent >= 0)
+        bar = percent;
+    if (s.cableConnected)
+        largestTension = std::max(largestTension, s.cableTension);
+    return {};
+}
+
+bool Flight::finished() const
+{
+    return plan->countTicks ? tickCount >= plan->ticks : double(elapsed) / 1000 >= plan->seconds;
+}
+
+bool Flight::cableInRun() const
+{
+    if (s.cableConnected)
+        return true;
+    return std::any_of(plan->scripted.begin(), plan->scripted.end(),
+        [](const ScriptedChange& c) { return c.change.name == "cableConnected"; });
+}
+
+RateChangeInputs Flight::rateChangeInputs() const
+{
+    const double rate = s.physicsRate;
+    const double rate2 = s.physicsRate * s.physicsRate;
+    const Parameter* g = findParameter(QStringLiteral("gravity"));
+    RateChangeInputs in {};
+    in.bodyVelocity[0] = shown(rate * s.bodyVelocityX);
+    in.bodyVelocity[1] = shown(rate * s.bodyVelocityY);
+    in.bodyVelocity[2] = shown(rate * s.bodyVelocityZ);
+    in.angVel[0] = shown(rate * s.angVelX);
+    in.angVel[1] = shown(rate * s.angVelY);
+    in.angVel[2] = shown(rate * s.angVelZ);
+    for (int i = 0; i < 3; ++i) {
+        in.accelAdd[i] = panel.accelAdd[i];
+        in.angAccelAdd[i] = panel.angAccelAdd[i];
+    }
+    // The refresh writes "g:" from the record every tick, so the box holds the record's value.
+    in.gravity = shown(rate2 * s.gravity, g->minimum, g->maximum);
+    in.targetSpeed = panel.targetSpeed;
+    in.tiltDeflection = shown(rate * s.tiltDeflection);
+    return in;
+}
+
+QString Flight::apply(const Assignment& a)
+{
+    const QString where = QStringLiteral("%1: %2=%3: ").arg(a.origin, a.name, a.text);
+    const auto fail = [&](const QString& problem) { return where + problem; };
+
+    // The rate box: a change rescales the per-tick members; --raw only stores the number.
+    if (a.name == "physicsRate") {
+        double v = 0;
+        const QString problem = parseValue(a.text, ValueKind::Integer, v);
+        if (!problem.isEmpty())
+            return fail(problem);
+        if (!(v >= 1 && v <= 50) || !isOfferedRate(int(v)))
+            return fail(QStringLiteral("unknown rate: the rate box offers 1, 2, 5, 10, 20, 25, 40 and 50"));
+        if (a.raw)
+            s.physicsRate = int(v);
+        else
+            changePhysicsRate(s, int(v), rateChangeInputs());
+        return {};
+    }
+
+    const Field* field = findField(a.name);
+    const Parameter* binding = a.raw ? nullptr : findParameter(a.name);
+    if (!field && !binding) {
+        if (a.raw && findParameter(a.name))
+            return fail(QStringLiteral("a panel input without a member of its own: use --set"));
+        return fail(QStringLiteral("unknown name"));
+    }
+
+    double v = 0;
+    const QString problem = parseValue(a.text, kindOfInput(binding, field), v);
+    if (!problem.isEmpty())
+        return fail(problem);
+
+    if (binding) {
+        double lo = binding->minimum;
+        double hi = binding->maximum;
+        // The duty boxes' range follows the ESC limits.
+        if (a.name.endsWith(".dutyTarget")) {
+            lo = s.escDutyMin;
+            hi = s.escDutyMax;
+        }
+        if (v < lo || v > hi)
+            return fail(outOfRange(lo, hi));
+        binding->apply(s, v);
+        for (int i = 0; i < 3; ++i) {
+            const QString axis = QString(QChar('X' + i));
+            if (a.name == "accelAdd" + axis)
+                panel.accelAdd[i] = v;
+            if (a.name == "angAccelAdd" + axis)
+                panel.angAccelAdd[i] = v;
+        }
+        if (a.name == "targetSpeed")
+            panel.targetSpeed = v;
+        return {};
+    }
+
+    // No panel input: --set takes the value in SI (as --units si prints it), --raw as stored.
+    const double stored = a.raw ? v : v / siFactor(*field, s);
+    if (field->kind == FieldKind::Int
+        && !(stored >= std::numeric_limits<int>::min() && stored <= std::numeric_limits<int>::max()))
+        return fail(outOfRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    if (field->kind == FieldKind::Time && !(stored >= 0 && stored < msPerDay))
+        return fail(a.raw ? outOfRange(0, msPerDay - 1) : outOfRange(0, (msPerDay - 1) / 1000));
+    if (!std::isfinite(stored))
+        return fail(QStringLiteral("not finite in the record's units"));
+    field->set(s, stored);
+    return {};
+}

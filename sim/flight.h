@@ -1,0 +1,54 @@
+#pragma once
+
+#include "plan.h"
+
+#include "SimState.h"
+#include "commands.h"
+
+#include <QString>
+
+// One headless flight: the record, the clock, and what the panel would hold beside it.
+class Flight {
+public:
+    // The start of the plan: the rate as if chosen in the rate box, then the settings in order.
+    // Returns the first problem; a flight with a problem must not run.
+    QString start(const RunPlan& plan);
+
+    // Applies every scripted change at once, in time order, to check each against the record it
+    // will meet (the duty boxes' range follows the ESC limits). Only for a flight that will not run.
+    QString checkScripted();
+
+    // Applies the scripted changes that are due, then one tick and the battery read-out.
+    QString step();
+
+    bool finished() const;
+
+    const SimState& state() const { return s; }
+    long long ticks() const { return tickCount; }
+    long long elapsedMs() const { return elapsed; }               // ms of simulated time
+    int batteryPercent() const { return bar; }                    // as the battery bar shows it
+    double largestCableTension() const { return largestTension; } // N, while connected
+    bool cableInRun() const; // connected now, or connected by a scripted change
+
+    // What the panel's boxes hold at this moment, for a rate change.
+    RateChangeInputs rateChangeInputs() const;
+
+private:
+    QString apply(const Assignment& a);
+
+    // What the panel holds that the record cannot give back: the values typed into the boxes.
+    struct PanelInputs {
+        double accelAdd[3] = {0, 0, 0};    // m/s², "aX+:" "aY+:" "aZ+:"
+        double angAccelAdd[3] = {0, 0, 0}; // rad/s², "εX+:" "εY+:" "εZ+:"
+        double targetSpeed = 0;            // m/s, "ϑ, м/с:"
+    };
+
+    SimState s;
+    PanelInputs panel;
+    const RunPlan* plan = nullptr;
+    std::size_t nextScripted = 0;
+    long long tickCount = 0;
+    long long elapsed = 0; // ms
+    int bar = 100;         // battery bar, %
+    double largestTension = 0;
+};

@@ -1,0 +1,87 @@
+// vintorel-sim: the window's physics without the window, as fast as it computes, CSV on stdout.
+#include "flight.h"
+#include "output.h"
+#include "plan.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int badInput = 2;
+constexpr int outputFailed = 1;
+
+int complain(const QString& problem, int status)
+{
+    std::fprintf(stderr, "vintorel-sim: %s\n", qUtf8Printable(problem));
+    return status;
+}
+
+bool write(const std::string& text)
+{
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vintorel-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VINTOREL_VERSION));
+
+    RunPlan plan;
+    const ParseOutcome outcome = parseCommandLine(QCoreApplication::arguments(), plan);
+    switch (outcome.action) {
+    case ParseOutcome::Help:
+    case ParseOutcome::Version:
+        std::fputs(qUtf8Printable(outcome.message), stdout);
+        return 0;
+    case ParseOutcome::Error:
+        return complain(outcome.message, badInput);
+    case ParseOutcome::Run:
+        break;
+    }
+
+    // Every input is checked on a trial flight before the first row, so bad input writes no CSV.
+    std::vector<Column> columns;
+    {
+        Flight trial;
+        QString problem = trial.start(plan);
+        if (problem.isEmpty())
+            problem = resolveColumns(plan, trial, columns);
+        if (problem.isEmpty())
+            problem = trial.checkScripted();
+        if (!problem.isEmpty())
+            return complain(problem, badInput);
+    }
+
+    Flight flight;
+    flight.start(plan);
+    std::string out;
+    appendHeader(out, columns);
+    appendRow(out, columns, flight, plan.units);
+    bool writing = true;
+    while (!flight.finished() && writing) {
+        const long long secondBefore = flight.elapsedMs() / 1000;
+        const QString problem = flight.step();
+        if (!problem.isEmpty())
+            return complain(problem, badInput);
+        const bool last = flight.finished();
+        const bool due
+            = plan.every > 0 ? flight.ticks() % plan.every == 0 : flight.elapsedMs() / 1000 > secondBefore;
+        if (due || last)
+            appendRow(out, columns, flight, plan.units);
+        if (out.size() > (1 << 16)) {
+            writing = write(out);
+            out.clear();
+        }
+    }
+    if (!writing || !write(out) || std::fflush(stdout) != 0 || std::ferror(stdout))
+        return complain(QStringLiteral("cannot write the CSV to standard output"), outputFailed);
+
+    if (plan.summary)
+        std::fputs(summary(flight).c_str(), stderr);
+    return 0;
+}

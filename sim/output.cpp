@@ -1,0 +1,137 @@
+#include "output.h"
+
+#include "fields.h"
+
+#include <charconv>
+
+namespace {
+
+const char* const defaultMembers[] = {
+    "positionX",
+    "positionY",
+    "positionZ",
+    "velocityX",
+    "velocityY",
+    "velocityZ",
+    "bodyVelocityX",
+    "bodyVelocityY",
+    "bodyVelocityZ",
+    "pitchDeg",
+    "rollDeg",
+    "uprightDeg",
+    "headingDeg",
+    "tiltAngle",
+    "powerAverage",
+    "energyTotalWh",
+};
+
+Column memberColumn(const Field& f, bool blankWhileDisconnected = false)
+{
+    return {f.name, Column::Member, &f, blankWhileDisconnected};
+}
+
+} // namespace
+
+QString resolveColumns(const RunPlan& plan, const Flight& flight, std::vector<Column>& out)
+{
+    const Column tick {QStringLiteral("tick"), Column::Tick, nullptr, false};
+    const Column time {QStringLiteral("time"), Column::Time, nullptr, false};
+    const Column battery {QStringLiteral("battery"), Column::Battery, nullptr, false};
+    out.clear();
+    if (plan.columns.isEmpty()) {
+        out = {tick, time};
+        for (const char* name : defaultMembers)
+            out.push_back(memberColumn(*findField(QLatin1String(name))));
+        out.push_back(battery);
+        if (flight.cableInRun())
+            out.push_back(memberColumn(*findField(QStringLiteral("cableTension")), true));
+        return {};
+    }
+    if (plan.columns == QStringList {QStringLiteral("all")}) {
+        out = {tick, time};
+        for (const Field& f : stateFields())
+            out.push_back(memberColumn(f));
+        return {};
+    }
+    for (const QString& name : plan.columns) {
+        if (name == tick.header || name == time.header || name == battery.header) {
+            out.push_back(name == tick.header ? tick : name == time.header ? time : battery);
+        } else if (const Field* f = findField(name)) {
+            out.push_back(memberColumn(*f));
+        } else {
+            return QStringLiteral("--columns: unknown name \"%1\"").arg(name);
+        }
+    }
+    return {};
+}
+
+void appendNumber(std::string& out, double value)
+{
+    char buffer[32];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, r.ptr);
+}
+
+void appendHeader(std::string& out, const std::vector<Column>& columns)
+{
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i)
+            out += ',';
+        out += columns[i].header.toStdString();
+    }
+    out += '\n';
+}
+
+void appendRow(std::string& out, const std::vector<Column>& columns, const Flight& flight, Units units)
+{
+    const SimState& s = flight.state();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i)
+            out += ',';
+        const Column& c = columns[i];
+        switch (c.source) {
+        case Column::Tick:
+            appendNumber(out, double(flight.ticks()));
+            break;
+        case Column::Time:
+            appendNumber(out, double(flight.elapsedMs()) / 1000);
+            break;
+        case Column::Battery:
+            appendNumber(out, flight.batteryPercent());
+            break;
+        case Column::Member:
+            if (c.blankWhileDisconnected && !s.cableConnected)
+                break;
+            appendNumber(out, units == Units::SI ? c.field->get(s) * siFactor(*c.field, s) : c.field->get(s));
+            break;
+        }
+    }
+    out += '\n';
+}
+
+std::string summary(const Flight& flight)
+{
+    const SimState& s = flight.state();
+    std::string out;
+    const auto line = [&out](const char* what, double value, const char* unit) {
+        out += what;
+        out += ": ";
+        appendNumber(out, value);
+        out += unit;
+        out += '\n';
+    };
+    line("simulated time", double(flight.elapsedMs()) / 1000, " s");
+    line("energy used", s.energyTotalWh, " Wh");
+    line("battery", flight.batteryPercent(), " %");
+    // As the battery bar computes it; a day or more is no time of day and the bar shows nothing.
+    out += "full-battery flight time: ";
+    out += s.flightTimeEstimate.isValid()
+        ? s.flightTimeEstimate.toString(QStringLiteral("hh:mm:ss")).toStdString() + " ("
+            + std::to_string(s.flightTimeEstimate.msecsSinceStartOfDay() / 1000) + " s)"
+        : std::string("24 h or more");
+    out += '\n';
+    line("distance travelX", s.travelX, " m");
+    line("average power", s.powerAverage, " W");
+    line("largest cable tension", flight.largestCableTension(), " N");
+    return out;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "flight.h"
+#include "plan.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+struct Field;
+
+// One CSV column: a member of the record or one of the run's own counters.
+struct Column {
+    enum Source { Tick, Time, Battery, Member };
+    QString header;
+    Source source;
+    const Field* field;          // for Member
+    bool blankWhileDisconnected; // the default cable tension column
+};
+
+// The columns the plan asks for; an empty string or the problem (an unknown name).
+QString resolveColumns(const RunPlan& plan, const Flight& flight, std::vector<Column>& out);
+
+// Shortest text that reads back to the same double.
+void appendNumber(std::string& out, double value);
+
+void appendHeader(std::string& out, const std::vector<Column>& columns);
+void appendRow(std::string& out, const std::vector<Column>& columns, const Flight& flight, Units units);
+
+// The flight's summary, one "what: value" per line.
+std::string summary(const Flight& flight);

@@ -1,0 +1,194 @@
+#include "plan.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QHash>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool parseNonNegativeInteger(const QString& text, long long& out)
+{
+    bool ok = false;
+    const long long v = text.trimmed().toLongLong(&ok);
+    if (!ok || v < 0)
+        return false;
+    out = v;
+    return true;
+}
+
+// "NAME=VALUE" with both sides trimmed; false when there is no '=' or no name.
+bool splitAssignment(const QString& text, QString& name, QString& value)
+{
+    const int eq = text.indexOf('=');
+    if (eq < 0)
+        return false;
+    name = text.left(eq).trimmed();
+    value = text.mid(eq + 1).trimmed();
+    return !name.isEmpty();
+}
+
+QString parseScripted(const QString& text, ScriptedChange& out)
+{
+    const int colon = text.indexOf(':');
+    bool ok = false;
+    const double at = colon < 0 ? 0 : text.left(colon).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(at) || at < 0)
+        return QStringLiteral("--at %1: expected SECONDS:NAME=VALUE with SECONDS a time of 0 or more")
+            .arg(text);
+    out.atSeconds = at;
+    out.change.raw = false;
+    out.change.origin = QStringLiteral("--at %1").arg(text.left(colon).trimmed());
+    if (!splitAssignment(text.mid(colon + 1), out.change.name, out.change.text))
+        return QStringLiteral("--at %1: expected SECONDS:NAME=VALUE").arg(text);
+    return {};
+}
+
+} // namespace
+
+bool isOfferedRate(int rate)
+{
+    static const int rates[] = {1, 2, 5, 10, 20, 25, 40, 50};
+    return std::find(std::begin(rates), std::end(rates), rate) != std::end(rates);
+}
+
+QString readParameterFile(const QString& path, std::vector<Assignment>& out)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("cannot read parameter file %1: %2").arg(path, file.errorString());
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    int lineNumber = 0;
+    while (!in.atEnd()) {
+        QString line = in.readLine();
+        ++lineNumber;
+        const QString where = QStringLiteral("%1:%2").arg(path).arg(lineNumber);
+        const int hash = line.indexOf('#');
+        if (hash >= 0)
+            line.truncate(hash);
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        Assignment a {{}, {}, false, where};
+        if (!splitAssignment(line, a.name, a.text) || a.text.isEmpty())
+            return QStringLiteral("%1: expected NAME = VALUE, got \"%2\"").arg(where, line);
+        out.push_back(a);
+    }
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("cannot read parameter file %1: %2").arg(path, file.errorString());
+    return {};
+}
+
+ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Flies the simulator without a window, as fast as it computes, and writes CSV to "
+                       "standard output."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption rate("rate", "Physics rate: 1, 2, 5, 10, 20, 25, 40 or 50 (default 50).", "HZ");
+    const QCommandLineOption ticks("ticks", "Run N ticks.", "N");
+    const QCommandLineOption seconds("seconds", "Run S seconds of simulated time (default 10).", "S");
+    const QCommandLineOption params("params", "Read NAME = VALUE lines, as --set, from FILE.", "FILE");
+    const QCommandLineOption set(
+        "set", "Set a member in the panel's units, through its binding.", "NAME=VALUE");
+    const QCommandLineOption raw("raw", "Store a member's value as is.", "NAME=VALUE");
+    const QCommandLineOption at(
+        "at", "Apply NAME=VALUE, as --set, from simulated time SECONDS on.", "SECONDS:NAME=VALUE");
+    const QCommandLineOption every(
+        "every", "Write a row every K ticks (default: every simulated second).", "K");
+    const QCommandLineOption columns("columns", "Comma-separated member names, or \"all\".", "LIST");
+    const QCommandLineOption units(
+        "units", "si (default): per-tick members in SI; raw: as stored.", "si|raw");
+    const QCommandLineOption summary("summary", "Write a summary of the flight to standard error.");
+    parser.addOptions({rate, ticks, seconds, params, set, raw, at, every, columns, units, summary});
+
+    if (!parser.parse(arguments))
+        return {ParseOutcome::Error, parser.errorText()};
+    if (parser.isSet(help))
+        return {ParseOutcome::Help, parser.helpText()};
+    if (parser.isSet(version))
+        return {ParseOutcome::Version, QStringLiteral("vintorel-sim %1\n").arg(VINTOREL_VERSION)};
+    if (!parser.positionalArguments().isEmpty())
+        return {ParseOutcome::Error,
+            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first())};
+
+    if (parser.isSet(rate)) {
+        bool ok = false;
+        plan.rate = parser.value(rate).trimmed().toInt(&ok);
+        if (!ok || !isOfferedRate(plan.rate))
+            return {ParseOutcome::Error,
+                QStringLiteral("unknown rate \"%1\": the rate box offers 1, 2, 5, "
+                               "10, 20, 25, 40 and 50")
+                    .arg(parser.value(rate))};
+    }
+    if (parser.isSet(ticks) && parser.isSet(seconds))
+        return {ParseOutcome::Error, QStringLiteral("--ticks and --seconds exclude each other")};
+    if (parser.isSet(ticks)) {
+        plan.countTicks = true;
+        if (!parseNonNegativeInteger(parser.value(ticks), plan.ticks))
+            return {ParseOutcome::Error,
+                QStringLiteral("--ticks \"%1\": expected a whole number of 0 or more")
+                    .arg(parser.value(ticks))};
+    }
+    if (parser.isSet(seconds)) {
+        bool ok = false;
+        plan.seconds = parser.value(seconds).trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(plan.seconds) || plan.seconds < 0)
+            return {ParseOutcome::Error,
+                QStringLiteral("--seconds \"%1\": expected a time of 0 or more").arg(parser.value(seconds))};
+    }
+    if (parser.isSet(every)) {
+        if (!parseNonNegativeInteger(parser.value(every), plan.every) || plan.every == 0)
+            return {ParseOutcome::Error,
+                QStringLiteral("--every \"%1\": expected a whole number of 1 or more")
+                    .arg(parser.value(every))};
+    }
+    if (parser.isSet(units)) {
+        const QString u = parser.value(units).trimmed();
+        if (u != "si" && u != "raw")
+            return {ParseOutcome::Error, QStringLiteral("--units \"%1\": expected si or raw").arg(u)};
+        plan.units = u == "si" ? Units::SI : Units::Raw;
+    }
+    if (parser.isSet(columns)) {
+        for (const QString& c : parser.value(columns).split(','))
+            plan.columns << c.trimmed();
+    }
+    plan.summary = parser.isSet(summary);
+
+    // Files first, so that --set and --raw override them; those two keep their command-line order.
+    for (const QString& path : parser.values(params)) {
+        const QString problem = readParameterFile(path, plan.settings);
+        if (!problem.isEmpty())
+            return {ParseOutcome::Error, problem};
+    }
+    QHash<QString, int> taken;
+    const QStringList setValues = parser.values(set);
+    const QStringList rawValues = parser.values(raw);
+    for (const QString& option : parser.optionNames()) {
+        const bool isSet = option == QLatin1String("set");
+        if (!isSet && option != QLatin1String("raw"))
+            continue;
+        const QString text = (isSet ? setValues : rawValues).value(taken[option]++);
+        const QString flag = isSet ? QStringLiteral("--set") : QStringLiteral("--raw");
+        Assignment a {{}, {}, !isSet, flag};
+        if (!splitAssignment(text, a.name, a.text) || a.text.isEmpty())
+            return {ParseOutcome::Error, QStringLiteral("%1 \"%2\": expected NAME=VALUE").arg(flag, text)};
+        plan.settings.push_back(a);
+    }
+    for (const QString& text : parser.values(at)) {
+        ScriptedChange change;
+        const QString problem = parseScripted(text, change);
+        if (!problem.isEmpty())
+            return {ParseOutcome::Error, problem};
+        plan.scripted.push_back(change);
+    }
+    std::stable_sort(plan.scripted.begin(), plan.scripted.end(),
+        [](const ScriptedChange& a, const ScriptedChange& b) { return a.atSeconds < b.atSeconds; });
+    return {ParseOutcome::Run, {}};
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// One change to the record requested on the command line or in a parameter file.
+struct Assignment {
+    QString name;   // member name, or a panel input without a member ("escResponseMs")
+    QString text;   // the value as written
+    bool raw;       // store as is, without the panel's conversion
+    QString origin; // where it was written, for messages: "--set", "FILE:LINE", "--at 10"
+};
+
+// A change applied before the first tick that starts at or after `atSeconds` of simulated time.
+struct ScriptedChange {
+    double atSeconds;
+    Assignment change;
+};
+
+enum class Units { SI, Raw };
+
+// Everything a run needs, read from the command line; values are checked later against the
+// record (see Flight), before any output.
+struct RunPlan {
+    int rate = 50;           // ticks/s at the start
+    bool countTicks = false; // run `ticks` ticks instead of `seconds`
+    long long ticks = 0;
+    double seconds = 10;                  // s of simulated time
+    std::vector<Assignment> settings;     // parameter file first, then --set/--raw in command-line order
+    std::vector<ScriptedChange> scripted; // sorted by time, equal times in command-line order
+    long long every = 0;                  // ticks between rows; 0: one row per simulated second
+    QStringList columns;                  // empty: the default columns
+    Units units = Units::SI;
+    bool summary = false;
+};
+
+// The eight rates the rate box offers.
+bool isOfferedRate(int rate);
+
+// What the command line asks for. Parameter files are read here too, so every input problem is
+// known before the run starts.
+struct ParseOutcome {
+    enum { Run, Help, Version, Error } action;
+    QString message; // the problem, or the help or version text
+};
+// `arguments` as QCoreApplication::arguments(): the program first.
+ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan);
+
+// Reads a parameter file: "NAME = VALUE" per line, '#' starts a comment. Appends to `out`.
+// Returns an empty string or the problem, with the file and line.
+QString readParameterFile(const QString& path, std::vector<Assignment>& out);

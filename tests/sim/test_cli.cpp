@@ -1,0 +1,286 @@
+// Runs the real vintorel-sim and reads its CSV back.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Result runSim(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(VINTOREL_SIM_PATH), arguments);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+        QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The CSV as header → values per row, each cell read back as a double (empty cells as NaN).
+struct Table {
+    QStringList header;
+    std::vector<std::vector<double>> rows;
+
+    double at(int row, const QString& column) const
+    {
+        const int c = header.indexOf(column);
+        return c < 0 || row < 0 || row >= int(rows.size()) ? qQNaN() : rows[row][c];
+    }
+};
+
+Table parseCsv(const QString& text)
+{
+    Table t;
+    QStringList lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty())
+        return t;
+    t.header = lines.takeFirst().split(',');
+    for (const QString& line : lines) {
+        std::vector<double> row;
+        for (const QString& cell : line.split(','))
+            row.push_back(cell.isEmpty() ? qQNaN() : cell.toDouble());
+        t.rows.push_back(row);
+    }
+    return t;
+}
+
+Table runTable(const QStringList& arguments)
+{
+    const Result r = runSim(arguments);
+    if (r.status != 0)
+        qWarning(
+            "vintorel-sim %s: status %d: %s", qPrintable(arguments.join(' ')), r.status, qPrintable(r.err));
+    return parseCsv(r.out);
+}
+
+bool sameDouble(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString writeFile(const QString& name, const QByteArray& text)
+    {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.write(text);
+        return f.fileName();
+    }
+
+private slots:
+    void setAppliesTheBindingAndRawStoresAsIs_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("members");
+        QTest::addColumn<QVector<double>>("stored");
+        const double pi = 3.14159265358979323846;
+        QTest::newRow("gravity per tick² at 10 Hz")
+            << QStringList {"--rate", "10", "--set", "gravity=9.81"} << QStringList {"gravity"}
+            << QVector<double> {9.81 / 100};
+        QTest::newRow("gravity raw") << QStringList {"--rate", "10", "--raw", "gravity=9.81"}
+                                     << QStringList {"gravity"} << QVector<double> {9.81};
+        QTest::newRow("speed per tick at 20 Hz") << QStringList {"--rate", "20", "--set", "targetSpeed=2.5"}
+                                                 << QStringList {"targetSpeed"} << QVector<double> {2.5 / 20};
+        QTest::newRow("added acceleration") << QStringList {"--set", "accelAddZ=-3"}
+                                            << QStringList {"accelAddZ"} << QVector<double> {-3.0 / 2500};
+        QTest::newRow("rod in millimetres") << QStringList {"--set", "rodThickness=30"}
+                                            << QStringList {"rodThickness"} << QVector<double> {30.0 / 1000};
+        QTest::newRow("motor mass sets its pod")
+            << QStringList {"--set", "fixedMotorMass=1.3"}
+            << QStringList {"fixedMotorMass", "fixedMotorRadius"} << QVector<double> {1.3, 1.3 / 10};
+        QTest::newRow("motor mass raw leaves the pod")
+            << QStringList {"--raw", "fixedMotorMass=1.3"}
+            << QStringList {"fixedMotorMass", "fixedMotorRadius"} << QVector<double> {1.3, 0.0896};
+        QTest::newRow("drag coefficient recomputes its factor")
+            << QStringList {"--set", "dragCoefTop=0.5"} << QStringList {"dragCoefTop", "dragTop"}
+            << QVector<double> {0.5, 0.5 * 1.225 * 0.5 * pi * 0.528 * 0.528};
+        QTest::newRow("ESC response from the limits")
+            << QStringList {"--set", "escDutyMax=0.95", "--set", "escResponseMs=100"}
+            << QStringList {"escSlewRate"} << QVector<double> {(0.95 - 0.55) * 1000 / 100};
+        QTest::newRow("cable moves the craft")
+            << QStringList {"--set", "cableConnected=true"}
+            << QStringList {"cableConnected", "positionX", "positionY", "positionZ"}
+            << QVector<double> {1, 2, 0, 0};
+        QTest::newRow("cable raw does not")
+            << QStringList {"--raw", "cableConnected=1"}
+            << QStringList {"cableConnected", "positionX", "positionZ"} << QVector<double> {1, 1, 1};
+        QTest::newRow("unbound member in SI") << QStringList {"--set", "velocityX=3"}
+                                              << QStringList {"velocityX"} << QVector<double> {3.0 / 50};
+        QTest::newRow("array element and motor") << QStringList {"--set", "liftPoly[0]=-2.5", "--set",
+            "motors[2].dutyTarget=0.7", "--set",
+            "motors[2].enabled=1"} << QStringList {"liftPoly[0]", "motors[2].dutyTarget", "motors[2].enabled"}
+                                                 << QVector<double> {-2.5, 0.7, 1};
+        QTest::newRow("later option wins") << QStringList {"--set", "payloadMass=7", "--raw", "payloadMass=8"}
+                                           << QStringList {"payloadMass"} << QVector<double> {8};
+    }
+
+    void setAppliesTheBindingAndRawStoresAsIs()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, members);
+        QFETCH(QVector<double>, stored);
+        const Table t = runTable(
+            arguments + QStringList {"--ticks", "0", "--units", "raw", "--columns", members.join(',')});
+        QCOMPARE(int(t.rows.size()), 1);
+        for (int i = 0; i < members.size(); ++i)
+            QVERIFY2(sameDouble(t.at(0, members[i]), stored[i]),
+                qPrintable(QStringLiteral("%1 = %2").arg(members[i]).arg(t.at(0, members[i]), 0, 'g', 17)));
+    }
+
+    void parameterFileWithCommentsAndOverride()
+    {
+        const QString file = writeFile("craft.txt",
+            "# heavier craft\n"
+            "\n"
+            "payloadMass = 7.5   # kg\n"
+            "  targetHeight=3\n"
+            "gravity = 9.5\n");
+        const Table t = runTable({"--params", file, "--set", "targetHeight=4", "--ticks", "0", "--units",
+            "raw", "--columns", "payloadMass,targetHeight,gravity"});
+        QCOMPARE(t.at(0, "payloadMass"), 7.5);
+        QCOMPARE(t.at(0, "targetHeight"), 4.0);
+        QCOMPARE(t.at(0, "gravity"), 9.5 / 2500);
+    }
+
+    // Before the first tick that starts at or after the time: at 10 Hz the 6th tick starts at 0.5 s.
+    void scriptedChangesActAtTheirTime()
+    {
+        const Table t = runTable({"--rate", "10", "--ticks", "8", "--every", "1", "--at", "0.5:payloadMass=7",
+            "--columns", "tick,payloadMass"});
+        QCOMPARE(int(t.rows.size()), 9);
+        QCOMPARE(t.at(5, "payloadMass"), 5.0);
+        QCOMPARE(t.at(6, "payloadMass"), 7.0);
+    }
+
+    // The rate command rescales: SI gravity stays, the clock steps by the new period.
+    void scriptedRateChange()
+    {
+        const Result r = runSim({"--seconds", "1.3", "--every", "1", "--at", "1:physicsRate=10", "--summary",
+            "--columns", "tick,time,physicsRate,gravity"});
+        QCOMPARE(r.status, 0);
+        const Table t = parseCsv(r.out);
+        QCOMPARE(t.at(50, "time"), 1.0);
+        QCOMPARE(t.at(50, "physicsRate"), 50.0);
+        QCOMPARE(t.at(51, "time"), 1.1);
+        QCOMPARE(t.at(51, "physicsRate"), 10.0);
+        QCOMPARE(int(t.rows.size()), 54);
+        QCOMPARE(t.at(53, "time"), 1.3);
+        for (int row : {0, 50, 53})
+            QCOMPARE(t.at(row, "gravity"), 9.8164);
+        QVERIFY2(r.err.contains("simulated time: 1.3 s\n"), qPrintable(r.err));
+    }
+
+    void defaultRowsAndTheCableColumn()
+    {
+        const Table free = runTable({"--seconds", "2.5"});
+        QCOMPARE(free.header.first(), QString("tick"));
+        QVERIFY(!free.header.contains("cableTension"));
+        QVERIFY(free.header.contains("battery"));
+        QCOMPARE(int(free.rows.size()), 4); // start, 1 s, 2 s, last tick
+        QCOMPARE(free.at(3, "time"), 2.5);
+
+        const Table tethered = runTable({"--seconds", "2", "--at", "1:cableConnected=true"});
+        QVERIFY(tethered.header.contains("cableTension"));
+        QVERIFY(std::isnan(tethered.at(0, "cableTension")));
+        QVERIFY(std::isfinite(tethered.at(2, "cableTension")));
+    }
+
+    void printedNumbersReadBack_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tenth") << 0.1 << "0.1";
+        QTest::newRow("sum with carry") << 0.1 + 0.2 << "0.30000000000000004";
+        QTest::newRow("third") << 1.0 / 3 << "0.3333333333333333";
+        QTest::newRow("negative zero") << -0.0 << "-0";
+        QTest::newRow("tiny") << 1e-300 << "1e-300";
+        QTest::newRow("subnormal") << 4.9406564584124654e-324 << "5e-324";
+        QTest::newRow("largest") << 1.7976931348623157e308 << "1.7976931348623157e+308";
+        QTest::newRow("whole") << 1234567.0 << "1234567";
+    }
+
+    void printedNumbersReadBack()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        // Written long (17 digits) so that the shortest form must be found; Qt drops the sign of zero.
+        const QString written = value == 0 && std::signbit(value) ? "-0" : QString::number(value, 'g', 17);
+        const Result r
+            = runSim({"--raw", "beadRadius=" + written, "--ticks", "0", "--columns", "beadRadius"});
+        QCOMPARE(r.status, 0);
+        const QString cell = r.out.split('\n').value(1);
+        QCOMPARE(cell, text);
+        QVERIFY(sameDouble(cell.toDouble(), value));
+    }
+
+    void badInputStopsBeforeAnyRow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("problem");
+        const QString missing = dir.filePath("missing.txt");
+        const QString noEquals = writeFile("noequals.txt", "# fine\npayloadMass 7\n");
+        const QString badValue = writeFile("badvalue.txt", "targetHeight = 2\n\npayloadMass = heavy\n");
+        QTest::newRow("unknown name")
+            << QStringList {"--set", "payloadMas=1"} << "--set: payloadMas=1: unknown name";
+        QTest::newRow("malformed number")
+            << QStringList {"--set", "payloadMass=1,5"} << "expected a finite number";
+        QTest::newRow("not finite") << QStringList {"--raw", "positionX=inf"} << "expected a finite number";
+        QTest::newRow("below the box") << QStringList {"--set", "payloadMass=0"} << "out of range";
+        QTest::newRow("outside the duty limits")
+            << QStringList {"--set", "motors[1].dutyTarget=0.5"} << "out of range 0.55";
+        QTest::newRow("malformed switch")
+            << QStringList {"--set", "cableConnected=yes"} << "expected true, false";
+        QTest::newRow("fraction in a whole box")
+            << QStringList {"--set", "detailLevel=2.5"} << "whole number";
+        QTest::newRow("unknown rate") << QStringList {"--rate", "30"} << "unknown rate";
+        QTest::newRow("unknown scripted rate") << QStringList {"--at", "5:physicsRate=30"} << "unknown rate";
+        QTest::newRow("scripted unknown name") << QStringList {"--at", "100:motors[6].enabled=1"}
+                                               << "--at 100: motors[6].enabled=1: unknown name";
+        QTest::newRow("scripted malformed time")
+            << QStringList {"--at", "soon:payloadMass=1"} << "expected SECONDS:NAME=VALUE";
+        QTest::newRow("raw without member") << QStringList {"--raw", "escResponseMs=10"} << "use --set";
+        QTest::newRow("unreadable file") << QStringList {"--params", missing} << "cannot read parameter file";
+        QTest::newRow("file line without =")
+            << QStringList {"--params", noEquals} << noEquals + ":2: expected NAME";
+        QTest::newRow("file value") << QStringList {"--params", badValue}
+                                    << badValue + ":3: payloadMass=heavy: expected a finite number";
+        QTest::newRow("unknown column")
+            << QStringList {"--columns", "tick,altitude"} << "unknown name \"altitude\"";
+        QTest::newRow("ticks and seconds")
+            << QStringList {"--ticks", "5", "--seconds", "1"} << "exclude each other";
+        QTest::newRow("every zero") << QStringList {"--every", "0"} << "--every";
+        QTest::newRow("units") << QStringList {"--units", "metric"} << "expected si or raw";
+        QTest::newRow("unknown option") << QStringList {"--frobnicate"} << "frobnicate";
+    }
+
+    void badInputStopsBeforeAnyRow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, problem);
+        const Result r = runSim(arguments);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.contains(problem), qPrintable(r.err));
+        QVERIFY2(r.err.endsWith('\n') && r.err.count('\n') == 1, qPrintable(r.err));
+    }
+};
+
+QTEST_MAIN(TestCli)
+#include "test_cli.moc"

@@ -4,16 +4,37 @@
 
 namespace {
 
-FieldKind kindOf(double) { return FieldKind::Double; }
-FieldKind kindOf(float) { return FieldKind::Float; }
-FieldKind kindOf(int) { return FieldKind::Int; }
-FieldKind kindOf(bool) { return FieldKind::Bool; }
+FieldKind kindOf(double)
+{
+    return FieldKind::Double;
+}
+FieldKind kindOf(float)
+{
+    return FieldKind::Float;
+}
+FieldKind kindOf(int)
+{
+    return FieldKind::Int;
+}
+FieldKind kindOf(bool)
+{
+    return FieldKind::Bool;
+}
 
 // Conversions from the common double form; casting an out-of-range double to int is undefined, so
 // clamp first.
-void store(double& member, double v) { member = v; }
-void store(float& member, double v) { member = float(v); }
-void store(bool& member, double v) { member = v != 0; }
+void store(double& member, double v)
+{
+    member = v;
+}
+void store(float& member, double v)
+{
+    member = float(v);
+}
+void store(bool& member, double v)
+{
+    member = v != 0;
+}
 void store(int& member, double v)
 {
     const double lo = std::numeric_limits<int>::min();
@@ -27,43 +48,50 @@ void store(QTime& member, double ms)
     member = QTime::fromMSecsSinceStartOfDay(whole);
 }
 
-double load(const QTime& t) { return t.isValid() ? t.msecsSinceStartOfDay() : 0; }
-template <typename T> double load(const T& v) { return double(v); }
+double load(const QTime& t)
+{
+    return t.isValid() ? t.msecsSinceStartOfDay() : 0;
+}
+template <typename T> double load(const T& v)
+{
+    return double(v);
+}
 
 class TableBuilder {
 public:
     std::vector<Field> fields;
 
     template <typename T>
-    void add(const char* name, T SimState::*member, FieldScale scale = FieldScale::None, const char* unit = "")
+    void add(
+        const char* name, T SimState::*member, FieldScale scale = FieldScale::None, const char* unit = "")
     {
-        fields.push_back({name, kindOf(T{}), scale, unit,
-                          [member](const SimState& s) { return load(s.*member); },
-                          [member](SimState& s, double v) { store(s.*member, v); }});
+        fields.push_back(
+            {name, kindOf(T {}), scale, unit, [member](const SimState& s) { return load(s.*member); },
+                [member](SimState& s, double v) { store(s.*member, v); }});
     }
 
     void addTime(const char* name, QTime SimState::*member)
     {
         fields.push_back({name, FieldKind::Time, FieldScale::None, "s",
-                          [member](const SimState& s) { return load(s.*member); },
-                          [member](SimState& s, double v) { store(s.*member, v); }});
+            [member](const SimState& s) { return load(s.*member); },
+            [member](SimState& s, double v) { store(s.*member, v); }});
     }
 
     template <std::size_t N> void addArray(const char* name, std::array<double, N> SimState::*member)
     {
         for (std::size_t i = 0; i < N; ++i)
             fields.push_back({QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(i), FieldKind::Double,
-                              FieldScale::None, "", [member, i](const SimState& s) { return (s.*member)[i]; },
-                              [member, i](SimState& s, double v) { (s.*member)[i] = v; }});
+                FieldScale::None, "", [member, i](const SimState& s) { return (s.*member)[i]; },
+                [member, i](SimState& s, double v) { (s.*member)[i] = v; }});
     }
 
     template <typename T>
     void addMotor(std::size_t motor, const char* name, T MotorRecord::*member,
-                  FieldScale scale = FieldScale::None, const char* unit = "")
+        FieldScale scale = FieldScale::None, const char* unit = "")
     {
-        fields.push_back({QStringLiteral("motors[%1].%2").arg(motor).arg(QLatin1String(name)), kindOf(T{}),
-                          scale, unit, [motor, member](const SimState& s) { return load(s.motors[motor].*member); },
-                          [motor, member](SimState& s, double v) { store(s.motors[motor].*member, v); }});
+        fields.push_back({QStringLiteral("motors[%1].%2").arg(motor).arg(QLatin1String(name)), kindOf(T {}),
+            scale, unit, [motor, member](const SimState& s) { return load(s.motors[motor].*member); },
+            [motor, member](SimState& s, double v) { store(s.motors[motor].*member, v); }});
     }
 };
 

@@ -17,10 +17,10 @@ enum class FieldScale { None, PerTick, PerTickSquared };
 // One scalar member of SimState, array elements and motor fields expanded, so that tools can read
 // and write the record by name without knowing its layout.
 struct Field {
-    QString name;        // as written in code: "positionX", "attitude[4]", "motors[2].duty"
+    QString name; // as written in code: "positionX", "attitude[4]", "motors[2].duty"
     FieldKind kind;
     FieldScale scale;
-    const char* siUnit;  // unit after SI conversion of a per-tick or time member; "" for the rest
+    const char* siUnit; // unit after SI conversion of a per-tick or time member; "" for the rest
     // Stored value as a double; the two time members give milliseconds since 00:00:00.000.
     std::function<double(const SimState&)> get;
     // Stores a value as is: int members take the integral part, bools are true when nonzero, time

@@ -1,0 +1,175 @@
+#include "catenary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+StepSequence::StepSequence(double step, double limit) : step_(step), limit_(limit)
+{
+    if (!(step > 0)) {
+        capValue_ = step;
+        return;
+    }
+    std::int64_t k = 0;
+    double v = step;
+    for (;;) {
+        if (!(v < limit)) {
+            break;
+        }
+        const double next = v + step;
+        if (next == v) {
+            stalls_ = true;
+            break;
+        }
+        int exponent = 0;
+        std::frexp(v, &exponent);
+        const double top = std::ldexp(1.0, exponent);  // v lies in [top / 2, top)
+        if (!(next < top) || !(next < limit)) {
+            runs_.push_back({k, 1, v, next, 0});
+            k += 1;
+            v = next;
+            continue;
+        }
+        // From the second element on, every sum inside this exponent range rounds by the same amount
+        // (a tie, if any, has made the element even), so the elements form one arithmetic run.
+        const double after = next + step;
+        const double increment = after - next;
+        if (increment == 0) {
+            runs_.push_back({k, 1, v, next, 0});
+            k += 1;
+            v = next;
+            stalls_ = true;
+            break;
+        }
+        if (!(after < top)) {
+            runs_.push_back({k, 2, v, next, 0});
+            k += 2;
+            v = after;
+            continue;
+        }
+        // Count the run's elements next + j·increment below min(top, limit); the products are exact.
+        const double bound = std::min(top, limit);
+        auto inRun = [&](std::int64_t j) { return next + double(j) * increment < bound; };
+        std::int64_t count = std::int64_t(std::ceil((bound - next) / increment));
+        while (count > 1 && !inRun(count - 1))
+            --count;
+        while (inRun(count))
+            ++count;
+        runs_.push_back({k, 1 + count, v, next, increment});
+        k += 1 + count;
+        v = next + double(count - 1) * increment + step;
+    }
+    capIndex_ = k;
+    capValue_ = v;
+}
+
+double StepSequence::value(std::int64_t k) const
+{
+    if (k >= capIndex_)
+        return capValue_;
+    if (k <= 0)
+        return runs_.empty() ? capValue_ : runs_.front().first;
+    const auto run = std::upper_bound(runs_.begin(), runs_.end(), k,
+                                      [](std::int64_t index, const Run& r) { return index < r.firstIndex; }) -
+                     1;
+    const std::int64_t offset = k - run->firstIndex;
+    return offset == 0 ? run->first : run->second + double(offset - 1) * run->increment;
+}
+
+std::int64_t StepSequence::indexAtOrBelow(double t) const
+{
+    if (!(t < capValue_))
+        return capIndex_;
+    if (runs_.empty() || !(t >= runs_.front().first))
+        return 0;
+    const auto run =
+        std::upper_bound(runs_.begin(), runs_.end(), t, [](double x, const Run& r) { return x < r.first; }) - 1;
+    if (run->count == 1 || t < run->second)
+        return run->firstIndex;
+    if (run->increment == 0)
+        return run->firstIndex + 1;
+    const std::int64_t last = run->count - 2;
+    std::int64_t j = std::min(last, std::int64_t(std::floor((t - run->second) / run->increment)));
+    while (j > 0 && run->second + double(j) * run->increment > t)
+        --j;
+    while (j < last && run->second + double(j + 1) * run->increment <= t)
+        ++j;
+    return run->firstIndex + 1 + j;
+}
+
+namespace {
+
+// The sequence of the last (step, limit) seen on this thread; rebuilt only when the user changes either.
+const StepSequence& sequenceFor(double step, double limit)
+{
+    thread_local StepSequence cached(step, limit);
+    if (cached.step() != step || cached.limit() != limit)
+        cached = StepSequence(step, limit);
+    return cached;
+}
+
+// The positive root of sinh(u) = r·u for r > 1, to about 1e-12 relative. Newton's method started right
+// of the root, where sinh(u) - r·u is convex and rising, so every step lands between the root and the
+// previous point. The result only has to be near the root: the search settles on the exact element.
+double sinhRatioRoot(double r)
+{
+    double u;
+    if (r < 3) {
+        u = std::sqrt(6 * (r - 1));  // sinh(u) >= u + u³/6 puts this at or right of the root
+    } else {
+        const double ln2r = std::log(2.0) + std::log(r);
+        u = ln2r + std::log(ln2r);        // right of acosh(r), where Newton's method is monotone
+        u = std::log(2.0 * u) + std::log(r);  // one fixed-point step of sinh(u) ≈ e^u / 2 = r·u
+    }
+    for (int i = 0; i < 60; ++i) {
+        const double du = (std::sinh(u) - r * u) / (std::cosh(u) - r);
+        if (!std::isfinite(du))
+            break;
+        u -= du;
+        if (std::fabs(du) <= 1e-12 * u)
+            break;
+    }
+    return u;
+}
+
+// Relative margin by which r·u must exceed sinh(u) for an element to pass the loop's test beyond any
+// rounding of the product or of sinh (a few units in the last place). The margin (r·u − sinh u) / (r·u)
+// shrinks as u grows, so an element that has it vouches for every element before it.
+constexpr double kSafeMargin = 0x1p-44;
+
+}  // namespace
+
+double solveCatenaryShape(double r, double step, double limit)
+{
+    if (!(step > 0))
+        return step;
+    double u = step;
+    if (!(r * u > std::sinh(u) && u < limit))
+        return u;
+
+    const StepSequence& sequence = sequenceFor(step, limit);
+    double target = sequence.capValue();
+    if (r < std::numeric_limits<double>::infinity())
+        target = std::min(target, sinhRatioRoot(r));
+
+    // Back off from the root to an element that passes the test with margin to spare.
+    std::int64_t start = sequence.indexAtOrBelow(target);
+    std::int64_t back = 1;
+    while (start > 0) {
+        const double v = sequence.value(start);
+        if (v < limit && std::sinh(v) < r * v * (1 - kSafeMargin))
+            break;
+        start = std::max<std::int64_t>(0, start - back);
+        back *= 2;
+    }
+
+    // From there on, the loop itself, which only has a few elements left to test.
+    u = sequence.value(start);
+    while (r * u > std::sinh(u) && u < limit) {
+        const double next = u + step;
+        if (next == u)
+            break;  // adding the step no longer moves u: the search would never end
+        u = next;
+    }
+    return u;
+}

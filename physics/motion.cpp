@@ -1,0 +1,311 @@
+// Rigid-body motion: forces, attitude, velocities, position, and the bookkeeping the read-outs show.
+#include "guards.h"
+#include "steps.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kDegPerRad = 57.29577951308232;
+
+using guard::quotient;
+
+// Thrust T and reaction torque τ of one motor, per tick².
+double T(const SimState& s, MotorIndex i)
+{
+    return s.motors[i].thrust;
+}
+double tau(const SimState& s, MotorIndex i)
+{
+    return s.motors[i].torque;
+}
+
+void advanceRotorsEnergyAndClock(SimState& s)
+{
+    for (MotorRecord& m : s.motors) {
+        double a = m.rotorAngle + m.rotorSpeed;
+        if (!(a > kTwoPi))
+            a += kTwoPi;
+        guard::storeFinite(m.rotorAngle, a);
+    }
+    double total = 0;
+    for (MotorRecord& m : s.motors) {
+        m.energyWh += m.powerPerTick / 3600;
+        total += m.energyWh;
+    }
+    s.energyTotalWh = total;
+    s.flightTime = s.flightTime.addMSecs(1000 / s.physicsRate);
+}
+
+// Body-frame linear and angular accelerations of this tick, and the angular velocities.
+void applyForces(SimState& s)
+{
+    const double m = s.massTotal;
+    const double S = std::sin(s.tiltAngle);
+    const double K = std::cos(s.tiltAngle);
+    const double rc = s.armRadius;
+    const double dv = s.torqueArm;
+
+    s.accelBodyX = quotient(K * T(s, TK1) + K * T(s, TK2), m) + s.accelAddX;
+    s.accelBodyY = -(s.accelAddY);
+    s.accelBodyZ = -(quotient((T(s, TS11) + T(s, TS12)) + (T(s, TS21) + T(s, TS22)) + S * T(s, TK1) + S * T(s, TK2), m) +
+                     s.accelAddZ);
+
+    s.angAccelY = s.angAccelAddY + quotient(((T(s, TS11) + T(s, TS12)) - (T(s, TS21) + T(s, TS22))) * rc, s.inertiaY);
+    s.angAccelX = s.angAccelAddX + quotient(S * (T(s, TK1) - T(s, TK2)) * rc, s.inertiaX) +
+                  quotient(K * (tau(s, TK1) - tau(s, TK2)) * rc, s.inertiaX * dv);
+    guard::storeFinite(s.angVelX, s.angVelX + s.angAccelX);
+    guard::storeFinite(s.angVelY, s.angVelY + s.angAccelY);
+    const double reaction =
+        quotient((tau(s, TS11) - tau(s, TS12)) - (tau(s, TS21) - tau(s, TS22)) + S * (tau(s, TK1) - tau(s, TK2)), dv);
+    s.angAccelZ = s.angAccelAddZ + quotient(rc, s.inertiaZ) * (reaction + K * (T(s, TK1) - T(s, TK2)));
+    guard::storeFinite(s.angVelZ, s.angVelZ + s.angAccelZ);
+}
+
+// An arm that dips below its pod radius above the ground is turned back up within the tick.
+void groundContact(SimState& s)
+{
+    const double z = s.positionZ;
+    const double rc = s.armRadius;
+    const double alpha = s.pitchDeg / kDegPerRad;
+    const double beta = s.rollDeg / kDegPerRad;
+    const bool upright = s.uprightDeg >= 0;
+
+    if (std::fabs(std::sin(beta)) * rc >= z - s.tiltMotorRadius) {
+        const double x = std::fabs(beta) - std::asin(guard::unitRange((z - s.tiltMotorRadius) / rc)) + s.angAccelX + 0.001;
+        if (upright)
+            s.angVelX = s.rollDeg >= 0 ? -x : x;
+        else
+            s.angVelX = s.rollDeg < 0 ? -x : x;
+        s.groundTipX = true;
+    }
+    if (std::fabs(std::sin(alpha)) * rc >= z - s.fixedMotorRadius) {
+        const double y = std::fabs(alpha) - std::asin(guard::unitRange((z - s.fixedMotorRadius) / rc)) + s.angAccelY + 0.001;
+        if (upright)
+            s.angVelY = s.pitchDeg < 0 ? -y : y;
+        else
+            s.angVelY = s.pitchDeg >= 0 ? -y : y;
+        s.groundTipY = true;
+    }
+}
+
+// M ← M·Rx(ω)ᵀ·Ry(ω)ᵀ·Rz(ω)ᵀ, one axis at a time, skipping an axis that does not turn.
+void rotateAttitude(SimState& s)
+{
+    std::array<double, 9> M = s.attitude;
+    if (s.angVelX != 0) {
+        const double c = std::cos(s.angVelX), sn = std::sin(s.angVelX);
+        for (int r = 0; r < 3; ++r) {
+            const double b = M[3 * r + 1], d = M[3 * r + 2];
+            M[3 * r + 1] = c * b - sn * d;
+            M[3 * r + 2] = sn * b + c * d;
+        }
+    }
+    if (s.angVelY != 0) {
+        const double c = std::cos(s.angVelY), sn = std::sin(s.angVelY);
+        for (int r = 0; r < 3; ++r) {
+            const double a = M[3 * r], d = M[3 * r + 2];
+            M[3 * r] = c * a + sn * d;
+            M[3 * r + 2] = -sn * a + c * d;
+        }
+    }
+    if (s.angVelZ != 0) {
+        const double c = std::cos(s.angVelZ), sn = std::sin(s.angVelZ);
+        for (int r = 0; r < 3; ++r) {
+            const double a = M[3 * r], b = M[3 * r + 1];
+            M[3 * r] = c * a - sn * b;
+            M[3 * r + 1] = sn * a + c * b;
+        }
+    }
+    if (std::all_of(M.begin(), M.end(), [](double v) { return std::isfinite(v); }))
+        s.attitude = M;
+}
+
+void updateHeading(SimState& s)
+{
+    double k = s.headingDeg;
+    if (k < -179)
+        k = 180;
+    else if (k > 180)
+        k = -179;
+    guard::storeFinite(s.headingDeg, k + s.angVelZ * 180 / kPi);
+}
+
+void endGroundOverride(SimState& s)
+{
+    if (s.groundTipX) {
+        s.angVelX = 0;
+        s.groundTipX = false;
+    }
+    if (s.groundTipY) {
+        s.angVelY = 0;
+        s.groundTipY = false;
+    }
+}
+
+// N = (M⁻¹)ᵀ by cofactors. A singular M (axes set linearly dependent) keeps the last inverse.
+void invertAttitude(SimState& s)
+{
+    const std::array<double, 9>& M = s.attitude;
+    const std::array<double, 9> cof{
+        M[4] * M[8] - M[5] * M[7],    -(M[3] * M[8] - M[5] * M[6]), M[3] * M[7] - M[4] * M[6],
+        -(M[1] * M[8] - M[2] * M[7]), M[0] * M[8] - M[2] * M[6],    -(M[0] * M[7] - M[1] * M[6]),
+        M[1] * M[5] - M[2] * M[4],    -(M[0] * M[5] - M[2] * M[3]), M[0] * M[4] - M[1] * M[3],
+    };
+    const double det = M[0] * cof[0] + M[1] * cof[1] + M[2] * cof[2];
+    if (det == 0)
+        return;
+    std::array<double, 9> N;
+    for (int i = 0; i < 9; ++i)
+        N[i] = cof[i] / det;
+    if (std::all_of(N.begin(), N.end(), [](double v) { return std::isfinite(v); }))
+        s.attitudeInvT = N;
+}
+
+// Quadratic drag on a stored velocity v (positive = moving toward −axis): a climb (v ≤ 0) is slowed by
+// k_up, then, tested afresh, a descent (v > 0) by k_down.
+double drag(double v, double kUp, double kDown, double m)
+{
+    if (v <= 0)
+        v += quotient(v * v * kUp, m);
+    if (v > 0)
+        v -= quotient(v * v * kDown, m);
+    return v;
+}
+
+void updateVelocitiesAndAngles(SimState& s)
+{
+    const std::array<double, 9>& N = s.attitudeInvT;
+    const double aX = s.accelBodyX, aY = s.accelBodyY, aZ = s.accelBodyZ;
+    const double m = s.massTotal;
+    const int hz2 = s.physicsRate * s.physicsRate;
+
+    double vz = s.velocityZ;
+    vz += N[6] * aX - N[7] * aY + N[8] * aZ;
+    if (s.gravityEnabled)
+        vz += s.gravity;
+    if (s.airDragEnabled)
+        vz = drag(vz, s.dragTop, s.dragBottom, m);
+    if (s.cableConnected)
+        vz += quotient(s.cableVertForce, m) / hz2;
+    guard::storeFinite(s.velocityZ, vz);
+
+    // acos arguments are clamped: even the start attitude (determinant 1 − 1e-10) gives N22 slightly
+    // above 1.
+    s.pitchDeg = -(kHalfPi - std::acos(guard::unitRange(N[6]))) * kDegPerRad;
+    s.rollDeg = -(kHalfPi - std::acos(guard::unitRange(N[7]))) * kDegPerRad;
+    s.uprightDeg = (kHalfPi - std::acos(guard::unitRange(N[8]))) * kDegPerRad;
+
+    double vx = s.velocityX;
+    vx += N[0] * aX - N[1] * aY + N[2] * aZ;
+    if (s.airDragEnabled)
+        vx = drag(vx, s.dragSide, s.dragSide, m);
+    if (s.cableConnected)
+        vx += quotient(s.cableHorizForce * s.cableDirX, m) / hz2;
+    guard::storeFinite(s.velocityX, vx);
+
+    double vy = s.velocityY;
+    vy += N[3] * aX - N[4] * aY + N[5] * aZ;
+    if (s.airDragEnabled)
+        vy = drag(vy, s.dragSide, s.dragSide, m);
+    guard::storeFinite(s.velocityY, vy);
+}
+
+double distanceToCableTop(const SimState& s)
+{
+    const double dx = s.positionX - s.mastBaseX;
+    const double dy = s.positionY - s.mastBaseY;
+    const double dz = s.positionZ - s.mastHeight;
+    return std::pow(dx * dx + dy * dy + dz * dz, 0.5);
+}
+
+void movePosition(SimState& s)
+{
+    if (!s.cableConnected) {
+        guard::storeFinite(s.positionX, s.positionX - s.velocityX);
+        guard::storeFinite(s.positionY, s.positionY - s.velocityY);
+        guard::storeFinite(s.positionZ, s.positionZ - s.velocityZ);
+        return;
+    }
+    // Each axis is moved and, if that takes the craft beyond the cable's length, moved back on its own,
+    // so the craft still slides along the sphere in the axes that keep it inside.
+    const int hz2 = s.physicsRate * s.physicsRate;
+    const double L = s.cableLength;
+    s.positionX -= s.velocityX;
+    guard::storeFinite(s.velocityY, s.velocityY + quotient(s.cableHorizForce * s.cableDirY, s.massTotal) / hz2);
+    if (distanceToCableTop(s) > L)
+        s.positionX += s.velocityX;
+    s.positionY -= s.velocityY;
+    if (distanceToCableTop(s) > L)
+        s.positionY += s.velocityY;
+    s.positionZ -= s.velocityZ;
+    if (distanceToCableTop(s) > L)
+        s.positionZ += s.velocityZ;
+}
+
+void updateBodyVelocities(SimState& s)
+{
+    const std::array<double, 9>& N = s.attitudeInvT;
+    const double vx = s.velocityX, vy = s.velocityY, vz = s.velocityZ;
+    s.bodyVelocityX = N[0] * vx - N[1] * vy - N[2] * vz;
+    guard::storeFinite(s.travelX, s.travelX + s.bodyVelocityX);
+    s.bodyVelocityY = N[3] * vx - N[4] * vy - N[5] * vz;
+    s.bodyVelocityZ = N[6] * vx - N[7] * vy - N[8] * vz;
+}
+
+void groundFloor(SimState& s)
+{
+    const double floor = std::max({s.fixedMotorRadius, s.tiltMotorRadius, s.bodyRadius / 5});
+    if (s.positionZ <= floor) {
+        s.velocityZ = 0;
+        s.positionZ = floor;
+    }
+}
+
+void cameraFollow(SimState& s)
+{
+    if (!s.cameraBound)
+        return;
+    guard::storeFinite(s.viewShiftX, s.cameraOffsetX - float(s.attitude[0] * 0.001 + s.positionX));
+    guard::storeFinite(s.viewShiftY, s.cameraOffsetY - float(s.attitude[3] * 0.001 + s.positionY));
+    guard::storeFinite(s.viewShiftZ, s.cameraOffsetZ - float(s.attitude[6] * 0.001 + s.positionZ));
+}
+
+void averagePower(SimState& s)
+{
+    s.powerTickCount += 1;
+    double sum = 0;
+    for (const MotorRecord& m : s.motors)
+        sum += m.powerPerTick;
+    s.powerAccum += sum;
+    // "Reached or passed": after the rate is lowered below the running count, the average is still
+    // refreshed on the next tick instead of never again.
+    if (s.powerTickCount >= s.physicsRate) {
+        s.powerAverage = s.powerAccum;
+        s.powerAccum = 0;
+        s.powerTickCount = 0;
+    }
+}
+
+}  // namespace
+
+void solveQuadroPosition(SimState& s)
+{
+    advanceRotorsEnergyAndClock(s);
+    applyForces(s);
+    groundContact(s);
+    rotateAttitude(s);
+    updateHeading(s);
+    endGroundOverride(s);
+    invertAttitude(s);
+    updateVelocitiesAndAngles(s);
+    movePosition(s);
+    updateBodyVelocities(s);
+    groundFloor(s);
+    cameraFollow(s);
+    averagePower(s);
+}

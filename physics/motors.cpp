@@ -1,0 +1,84 @@
+// Mass, inertia, tilt stepper, ESC slew and motor outputs.
+#include "steps.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kLiftToNewtons = 9.8;  // N per kg of lift, independent of the gravity setting
+
+// f(x) = k3·x³ + k2·x² + k1·x + k0 with the coefficients stored k3 first.
+double cubic(const std::array<double, 4>& k, double x)
+{
+    return k[0] * (x * x * x) + k[1] * (x * x) + k[2] * x + k[3];
+}
+
+void updateMassAndInertia(SimState& s)
+{
+    s.massTotal = s.fixedMotorMass + s.tiltMotorMass + s.bodyMass + s.payloadMass + s.batteryMass;
+    const double body = 0.4 * s.bodyMass * s.bodyRadius * s.bodyRadius;  // the body as a solid sphere
+    const double arm2 = s.armRadius * s.armRadius;
+    s.inertiaX = 2 * s.tiltMotorMass * arm2 + body;
+    s.inertiaY = 2 * s.fixedMotorMass * arm2 + body;
+    s.inertiaZ = 4 * (s.fixedMotorMass + s.tiltMotorMass) * arm2 + body;
+}
+
+void moveTiltStepper(SimState& s)
+{
+    // A stepper time of 0 ms makes the step infinite: the target is reached at once.
+    const double step = kHalfPi / (s.tiltTravelMs * s.physicsRate / 1000);
+    const double target = kHalfPi - kHalfPi / s.tiltStepsPer90 * s.tiltSteps;
+    const double old = s.tiltAngle;
+    double angle;
+    if (step >= std::fabs(old - target))
+        angle = target;
+    else
+        angle = old < target ? old + step : old - step;
+    if (angle >= kPi)
+        angle = kPi;
+    else if (angle <= 0)
+        angle = 0;
+    s.tiltAngle = angle;
+    s.tiltDeflection += old - angle;
+}
+
+void slewAndEvaluateMotors(SimState& s)
+{
+    const int hz = s.physicsRate;
+    const int hz2 = hz * hz;
+    const double slew = s.escSlewRate / hz;  // duty per tick
+    for (MotorRecord& m : s.motors) {
+        // Written as "not below" so that a slew rate of 0/0 (0 ms response with equal duty limits)
+        // counts as an instant slew instead of moving the duty by NaN.
+        if (!(slew < std::fabs(m.duty - m.dutyTarget)))
+            m.duty = m.dutyTarget;
+        else if (m.duty > m.dutyTarget)
+            m.duty -= slew;
+        else
+            m.duty += slew;
+
+        if (m.enabled) {
+            const double x = m.duty;
+            m.rotorSpeed = cubic(s.propSpeedPoly, x) / hz;
+            m.thrust = cubic(s.liftPoly, x) * kLiftToNewtons / hz2;
+            m.torque = cubic(s.torquePoly, x) / hz2;
+            m.powerPerTick = cubic(s.powerPoly, x) / hz;
+        } else {
+            m.rotorSpeed = 0;
+            m.thrust = 0;
+            m.torque = 0;
+            m.powerPerTick = 0;
+        }
+    }
+}
+
+}  // namespace
+
+void solveInertnost(SimState& s)
+{
+    updateMassAndInertia(s);
+    moveTiltStepper(s);
+    slewAndEvaluateMotors(s);
+}

@@ -2,11 +2,15 @@
 
 #include "Construct3D.h"
 #include "Physics.h"
+#include "commands.h"
+#include "parameters.h"
+#include "telemetry.h"
 #include "ui_mainwindow.h"
 
 #include <QThread>
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
 {
     // setupUi sets every initial value before it connects the slots by name,
     // so the record keeps its own start values until the user edits a widget.
@@ -47,7 +51,319 @@ void MainWindow::on_pushButton_clicked()
     }
 }
 
+void MainWindow::bind(const char* widget, double panelValue)
+{
+    const Parameter* row = findParameterForWidget(QLatin1String(widget));
+    Q_ASSERT(row);
+    ui->openGLWidget_2->withState([&](SimState& s) { row->apply(s, panelValue); });
+    if (row->repaint)
+        ui->openGLWidget_2->update();
+}
+
+std::array<QDoubleSpinBox*, 6> MainWindow::dutyBoxes() const
+{
+    return {ui->doubleSpinBox_29, ui->doubleSpinBox_30, ui->doubleSpinBox_31, ui->doubleSpinBox_32,
+        ui->doubleSpinBox_33, ui->doubleSpinBox_34};
+}
+
+std::array<QDoubleSpinBox*, 12> MainWindow::positionBoxes() const
+{
+    return {ui->doubleSpinBox_17, ui->doubleSpinBox_18, ui->doubleSpinBox_19, ui->doubleSpinBox_20,
+        ui->doubleSpinBox_21, ui->doubleSpinBox_22, ui->doubleSpinBox_23, ui->doubleSpinBox_24,
+        ui->doubleSpinBox_25, ui->doubleSpinBox_26, ui->doubleSpinBox_27, ui->doubleSpinBox_28};
+}
+
+// ---- Telemetry ---------------------------------------------------------------
+
 void MainWindow::time_HZ(int ms)
 {
-    Q_UNUSED(ms);
+    // Everything is read from one copy taken under the lock; the widgets are then
+    // written unlocked, since writing "g:" runs its binding, which takes the lock.
+    SimState s = ui->openGLWidget_2->snapshot();
+    const double rate = s.physicsRate;
+    const double rate2 = double(s.physicsRate * s.physicsRate);
+
+    if (ms > 0) // the worker always reports at least 1 ms; 0 would divide by zero
+        ui->lineEdit_19->setText(QString::number(1000 / ms));
+
+    ui->lineEdit->setText(QString::number(double(s.viewAngleX), 'g', 6));
+    ui->lineEdit_2->setText(QString::number(double(s.viewAngleY), 'g', 6));
+    ui->lineEdit_3->setText(QString::number(double(s.viewAngleZ), 'g', 6));
+    ui->lineEdit_4->setText(QString::number(-double(s.viewShiftX), 'g', 6));
+    ui->lineEdit_5->setText(QString::number(double(s.viewShiftY), 'g', 6));
+    ui->lineEdit_6->setText(QString::number(-double(s.viewShiftZ), 'g', 6));
+
+    if (s.onlineReadout) {
+        const PositionBoxes values = positionAndAttitudeBoxes(s);
+        const auto boxes = positionBoxes();
+        for (size_t i = 0; i < boxes.size(); ++i)
+            boxes[i]->setValue(values[i]);
+    }
+
+    ui->doubleSpinBox->setValue(rate * s.bodyVelocityX);
+    ui->doubleSpinBox_2->setValue(rate * s.bodyVelocityY);
+    ui->doubleSpinBox_3->setValue(rate * s.bodyVelocityZ);
+    ui->doubleSpinBox_4->setValue(rate2 * s.accelBodyX);
+    ui->doubleSpinBox_5->setValue(rate2 * s.accelBodyY);
+    ui->doubleSpinBox_6->setValue(rate2 * -s.accelBodyZ);
+    ui->doubleSpinBox_7->setValue(rate * s.angVelX);
+    ui->doubleSpinBox_8->setValue(rate * s.angVelY);
+    ui->doubleSpinBox_9->setValue(rate * s.angVelZ);
+    ui->doubleSpinBox_10->setValue(rate2 * s.angAccelX);
+    ui->doubleSpinBox_11->setValue(rate2 * s.angAccelY);
+    ui->doubleSpinBox_12->setValue(rate2 * s.angAccelZ);
+    ui->doubleSpinBox_13->setValue(rate2 * s.gravity);
+    ui->doubleSpinBox_15->setValue(s.pitchDeg);
+    ui->doubleSpinBox_14->setValue(s.rollDeg);
+    ui->doubleSpinBox_16->setValue(s.uprightDeg);
+    ui->doubleSpinBox_51->setValue(s.headingDeg);
+    ui->doubleSpinBox_58->setValue(rate * s.tiltDeflection);
+    ui->doubleSpinBox_54->setValue(s.powerAverage);
+    ui->doubleSpinBox_114->setValue(s.motors[TK1].energyWh);
+    ui->doubleSpinBox_115->setValue(s.motors[TK2].energyWh);
+    ui->doubleSpinBox_116->setValue(s.motors[TS11].energyWh);
+    ui->doubleSpinBox_119->setValue(s.motors[TS12].energyWh);
+    ui->doubleSpinBox_117->setValue(s.motors[TS21].energyWh);
+    ui->doubleSpinBox_118->setValue(s.motors[TS22].energyWh);
+    ui->doubleSpinBox_122->setValue(s.energyTotalWh);
+    ui->timeEdit->setTime(s.flightTime);
+    ui->doubleSpinBox_120->setValue(s.travelX);
+
+    const QTime estimateBefore = s.flightTimeEstimate;
+    const int percent = updateBattery(s, ui->progressBar->value());
+    if (percent >= 0) {
+        // Only this refresh writes the estimate (and the battery change, also in
+        // this thread), so handing the new one back cannot overwrite another writer.
+        if (s.flightTimeEstimate != estimateBefore) {
+            const QTime estimate = s.flightTimeEstimate;
+            ui->openGLWidget_2->withState([&](SimState& live) { live.flightTimeEstimate = estimate; });
+        }
+        ui->progressBar->setValue(percent);
+        ui->progressBar->setFormat(batteryFormat(s));
+    }
+
+    if (s.cableConnected) {
+        ui->doubleSpinBox_78->setValue(s.cableHeightDiff);
+        ui->doubleSpinBox_62->setValue(s.cableSpan);
+        ui->doubleSpinBox_76->setValue(s.catenaryParam);
+        ui->doubleSpinBox_80->setValue(s.cableHorizForce);
+        ui->doubleSpinBox_66->setValue(s.cableVertexOffset);
+        ui->doubleSpinBox_75->setValue(s.cableSag);
+        ui->doubleSpinBox_82->setValue(s.cableTension);
+        ui->doubleSpinBox_83->setValue(s.cableVertForce);
+    }
+}
+
+// ---- Commands ----------------------------------------------------------------
+
+void MainWindow::on_pushButton_4_clicked()
+{
+    const std::array<float, 6> fields {ui->lineEdit->text().toFloat(), ui->lineEdit_2->text().toFloat(),
+        ui->lineEdit_3->text().toFloat(), ui->lineEdit_4->text().toFloat(), ui->lineEdit_5->text().toFloat(),
+        ui->lineEdit_6->text().toFloat()};
+    ui->openGLWidget_2->withState([&](SimState& s) { setViewPreset(s, fields); });
+    ui->openGLWidget_2->update();
+}
+
+void MainWindow::on_pushButton_2_clicked()
+{
+    PositionBoxes values;
+    const auto boxes = positionBoxes();
+    for (size_t i = 0; i < boxes.size(); ++i)
+        values[i] = boxes[i]->value();
+    ui->openGLWidget_2->withState([&](SimState& s) { setPositionAndAttitude(s, values); });
+    ui->openGLWidget_2->update();
+}
+
+void MainWindow::on_pushButton_6_clicked()
+{
+    const PositionBoxes values
+        = ui->openGLWidget_2->withState([](SimState& s) { return positionAndAttitudeBoxes(s); });
+    const auto boxes = positionBoxes();
+    for (size_t i = 0; i < boxes.size(); ++i)
+        boxes[i]->setValue(values[i]);
+}
+
+void MainWindow::on_pushButton_5_clicked()
+{
+    ui->openGLWidget_2->withState([](SimState& s) { resetLinearVelocity(s); });
+}
+
+void MainWindow::on_pushButton_3_clicked()
+{
+    ui->openGLWidget_2->withState([](SimState& s) { resetAngularVelocity(s); });
+}
+
+void MainWindow::on_pushButton_10_clicked()
+{
+    ui->openGLWidget_2->withState([](SimState& s) { replaceBattery(s); });
+    ui->openGLWidget_2->update();
+}
+
+void MainWindow::on_comboBox_currentIndexChanged(const QString& text)
+{
+    // The panel is read first and the whole rescale happens under one lock, so
+    // no tick ever sees a record that is half in the old rate and half in the new.
+    const RateChangeInputs in {
+        {ui->doubleSpinBox->value(), ui->doubleSpinBox_2->value(), ui->doubleSpinBox_3->value()},
+        {ui->doubleSpinBox_45->value(), ui->doubleSpinBox_46->value(), ui->doubleSpinBox_47->value()},
+        {ui->doubleSpinBox_7->value(), ui->doubleSpinBox_8->value(), ui->doubleSpinBox_9->value()},
+        {ui->doubleSpinBox_48->value(), ui->doubleSpinBox_49->value(), ui->doubleSpinBox_50->value()},
+        ui->doubleSpinBox_13->value(),
+        ui->doubleSpinBox_53->value(),
+        ui->doubleSpinBox_58->value(),
+    };
+    const int newRate = text.toInt();
+    ui->openGLWidget_2->withState([&](SimState& s) { changePhysicsRate(s, newRate, in); });
+}
+
+// ---- Parameter bindings --------------------------------------------------------
+// One line each: the conversion lives in the table row of the widget.
+// clang-format off
+
+void MainWindow::on_doubleSpinBox_30_valueChanged(double v) { bind("doubleSpinBox_30", v); }
+void MainWindow::on_doubleSpinBox_29_valueChanged(double v) { bind("doubleSpinBox_29", v); }
+void MainWindow::on_doubleSpinBox_31_valueChanged(double v) { bind("doubleSpinBox_31", v); }
+void MainWindow::on_doubleSpinBox_32_valueChanged(double v) { bind("doubleSpinBox_32", v); }
+void MainWindow::on_doubleSpinBox_33_valueChanged(double v) { bind("doubleSpinBox_33", v); }
+void MainWindow::on_doubleSpinBox_34_valueChanged(double v) { bind("doubleSpinBox_34", v); }
+void MainWindow::on_doubleSpinBox_52_valueChanged(double v) { bind("doubleSpinBox_52", v); }
+void MainWindow::on_doubleSpinBox_35_valueChanged(double v) { bind("doubleSpinBox_35", v); }
+void MainWindow::on_doubleSpinBox_36_valueChanged(double v) { bind("doubleSpinBox_36", v); }
+void MainWindow::on_doubleSpinBox_37_valueChanged(double v) { bind("doubleSpinBox_37", v); }
+void MainWindow::on_doubleSpinBox_44_valueChanged(double v) { bind("doubleSpinBox_44", v); }
+void MainWindow::on_doubleSpinBox_60_valueChanged(double v) { bind("doubleSpinBox_60", v); }
+void MainWindow::on_doubleSpinBox_121_valueChanged(double v) { bind("doubleSpinBox_121", v); }
+void MainWindow::on_doubleSpinBox_123_valueChanged(double v) { bind("doubleSpinBox_123", v); }
+void MainWindow::on_doubleSpinBox_61_valueChanged(double v) { bind("doubleSpinBox_61", v); }
+void MainWindow::on_doubleSpinBox_55_valueChanged(double v) { bind("doubleSpinBox_55", v); }
+void MainWindow::on_doubleSpinBox_56_valueChanged(double v) { bind("doubleSpinBox_56", v); }
+void MainWindow::on_doubleSpinBox_57_valueChanged(double v) { bind("doubleSpinBox_57", v); }
+void MainWindow::on_doubleSpinBox_59_valueChanged(double v) { bind("doubleSpinBox_59", v); }
+void MainWindow::on_doubleSpinBox_70_valueChanged(double v) { bind("doubleSpinBox_70", v); }
+void MainWindow::on_doubleSpinBox_69_valueChanged(double v) { bind("doubleSpinBox_69", v); }
+void MainWindow::on_doubleSpinBox_71_valueChanged(double v) { bind("doubleSpinBox_71", v); }
+void MainWindow::on_doubleSpinBox_72_valueChanged(double v) { bind("doubleSpinBox_72", v); }
+void MainWindow::on_doubleSpinBox_73_valueChanged(double v) { bind("doubleSpinBox_73", v); }
+void MainWindow::on_doubleSpinBox_67_valueChanged(double v) { bind("doubleSpinBox_67", v); }
+void MainWindow::on_doubleSpinBox_79_valueChanged(double v) { bind("doubleSpinBox_79", v); }
+void MainWindow::on_doubleSpinBox_77_valueChanged(double v) { bind("doubleSpinBox_77", v); }
+void MainWindow::on_doubleSpinBox_96_valueChanged(double v) { bind("doubleSpinBox_96", v); }
+void MainWindow::on_doubleSpinBox_97_valueChanged(double v) { bind("doubleSpinBox_97", v); }
+void MainWindow::on_doubleSpinBox_98_valueChanged(double v) { bind("doubleSpinBox_98", v); }
+void MainWindow::on_doubleSpinBox_131_valueChanged(double v) { bind("doubleSpinBox_131", v); }
+void MainWindow::on_doubleSpinBox_132_valueChanged(double v) { bind("doubleSpinBox_132", v); }
+void MainWindow::on_spinBox_7_valueChanged(int v) { bind("spinBox_7", v); }
+void MainWindow::on_spinBox_9_valueChanged(int v) { bind("spinBox_9", v); }
+void MainWindow::on_spinBox_2_valueChanged(int v) { bind("spinBox_2", v); }
+void MainWindow::on_spinBox_3_valueChanged(int v) { bind("spinBox_3", v); }
+void MainWindow::on_doubleSpinBox_45_valueChanged(double v) { bind("doubleSpinBox_45", v); }
+void MainWindow::on_doubleSpinBox_46_valueChanged(double v) { bind("doubleSpinBox_46", v); }
+void MainWindow::on_doubleSpinBox_47_valueChanged(double v) { bind("doubleSpinBox_47", v); }
+void MainWindow::on_doubleSpinBox_48_valueChanged(double v) { bind("doubleSpinBox_48", v); }
+void MainWindow::on_doubleSpinBox_49_valueChanged(double v) { bind("doubleSpinBox_49", v); }
+void MainWindow::on_doubleSpinBox_50_valueChanged(double v) { bind("doubleSpinBox_50", v); }
+void MainWindow::on_doubleSpinBox_13_valueChanged(double v) { bind("doubleSpinBox_13", v); }
+void MainWindow::on_lineEdit_7_textChanged(const QString& text) { bind("lineEdit_7", text.toDouble()); }
+void MainWindow::on_lineEdit_8_textChanged(const QString& text) { bind("lineEdit_8", text.toDouble()); }
+void MainWindow::on_lineEdit_9_textChanged(const QString& text) { bind("lineEdit_9", text.toDouble()); }
+void MainWindow::on_lineEdit_10_textChanged(const QString& text) { bind("lineEdit_10", text.toDouble()); }
+void MainWindow::on_lineEdit_11_textChanged(const QString& text) { bind("lineEdit_11", text.toDouble()); }
+void MainWindow::on_lineEdit_12_textChanged(const QString& text) { bind("lineEdit_12", text.toDouble()); }
+void MainWindow::on_lineEdit_13_textChanged(const QString& text) { bind("lineEdit_13", text.toDouble()); }
+void MainWindow::on_lineEdit_14_textChanged(const QString& text) { bind("lineEdit_14", text.toDouble()); }
+void MainWindow::on_lineEdit_15_textChanged(const QString& text) { bind("lineEdit_15", text.toDouble()); }
+void MainWindow::on_lineEdit_16_textChanged(const QString& text) { bind("lineEdit_16", text.toDouble()); }
+void MainWindow::on_lineEdit_17_textChanged(const QString& text) { bind("lineEdit_17", text.toDouble()); }
+void MainWindow::on_lineEdit_18_textChanged(const QString& text) { bind("lineEdit_18", text.toDouble()); }
+void MainWindow::on_lineEdit_39_textChanged(const QString& text) { bind("lineEdit_39", text.toDouble()); }
+void MainWindow::on_lineEdit_38_textChanged(const QString& text) { bind("lineEdit_38", text.toDouble()); }
+void MainWindow::on_lineEdit_40_textChanged(const QString& text) { bind("lineEdit_40", text.toDouble()); }
+void MainWindow::on_lineEdit_41_textChanged(const QString& text) { bind("lineEdit_41", text.toDouble()); }
+void MainWindow::on_checkBox_2_clicked(bool checked) { bind("checkBox_2", checked); }
+void MainWindow::on_checkBox_3_clicked(bool checked) { bind("checkBox_3", checked); }
+void MainWindow::on_checkBox_10_clicked(bool checked) { bind("checkBox_10", checked); }
+void MainWindow::on_checkBox_15_clicked(bool checked) { bind("checkBox_15", checked); }
+void MainWindow::on_spinBox_12_valueChanged(int v) { bind("spinBox_12", v); }
+void MainWindow::on_doubleSpinBox_42_valueChanged(double v) { bind("doubleSpinBox_42", v); }
+void MainWindow::on_doubleSpinBox_43_valueChanged(double v) { bind("doubleSpinBox_43", v); }
+void MainWindow::on_doubleSpinBox_63_valueChanged(double v) { bind("doubleSpinBox_63", v); }
+void MainWindow::on_doubleSpinBox_64_valueChanged(double v) { bind("doubleSpinBox_64", v); }
+void MainWindow::on_doubleSpinBox_65_valueChanged(double v) { bind("doubleSpinBox_65", v); }
+void MainWindow::on_doubleSpinBox_74_valueChanged(double v) { bind("doubleSpinBox_74", v); }
+void MainWindow::on_doubleSpinBox_41_valueChanged(double v) { bind("doubleSpinBox_41", v); }
+void MainWindow::on_spinBox_valueChanged(int v) { bind("spinBox", v); }
+void MainWindow::on_doubleSpinBox_53_valueChanged(double v) { bind("doubleSpinBox_53", v); }
+void MainWindow::on_checkBox_clicked(bool checked) { bind("checkBox", checked); }
+void MainWindow::on_checkBox_11_clicked(bool checked) { bind("checkBox_11", checked); }
+// clang-format on
+
+// Motors on/off: the duty box is usable only while its motor is switched on.
+void MainWindow::on_checkBox_4_clicked(bool checked)
+{
+    ui->doubleSpinBox_30->setEnabled(checked);
+    bind("checkBox_4", checked);
+}
+
+void MainWindow::on_checkBox_7_clicked(bool checked)
+{
+    ui->doubleSpinBox_29->setEnabled(checked);
+    bind("checkBox_7", checked);
+}
+
+void MainWindow::on_checkBox_8_clicked(bool checked)
+{
+    ui->doubleSpinBox_31->setEnabled(checked);
+    bind("checkBox_8", checked);
+}
+
+void MainWindow::on_checkBox_9_clicked(bool checked)
+{
+    ui->doubleSpinBox_32->setEnabled(checked);
+    bind("checkBox_9", checked);
+}
+
+void MainWindow::on_checkBox_5_clicked(bool checked)
+{
+    ui->doubleSpinBox_33->setEnabled(checked);
+    bind("checkBox_5", checked);
+}
+
+void MainWindow::on_checkBox_6_clicked(bool checked)
+{
+    ui->doubleSpinBox_34->setEnabled(checked);
+    bind("checkBox_6", checked);
+}
+
+// The duty boxes follow the ESC limits. A box whose value falls outside is clamped
+// by Qt and reports the new value, which its own binding then stores.
+void MainWindow::on_doubleSpinBox_38_valueChanged(double v)
+{
+    bind("doubleSpinBox_38", v);
+    for (QDoubleSpinBox* box : dutyBoxes())
+        box->setMinimum(v);
+}
+
+void MainWindow::on_doubleSpinBox_39_valueChanged(double v)
+{
+    bind("doubleSpinBox_39", v);
+    for (QDoubleSpinBox* box : dutyBoxes())
+        box->setMaximum(v);
+}
+
+// The duty and ESC boxes show as many decimals as the controller's step needs.
+void MainWindow::on_doubleSpinBox_40_valueChanged(double v)
+{
+    bind("doubleSpinBox_40", v);
+    const int decimals = dutyDecimals(v);
+    for (QDoubleSpinBox* box : dutyBoxes())
+        box->setDecimals(decimals);
+    ui->doubleSpinBox_38->setDecimals(decimals);
+    ui->doubleSpinBox_39->setDecimals(decimals);
+}
+
+void MainWindow::on_dial_valueChanged(int v)
+{
+    bind("dial", v);
+    ui->spinBox_4->setValue(v);
 }

@@ -30,9 +30,9 @@ struct AttitudeBox {
     double sign;
 };
 constexpr AttitudeBox attitudeBoxes[9] = {
-    {0, -1}, {3, -1}, {6, 1},  // Ax Ay Az: column 0
-    {1, -1}, {4, -1}, {7, 1},  // Bx By Bz: column 1
-    {2, -1}, {5, -1}, {8, 1},  // Cx Cy Cz: column 2
+    {0, -1}, {3, -1}, {6, 1}, // Ax Ay Az: column 0
+    {1, -1}, {4, -1}, {7, 1}, // Bx By Bz: column 1
+    {2, -1}, {5, -1}, {8, 1}, // Cx Cy Cz: column 2
 };
 
 } // namespace
@@ -104,7 +104,7 @@ void setPositionAndAttitude(SimState& s, const PositionBoxes& boxes)
 
 PositionBoxes positionAndAttitudeBoxes(const SimState& s)
 {
-    PositionBoxes boxes{s.positionX, s.positionY, s.positionZ};
+    PositionBoxes boxes {s.positionX, s.positionY, s.positionZ};
     // + 0.0 turns a negated zero into a plain one, so no box shows "-0".
     for (int i = 0; i < 9; ++i)
         boxes[3 + i] = attitudeBoxes[i].sign * s.attitude[attitudeBoxes[i].element] + 0.0;

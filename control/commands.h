@@ -7,13 +7,13 @@
 // What the panel shows or holds at the moment of a rate change, in panel units (SI),
 // as the boxes hold them (read-outs rounded to their 4 decimals).
 struct RateChangeInputs {
-    double bodyVelocity[3];  // "ϑX:", "ϑY:", "ϑZ:", m/s
-    double accelAdd[3];      // "aX+:", "aY+:", "aZ+:", m/s²
-    double angVel[3];        // "ωX:", "ωY:", "ωZ:", rad/s
-    double angAccelAdd[3];   // "εX+:", "εY+:", "εZ+:", rad/s²
-    double gravity;          // "g:", m/s²
-    double targetSpeed;      // "ϑ, м/с:", m/s
-    double tiltDeflection;   // "ϑК°:" as shown (rad/s)
+    double bodyVelocity[3]; // "ϑX:", "ϑY:", "ϑZ:", m/s
+    double accelAdd[3];     // "aX+:", "aY+:", "aZ+:", m/s²
+    double angVel[3];       // "ωX:", "ωY:", "ωZ:", rad/s
+    double angAccelAdd[3];  // "εX+:", "εY+:", "εZ+:", rad/s²
+    double gravity;         // "g:", m/s²
+    double targetSpeed;     // "ϑ, м/с:", m/s
+    double tiltDeflection;  // "ϑК°:" as shown (rad/s)
 };
 
 // Every command works on the record only; the caller holds the record's lock.
@@ -24,8 +24,8 @@ struct RateChangeInputs {
 // changes nothing.
 void changePhysicsRate(SimState& s, int newRate, const RateChangeInputs& in);
 
-void resetLinearVelocity(SimState& s);   // world velocity to 0
-void resetAngularVelocity(SimState& s);  // angular velocity to 0
+void resetLinearVelocity(SimState& s);  // world velocity to 0
+void resetAngularVelocity(SimState& s); // angular velocity to 0
 
 // A fresh battery: motor energies, flight time, its estimate and the distance to 0.
 // The total energy follows at the next tick, which sums the motors again.

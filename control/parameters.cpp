@@ -28,40 +28,34 @@ double rateSquared(const SimState& s)
     return double(s.physicsRate * s.physicsRate);
 }
 
-template <double SimState::*Member>
-void copy(SimState& s, double v)
+template <double SimState::*Member> void copy(SimState& s, double v)
 {
     store(s.*Member, v);
 }
 
-template <double SimState::*Member>
-void perTickSquared(SimState& s, double v)
+template <double SimState::*Member> void perTickSquared(SimState& s, double v)
 {
     store(s.*Member, v / rateSquared(s));
 }
 
-template <bool SimState::*Member>
-void flag(SimState& s, double v)
+template <bool SimState::*Member> void flag(SimState& s, double v)
 {
     if (std::isfinite(v))
         s.*Member = v != 0;
 }
 
-template <int Motor>
-void dutyTarget(SimState& s, double v)
+template <int Motor> void dutyTarget(SimState& s, double v)
 {
     store(s.motors[Motor].dutyTarget, v);
 }
 
-template <int Motor>
-void motorEnabled(SimState& s, double v)
+template <int Motor> void motorEnabled(SimState& s, double v)
 {
     if (std::isfinite(v))
         s.motors[Motor].enabled = v != 0;
 }
 
-template <std::array<double, 4> SimState::*Poly, int Element>
-void coefficient(SimState& s, double v)
+template <std::array<double, 4> SimState::*Poly, int Element> void coefficient(SimState& s, double v)
 {
     store((s.*Poly)[Element], v);
 }
@@ -193,8 +187,8 @@ void cableConnected(SimState& s, double v)
     }
 }
 
-constexpr double big = 1000000;      // ±1000000: most spin boxes
-constexpr double huge = 1000000000;  // 1000000000: the widest integer boxes
+constexpr double big = 1000000;     // ±1000000: most spin boxes
+constexpr double huge = 1000000000; // 1000000000: the widest integer boxes
 
 // clang-format off
 const std::vector<Parameter> table = {

@@ -10,12 +10,12 @@
 // One row per bound panel input: the single table of conversions from what the
 // panel shows to what the record stores. Shared by the window and the headless runner.
 struct Parameter {
-    const char* name;    // record member as named in SimState ("payloadMass", "motors[2].dutyTarget",
-                         // "liftPoly[0]"); "escResponseMs" has no member of its own
-    const char* widget;  // object name of the panel widget ("doubleSpinBox_60", "checkBox_11")
-    double minimum;      // the widget's range: line edits -inf … +inf, check boxes 0 … 1
+    const char* name;   // record member as named in SimState ("payloadMass", "motors[2].dutyTarget",
+                        // "liftPoly[0]"); "escResponseMs" has no member of its own
+    const char* widget; // object name of the panel widget ("doubleSpinBox_60", "checkBox_11")
+    double minimum;     // the widget's range: line edits -inf … +inf, check boxes 0 … 1
     double maximum;
-    bool repaint;        // the binding ends with a repaint of the view
+    bool repaint; // the binding ends with a repaint of the view
     // Converts from panel units (SI, mm, ms, bool as 0/1) and writes, side effects on
     // the record included. A non-finite value is refused: the record keeps its last
     // sound value. The caller holds the record's lock.

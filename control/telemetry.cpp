@@ -24,7 +24,8 @@ int updateBattery(SimState& s, int barValue)
         const double elapsedMs = s.flightTime.msecsSinceStartOfDay();
         const double estimateMs = elapsedMs * 100 / (100 - percent);
         // A day or more is no time of day: the invalid time shows as an empty text.
-        s.flightTimeEstimate = estimateMs < msPerDay ? QTime::fromMSecsSinceStartOfDay(int(estimateMs)) : QTime();
+        s.flightTimeEstimate
+            = estimateMs < msPerDay ? QTime::fromMSecsSinceStartOfDay(int(estimateMs)) : QTime();
     }
     return percent;
 }

@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "fields.h"
 #include "parameters.h"
 #include "telemetry.h"
 
@@ -7,31 +8,21 @@
 
 #include <cmath>
 #include <cstring>
-#include <new>
 
 namespace {
 
-// Two records built on zeroed storage, so that a byte comparison sees only what the
-// code under test wrote (padding stays zero).
-struct RecordPair {
-    alignas(SimState) unsigned char before[sizeof(SimState)];
-    alignas(SimState) unsigned char after[sizeof(SimState)];
-    RecordPair()
-    {
-        std::memset(before, 0, sizeof before);
-        std::memset(after, 0, sizeof after);
-        new (before) SimState;
-        new (after) SimState;
+// Names of the record's members that differ between a and b (bit for bit, so a
+// NaN never compares equal to the sound value it replaced).
+QStringList differingFields(const SimState& a, const SimState& b)
+{
+    QStringList names;
+    for (const Field& f : stateFields()) {
+        const double x = f.get(a), y = f.get(b);
+        if (std::memcmp(&x, &y, sizeof x) != 0)
+            names << f.name;
     }
-    ~RecordPair()
-    {
-        reference().~SimState();
-        changed().~SimState();
-    }
-    SimState& reference() { return *std::launder(reinterpret_cast<SimState*>(before)); }
-    SimState& changed() { return *std::launder(reinterpret_cast<SimState*>(after)); }
-    bool same() const { return std::memcmp(before, after, sizeof(SimState)) == 0; }
-};
+    return names;
+}
 
 const Parameter& row(const char* name)
 {
@@ -43,7 +34,7 @@ const Parameter& row(const char* name)
 
 RateChangeInputs noPanelInputs()
 {
-    return RateChangeInputs{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 9.8164, 0, 0};
+    return RateChangeInputs {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 9.8164, 0, 0};
 }
 
 } // namespace
@@ -80,9 +71,11 @@ void TestControl::tableCoversEveryBindingOnce()
         QCOMPARE(findParameterForWidget(widget), &p);
         QVERIFY2(p.minimum <= p.maximum, p.name);
         QVERIFY2(p.apply != nullptr, p.name);
+        // Named after the member it writes; the ESC response time has none of its own.
+        QVERIFY2(findField(name) || name == QLatin1String("escResponseMs"), p.name);
     }
     QCOMPARE(findParameter(QStringLiteral("noSuchMember")), nullptr);
-    QCOMPARE(findParameterForWidget(QStringLiteral("doubleSpinBox_133")), nullptr);  // shown, bound to nothing
+    QCOMPARE(findParameterForWidget(QStringLiteral("doubleSpinBox_133")), nullptr); // shown, bound to nothing
 }
 
 void TestControl::nonFiniteValueChangesNothing_data()
@@ -95,11 +88,12 @@ void TestControl::nonFiniteValueChangesNothing_data()
 void TestControl::nonFiniteValueChangesNothing()
 {
     QFETCH(QString, name);
-    RecordPair records;
+    const SimState before;
+    SimState after;
     const Parameter* p = findParameter(name);
     for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL})
-        p->apply(records.changed(), bad);
-    QVERIFY(records.same());
+        p->apply(after, bad);
+    QCOMPARE(differingFields(before, after), QStringList());
 }
 
 void TestControl::escResponse_data()
@@ -167,21 +161,22 @@ void TestControl::rateChangeWithoutEffect_data()
 void TestControl::rateChangeWithoutEffect()
 {
     QFETCH(int, newRate);
-    RecordPair records;
-    records.changed().velocityX = records.reference().velocityX = 0.02;
+    SimState before;
+    before.velocityX = 0.02;
+    SimState after = before;
     RateChangeInputs in = noPanelInputs();
-    in.bodyVelocity[0] = 3;  // would be taken over by a real change
-    changePhysicsRate(records.changed(), newRate, in);
-    QVERIFY(records.same());
+    in.bodyVelocity[0] = 3; // a real change would take this over
+    changePhysicsRate(after, newRate, in);
+    QCOMPARE(differingFields(before, after), QStringList());
 }
 
 void TestControl::battery_data()
 {
-    QTest::addColumn<double>("usedFraction");  // of the capacity
+    QTest::addColumn<double>("usedFraction"); // of the capacity
     QTest::addColumn<int>("flightSeconds");
     QTest::addColumn<int>("barValue");
     QTest::addColumn<int>("percent");
-    QTest::addColumn<QString>("estimate");  // as the bar shows it
+    QTest::addColumn<QString>("estimate"); // as the bar shows it
 
     QTest::newRow("full") << 0.0 << 0 << 100 << 100 << "00:00:00";
     QTest::newRow("0.3 % used truncates to 99") << 0.003 << 30 << 100 << 99 << "00:50:00";

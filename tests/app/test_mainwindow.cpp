@@ -1,0 +1,790 @@
+#include "Construct3D.h"
+#include "MainWindow.h"
+#include "fields.h"
+#include "parameters.h"
+#include "steps.h"
+#include "ui_mainwindow.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+
+// The control panel through the real window: bindings, read-outs and commands.
+// The window is never shown, so nothing here needs a GL context; ticks are driven
+// by hand under the record's lock, except in the one test of the start button.
+
+using Edits = QList<QPair<QString, QVariant>>; // widget, value, applied in order
+Q_DECLARE_METATYPE(Edits)
+
+namespace {
+
+QStringList slotWarnings;
+
+void collectSlotWarnings(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (message.contains(QLatin1String("connectSlotsByName")))
+        slotWarnings << message;
+}
+
+// Names of the record's members that differ between a and b, bit for bit.
+QStringList differingFields(const SimState& a, const SimState& b)
+{
+    QStringList names;
+    for (const Field& f : stateFields()) {
+        const double x = f.get(a), y = f.get(b);
+        if (std::memcmp(&x, &y, sizeof x) != 0)
+            names << f.name;
+    }
+    return names;
+}
+
+double member(const SimState& s, const QString& name)
+{
+    const Field* f = findField(name);
+    if (!f)
+        qFatal("no member %s", qPrintable(name));
+    return f->get(s);
+}
+
+void setMember(MainWindow& w, const QString& name, double value)
+{
+    const Field* f = findField(name);
+    if (!f)
+        qFatal("no member %s", qPrintable(name));
+    w.ui->openGLWidget_2->withState([&](SimState& s) { f->set(s, value); });
+}
+
+template <class W> W* child(MainWindow& w, const QString& name)
+{
+    W* widget = w.findChild<W*>(name);
+    if (!widget)
+        qFatal("no widget %s", qPrintable(name));
+    return widget;
+}
+
+// Sets a widget the way a user would, so that its signal fires even when it already
+// holds the value: spin boxes and the dial are moved away first, a line edit gets
+// another text first, a check box is clicked when its state differs.
+void setPanel(MainWindow& w, const QString& name, const QVariant& value)
+{
+    QWidget* target = child<QWidget>(w, name);
+    if (auto* box = qobject_cast<QDoubleSpinBox*>(target)) {
+        const double v = value.toDouble();
+        if (std::abs(box->value() - v) < 0.5 * std::pow(10.0, -box->decimals()))
+            box->setValue(box->value() == box->minimum() ? box->maximum() : box->minimum());
+        box->setValue(v);
+    } else if (auto* box = qobject_cast<QSpinBox*>(target)) {
+        if (box->value() == value.toInt())
+            box->setValue(box->value() == box->minimum() ? box->maximum() : box->minimum());
+        box->setValue(value.toInt());
+    } else if (auto* dial = qobject_cast<QDial*>(target)) {
+        if (dial->value() == value.toInt())
+            dial->setValue(dial->value() == dial->minimum() ? dial->maximum() : dial->minimum());
+        dial->setValue(value.toInt());
+    } else if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+        if (edit->text() == value.toString())
+            edit->setText(value.toString() + QLatin1String("1"));
+        edit->setText(value.toString());
+    } else if (auto* check = qobject_cast<QCheckBox*>(target)) {
+        if (check->isChecked() != value.toBool())
+            check->click();
+    } else if (auto* combo = qobject_cast<QComboBox*>(target)) {
+        combo->setCurrentText(value.toString());
+    } else {
+        qFatal("cannot set %s", qPrintable(name));
+    }
+}
+
+// Runs n ticks, refreshing the read-outs after each as the worker's report would.
+void fly(MainWindow& w, int ticks)
+{
+    for (int i = 0; i < ticks; ++i) {
+        w.ui->openGLWidget_2->withState([](SimState& s) { tick(s); });
+        w.time_HZ(20);
+    }
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Bindings
+    void everySlotConnectsByName();
+    void everyBindingAppliesItsRow_data();
+    void everyBindingAppliesItsRow();
+    void bindingValues_data();
+    void bindingValues();
+    void motorSwitchEnablesItsDutyBox_data();
+    void motorSwitchEnablesItsDutyBox();
+    void dutyBoxesFollowEscLimits();
+    void dutyStepSetsDecimals_data();
+    void dutyStepSetsDecimals();
+    void dialMirrorsItsValue();
+    void cameraBinding();
+    void cableConnection();
+
+    // Telemetry
+    void frameRateField_data();
+    void frameRateField();
+    void firstRefresh();
+    void readoutsInSi_data();
+    void readoutsInSi();
+    void gravityBoxReentersItsBinding();
+    void positionBoxesOnlyWhileOnline();
+    void cableReadoutsOnlyWhileConnected();
+    void batteryEstimateOnlyOnADrop();
+
+    // Commands
+    void rateChangeRescales();
+    void getThenSetKeepsTheState();
+    void setFromTheStartBoxes();
+    void velocityResets_data();
+    void velocityResets();
+    void batteryReplacement();
+    void viewPreset();
+
+    // With the physics
+    void startButtonRunsTheWorker();
+    void singularAttitudeStaysFinite();
+    void rateChangeKeepsTheShownSpeed();
+    void flightToHeightAndSpeed();
+};
+
+// ---- Bindings ------------------------------------------------------------------
+
+void TestMainWindow::everySlotConnectsByName()
+{
+    slotWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectSlotWarnings);
+    {
+        MainWindow w;
+    }
+    qInstallMessageHandler(previous);
+    QCOMPARE(slotWarnings, QStringList());
+}
+
+// Each row's widget, moved to a new value, must change the record exactly as the
+// row's conversion does: this catches a slot on the wrong widget, a wrong signal
+// and a forwarder into the wrong row.
+void TestMainWindow::everyBindingAppliesItsRow_data()
+{
+    QTest::addColumn<QString>("widget");
+    for (const Parameter& p : parameterTable())
+        QTest::newRow(p.widget) << QString::fromLatin1(p.widget);
+}
+
+void TestMainWindow::everyBindingAppliesItsRow()
+{
+    QFETCH(QString, widget);
+    MainWindow w;
+    const Parameter* row = findParameterForWidget(widget);
+    const SimState before = w.ui->openGLWidget_2->snapshot();
+    QWidget* target = child<QWidget>(w, widget);
+
+    double panelValue = 0;
+    if (auto* box = qobject_cast<QDoubleSpinBox*>(target)) {
+        // Halfway towards the top of the range; the lower ESC limit and the duty step go
+        // down instead, since raising them would clamp or round the duty boxes.
+        const bool down
+            = widget == QLatin1String("doubleSpinBox_38") || widget == QLatin1String("doubleSpinBox_40");
+        box->setValue((box->value() + (down ? box->minimum() : box->maximum())) / 2);
+        panelValue = box->value();
+    } else if (auto* box = qobject_cast<QSpinBox*>(target)) {
+        box->setValue(box->value() + (box->maximum() - box->value()) / 2);
+        panelValue = box->value();
+    } else if (auto* dial = qobject_cast<QDial*>(target)) {
+        dial->setValue(90);
+        panelValue = dial->value();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+        edit->setText(QStringLiteral("0.125"));
+        panelValue = 0.125;
+    } else if (auto* check = qobject_cast<QCheckBox*>(target)) {
+        check->click();
+        panelValue = check->isChecked();
+    } else {
+        QFAIL("unexpected widget kind");
+    }
+
+    SimState expected = before;
+    row->apply(expected, panelValue);
+    const SimState after = w.ui->openGLWidget_2->snapshot();
+    QVERIFY2(!differingFields(before, after).isEmpty(), "the binding did not run");
+    QCOMPARE(differingFields(expected, after), QStringList());
+}
+
+void TestMainWindow::bindingValues_data()
+{
+    QTest::addColumn<Edits>("edits");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<double>("expected");
+
+    const QString g = QStringLiteral("doubleSpinBox_13"), rb = QStringLiteral("doubleSpinBox_41");
+    const QString rho = QStringLiteral("doubleSpinBox_74"), rate = QStringLiteral("comboBox");
+    QTest::newRow("g: 9.8164 at 50 Hz") << Edits {{g, 9.8164}} << "gravity" << 0.00392656;
+    QTest::newRow("g: 9.8164 at 10 Hz") << Edits {{rate, "10"}, {g, 9.8164}} << "gravity" << 9.8164 / 100;
+    QTest::newRow("aX+: 2.5 at 50 Hz") << Edits {{"doubleSpinBox_45", 2.5}} << "accelAddX" << 0.001;
+    QTest::newRow("εZ+: -1 at 20 Hz")
+        << Edits {{rate, "20"}, {"doubleSpinBox_50", -1.0}} << "angAccelAddZ" << -0.0025;
+    QTest::newRow("ϑ: 2 m/s at 50 Hz") << Edits {{"doubleSpinBox_53", 2.0}} << "targetSpeed" << 0.04;
+    QTest::newRow("rod 40 mm") << Edits {{"spinBox_12", 40}} << "rodThickness" << 0.04;
+    QTest::newRow("fixed motor 1.2 kg: pod")
+        << Edits {{"doubleSpinBox_42", 1.2}} << "fixedMotorRadius" << 0.12;
+    QTest::newRow("tilt motor 0.5 kg: pod") << Edits {{"doubleSpinBox_43", 0.5}} << "tiltMotorRadius" << 0.05;
+    QTest::newRow("ESC 50 ms") << Edits {{"spinBox", 50}} << "escSlewRate" << 8.4;
+    QTest::newRow("ESC 100 ms from 0.5")
+        << Edits {{"doubleSpinBox_38", 0.5}, {"spinBox", 100}} << "escSlewRate" << 4.7;
+    QTest::newRow("ESC 0 ms") << Edits {{"spinBox", 0}} << "escSlewRate" << instantSlewRate;
+    QTest::newRow("Rб 0.528: top") << Edits {{rb, 0.528}} << "dragTop" << 0.2199417455717249;
+    QTest::newRow("Rб 0.528: bottom") << Edits {{rb, 0.528}} << "dragBottom" << 0.2199417455717249;
+    QTest::newRow("Rб 0.528: side") << Edits {{rb, 0.528}} << "dragSide" << 0.010728865637645118;
+    QTest::newRow("ρ 1, Rб 0.6: top") << Edits {{rho, 1.0}, {rb, 0.6}} << "dragTop" << 0.23184953783492668;
+    QTest::newRow("ρ 1, Rб 0.6: bottom")
+        << Edits {{rho, 1.0}, {rb, 0.6}} << "dragBottom" << 0.23184953783492668;
+    QTest::newRow("ρ 1, Rб 0.6: side") << Edits {{rho, 1.0}, {rb, 0.6}} << "dragSide" << 0.011309733552923255;
+    QTest::newRow("С3 0.2: side") << Edits {{"doubleSpinBox_65", 0.2}} << "dragSide" << 0.021457731275290236;
+    QTest::newRow("decimal comma") << Edits {{"lineEdit_7", "1,5"}} << "liftPoly[0]" << 0.0;
+    QTest::newRow("empty text") << Edits {{"lineEdit_10", ""}} << "liftPoly[3]" << 0.0;
+    QTest::newRow("exponent") << Edits {{"lineEdit_13", "-2.5e-1"}} << "torquePoly[2]" << -0.25;
+    QTest::newRow("power x³ is lineEdit_39") << Edits {{"lineEdit_39", "7"}} << "powerPoly[0]" << 7.0;
+    QTest::newRow("power x² is lineEdit_38") << Edits {{"lineEdit_38", "8"}} << "powerPoly[1]" << 8.0;
+    QTest::newRow("infinity keeps the value")
+        << Edits {{"lineEdit_17", "inf"}} << "propSpeedPoly[2]" << 744.3346149269491;
+    QTest::newRow("cable moves the craft: x") << Edits {{"checkBox_11", true}} << "positionX" << 2.0;
+    QTest::newRow("cable moves the craft: y") << Edits {{"checkBox_11", true}} << "positionY" << 0.0;
+    QTest::newRow("cable moves the craft: z") << Edits {{"checkBox_11", true}} << "positionZ" << 0.0;
+    QTest::newRow("gravity off") << Edits {{"checkBox_2", false}} << "gravityEnabled" << 0.0;
+    QTest::newRow("tk1 duty") << Edits {{"doubleSpinBox_29", 0.8}} << "motors[1].dutyTarget" << 0.8;
+    QTest::newRow("ts21 switch") << Edits {{"checkBox_5", true}} << "motors[4].enabled" << 1.0;
+    QTest::newRow("stepper 7 steps") << Edits {{"spinBox_9", 7}} << "tiltSteps" << 7.0;
+    QTest::newRow("course 90°") << Edits {{"dial", 90}} << "targetCourseDeg" << 90.0;
+}
+
+void TestMainWindow::bindingValues()
+{
+    QFETCH(Edits, edits);
+    QFETCH(QString, member);
+    QFETCH(double, expected);
+    MainWindow w;
+    for (const auto& edit : edits)
+        setPanel(w, edit.first, edit.second);
+    QCOMPARE(::member(w.ui->openGLWidget_2->snapshot(), member), expected);
+}
+
+void TestMainWindow::motorSwitchEnablesItsDutyBox_data()
+{
+    QTest::addColumn<QString>("checkBox");
+    QTest::addColumn<QString>("dutyBox");
+    QTest::addColumn<int>("motor");
+    QTest::newRow("tk2") << "checkBox_4"
+                         << "doubleSpinBox_30" << int(TK2);
+    QTest::newRow("tk1") << "checkBox_7"
+                         << "doubleSpinBox_29" << int(TK1);
+    QTest::newRow("ts11") << "checkBox_8"
+                          << "doubleSpinBox_31" << int(TS11);
+    QTest::newRow("ts12") << "checkBox_9"
+                          << "doubleSpinBox_32" << int(TS12);
+    QTest::newRow("ts21") << "checkBox_5"
+                          << "doubleSpinBox_33" << int(TS21);
+    QTest::newRow("ts22") << "checkBox_6"
+                          << "doubleSpinBox_34" << int(TS22);
+}
+
+void TestMainWindow::motorSwitchEnablesItsDutyBox()
+{
+    QFETCH(QString, checkBox);
+    QFETCH(QString, dutyBox);
+    QFETCH(int, motor);
+    MainWindow w;
+    auto* check = child<QCheckBox>(w, checkBox);
+    auto* duty = child<QDoubleSpinBox>(w, dutyBox);
+    QVERIFY(!duty->isEnabled());
+    for (bool on : {true, false}) {
+        check->click();
+        QCOMPARE(duty->isEnabled(), on);
+        QCOMPARE(w.ui->openGLWidget_2->snapshot().motors[motor].enabled, on);
+    }
+}
+
+void TestMainWindow::dutyBoxesFollowEscLimits()
+{
+    MainWindow w;
+    const QDoubleSpinBox* duties[] = {w.ui->doubleSpinBox_29, w.ui->doubleSpinBox_30, w.ui->doubleSpinBox_31,
+        w.ui->doubleSpinBox_32, w.ui->doubleSpinBox_33, w.ui->doubleSpinBox_34};
+    w.ui->doubleSpinBox_38->setValue(0.6);
+    w.ui->doubleSpinBox_39->setValue(0.9);
+    const SimState s = w.ui->openGLWidget_2->snapshot();
+    QCOMPARE(s.escDutyMin, 0.6);
+    QCOMPARE(s.escDutyMax, 0.9);
+    for (const QDoubleSpinBox* box : duties) {
+        QCOMPARE(box->minimum(), 0.6);
+        QCOMPARE(box->maximum(), 0.9);
+        QCOMPARE(box->value(), 0.6); // clamped by Qt, then stored by the box's own binding
+    }
+    for (const MotorRecord& m : s.motors)
+        QCOMPARE(m.dutyTarget, 0.6);
+}
+
+void TestMainWindow::dutyStepSetsDecimals_data()
+{
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("0.01") << 0.01 << 2;
+    QTest::newRow("0.0001") << 0.0001 << 4;
+    QTest::newRow("0.05") << 0.05 << 2;
+    QTest::newRow("0.3") << 0.3 << 1;
+    QTest::newRow("1") << 1.0 << 0;
+}
+
+void TestMainWindow::dutyStepSetsDecimals()
+{
+    QFETCH(double, step);
+    QFETCH(int, decimals);
+    MainWindow w;
+    setPanel(w, QStringLiteral("doubleSpinBox_40"), step);
+    QCOMPARE(w.ui->openGLWidget_2->snapshot().dutyStep, step);
+    for (const char* name : {"doubleSpinBox_29", "doubleSpinBox_30", "doubleSpinBox_31", "doubleSpinBox_32",
+             "doubleSpinBox_33", "doubleSpinBox_34", "doubleSpinBox_38", "doubleSpinBox_39"})
+        QCOMPARE(child<QDoubleSpinBox>(w, QLatin1String(name))->decimals(), decimals);
+}
+
+void TestMainWindow::dialMirrorsItsValue()
+{
+    MainWindow w;
+    for (int course : {90, -179, 180}) {
+        w.ui->dial->setValue(course);
+        QCOMPARE(w.ui->spinBox_4->value(), course);
+        QCOMPARE(w.ui->openGLWidget_2->snapshot().targetCourseDeg, double(course));
+    }
+}
+
+void TestMainWindow::cameraBinding()
+{
+    MainWindow w;
+    w.ui->checkBox->click();
+    SimState s = w.ui->openGLWidget_2->snapshot();
+    QVERIFY(s.cameraBound);
+    QCOMPARE(s.cameraOffsetX, 3.0f);
+    QCOMPARE(s.cameraOffsetY, 0.0f);
+    QCOMPARE(s.cameraOffsetZ, -1.5f);
+
+    // The bound camera has moved the view; the free one starts where it left it.
+    w.ui->openGLWidget_2->withState([](SimState& st) {
+        st.viewShiftX = 0.75f;
+        st.viewShiftY = -0.25f;
+        st.viewShiftZ = -2.5f;
+    });
+    w.ui->checkBox->click();
+    s = w.ui->openGLWidget_2->snapshot();
+    QVERIFY(!s.cameraBound);
+    QCOMPARE(s.cameraOffsetX, 0.75f);
+    QCOMPARE(s.cameraOffsetY, -0.25f);
+    QCOMPARE(s.cameraOffsetZ, -2.5f);
+}
+
+void TestMainWindow::cableConnection()
+{
+    MainWindow w;
+    // Ticking from code is no click: nothing happens.
+    w.ui->checkBox_11->setChecked(true);
+    QVERIFY(!w.ui->openGLWidget_2->snapshot().cableConnected);
+    w.ui->checkBox_11->setChecked(false);
+
+    w.ui->checkBox_11->click();
+    QVERIFY(w.ui->openGLWidget_2->snapshot().cableConnected);
+    w.ui->openGLWidget_2->withState([](SimState& s) {
+        s.positionX = 4;
+        s.positionY = 5;
+        s.positionZ = 6;
+    });
+    w.ui->checkBox_11->click();
+    const SimState s = w.ui->openGLWidget_2->snapshot();
+    QVERIFY(!s.cableConnected);
+    QCOMPARE(s.positionX, 4.0);
+    QCOMPARE(s.positionY, 5.0);
+    QCOMPARE(s.positionZ, 6.0);
+}
+
+// ---- Telemetry -------------------------------------------------------------------
+
+void TestMainWindow::frameRateField_data()
+{
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("20 ms") << 20 << "50";
+    QTest::newRow("1 s") << 1000 << "1";
+    QTest::newRow("over 1 s") << 1001 << "0";
+    QTest::newRow("0 ms leaves the field") << 0 << "7";
+}
+
+void TestMainWindow::frameRateField()
+{
+    QFETCH(int, ms);
+    QFETCH(QString, shown);
+    MainWindow w;
+    w.ui->lineEdit_19->setText(QStringLiteral("7"));
+    w.time_HZ(ms);
+    QCOMPARE(w.ui->lineEdit_19->text(), shown);
+}
+
+void TestMainWindow::firstRefresh()
+{
+    MainWindow w;
+    // The view's first paint makes the free camera's offset the applied shift.
+    w.ui->openGLWidget_2->withState([](SimState& s) {
+        s.viewShiftX = s.cameraOffsetX;
+        s.viewShiftY = s.cameraOffsetY;
+        s.viewShiftZ = s.cameraOffsetZ;
+    });
+    w.time_HZ(20);
+
+    QCOMPARE(w.ui->lineEdit->text(), QStringLiteral("-64.0599"));
+    QCOMPARE(w.ui->lineEdit_2->text(), QStringLiteral("0"));
+    QCOMPARE(w.ui->lineEdit_3->text(), QStringLiteral("72.3993"));
+    QCOMPARE(w.ui->lineEdit_4->text(), QStringLiteral("-1.9"));
+    QCOMPARE(w.ui->lineEdit_5->text(), QStringLiteral("-0.1"));
+    QCOMPARE(w.ui->lineEdit_6->text(), QStringLiteral("1.82"));
+
+    QCOMPARE(w.ui->progressBar->value(), 100);
+    QCOMPARE(w.ui->progressBar->format(), QStringLiteral("АКБ: %p% (2113Втч) | 00:00:00 время | 0.000 км"));
+
+    // The start attitude: identity but for the 1e-5 between Y and Z, at (1, 1, 1).
+    const double shown[12] = {1, 1, 1, 1, 0, 0, 0, 1, 0.00001, 0, 0.00001, 1};
+    const QDoubleSpinBox* boxes[12]
+        = {w.ui->doubleSpinBox_17, w.ui->doubleSpinBox_18, w.ui->doubleSpinBox_19, w.ui->doubleSpinBox_20,
+            w.ui->doubleSpinBox_21, w.ui->doubleSpinBox_22, w.ui->doubleSpinBox_23, w.ui->doubleSpinBox_24,
+            w.ui->doubleSpinBox_25, w.ui->doubleSpinBox_26, w.ui->doubleSpinBox_27, w.ui->doubleSpinBox_28};
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(boxes[i]->value(), shown[i]);
+    QCOMPARE(w.ui->doubleSpinBox_13->value(), 9.8164);
+    QCOMPARE(w.ui->openGLWidget_2->snapshot().gravity, 0.00392656);
+}
+
+void TestMainWindow::readoutsInSi_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<double>("shown");
+
+    QTest::newRow("ϑX") << 50 << "bodyVelocityX" << 0.02 << "doubleSpinBox" << 1.0;
+    QTest::newRow("ϑY") << 10 << "bodyVelocityY" << -0.05 << "doubleSpinBox_2" << -0.5;
+    QTest::newRow("ϑZ") << 10 << "bodyVelocityZ" << 0.1 << "doubleSpinBox_3" << 1.0;
+    QTest::newRow("aX") << 10 << "accelBodyX" << 0.01 << "doubleSpinBox_4" << 1.0;
+    QTest::newRow("aY") << 50 << "accelBodyY" << 0.0008 << "doubleSpinBox_5" << 2.0;
+    QTest::newRow("aZ is negated") << 50 << "accelBodyZ" << -0.0004 << "doubleSpinBox_6" << 1.0;
+    QTest::newRow("ωX") << 20 << "angVelX" << 0.01 << "doubleSpinBox_7" << 0.2;
+    QTest::newRow("ωY") << 50 << "angVelY" << 0.01 << "doubleSpinBox_8" << 0.5;
+    QTest::newRow("ωZ") << 50 << "angVelZ" << -0.002 << "doubleSpinBox_9" << -0.1;
+    QTest::newRow("εX") << 10 << "angAccelX" << 0.03 << "doubleSpinBox_10" << 3.0;
+    QTest::newRow("εY") << 50 << "angAccelY" << 0.0002 << "doubleSpinBox_11" << 0.5;
+    QTest::newRow("εZ") << 50 << "angAccelZ" << 0.0008 << "doubleSpinBox_12" << 2.0;
+    QTest::newRow("∠α°") << 50 << "pitchDeg" << 12.5 << "doubleSpinBox_15" << 12.5;
+    QTest::newRow("∠β°") << 50 << "rollDeg" << -3.0 << "doubleSpinBox_14" << -3.0;
+    QTest::newRow("∠γ°") << 50 << "uprightDeg" << 90.0 << "doubleSpinBox_16" << 90.0;
+    QTest::newRow("∠k°") << 50 << "headingDeg" << 45.0 << "doubleSpinBox_51" << 45.0;
+    QTest::newRow("ϑК°") << 20 << "tiltDeflection" << 0.1 << "doubleSpinBox_58" << 2.0;
+    QTest::newRow("power") << 50 << "powerAverage" << 812.25 << "doubleSpinBox_54" << 812.25;
+    QTest::newRow("Atk1 is motor 1") << 50 << "motors[1].energyWh" << 1.5 << "doubleSpinBox_114" << 1.5;
+    QTest::newRow("Atk2 is motor 0") << 50 << "motors[0].energyWh" << 2.5 << "doubleSpinBox_115" << 2.5;
+    QTest::newRow("Aтс11 is motor 2") << 50 << "motors[2].energyWh" << 3.5 << "doubleSpinBox_116" << 3.5;
+    QTest::newRow("Aтс12 is motor 3") << 50 << "motors[3].energyWh" << 4.5 << "doubleSpinBox_119" << 4.5;
+    QTest::newRow("Aтс21 is motor 4") << 50 << "motors[4].energyWh" << 5.5 << "doubleSpinBox_117" << 5.5;
+    QTest::newRow("Aтс22 is motor 5") << 50 << "motors[5].energyWh" << 6.5 << "doubleSpinBox_118" << 6.5;
+    QTest::newRow("A total") << 50 << "energyTotalWh" << 20.0 << "doubleSpinBox_122" << 20.0;
+    QTest::newRow("Sx") << 50 << "travelX" << 123.4 << "doubleSpinBox_120" << 123.4;
+}
+
+void TestMainWindow::readoutsInSi()
+{
+    QFETCH(int, rate);
+    QFETCH(QString, member);
+    QFETCH(double, stored);
+    QFETCH(QString, box);
+    QFETCH(double, shown);
+    MainWindow w;
+    setMember(w, QStringLiteral("physicsRate"), rate);
+    setMember(w, member, stored);
+    w.time_HZ(20);
+    QCOMPARE(child<QDoubleSpinBox>(w, box)->value(), shown);
+}
+
+void TestMainWindow::gravityBoxReentersItsBinding()
+{
+    MainWindow w;
+    // The box shows 10.0000, differs from what it held, and stores what it shows.
+    setMember(w, QStringLiteral("gravity"), 0.0040000123);
+    w.time_HZ(20);
+    QCOMPARE(w.ui->doubleSpinBox_13->value(), 10.0);
+    QCOMPARE(w.ui->openGLWidget_2->snapshot().gravity, 10.0 / 2500);
+}
+
+void TestMainWindow::positionBoxesOnlyWhileOnline()
+{
+    MainWindow w;
+    setMember(w, QStringLiteral("positionZ"), 3.5);
+    w.ui->checkBox_3->click(); // "Онлайн" off
+    w.time_HZ(20);
+    QCOMPARE(w.ui->doubleSpinBox_19->value(), 0.25);
+    w.ui->checkBox_3->click();
+    w.time_HZ(20);
+    QCOMPARE(w.ui->doubleSpinBox_19->value(), 3.5);
+}
+
+void TestMainWindow::cableReadoutsOnlyWhileConnected()
+{
+    const char* members[] = {"cableHeightDiff", "cableSpan", "catenaryParam", "cableHorizForce",
+        "cableVertexOffset", "cableSag", "cableTension", "cableVertForce"};
+    MainWindow w;
+    const QDoubleSpinBox* boxes[]
+        = {w.ui->doubleSpinBox_78, w.ui->doubleSpinBox_62, w.ui->doubleSpinBox_76, w.ui->doubleSpinBox_80,
+            w.ui->doubleSpinBox_66, w.ui->doubleSpinBox_75, w.ui->doubleSpinBox_82, w.ui->doubleSpinBox_83};
+    for (int i = 0; i < 8; ++i)
+        setMember(w, QLatin1String(members[i]), 1.5 + i);
+    w.time_HZ(20);
+    for (const QDoubleSpinBox* box : boxes)
+        QCOMPARE(box->value(), 0.0);
+    setMember(w, QStringLiteral("cableConnected"), 1);
+    w.time_HZ(20);
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(boxes[i]->value(), 1.5 + i);
+}
+
+void TestMainWindow::batteryEstimateOnlyOnADrop()
+{
+    MainWindow w;
+    const double capacity = 9000 / 4.26;
+    auto refreshAt = [&](double usedFraction, int seconds) {
+        w.ui->openGLWidget_2->withState([&](SimState& s) {
+            s.energyTotalWh = usedFraction * capacity;
+            s.flightTime = QTime(0, 0).addSecs(seconds);
+        });
+        w.time_HZ(20);
+    };
+    const auto text = [](const char* estimate) {
+        return QStringLiteral("АКБ: %p% (2113Втч) | ") + QLatin1String(estimate)
+            + QStringLiteral(" время | 0.000 км");
+    };
+
+    refreshAt(0.003, 30); // 99.7 % truncates to 99
+    QCOMPARE(w.ui->progressBar->value(), 99);
+    QCOMPARE(w.ui->progressBar->format(), text("00:50:00"));
+    QCOMPARE(w.ui->openGLWidget_2->snapshot().flightTimeEstimate, QTime(0, 50));
+
+    refreshAt(0.008, 40); // still 99 %: the estimate stays
+    QCOMPARE(w.ui->progressBar->format(), text("00:50:00"));
+
+    refreshAt(0.012, 45); // 98 %: 45 s for 2 %
+    QCOMPARE(w.ui->progressBar->value(), 98);
+    QCOMPARE(w.ui->progressBar->format(), text("00:37:30"));
+
+    refreshAt(1.02, 50); // beyond the capacity: the bar stays as it was
+    QCOMPARE(w.ui->progressBar->value(), 98);
+    QCOMPARE(w.ui->progressBar->format(), text("00:37:30"));
+}
+
+// ---- Commands --------------------------------------------------------------------
+
+void TestMainWindow::rateChangeRescales()
+{
+    MainWindow w;
+    w.ui->openGLWidget_2->withState([](SimState& s) {
+        s.velocityX = 0.02; // 1 m/s at 50 Hz
+        s.bodyVelocityX = 0.02;
+        s.tiltDeflection = 0.06; // shown as 3
+    });
+    w.time_HZ(20);
+    w.ui->doubleSpinBox_7->setValue(0.5); // typed into "ωX:"
+    w.ui->doubleSpinBox_45->setValue(2.5);
+    w.ui->doubleSpinBox_53->setValue(2.0);
+
+    w.ui->comboBox->setCurrentText(QStringLiteral("10"));
+    const SimState s = w.ui->openGLWidget_2->snapshot();
+    QCOMPARE(s.previousRate, 50);
+    QCOMPARE(s.physicsRate, 10);
+    QCOMPARE(s.velocityX, 0.1);
+    QCOMPARE(s.bodyVelocityX, 0.1);
+    QCOMPARE(s.accelAddX, 0.025);
+    QCOMPARE(s.angVelX, 0.05);
+    QCOMPARE(s.gravity, 9.8164 / 100);
+    QCOMPARE(s.targetSpeed, 0.2);
+    QCOMPARE(s.tiltDeflection, 0.3);
+}
+
+void TestMainWindow::getThenSetKeepsTheState()
+{
+    MainWindow w;
+    // A proper rotation (30° about Z, then 20° about X) at an awkward place.
+    const double c = std::cos(0.5235987755982988), sn = std::sin(0.5235987755982988);
+    const double cx = std::cos(0.3490658503988659), sx = std::sin(0.3490658503988659);
+    const std::array<double, 9> rotation {c, -sn * cx, sn * sx, sn, c * cx, -c * sx, 0, sx, cx};
+    w.ui->openGLWidget_2->withState([&](SimState& s) {
+        s.positionX = 12.3456789;
+        s.positionY = -0.0000042;
+        s.positionZ = 7.77777777;
+        s.attitude = rotation;
+    });
+    w.ui->pushButton_6->click();
+    w.ui->pushButton_2->click();
+    const SimState s = w.ui->openGLWidget_2->snapshot();
+    QVERIFY(std::abs(s.positionX - 12.3456789) <= 0.5e-5);
+    QVERIFY(std::abs(s.positionY + 0.0000042) <= 0.5e-5);
+    QVERIFY(std::abs(s.positionZ - 7.77777777) <= 0.5e-5);
+    for (int i = 0; i < 9; ++i)
+        QVERIFY2(std::abs(s.attitude[i] - rotation[i]) <= 0.5e-5, qPrintable(QString::number(i)));
+}
+
+void TestMainWindow::setFromTheStartBoxes()
+{
+    MainWindow w;
+    w.ui->openGLWidget_2->withState([](SimState& s) { s.velocityZ = 0.01; });
+    w.ui->pushButton_2->click();
+    const SimState s = w.ui->openGLWidget_2->snapshot();
+    QCOMPARE(s.positionX, 1.0);
+    QCOMPARE(s.positionY, 1.0);
+    QCOMPARE(s.positionZ, 0.25);
+    const std::array<double, 9> level {-1, 0, 0, 0, -1, 0, 0, 0, 1};
+    QCOMPARE(s.attitude, level);
+    QCOMPARE(s.velocityZ, 0.01); // velocities are not touched
+}
+
+void TestMainWindow::velocityResets_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("linear");
+    QTest::newRow("row of ϑК°: linear") << "pushButton_5" << true;
+    QTest::newRow("row of ∠k°: angular") << "pushButton_3" << false;
+}
+
+void TestMainWindow::velocityResets()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, linear);
+    MainWindow w;
+    w.ui->openGLWidget_2->withState([](SimState& s) {
+        s.velocityX = s.velocityY = s.velocityZ = 0.1;
+        s.angVelX = s.angVelY = s.angVelZ = 0.2;
+    });
+    child<QPushButton>(w, button)->click();
+    const SimState s = w.ui->openGLWidget_2->snapshot();
+    const double velocity = linear ? 0.0 : 0.1, angular = linear ? 0.2 : 0.0;
+    for (double v : {s.velocityX, s.velocityY, s.velocityZ})
+        QCOMPARE(v, velocity);
+    for (double v : {s.angVelX, s.angVelY, s.angVelZ})
+        QCOMPARE(v, angular);
+}
+
+void TestMainWindow::batteryReplacement()
+{
+    MainWindow w;
+    w.ui->openGLWidget_2->withState([](SimState& s) {
+        for (MotorRecord& m : s.motors)
+            m.energyWh = 10;
+        s.energyTotalWh = 60;
+        s.flightTime = QTime(0, 12, 34, 500);
+        s.flightTimeEstimate = QTime(2, 0);
+        s.travelX = 1500;
+        s.powerAverage = 700;
+    });
+    w.ui->pushButton_10->click();
+    const SimState s = w.ui->openGLWidget_2->snapshot();
+    for (const MotorRecord& m : s.motors)
+        QCOMPARE(m.energyWh, 0.0);
+    QCOMPARE(s.flightTime, QTime(0, 0));
+    QCOMPARE(s.flightTimeEstimate, QTime(0, 0));
+    QCOMPARE(s.travelX, 0.0);
+    QCOMPARE(s.energyTotalWh, 60.0); // the next tick sums the motors again
+    QCOMPARE(s.powerAverage, 700.0);
+
+    w.time_HZ(20);
+    QCOMPARE(w.ui->doubleSpinBox_114->value(), 0.0);
+    QCOMPARE(w.ui->timeEdit->time(), QTime(0, 0));
+    QCOMPARE(w.ui->doubleSpinBox_120->value(), 0.0);
+}
+
+void TestMainWindow::viewPreset()
+{
+    MainWindow w;
+    w.ui->lineEdit->setText(QStringLiteral("-30.5"));
+    w.ui->lineEdit_2->setText(QStringLiteral("abc")); // not a number: 0
+    w.ui->lineEdit_3->setText(QStringLiteral("inf")); // not finite: the angle stays
+    w.ui->lineEdit_4->setText(QStringLiteral("1.5"));
+    w.ui->lineEdit_5->setText(QStringLiteral("-0.5"));
+    w.ui->lineEdit_6->setText(QStringLiteral("2"));
+    w.ui->pushButton_4->click();
+    const SimState s = w.ui->openGLWidget_2->snapshot();
+    QCOMPARE(s.viewAngleX, -30.5f);
+    QCOMPARE(s.viewAngleY, 0.0f);
+    QCOMPARE(s.viewAngleZ, 72.3993f);
+    QCOMPARE(s.viewShiftX, -1.5f);
+    QCOMPARE(s.viewShiftY, -0.5f);
+    QCOMPARE(s.viewShiftZ, -2.0f);
+}
+
+// ---- With the physics ------------------------------------------------------------
+
+void TestMainWindow::startButtonRunsTheWorker()
+{
+    MainWindow w;
+    w.ui->pushButton->click();
+    QCOMPARE(w.ui->pushButton->text(), QStringLiteral("Остановить"));
+    // Waits for the first report however slow the machine; the value depends on it.
+    QTRY_VERIFY_WITH_TIMEOUT(w.ui->lineEdit_19->text() != QLatin1String("0"), 60000);
+    bool ok = false;
+    const int shownRate = w.ui->lineEdit_19->text().toInt(&ok);
+    QVERIFY(ok);
+    QVERIFY(shownRate >= 1 && shownRate <= 1000);
+    w.ui->pushButton->click();
+    QCOMPARE(w.ui->pushButton->text(), QStringLiteral("Запуск"));
+    QVERIFY(w.ui->openGLWidget_2->snapshot().flightTime > QTime(0, 0));
+}
+
+void TestMainWindow::singularAttitudeStaysFinite()
+{
+    MainWindow w;
+    w.ui->checkBox_3->click(); // "Онлайн" off, so the boxes keep what is typed
+    for (QDoubleSpinBox* box : {w.ui->doubleSpinBox_20, w.ui->doubleSpinBox_21, w.ui->doubleSpinBox_22,
+             w.ui->doubleSpinBox_23, w.ui->doubleSpinBox_24, w.ui->doubleSpinBox_25, w.ui->doubleSpinBox_26,
+             w.ui->doubleSpinBox_27, w.ui->doubleSpinBox_28})
+        box->setValue(0);
+    w.ui->pushButton_2->click();
+    fly(w, 50);
+    const SimState s = w.ui->openGLWidget_2->snapshot();
+    for (const Field& f : stateFields())
+        QVERIFY2(std::isfinite(f.get(s)), qPrintable(f.name));
+}
+
+void TestMainWindow::rateChangeKeepsTheShownSpeed()
+{
+    MainWindow w;
+    w.ui->checkBox_10->click(); // stabilization off: nothing but the given motion
+    w.ui->checkBox_2->click();  // gravity off
+    w.ui->checkBox_15->click(); // no air drag
+    w.ui->openGLWidget_2->withState([](SimState& s) { s.velocityX = -0.02; }); // 1 m/s along +X
+    fly(w, 1);
+    const double before = w.ui->doubleSpinBox->value();
+    const double x0 = w.ui->openGLWidget_2->snapshot().positionX;
+
+    w.ui->comboBox->setCurrentText(QStringLiteral("10"));
+    QCOMPARE(w.ui->openGLWidget_2->snapshot().velocityX, -0.1);
+    fly(w, 1);
+    QCOMPARE(w.ui->openGLWidget_2->snapshot().positionX - x0, 0.1);
+    QCOMPARE(w.ui->doubleSpinBox->value(), before);
+}
+
+void TestMainWindow::flightToHeightAndSpeed()
+{
+    MainWindow w;
+    setPanel(w, QStringLiteral("doubleSpinBox_52"), 5.0); // "H, м:"
+    setPanel(w, QStringLiteral("doubleSpinBox_53"), 2.0); // "ϑ, м/с:"
+    fly(w, 50 * 30); // half a simulated minute at 50 Hz: the climb and the run-up are over
+    QVERIFY2(
+        std::abs(w.ui->doubleSpinBox_19->value() - 5.0) < 0.2, qPrintable(w.ui->doubleSpinBox_19->text()));
+    QVERIFY2(std::abs(w.ui->doubleSpinBox->value() - 2.0) < 0.05, qPrintable(w.ui->doubleSpinBox->text()));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

@@ -1,5 +1,29 @@
 #include "Construct3D.h"
 
+#include "Camera.h"
+#include "GlSink.h"
+#include "Scene.h"
+#include "Terrain.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+// Halves round up, also for negative coordinates.
+int roundToPixel(qreal coordinate)
+{
+    return int(std::floor(coordinate + 0.5));
+}
+
+// Half the height of the near plane at 0.1 m: a vertical field of view of 60°.
+constexpr double frustumHalfHeight = 0.057734967950315554;
+
+}  // namespace
+
 Construct3D::Construct3D(QWidget* parent) : QOpenGLWidget(parent) {}
 
 Construct3D::~Construct3D() = default;
@@ -10,19 +34,124 @@ SimState Construct3D::snapshot() const
     return state;
 }
 
+void Construct3D::setCameraPosition()
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    applyCameraSteps(state);
+}
+
+int Construct3D::createPoverhnost(float axisLength)
+{
+    const GLuint list = ::glGenLists(1);
+    ::glNewList(list, GL_COMPILE);
+    GlSink sink;
+    emitTerrain(sink, axisLength);
+    ::glEndList();
+    return int(list);
+}
+
+void Construct3D::mousePressEvent(QMouseEvent* event)
+{
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        state.mouseLastX = roundToPixel(event->localPos().x());
+        state.mouseLastY = roundToPixel(event->localPos().y());
+    }
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void Construct3D::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() == Qt::RightButton) {
+        {
+            std::lock_guard<std::mutex> lock(stateMutex);
+            recordDrag(state, roundToPixel(event->localPos().x()), roundToPixel(event->localPos().y()),
+                       width(), height());
+        }
+        update();
+    }
+    event->ignore();
+}
+
+void Construct3D::wheelEvent(QWheelEvent* event)
+{
+    const QPoint angle = event->angleDelta();
+    const int delta = std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        recordWheel(state, delta);
+    }
+    update();
+    event->ignore();
+}
+
+void Construct3D::keyPressEvent(QKeyEvent* event)
+{
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        recordKey(state, event->key(), event->text(), true);
+    }
+    update();
+    event->ignore();  // the key also reaches the parent widgets
+}
+
+void Construct3D::keyReleaseEvent(QKeyEvent* event)
+{
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        recordKey(state, event->key(), event->text(), false);
+    }
+    update();
+    event->ignore();
+}
+
 void Construct3D::initializeGL()
 {
     initializeOpenGLFunctions();
     glClearColor(0.62f, 0.9f, 1.0f, 1.0f);
     glEnable(GL_DEPTH_TEST);
+    ::glShadeModel(GL_SMOOTH);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glEnable(GL_POINT_SMOOTH);
+    const int list = createPoverhnost(1.0f);
+    std::lock_guard<std::mutex> lock(stateMutex);
+    state.terrainList = list;
 }
 
 void Construct3D::resizeGL(int w, int h)
 {
     glViewport(0, 0, w, h);
+    ::glMatrixMode(GL_PROJECTION);
+    ::glLoadIdentity();
+    // A collapsed view (height 0) keeps a finite frustum.
+    const double aspect = double(w) / double(h > 0 ? h : 1);
+    ::glFrustum(-aspect * frustumHalfHeight, aspect * frustumHalfHeight, -frustumHalfHeight, frustumHalfHeight,
+                0.1, 500);
 }
 
 void Construct3D::paintGL()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // The lock covers the camera steps and the copy only; the worker keeps
+    // ticking while this frame is generated and drawn.
+    SimState frame;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        applyCameraSteps(state);
+        frame = state;
+    }
+
+    // A world point P is seen at Rx · Ry · Rz · (P + shift).
+    ::glMatrixMode(GL_MODELVIEW);
+    ::glLoadIdentity();
+    ::glRotatef(frame.viewAngleX, 1, 0, 0);
+    ::glRotatef(frame.viewAngleY, 0, 1, 0);
+    ::glRotatef(frame.viewAngleZ, 0, 0, 1);
+    ::glTranslatef(frame.viewShiftX, frame.viewShiftY, frame.viewShiftZ);
+
+    ::glCallList(GLuint(frame.terrainList));
+
+    GlSink sink;
+    drawScene(frame, sink);
 }

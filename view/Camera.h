@@ -1,0 +1,35 @@
+#pragma once
+
+#include "SimState.h"
+
+#include <QString>
+
+// The camera model on the record, apart from Qt's widgets and GL. The input
+// handlers only record steps; applyCameraSteps() applies them once per frame.
+
+// Rotate step (the last drag step), move step (the held keys, by the sector
+// of viewAngleZ), then, while the camera is free, the offset becomes the
+// applied shift. Clears both pending flags.
+void applyCameraSteps(SimState& s);
+
+// Brings a finite angle into [-180, 180) degrees; a non-finite one is left
+// alone (no number of turns would bring it back).
+float wrapDegrees(float angle);
+
+// A right-drag from the last mouse position to (x, y), both in whole
+// pixels, in a view of the given size: 200 degrees per full width or height.
+void recordDrag(SimState& s, int x, int y, int width, int height);
+
+// A wheel turn of `delta` eighths of a degree.
+void recordWheel(SimState& s, int delta);
+
+// A key press or release: W/A/S/D by key code or their Russian-layout
+// letters by text (lower case only). Any press schedules one move.
+void recordKey(SimState& s, int key, const QString& text, bool pressed);
+
+// The drawn movement of one key step at view angle a (degrees):
+// change of (cameraOffsetX, cameraOffsetY) for forward step f and strafe s.
+struct OffsetChange {
+    float dx, dy;
+};
+OffsetChange moveBySector(float a, float f, float s);

@@ -212,6 +212,9 @@ QString Flight::apply(const Assignment& a)
         return fail(a.raw ? outOfRange(0, msPerDay - 1) : outOfRange(0, (msPerDay - 1) / 1000));
     if (!std::isfinite(stored))
         return fail(QStringLiteral("not finite in the record's units"));
+    // A float member would turn a larger value into infinity.
+    if (field->kind == FieldKind::Float && std::abs(stored) > std::numeric_limits<float>::max())
+        return fail(outOfRange(-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()));
     field->set(s, stored);
     return {};
 }

@@ -3,6 +3,7 @@
 #include "fields.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -67,8 +68,13 @@ QString resolveColumns(const RunPlan& plan, const Flight& flight, std::vector<Co
 
 void appendNumber(std::string& out, double value)
 {
-    char buffer[32];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    char buffer[64];
+    // Plain decimals read better in a table; exponents only for very large or very small magnitudes.
+    const double magnitude = std::abs(value);
+    const bool plain = value == 0 || (magnitude >= 1e-5 && magnitude < 1e17);
+    const std::to_chars_result r = plain
+        ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+        : std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, r.ptr);
 }
 

@@ -22,7 +22,7 @@ struct Column {
 // The columns the plan asks for; an empty string or the problem (an unknown name).
 QString resolveColumns(const RunPlan& plan, const Flight& flight, std::vector<Column>& out);
 
-// Shortest text that reads back to the same double.
+// Shortest text that reads back to the same double; plain decimals from 1e-5 up to 1e17.
 void appendNumber(std::string& out, double value);
 
 void appendHeader(std::string& out, const std::vector<Column>& columns);

@@ -86,9 +86,12 @@ QString readParameterFile(const QString& path, std::vector<Assignment>& out)
 ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Flies the simulator without a window, as fast as it computes, and writes CSV to "
-                       "standard output."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Flies the simulator without a window, as fast as it computes, and writes CSV to standard output.\n"
+        "NAME is a member of the state record as named in the code (payloadMass, motors[2].enabled,\n"
+        "liftPoly[0], ...). --set takes the control panel's units and conversion; members without a panel\n"
+        "input take SI, as --units si prints them. Switches take true, false, 1 or 0.\n"
+        "Bad input: one line on standard error, exit status 2, no CSV."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption rate("rate", "Physics rate: 1, 2, 5, 10, 20, 25, 40 or 50 (default 50).", "HZ");
@@ -110,7 +113,7 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
 
     if (!parser.parse(arguments))
         return {ParseOutcome::Error, parser.errorText()};
-    if (parser.isSet(help))
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
         return {ParseOutcome::Help, parser.helpText()};
     if (parser.isSet(version))
         return {ParseOutcome::Version, QStringLiteral("vintorel-sim %1\n").arg(VINTOREL_VERSION)};

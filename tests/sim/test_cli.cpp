@@ -214,6 +214,9 @@ private slots:
         QTest::newRow("subnormal") << 4.9406564584124654e-324 << "5e-324";
         QTest::newRow("largest") << 1.7976931348623157e308 << "1.7976931348623157e+308";
         QTest::newRow("whole") << 1234567.0 << "1234567";
+        QTest::newRow("round thousands") << 100000.0 << "100000";
+        QTest::newRow("small but plain") << 1.25e-5 << "0.0000125";
+        QTest::newRow("below plain") << 9.5e-6 << "9.5e-06";
     }
 
     void printedNumbersReadBack()
@@ -242,6 +245,7 @@ private slots:
         QTest::newRow("malformed number")
             << QStringList {"--set", "payloadMass=1,5"} << "expected a finite number";
         QTest::newRow("not finite") << QStringList {"--raw", "positionX=inf"} << "expected a finite number";
+        QTest::newRow("beyond a float") << QStringList {"--raw", "viewAngleX=1e39"} << "out of range";
         QTest::newRow("below the box") << QStringList {"--set", "payloadMass=0"} << "out of range";
         QTest::newRow("outside the duty limits")
             << QStringList {"--set", "motors[1].dutyTarget=0.5"} << "out of range 0.55";

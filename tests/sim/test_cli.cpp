@@ -85,6 +85,30 @@ class TestCli : public QObject {
     }
 
 private slots:
+    // Motors off, no controller, no drag: each tick adds g to the sink rate and lowers the craft by
+    // it, until the floor (body radius / 5) stops it on the 21st tick.
+    void freeFallReachesTheFloor()
+    {
+        const Table t = runTable({"--ticks", "25", "--every", "1", "--set", "stabilizationEnabled=false",
+            "--set", "airDragEnabled=false", "--columns", "tick,positionZ,velocityZ,time"});
+        QCOMPARE(int(t.rows.size()), 26);
+        const double g = 9.8164 / 2500;
+        double v = 0;
+        double z = 1;
+        for (int k = 1; k <= 20; ++k) {
+            v += g;
+            z -= v;
+            QCOMPARE(t.at(k, "tick"), double(k));
+            QCOMPARE(t.at(k, "time"), k * 0.02);
+            QVERIFY2(sameDouble(t.at(k, "positionZ"), z), qPrintable(QString::number(k)));
+            QVERIFY(sameDouble(t.at(k, "velocityZ"), v * 50)); // SI: per tick × rate
+        }
+        for (int k = 21; k <= 25; ++k) {
+            QCOMPARE(t.at(k, "positionZ"), 0.528 / 5);
+            QCOMPARE(t.at(k, "velocityZ"), 0.0);
+        }
+    }
+
     void setAppliesTheBindingAndRawStoresAsIs_data()
     {
         QTest::addColumn<QStringList>("arguments");

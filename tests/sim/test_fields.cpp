@@ -15,10 +15,10 @@ struct AnyMember {
     template <typename T> operator T() const;
 };
 
-template <typename T, typename Indices, typename = void> struct BracesWork : std::false_type {};
+template <typename T, typename Indices, typename = void> struct BracesWork : std::false_type { };
 template <typename T, std::size_t... I>
-struct BracesWork<T, std::index_sequence<I...>, std::void_t<decltype(T{(void(I), AnyMember{})...})>>
-    : std::true_type {};
+struct BracesWork<T, std::index_sequence<I...>, std::void_t<decltype(T {(void(I), AnyMember {})...})>>
+    : std::true_type { };
 
 template <typename T, std::size_t N = 0> constexpr std::size_t memberCount()
 {
@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(motorFields.size(), memberCount<MotorRecord>());
         // Arrays expand: attitude and attitudeInvT (9 each), four cubics (4 each), six motors.
         QCOMPARE(int(stateFields().size()),
-                 int(memberCount<SimState>()) - 7 + 2 * 9 + 4 * 4 + MOTOR_COUNT * int(memberCount<MotorRecord>()));
+            int(memberCount<SimState>()) - 7 + 2 * 9 + 4 * 4 + MOTOR_COUNT * int(memberCount<MotorRecord>()));
     }
 
     // Each entry writes its own bytes of the record: no two entries share a member, none is a no-op.

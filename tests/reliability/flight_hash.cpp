@@ -1,0 +1,15 @@
+// Prints the state hash after the scripted flight; built at several optimisation levels so a
+// test can compare them.
+#include "flight.h"
+#include "invariants.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    const int ticks = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const SimState s = reliability::scriptedFlight(ticks);
+    std::printf("%016llx\n", static_cast<unsigned long long>(reliability::stateHash(s)));
+    return 0;
+}

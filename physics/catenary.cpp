@@ -137,6 +137,9 @@ double sinhRatioRoot(double r)
 // shrinks as u grows, so an element that has it vouches for every element before it.
 constexpr double kSafeMargin = 0x1p-44;
 
+// Elements the search tests one by one at most before it settles by bisection instead.
+constexpr std::int64_t kLongestWalk = 4096;
+
 }  // namespace
 
 double solveCatenaryShape(double r, double step, double limit)
@@ -152,15 +155,36 @@ double solveCatenaryShape(double r, double step, double limit)
     if (r < std::numeric_limits<double>::infinity())
         target = std::min(target, sinhRatioRoot(r));
 
+    auto passes = [&](std::int64_t k) {
+        const double v = sequence.value(k);
+        return r * v > std::sinh(v) && v < limit;
+    };
+
     // Back off from the root to an element that passes the test with margin to spare.
-    std::int64_t start = sequence.indexAtOrBelow(target);
+    const std::int64_t nearRoot = sequence.indexAtOrBelow(target);
+    std::int64_t start = nearRoot;
     std::int64_t back = 1;
-    while (start > 0) {
+    while (start > 0 && nearRoot - start <= kLongestWalk) {
         const double v = sequence.value(start);
         if (v < limit && std::sinh(v) < r * v * (1 - kSafeMargin))
             break;
         start = std::max<std::int64_t>(0, start - back);
         back *= 2;
+    }
+
+    if (nearRoot - start > kLongestWalk) {
+        // More elements lie within rounding of the root than a tick can test one by one (only with
+        // steps far below the form's smallest): settle by bisection on an element where the test
+        // turns, which the loop reaches unless rounding makes it turn earlier inside that zone.
+        std::int64_t lo = passes(start) ? start : 0;
+        std::int64_t hi = nearRoot;
+        while (hi < sequence.capIndex() && passes(hi))
+            hi = std::min(sequence.capIndex(), hi + (hi - lo));
+        while (hi - lo > 1) {
+            const std::int64_t mid = lo + (hi - lo) / 2;
+            (passes(mid) ? lo : hi) = mid;
+        }
+        return sequence.value(hi);
     }
 
     // From there on, the loop itself, which only has a few elements left to test.

@@ -50,20 +50,28 @@ void applyForces(SimState& s)
     const double rc = s.armRadius;
     const double dv = s.torqueArm;
 
-    s.accelBodyX = quotient(K * T(s, TK1) + K * T(s, TK2), m) + s.accelAddX;
-    s.accelBodyY = -(s.accelAddY);
-    s.accelBodyZ = -(quotient((T(s, TS11) + T(s, TS12)) + (T(s, TS21) + T(s, TS22)) + S * T(s, TK1) + S * T(s, TK2), m) +
-                     s.accelAddZ);
+    const double aX = quotient(K * T(s, TK1) + K * T(s, TK2), m) + s.accelAddX;
+    const double aY = -(s.accelAddY);
+    const double aZ =
+        -(quotient((T(s, TS11) + T(s, TS12)) + (T(s, TS21) + T(s, TS22)) + S * T(s, TK1) + S * T(s, TK2), m) +
+          s.accelAddZ);
+    guard::storeFinite(s.accelBodyX, aX);
+    guard::storeFinite(s.accelBodyY, aY);
+    guard::storeFinite(s.accelBodyZ, aZ);
 
-    s.angAccelY = s.angAccelAddY + quotient(((T(s, TS11) + T(s, TS12)) - (T(s, TS21) + T(s, TS22))) * rc, s.inertiaY);
-    s.angAccelX = s.angAccelAddX + quotient(S * (T(s, TK1) - T(s, TK2)) * rc, s.inertiaX) +
-                  quotient(K * (tau(s, TK1) - tau(s, TK2)) * rc, s.inertiaX * dv);
-    guard::storeFinite(s.angVelX, s.angVelX + s.angAccelX);
-    guard::storeFinite(s.angVelY, s.angVelY + s.angAccelY);
+    const double epsY =
+        s.angAccelAddY + quotient(((T(s, TS11) + T(s, TS12)) - (T(s, TS21) + T(s, TS22))) * rc, s.inertiaY);
+    const double epsX = s.angAccelAddX + quotient(S * (T(s, TK1) - T(s, TK2)) * rc, s.inertiaX) +
+                        quotient(K * (tau(s, TK1) - tau(s, TK2)) * rc, s.inertiaX * dv);
+    guard::storeFinite(s.angAccelX, epsX);
+    guard::storeFinite(s.angAccelY, epsY);
+    guard::storeFinite(s.angVelX, s.angVelX + epsX);
+    guard::storeFinite(s.angVelY, s.angVelY + epsY);
     const double reaction =
         quotient((tau(s, TS11) - tau(s, TS12)) - (tau(s, TS21) - tau(s, TS22)) + S * (tau(s, TK1) - tau(s, TK2)), dv);
-    s.angAccelZ = s.angAccelAddZ + quotient(rc, s.inertiaZ) * (reaction + K * (T(s, TK1) - T(s, TK2)));
-    guard::storeFinite(s.angVelZ, s.angVelZ + s.angAccelZ);
+    const double epsZ = s.angAccelAddZ + quotient(rc, s.inertiaZ) * (reaction + K * (T(s, TK1) - T(s, TK2)));
+    guard::storeFinite(s.angAccelZ, epsZ);
+    guard::storeFinite(s.angVelZ, s.angVelZ + epsZ);
 }
 
 // An arm that dips below its pod radius above the ground is turned back up within the tick.
@@ -235,6 +243,7 @@ void movePosition(SimState& s)
     // so the craft still slides along the sphere in the axes that keep it inside.
     const int hz2 = s.physicsRate * s.physicsRate;
     const double L = s.cableLength;
+    const double oldX = s.positionX, oldY = s.positionY, oldZ = s.positionZ;
     s.positionX -= s.velocityX;
     guard::storeFinite(s.velocityY, s.velocityY + quotient(s.cableHorizForce * s.cableDirY, s.massTotal) / hz2);
     if (distanceToCableTop(s) > L)
@@ -245,16 +254,23 @@ void movePosition(SimState& s)
     s.positionZ -= s.velocityZ;
     if (distanceToCableTop(s) > L)
         s.positionZ += s.velocityZ;
+    // A move that overflowed is dropped on that axis.
+    if (!std::isfinite(s.positionX))
+        s.positionX = oldX;
+    if (!std::isfinite(s.positionY))
+        s.positionY = oldY;
+    if (!std::isfinite(s.positionZ))
+        s.positionZ = oldZ;
 }
 
 void updateBodyVelocities(SimState& s)
 {
     const std::array<double, 9>& N = s.attitudeInvT;
     const double vx = s.velocityX, vy = s.velocityY, vz = s.velocityZ;
-    s.bodyVelocityX = N[0] * vx - N[1] * vy - N[2] * vz;
+    guard::storeFinite(s.bodyVelocityX, N[0] * vx - N[1] * vy - N[2] * vz);
     guard::storeFinite(s.travelX, s.travelX + s.bodyVelocityX);
-    s.bodyVelocityY = N[3] * vx - N[4] * vy - N[5] * vz;
-    s.bodyVelocityZ = N[6] * vx - N[7] * vy - N[8] * vz;
+    guard::storeFinite(s.bodyVelocityY, N[3] * vx - N[4] * vy - N[5] * vz);
+    guard::storeFinite(s.bodyVelocityZ, N[6] * vx - N[7] * vy - N[8] * vz);
 }
 
 void groundFloor(SimState& s)

@@ -1,0 +1,191 @@
+#include "catenary.h"
+#include "catenary_oracle.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+QByteArray describe(double r, double step, double limit, double got, double expected)
+{
+    return QByteArray("r=") + QByteArray::number(r, 'g', 17) + " step=" + QByteArray::number(step, 'g', 17) +
+           " limit=" + QByteArray::number(limit, 'g', 17) + ": got " + QByteArray::number(got, 'g', 17) +
+           ", the stepping search gives " + QByteArray::number(expected, 'g', 17);
+}
+
+// Bit-for-bit agreement of the fast search with the stepping search.
+bool agrees(double r, double step, double limit, QByteArray* message)
+{
+    const double expected = steppingSearch(r, step, limit);
+    const double got = solveCatenaryShape(r, step, limit);
+    if (got == expected)
+        return true;
+    *message = describe(r, step, limit, got, expected);
+    return false;
+}
+
+}  // namespace
+
+class TestCatenary : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Every element of the table-driven sequence is the value the literal additions reach.
+    void sequenceMatchesAccumulation_data()
+    {
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("limit");
+        QTest::newRow("default step") << 0.0001 << 100.0;
+        QTest::newRow("smallest step of the form") << 0.00001 << 100.0;
+        QTest::newRow("coarse step") << 0.001 << 100.0;
+        QTest::newRow("limit inside an exponent range") << 0.00003 << 7.3;
+        QTest::newRow("a third") << 1.0 / 3 << 100.0;
+        QTest::newRow("step above one") << 1.7 << 100.0;
+        QTest::newRow("sums tie in [8, 16)") << 0x1.0000000001p-10 << 100.0;
+        QTest::newRow("sums tie, odd multiple") << 0x1.0000000003p-10 << 100.0;
+        QTest::newRow("limit below the first element") << 0.0001 << 0.00005;
+    }
+
+    void sequenceMatchesAccumulation()
+    {
+        QFETCH(double, step);
+        QFETCH(double, limit);
+        const StepSequence sequence(step, limit);
+        double u = step;
+        std::int64_t k = 0;
+        while (u < limit) {
+            const double next = u + step;
+            if (sequence.value(k) != u)
+                QFAIL(qPrintable(QString("element %1: %2, accumulated %3").arg(k).arg(sequence.value(k), 0, 'g', 17).arg(u, 0, 'g', 17)));
+            if (sequence.indexAtOrBelow(u) != k || sequence.indexAtOrBelow(0.5 * (u + next)) != k)
+                QFAIL(qPrintable(QString("index of element %1 is %2").arg(k).arg(sequence.indexAtOrBelow(u))));
+            u = next;
+            ++k;
+        }
+        QCOMPARE(sequence.capIndex(), k);
+        QVERIFY(sequence.capValue() == u);
+        QVERIFY(!sequence.stalls());
+        QCOMPARE(sequence.indexAtOrBelow(kInf), k);
+        QCOMPARE(sequence.indexAtOrBelow(0), std::int64_t(0));
+    }
+
+    // A step below the rounding of u: the plain loop would never end, the search stops where u stalls.
+    void stallingStepEndsAtItsFixedPoint()
+    {
+        const double step = 0x1p-60;  // sums are exact up to 2^-7, where adding the step rounds back
+        const StepSequence sequence(step, 1.0);
+        QVERIFY(sequence.stalls());
+        QVERIFY(sequence.capValue() == 0x1p-7);
+        QCOMPARE(sequence.capIndex(), (std::int64_t(1) << 53) - 1);
+        QVERIFY(sequence.value(12345) == 12346 * step);
+        QVERIFY(solveCatenaryShape(kInf, step, 1.0) == 0x1p-7);
+        QVERIFY(solveCatenaryShape(3.5, step, 1.0) == 0x1p-7);
+
+        // A root below the stall: too far for the stepping search, so check the defining property.
+        const double r = 1 + 1e-9;
+        const double u = solveCatenaryShape(r, step, 1.0);
+        const std::int64_t k = sequence.indexAtOrBelow(u);
+        QVERIFY(sequence.value(k) == u);
+        QVERIFY(!(r * u > std::sinh(u)));
+        const double before = sequence.value(k - 1);
+        QVERIFY(r * before > std::sinh(before));
+    }
+
+    void agreesWithSteppingSearch_data()
+    {
+        QTest::addColumn<double>("r");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("limit");
+        const double s = 0.0001;
+        QTest::newRow("r 3.5, 30 697 steps") << 3.5 << s << 100.0;
+        QTest::newRow("connect position, r 34.29") << std::sqrt(70.0 * 70 - 15.0 * 15) / 2 << s << 100.0;
+        QTest::newRow("r 2") << 2.0 << s << 100.0;
+        QTest::newRow("r 1.01") << 1.01 << s << 100.0;
+        QTest::newRow("r 1000") << 1000.0 << s << 100.0;
+        QTest::newRow("r 1e4") << 1e4 << s << 100.0;
+        QTest::newRow("r just above 1") << 1 + 1e-8 << s << 100.0;
+        QTest::newRow("r at the first step's threshold") << 1 + 1.6667e-9 << s << 100.0;
+        QTest::newRow("r next above 1") << std::nextafter(1.0, 2.0) << s << 100.0;
+        QTest::newRow("r exactly 1") << 1.0 << s << 100.0;
+        QTest::newRow("r below 1") << 0.5 << s << 100.0;
+        QTest::newRow("r 0") << 0.0 << s << 100.0;
+        QTest::newRow("r negative") << -3.0 << s << 100.0;
+        QTest::newRow("r NaN") << std::nan("") << s << 100.0;
+        QTest::newRow("r infinite") << kInf << s << 100.0;
+        QTest::newRow("r 1e300") << 1e300 << s << 100.0;
+        QTest::newRow("root beyond a low limit") << 3.5 << s << 2.5;
+        QTest::newRow("limit inside a range") << 1e4 << 0.00003 << 7.3;
+        QTest::newRow("smallest step, r 34") << 34.0 << 0.00001 << 100.0;
+        QTest::newRow("step a third") << 3.5 << 1.0 / 3 << 100.0;
+        QTest::newRow("step above the root") << 1.2 << 1.7 << 100.0;
+        QTest::newRow("tie step, r 1e4") << 1e4 << 0x1.0000000001p-10 << 100.0;
+        QTest::newRow("tie step, root in the tie range") << std::sinh(12.0) / 12 << 0x1.0000000003p-10 << 100.0;
+    }
+
+    void agreesWithSteppingSearch()
+    {
+        QFETCH(double, r);
+        QFETCH(double, step);
+        QFETCH(double, limit);
+        QByteArray message;
+        QVERIFY2(agrees(r, step, limit, &message), message.constData());
+    }
+
+    // Log-uniform r over 1 ... 1e4, each also one unit in the last place up and down.
+    void agreesOnLogUniformSweep_data()
+    {
+        QTest::addColumn<double>("step");
+        QTest::addColumn<int>("cases");
+        QTest::newRow("default step") << 0.0001 << 120;
+        QTest::newRow("coarse step") << 0.001 << 200;
+        QTest::newRow("smallest step") << 0.00001 << 8;
+        QTest::newRow("tie step") << 0x1.0000000003p-10 << 200;
+    }
+
+    void agreesOnLogUniformSweep()
+    {
+        QFETCH(double, step);
+        QFETCH(int, cases);
+        std::mt19937_64 random(20240611);
+        std::uniform_real_distribution<double> exponent(0.0, 4.0);
+        for (int i = 0; i < cases; ++i) {
+            const double r = std::pow(10.0, exponent(random));
+            for (const double x : {r, std::nextafter(r, 0.0), std::nextafter(r, kInf)}) {
+                QByteArray message;
+                QVERIFY2(agrees(x, step, 100.0, &message), message.constData());
+            }
+        }
+    }
+
+    // r chosen so that sinh(u) = r·u holds at an element of the sequence up to rounding: the test at
+    // that element is decided by the last bit.
+    void agreesWhereTheRootLiesOnAStep()
+    {
+        const double step = 0.0001;
+        const StepSequence sequence(step, 100.0);
+        std::mt19937_64 random(7);
+        std::uniform_int_distribution<std::int64_t> index(1, 60000);
+        for (int i = 0; i < 60; ++i) {
+            const double u = sequence.value(index(random));
+            const double r = std::sinh(u) / u;
+            for (const double x : {r, std::nextafter(r, 0.0), std::nextafter(r, kInf)}) {
+                QByteArray message;
+                QVERIFY2(agrees(x, step, 100.0, &message), message.constData());
+            }
+        }
+    }
+
+    void nonPositiveStepReturnsItself()
+    {
+        QVERIFY(solveCatenaryShape(3.5, 0.0, 100.0) == 0.0);
+        QVERIFY(solveCatenaryShape(3.5, -0.1, 100.0) == -0.1);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCatenary)
+#include "test_catenary.moc"

@@ -105,9 +105,8 @@ void setPositionAndAttitude(SimState& s, const PositionBoxes& boxes)
 PositionBoxes positionAndAttitudeBoxes(const SimState& s)
 {
     PositionBoxes boxes {s.positionX, s.positionY, s.positionZ};
-    // + 0.0 turns a negated zero into a plain one, so no box shows "-0".
     for (int i = 0; i < 9; ++i)
-        boxes[3 + i] = attitudeBoxes[i].sign * s.attitude[attitudeBoxes[i].element] + 0.0;
+        boxes[3 + i] = attitudeBoxes[i].sign * s.attitude[attitudeBoxes[i].element];
     return boxes;
 }
 

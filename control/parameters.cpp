@@ -147,8 +147,8 @@ void escResponseMs(SimState& s, double ms)
     if (!std::isfinite(ms))
         return;
     const double range = s.escDutyMax - s.escDutyMin;
-    const double slew = range * 1000 / ms;
-    s.escSlewRate = (ms > 0 && range > 0 && std::isfinite(slew)) ? slew : instantSlewRate;
+    const double slew = ms > 0 ? range * 1000 / ms : 0;
+    s.escSlewRate = (range > 0 && slew > 0 && std::isfinite(slew)) ? slew : instantSlewRate;
 }
 
 void targetSpeed(SimState& s, double v)

@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "fields.h"
 #include "parameters.h"
+#include "steps.h"
 #include "telemetry.h"
 
 #include <QSet>
@@ -48,6 +49,7 @@ private slots:
     void nonFiniteValueChangesNothing();
     void escResponse_data();
     void escResponse();
+    void instantSlewReachesTheTargetInOneTick();
     void dutyDecimals_data();
     void dutyDecimals();
     void rateChangeWithoutEffect_data();
@@ -128,6 +130,21 @@ void TestControl::escResponse()
     // The rate was taken from the limits of its moment; moving them later keeps it.
     row("escDutyMax").apply(s, 1.0);
     QCOMPARE(s.escSlewRate, slewRate);
+}
+
+void TestControl::instantSlewReachesTheTargetInOneTick()
+{
+    SimState s;
+    row("escResponseMs").apply(s, 0);
+    for (MotorRecord& m : s.motors) {
+        m.enabled = true;
+        m.dutyTarget = 0.97;
+    }
+    solveInertnost(s);
+    for (const MotorRecord& m : s.motors) {
+        QCOMPARE(m.duty, 0.97);
+        QVERIFY(std::isfinite(m.thrust));
+    }
 }
 
 void TestControl::dutyDecimals_data()

@@ -432,12 +432,8 @@ void TestMainWindow::frameRateField()
 void TestMainWindow::firstRefresh()
 {
     MainWindow w;
-    // The view's first paint makes the free camera's offset the applied shift.
-    w.ui->openGLWidget_2->withState([](SimState& s) {
-        s.viewShiftX = s.cameraOffsetX;
-        s.viewShiftY = s.cameraOffsetY;
-        s.viewShiftZ = s.cameraOffsetZ;
-    });
+    // What the view's first paint does: the free camera's offset becomes the shift.
+    w.ui->openGLWidget_2->setCameraPosition();
     w.time_HZ(20);
 
     QCOMPARE(w.ui->lineEdit->text(), QStringLiteral("-64.0599"));

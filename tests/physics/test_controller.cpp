@@ -1,4 +1,180 @@
+#include "steps.h"
+
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_APPLESS_MAIN(T)
+
+#include <cmath>
+
+namespace {
+
+// Level, on target and at rest: every error and every rate is 0.
+SimState atRest()
+{
+    SimState s;
+    s.pitchDeg = s.rollDeg = s.headingDeg = 0;
+    return s;
+}
+
+}  // namespace
+
+// The motion controller.
+class TestController : public QObject {
+    Q_OBJECT
+
+private slots:
+    void atRestCommandsTheBaseDuties()
+    {
+        SimState s = atRest();
+        ypravlenieDvizheniem(s);
+        for (const MotorRecord& m : s.motors)
+            QVERIFY(m.enabled);
+        for (MotorIndex i : {TS11, TS12, TS21, TS22})
+            QCOMPARE(s.motors[i].dutyTarget, 0.59);
+        QCOMPARE(s.motors[TK1].dutyTarget, 0.75);
+        QCOMPARE(s.motors[TK2].dutyTarget, 0.75);
+        QCOMPARE(s.yawCorrection + s.pitchCorrection + s.rollCorrection + s.liftCorrection, 0.0);
+        QCOMPARE(s.tiltSteps, 0.0);
+    }
+
+    void offWritesNothing()
+    {
+        SimState s = atRest();
+        s.stabilizationEnabled = false;
+        s.pitchDeg = 30;
+        s.positionZ = 0.2;
+        ypravlenieDvizheniem(s);
+        QVERIFY(!s.motors[TS11].enabled);
+        QCOMPARE(s.motors[TS11].dutyTarget, 0.55);
+        QCOMPARE(s.pitchCorrection + s.liftCorrection, 0.0);
+    }
+
+    // Heading error 340 from −170 to 170: the short way round, through ±180.
+    void headingTurnsTheShortWay_data()
+    {
+        QTest::addColumn<double>("yawRate");  // rad per tick
+        QTest::addColumn<double>("correction");
+        const double target = -0.13 / 50 * std::sqrt(20.0);  // ≈ −0.01163
+        QTest::newRow("at rest: speed up the negative turn") << 0.0 << -0.01;
+        QTest::newRow("turning faster than the target: ease off") << target * 1.01 << 0.01;
+        QTest::newRow("slower than the target") << target * 0.99 << -0.01;
+    }
+
+    void headingTurnsTheShortWay()
+    {
+        QFETCH(double, yawRate);
+        QFETCH(double, correction);
+        SimState s = atRest();
+        s.targetCourseDeg = 170;
+        s.headingDeg = -170;
+        s.angVelZ = yawRate;
+        ypravlenieDvizheniem(s);
+        QCOMPARE(s.yawCorrection, correction);
+    }
+
+    // The limit is half the authority outside the dead band and one duty step inside it, whatever the
+    // error; a correction above a shrunken limit is only reduced.
+    void deadBandSetsTheLimit_data()
+    {
+        QTest::addColumn<double>("heading");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("settled");
+        QTest::newRow("heading 10: half the authority") << 10.0 << 0.0 << 0.02;
+        QTest::newRow("heading 0.3: one duty step") << 0.3 << 0.0 << 0.01;
+        QTest::newRow("heading -0.5: inside (strict)") << -0.5 << 0.0 << 0.01;
+        QTest::newRow("left above the limit: not increased") << 0.3 << 0.035 << 0.035;
+    }
+
+    void deadBandSetsTheLimit()
+    {
+        QFETCH(double, heading);
+        QFETCH(double, start);
+        QFETCH(double, settled);
+        SimState s = atRest();
+        s.headingDeg = heading;
+        s.targetCourseDeg = heading + 90;  // a large error: the target rate is far above the measured one
+        s.angVelZ = -1;
+        s.yawCorrection = start;
+        for (int i = 0; i < 10; ++i)
+            ypravlenieDvizheniem(s);
+        QCOMPARE(s.yawCorrection, settled);
+        s.angVelZ = 1;  // overshooting now: the correction comes down
+        ypravlenieDvizheniem(s);
+        QCOMPARE(s.yawCorrection, settled - 0.01);
+    }
+
+    // From the floor to 1 m: the lift correction grows for 34 ticks (to just above 0.34), then every
+    // further such tick brings the tilting motors back to vertical thrust.
+    void liftCorrectionGrowsFor34Ticks()
+    {
+        SimState s = atRest();
+        s.positionZ = 0.1056;
+        s.bodyVelocityZ = 0.0068;  // just below the target climb rate 0.36 / 50 · √0.8944 ≈ 0.00681
+        s.tiltSteps = 7;
+        for (int i = 1; i <= 34; ++i) {
+            ypravlenieDvizheniem(s);
+            QCOMPARE(s.tiltSteps, 7.0);
+        }
+        QVERIFY(s.liftCorrection > 0.34 && s.liftCorrection < 0.3401);
+        const double lift = s.liftCorrection;
+        ypravlenieDvizheniem(s);
+        QCOMPARE(s.liftCorrection, lift);
+        QCOMPARE(s.tiltSteps, 0.0);
+
+        s.bodyVelocityZ = 0.0069;  // climbing faster than the target
+        s.tiltSteps = 7;
+        ypravlenieDvizheniem(s);
+        QCOMPARE(s.liftCorrection, lift - 0.01);
+    }
+
+    void rollOutsideTheDeadBandResetsTheStepper()
+    {
+        SimState s = atRest();
+        s.rollDeg = 1;
+        s.targetSpeed = 0.1;  // the speed loop steps up every tick
+        for (int i = 0; i < 5; ++i) {
+            ypravlenieDvizheniem(s);
+            QCOMPARE(s.tiltSteps, 0.0);
+        }
+        s.rollDeg = 0.4;
+        ypravlenieDvizheniem(s);
+        QCOMPARE(s.tiltSteps, 1.0);
+    }
+
+    void speedLoopStaysWithinPlusMinusN_data()
+    {
+        QTest::addColumn<double>("targetSpeed");
+        QTest::addColumn<double>("bound");
+        QTest::newRow("forward") << 1.0 << 100.0;
+        QTest::newRow("backward") << -1.0 << -100.0;
+    }
+
+    void speedLoopStaysWithinPlusMinusN()
+    {
+        QFETCH(double, targetSpeed);
+        QFETCH(double, bound);
+        SimState s = atRest();
+        s.targetSpeed = targetSpeed;
+        for (int i = 0; i < 300; ++i)
+            ypravlenieDvizheniem(s);
+        QCOMPARE(s.tiltSteps, bound);
+    }
+
+    void correctionsSteerTheDuties()
+    {
+        SimState s = atRest();
+        s.yawCorrection = 0.01;
+        s.pitchCorrection = 0.02;
+        s.rollCorrection = 0.03;
+        s.liftCorrection = 0.1;
+        s.stabDeadbandDeg = 90;  // keep every loop inside its dead band
+        ypravlenieDvizheniem(s);
+        QCOMPARE(s.motors[TS11].dutyTarget, 0.69 + 0.01 + 0.02);
+        QCOMPARE(s.motors[TS12].dutyTarget, 0.69 - 0.01 + 0.02);
+        QCOMPARE(s.motors[TS21].dutyTarget, 0.69 - 0.01 - 0.02);
+        QCOMPARE(s.motors[TS22].dutyTarget, 0.69 + 0.01 - 0.02);
+        QCOMPARE(s.motors[TK1].dutyTarget, 0.78);
+        QCOMPARE(s.motors[TK2].dutyTarget, 0.72);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestController)
 #include "test_controller.moc"

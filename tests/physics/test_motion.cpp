@@ -1,4 +1,189 @@
+#include "steps.h"
+
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_APPLESS_MAIN(T)
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+// The start state with the controller off: nothing drives the motors.
+SimState unpowered()
+{
+    SimState s;
+    s.stabilizationEnabled = false;
+    return s;
+}
+
+}  // namespace
+
+// The motion step: forces, attitude, velocities, position and bookkeeping.
+class TestMotion : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The start attitude is not quite a rotation (determinant 1 − 1e-10), so N22 exceeds 1.
+    void firstTickGivesFiniteUprightAngle()
+    {
+        SimState s = unpowered();
+        tick(s);
+        QVERIFY(s.attitudeInvT[8] > 1);
+        QCOMPARE(s.uprightDeg, 90.0);
+        QVERIFY(std::isfinite(s.pitchDeg) && std::isfinite(s.rollDeg));
+    }
+
+    void freeFallReachesTheFloorOnTheTwentyFirstTick_data()
+    {
+        QTest::addColumn<bool>("drag");
+        QTest::newRow("drag off") << false;
+        QTest::newRow("drag on") << true;
+    }
+
+    void freeFallReachesTheFloorOnTheTwentyFirstTick()
+    {
+        QFETCH(bool, drag);
+        SimState s = unpowered();
+        s.airDragEnabled = drag;
+        for (int i = 1; i <= 20; ++i) {
+            tick(s);
+            QVERIFY2(s.positionZ > 0.1056, qPrintable(QString("tick %1").arg(i)));
+        }
+        tick(s);
+        QCOMPARE(s.positionZ, 0.1056);
+        QCOMPARE(s.velocityZ, 0.0);
+        tick(s);
+        QCOMPARE(s.positionZ, 0.1056);
+    }
+
+    // The wrap applies to the old value, before the increment.
+    void headingWrapsBeforeTheIncrement()
+    {
+        SimState s = unpowered();
+        s.headingDeg = 179.5;
+        s.angVelZ = 1 / 57.29577951308232;
+        solveQuadroPosition(s);
+        QCOMPARE(s.headingDeg, 180.5);
+        solveQuadroPosition(s);
+        QCOMPARE(s.headingDeg, -178.0);
+    }
+
+    void averagePower_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("lowerRateAfter");  // 0: keep the rate
+        QTest::newRow("200 W at 20 Hz") << 20 << 0;
+        QTest::newRow("rate lowered below the count") << 50 << 30;
+    }
+
+    void averagePower()
+    {
+        QFETCH(int, rate);
+        QFETCH(int, lowerRateAfter);
+        SimState s = unpowered();
+        s.physicsRate = rate;
+        s.motors[TS11].enabled = true;
+        s.powerPoly = {0, 0, 0, 200};  // a constant 200 W
+        if (lowerRateAfter > 0) {
+            for (int i = 0; i < lowerRateAfter; ++i)
+                tick(s);
+            QCOMPARE(s.powerAverage, 0.0);
+            s.physicsRate = 20;
+            tick(s);
+            QVERIFY(s.powerAverage > 0);  // refreshed although the count had passed the new rate
+            QCOMPARE(s.powerTickCount, 0.0);
+            return;
+        }
+        for (int i = 1; i < 20; ++i)
+            tick(s);
+        QCOMPARE(s.powerAverage, 0.0);
+        tick(s);
+        QCOMPARE(s.powerAverage, 200.0);
+        s.powerPoly = {0, 0, 0, 100};
+        for (int i = 1; i < 20; ++i)
+            tick(s);
+        QCOMPARE(s.powerAverage, 200.0);
+        tick(s);
+        QCOMPARE(s.powerAverage, 100.0);
+    }
+
+    // At the cable's length the X move is undone while Y and Z still move.
+    void cableLengthHoldsOneAxisOnly()
+    {
+        SimState s = unpowered();
+        s.cableConnected = true;
+        s.positionX = 69.9;
+        s.positionY = 0;
+        s.positionZ = 15;
+        s.velocityX = -0.5;  // stored opposite to the motion: 0.5 m per tick toward +X
+        s.velocityY = 0.1;
+        s.airDragEnabled = false;  // so that only an undone move could change the velocity
+        for (int i = 0; i < 3; ++i) {
+            const double y = s.positionY, z = s.positionZ;
+            solveQuadroPosition(s);
+            QVERIFY(s.positionX == 69.9);
+            QVERIFY(s.positionY < y);
+            QVERIFY(s.positionZ < z);
+        }
+        QCOMPARE(s.velocityX, -0.5);
+    }
+
+    void clockAdvancesByTheIntegerTickPeriod_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("msPerTick");
+        QTest::newRow("50 Hz") << 50 << 20;
+        QTest::newRow("40 Hz") << 40 << 25;
+        QTest::newRow("1 Hz") << 1 << 1000;
+    }
+
+    void clockAdvancesByTheIntegerTickPeriod()
+    {
+        QFETCH(int, rate);
+        QFETCH(int, msPerTick);
+        SimState s = unpowered();
+        s.physicsRate = rate;
+        for (int i = 0; i < 7; ++i)
+            solveQuadroPosition(s);
+        QCOMPARE(s.flightTime.msecsSinceStartOfDay(), 7 * msPerTick);
+    }
+
+    // With the tilting motors' thrust horizontal, their difference yaws the body instead of rolling it.
+    void horizontalTiltThrustDifferenceYaws()
+    {
+        SimState s = unpowered();
+        s.tiltAngle = 0;
+        s.motors[TK1].thrust = 0.002;
+        s.motors[TK2].thrust = 0.001;
+        solveQuadroPosition(s);
+        QCOMPARE(s.angAccelZ, s.armRadius / s.inertiaZ * (0.001));
+        QCOMPARE(s.angAccelX, 0.0);
+        QCOMPARE(s.accelBodyX, 0.003 / s.massTotal);
+    }
+
+    // No re-orthonormalisation: rotations preserve M·Mᵀ, so an orthonormal attitude stays so.
+    void rotationsPreserveOrthonormality()
+    {
+        SimState s = unpowered();
+        s.attitude = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        s.gravityEnabled = false;
+        std::mt19937_64 random(3);
+        std::uniform_real_distribution<double> rate(-0.05, 0.05);
+        double worst = 0;
+        for (int i = 0; i < 20000; ++i) {
+            s.angVelX = rate(random);
+            s.angVelY = rate(random);
+            s.angVelZ = rate(random);
+            solveQuadroPosition(s);
+            const auto& M = s.attitude;
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    const double dot = M[3 * r] * M[3 * c] + M[3 * r + 1] * M[3 * c + 1] + M[3 * r + 2] * M[3 * c + 2];
+                    worst = std::max(worst, std::fabs(dot - (r == c ? 1 : 0)));
+                }
+        }
+        QVERIFY2(worst < 1e-12, qPrintable(QString::number(worst)));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestMotion)
 #include "test_motion.moc"

@@ -35,7 +35,7 @@ OffsetChange moveBySector(float a, float f, float s)
         return {f == 0 ? -s : f, f + s};
     if (a >= -112.5f && a < -67.5f)
         return {f, s};
-    return {f + s, f == 0 ? s : -f};  // -67.5 <= a < -22.5
+    return {f + s, f == 0 ? s : -f}; // -67.5 <= a < -22.5
 }
 
 void applyCameraSteps(SimState& s)

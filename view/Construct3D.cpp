@@ -22,9 +22,11 @@ int roundToPixel(qreal coordinate)
 // Half the height of the near plane at 0.1 m: a vertical field of view of 60°.
 constexpr double frustumHalfHeight = 0.057734967950315554;
 
-}  // namespace
+} // namespace
 
-Construct3D::Construct3D(QWidget* parent) : QOpenGLWidget(parent) {}
+Construct3D::Construct3D(QWidget* parent)
+    : QOpenGLWidget(parent)
+{ }
 
 Construct3D::~Construct3D() = default;
 
@@ -66,7 +68,7 @@ void Construct3D::mouseMoveEvent(QMouseEvent* event)
         {
             std::lock_guard<std::mutex> lock(stateMutex);
             recordDrag(state, roundToPixel(event->localPos().x()), roundToPixel(event->localPos().y()),
-                       width(), height());
+                width(), height());
         }
         update();
     }
@@ -92,7 +94,7 @@ void Construct3D::keyPressEvent(QKeyEvent* event)
         recordKey(state, event->key(), event->text(), true);
     }
     update();
-    event->ignore();  // the key also reaches the parent widgets
+    event->ignore(); // the key also reaches the parent widgets
 }
 
 void Construct3D::keyReleaseEvent(QKeyEvent* event)
@@ -125,8 +127,8 @@ void Construct3D::resizeGL(int w, int h)
     ::glLoadIdentity();
     // A collapsed view (height 0) keeps a finite frustum.
     const double aspect = double(w) / double(h > 0 ? h : 1);
-    ::glFrustum(-aspect * frustumHalfHeight, aspect * frustumHalfHeight, -frustumHalfHeight, frustumHalfHeight,
-                0.1, 500);
+    ::glFrustum(-aspect * frustumHalfHeight, aspect * frustumHalfHeight, -frustumHalfHeight,
+        frustumHalfHeight, 0.1, 500);
 }
 
 void Construct3D::paintGL()

@@ -20,15 +20,14 @@ public:
     explicit Construct3D(QWidget* parent = nullptr);
     ~Construct3D() override;
 
-    SimState state;                 // guarded by stateMutex
-    mutable std::mutex stateMutex;  // std::mutex so ThreadSanitizer sees it
+    SimState state;                // guarded by stateMutex
+    mutable std::mutex stateMutex; // std::mutex so ThreadSanitizer sees it
 
     // A consistent copy of the record, taken under the lock.
     SimState snapshot() const;
 
     // Runs f(state) under the lock and returns what it returns.
-    template <class F>
-    auto withState(F&& f)
+    template <class F> auto withState(F&& f)
     {
         std::lock_guard<std::mutex> lock(stateMutex);
         return f(state);

@@ -19,7 +19,7 @@ GLenum glMode(Primitive primitive)
     return GL_POINTS;
 }
 
-}  // namespace
+} // namespace
 
 void GlSink::begin(Primitive primitive)
 {

@@ -1,13 +1,13 @@
 #include "Scene.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
-constexpr Rgba white{1, 1, 1, 1};
-constexpr Rgba lightGrey{0.834f, 0.834f, 0.834f, 1};
+constexpr Rgba white {1, 1, 1, 1};
+constexpr Rgba lightGrey {0.834f, 0.834f, 0.834f, 1};
 
 // Points of the blade outline in units of Rp / 30: (a, b) in the rotor disc,
 // d along the rotor axis, and the colour set before the vertex, if any.
@@ -15,11 +15,17 @@ struct BladePoint {
     double a, b, d;
     const Rgba* colour;
 };
-constexpr Rgba bladeLight{0.9f, 0.9f, 0.9f, 1.9f};  // alpha above 1 is clamped by GL, no effect
-constexpr Rgba bladeDark{0.7f, 0.7f, 0.7f, 1};
+constexpr Rgba bladeLight {0.9f, 0.9f, 0.9f, 1.9f}; // alpha above 1 is clamped by GL, no effect
+constexpr Rgba bladeDark {0.7f, 0.7f, 0.7f, 1};
 constexpr BladePoint bladeOutline[8] = {
-    {0, 1, 0, &bladeLight}, {0, -1, 0, nullptr},   {4, 1, 0, nullptr},      {4, -1, 0, &bladeDark},
-    {11, 5, -2, &bladeLight}, {11, -2, 0, &bladeDark}, {30, 1, 0, &bladeLight}, {29, -1, 0, &bladeDark},
+    {0, 1, 0, &bladeLight},
+    {0, -1, 0, nullptr},
+    {4, 1, 0, nullptr},
+    {4, -1, 0, &bladeDark},
+    {11, 5, -2, &bladeLight},
+    {11, -2, 0, &bladeDark},
+    {30, 1, 0, &bladeLight},
+    {29, -1, 0, &bladeDark},
 };
 
 void emitBodyPoint(const SimState& s, GeometrySink& sink, double lx, double ly, double lz)
@@ -42,7 +48,7 @@ void drawSweptShapes(const SimState& s, SphereSweep& sweep, GeometrySink& sink)
     sweep.draw(sink, white, lightGrey, ellipsoid(rb, rb, rb / 5, 0, 0, 0));
     sweep.draw(sink, {0, 0, 1, 1}, {0.55f, 0.55f, 1, 1}, ellipsoid(hs, hs, hs, arm, 0, 0));
     sweep.draw(sink, {1, 0, 0, 1}, {1, 0.55f, 0.55f, 1}, ellipsoid(hs, hs, hs, -arm, 0, 0));
-    const Rgba tkSet{0.834f, 0.557f, 1, 1}, tkClear{0.625f, 0, 1, 1};
+    const Rgba tkSet {0.834f, 0.557f, 1, 1}, tkClear {0.625f, 0, 1, 1};
     sweep.draw(sink, tkSet, tkClear, ellipsoid(hk, hk, hk, 0, arm, 0));
     sweep.draw(sink, tkSet, tkClear, ellipsoid(hk, hk, hk, 0, -arm, 0));
 
@@ -89,14 +95,18 @@ void drawBlades(const SimState& s, GeometrySink& sink)
         int motor;
     };
     constexpr RotorOfMotor drawingOrder[6] = {
-        {Rotor::Tk2, TK2}, {Rotor::Tk1, TK1}, {Rotor::Ts12, TS12},
-        {Rotor::Ts11, TS11}, {Rotor::Ts21, TS21}, {Rotor::Ts22, TS22},
+        {Rotor::Tk2, TK2},
+        {Rotor::Tk1, TK1},
+        {Rotor::Ts12, TS12},
+        {Rotor::Ts11, TS11},
+        {Rotor::Ts21, TS21},
+        {Rotor::Ts22, TS22},
     };
     const double u = s.propellerRadius / 30;
     for (const RotorOfMotor& r : drawingOrder) {
         const double psi = s.motors[r.motor].rotorAngle;
         const double cosPsi = std::cos(psi), sinPsi = std::sin(psi);
-        for (const double half : {1.0, -1.0}) {  // the second blade is the first turned half a turn
+        for (const double half : {1.0, -1.0}) { // the second blade is the first turned half a turn
             sink.begin(Primitive::TriangleStrip);
             for (const BladePoint& bp : bladeOutline) {
                 if (bp.colour)
@@ -149,7 +159,7 @@ double beadSemiAxis(double gap, double radius, double stretch)
 }
 
 struct Bead {
-    double h, z, ex, ez;  // along-cable position, height and X / Z semi-axes, metres
+    double h, z, ex, ez; // along-cable position, height and X / Z semi-axes, metres
 };
 
 void drawBead(const SimState& s, SphereSweep& sweep, GeometrySink& sink, const Bead& bead)
@@ -157,15 +167,15 @@ void drawBead(const SimState& s, SphereSweep& sweep, GeometrySink& sink, const B
     const double ux = s.cableDirX, uy = s.cableDirY, rc = s.beadRadius;
     const double span = s.cableSpan, craftZ = s.positionZ;
     const Bead b = bead;
-    sweep.draw(sink, {0, 0, 0, 1}, {0.525f, 0.525f, 0.525f, 1},
-               [=](double c, double sn, double ct, double st, int) {
-                   const double x = b.ex * ct * c + ux * b.h;
-                   double z = b.ez * st + b.z;
-                   // Near the craft the rope never rises above it.
-                   if (x >= span - 1)
-                       z = std::min(z, craftZ);
-                   return Vec3{x, uy * b.h + rc * ct * sn, z};
-               });
+    sweep.draw(
+        sink, {0, 0, 0, 1}, {0.525f, 0.525f, 0.525f, 1}, [=](double c, double sn, double ct, double st, int) {
+            const double x = b.ex * ct * c + ux * b.h;
+            double z = b.ez * st + b.z;
+            // Near the craft the rope never rises above it.
+            if (x >= span - 1)
+                z = std::min(z, craftZ);
+            return Vec3 {x, uy * b.h + rc * ct * sn, z};
+        });
 }
 
 bool finite(const Bead& b)
@@ -191,13 +201,13 @@ void drawMast(const SimState& s, GeometrySink& sink)
     sink.end();
 }
 
-}  // namespace
+} // namespace
 
 Vec3 bodyToWorld(const SimState& s, double lx, double ly, double lz)
 {
     const auto& m = s.attitude;
     return {m[0] * lx + m[1] * ly + m[2] * lz + s.positionX, m[3] * lx + m[4] * ly + m[5] * lz + s.positionY,
-            m[6] * lx + m[7] * ly + m[8] * lz + s.positionZ};
+        m[6] * lx + m[7] * ly + m[8] * lz + s.positionZ};
 }
 
 void drawCraft(const SimState& s, SphereSweep& sweep, GeometrySink& sink)
@@ -216,28 +226,28 @@ void drawCable(const SimState& s, SphereSweep& sweep, GeometrySink& sink)
         const double span = s.cableSpan, vertexOffset = s.cableVertexOffset, sag = s.cableSag;
         const double rc = s.beadRadius, stretch = s.beadStretch, craftZ = s.positionZ;
 
-        const int beadLimit =
-            std::max(2, std::min(maxBeadsPerFrame, maxBeadVerticesPerFrame / sweep.verticesPerSweep()));
-        const int gridLimit = beadLimit - 1;  // one is kept for the final bead
+        const int beadLimit
+            = std::max(2, std::min(maxBeadsPerFrame, maxBeadVerticesPerFrame / sweep.verticesPerSweep()));
+        const int gridLimit = beadLimit - 1; // one is kept for the final bead
         // The grid holds at most span · n + 2 beads; a denser grid is thinned.
         double perMetre = s.beadsPerMetre;
         if (span > 0 && perMetre > 0 && span * perMetre + 2 > gridLimit)
             perMetre = (gridLimit - 2) / span;
 
-        double prevH = s.mastBaseX, prevZ = s.mastHeight;  // the chain starts at the mast top
+        double prevH = s.mastBaseX, prevZ = s.mastHeight; // the chain starts at the mast top
         // Zero beads per metre puts no bead on a grid (t = i / 0): only the final bead.
         if (perMetre != 0) {
             const double first = std::trunc((vertexOffset - span) * perMetre);
             const double last = vertexOffset * perMetre;
             for (int k = 0; k < gridLimit && first + k <= last; ++k) {
-                const double t = (first + k) / perMetre;  // from the lowest point, negative on the mast side
+                const double t = (first + k) / perMetre; // from the lowest point, negative on the mast side
                 const double z = craftZ - sag + a * (std::cosh(t / a) - 1);
                 const double h = span - vertexOffset + t;
                 if (!std::isfinite(z) || !std::isfinite(h))
                     continue;
-                const double zb = std::max(0.0, z);  // beads never go below the ground
-                const Bead bead{h, zb, beadSemiAxis(std::fabs(h - prevH), rc, stretch),
-                                beadSemiAxis(std::fabs(zb - prevZ), rc, stretch)};
+                const double zb = std::max(0.0, z); // beads never go below the ground
+                const Bead bead {h, zb, beadSemiAxis(std::fabs(h - prevH), rc, stretch),
+                    beadSemiAxis(std::fabs(zb - prevZ), rc, stretch)};
                 if (finite(bead))
                     drawBead(s, sweep, sink, bead);
                 prevH = h;
@@ -246,8 +256,8 @@ void drawCable(const SimState& s, SphereSweep& sweep, GeometrySink& sink)
         }
 
         const double zF = std::max(0.0, craftZ);
-        const Bead last{span, zF, beadSemiAxis(std::fabs(span - prevH), rc, stretch),
-                        beadSemiAxis(std::fabs(zF - prevZ), rc, stretch)};
+        const Bead last {span, zF, beadSemiAxis(std::fabs(span - prevH), rc, stretch),
+            beadSemiAxis(std::fabs(zF - prevZ), rc, stretch)};
         if (finite(last))
             drawBead(s, sweep, sink, last);
     }

@@ -51,12 +51,12 @@ public:
         }
     }
 
-    bool shade = false;  // the frame's chequer phase; starts clear every frame
+    bool shade = false; // the frame's chequer phase; starts clear every frame
 
 private:
     double stepRad;
     int stripCount;
     int pairCount;
-    std::vector<double> cosines;  // of 0, a, a + a, ... (repeated addition)
+    std::vector<double> cosines; // of 0, a, a + a, ... (repeated addition)
     std::vector<double> sines;
 };

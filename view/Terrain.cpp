@@ -13,7 +13,7 @@ constexpr Rgba groundColours[4] = {
 
 bool odd(int k)
 {
-    return k % 2 != 0;  // also for negative k: -1 % 2 == -1
+    return k % 2 != 0; // also for negative k: -1 % 2 == -1
 }
 
 void emitCell(GeometrySink& sink, int kx, int ky, double size)
@@ -37,7 +37,7 @@ void emitBatch(GeometrySink& sink, int i, int j, double size)
     sink.end();
 }
 
-}  // namespace
+} // namespace
 
 Rgba terrainColour(int kx, int ky)
 {
@@ -61,13 +61,13 @@ void emitTerrain(GeometrySink& sink, float axisLength)
     sink.vertex(0, 0, len);
     sink.end();
 
-    for (int i = 0; i < 100; ++i)  // 1 m cells, |x|, |y| <= 100
+    for (int i = 0; i < 100; ++i) // 1 m cells, |x|, |y| <= 100
         for (int j = 0; j <= 98; j += 2)
             emitBatch(sink, i, j, 1);
-    for (int i = 10; i < 200; ++i)  // 10 m cells, |x| <= 100, 100 <= |y| <= 2000
+    for (int i = 10; i < 200; ++i) // 10 m cells, |x| <= 100, 100 <= |y| <= 2000
         for (int j = 0; j <= 8; j += 2)
             emitBatch(sink, i, j, 10);
-    for (int i = 0; i < 200; ++i)  // 10 m cells, 100 <= |x| <= 2000
+    for (int i = 0; i < 200; ++i) // 10 m cells, 100 <= |x| <= 2000
         for (int j = 10; j <= 198; j += 2)
             emitBatch(sink, i, j, 10);
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int sweepCount = 7;   // body, four pods, two arms
-constexpr int bladeCount = 12;  // two per motor
+constexpr int sweepCount = 7;  // body, four pods, two arms
+constexpr int bladeCount = 12; // two per motor
 
 SimState levelAtOrigin()
 {
@@ -52,8 +52,9 @@ bool close(double actual, double expected)
 {
     return std::fabs(actual - expected) <= 1e-5 * std::max(1.0, std::fabs(expected));
 }
-#define QCOMPARE_CLOSE(actual, expected)                                                                         \
-    QVERIFY2(close(actual, expected), qPrintable(QStringLiteral("%1 vs %2").arg(actual, 0, 'g', 17).arg(expected)))
+#define QCOMPARE_CLOSE(actual, expected)                                                                     \
+    QVERIFY2(close(actual, expected),                                                                        \
+        qPrintable(QStringLiteral("%1 vs %2").arg(actual, 0, 'g', 17).arg(expected)))
 
 bool sameColour(const Rgba& a, const Rgba& b)
 {
@@ -83,7 +84,7 @@ constexpr int craftBatches(int stripsPerSweep)
     return sweepCount * stripsPerSweep + bladeCount + 1;
 }
 
-}  // namespace
+} // namespace
 
 class TestScene : public QObject {
     Q_OBJECT
@@ -154,8 +155,8 @@ private slots:
         s.detailLevel = detail;
         const RecordingSink sink = record(s);
         const int strips = SphereSweep(detail).strips();
-        const Rgba bodyClear{0.834f, 0.834f, 0.834f, 1}, bodySet{1, 1, 1, 1};
-        const Rgba podSet{0, 0, 1, 1}, podClear{0.55f, 0.55f, 1, 1};
+        const Rgba bodyClear {0.834f, 0.834f, 0.834f, 1}, bodySet {1, 1, 1, 1};
+        const Rgba podSet {0, 0, 1, 1}, podClear {0.55f, 0.55f, 1, 1};
         QVERIFY(sameColour(sink.batches[0].vertices[0].colour, bodyClear));
         QVERIFY(sameColour(sink.batches[0].vertices[2].colour, bodySet));
         QVERIFY(sameColour(sink.batches[strips].vertices[0].colour, podStartsSet ? podSet : podClear));
@@ -172,7 +173,7 @@ private slots:
         QCOMPARE_CLOSE(body.minY, -0.528);
         QCOMPARE_CLOSE(body.maxZ, 0.528 / 5);
         QCOMPARE_CLOSE(body.minZ, -0.528 / 5);
-        for (const double side : {1.0, -1.0}) {  // ts pods at +X, then -X
+        for (const double side : {1.0, -1.0}) { // ts pods at +X, then -X
             const Extents pod = extentsOf(sink, side > 0 ? 16 : 32, 16);
             QCOMPARE_CLOSE((pod.minX + pod.maxX) / 2, side * 1.1744);
             QCOMPARE_CLOSE(pod.maxX - pod.minX, 2 * 0.0896);
@@ -228,11 +229,11 @@ private slots:
     void bodyFrameTransform()
     {
         SimState s;
-        s.attitude = {0, -1, 0, 1, 0, 0, 0, 0, 1};  // body X along world Y
+        s.attitude = {0, -1, 0, 1, 0, 0, 0, 0, 1}; // body X along world Y
         s.positionX = 5, s.positionY = -2, s.positionZ = 3;
         const RecordingSink sink = record(s);
         const auto& lines = sink.batches.back().vertices;
-        QCOMPARE(lines[0].x, 5.0);  // body (-1, 0, 0)
+        QCOMPARE(lines[0].x, 5.0); // body (-1, 0, 0)
         QCOMPARE(lines[0].y, -3.0);
         QCOMPARE(lines[0].z, 3.0);
         const Extents podPlusX = extentsOf(sink, 16, 16);
@@ -254,13 +255,13 @@ private slots:
         SimState s = levelAtOrigin();
         s.tiltAngle = tilt;
         s.physicsRate = rate;
-        s.gravity = 9.8164 / (double(rate) * rate);  // as the "g:" box stores it
+        s.gravity = 9.8164 / (double(rate) * rate); // as the "g:" box stores it
         s.positionX = 3, s.positionY = 4, s.positionZ = 2;
         s.attitude = {1, 0, 0, 0, 1, 0, 0, 0, 1};
         const RecordingSink sink = record(s);
         const auto& l = sink.batches.back().vertices;
         const double L = 1.1744;
-        for (const int pod : {0, 1}) {  // tk2 at +Y, tk1 at -Y
+        for (const int pod : {0, 1}) { // tk2 at +Y, tk1 at -Y
             const double y = pod == 0 ? L : -L;
             const auto& from = l[6 + 2 * pod];
             const auto& to = l[7 + 2 * pod];
@@ -420,11 +421,13 @@ private slots:
                 QVERIFY(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
             }
         const long craft = long(sweepCount) * sweep.verticesPerSweep() + bladeCount * 8 + 12;
-        QVERIFY(vertices - craft - 146 <= std::max<long>(maxBeadVerticesPerFrame, 2L * sweep.verticesPerSweep()));
+        QVERIFY(
+            vertices - craft - 146 <= std::max<long>(maxBeadVerticesPerFrame, 2L * sweep.verticesPerSweep()));
         QVERIFY(vertices - craft - 146 <= long(maxBeadsPerFrame) * sweep.verticesPerSweep());
         if (stretch != 0) {
             // The rope still reaches the craft.
-            const Extents last = extentsOf(sink, int(sink.batches.size()) - 1 - sweep.strips(), sweep.strips());
+            const Extents last
+                = extentsOf(sink, int(sink.batches.size()) - 1 - sweep.strips(), sweep.strips());
             QCOMPARE_CLOSE((last.minX + last.maxX) / 2, 70.0);
         }
     }

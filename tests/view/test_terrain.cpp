@@ -13,7 +13,7 @@
 class TestTerrain : public QObject {
     Q_OBJECT
 
-    using Cell = std::tuple<double, double, double>;  // lowest corner x, y and size, metres
+    using Cell = std::tuple<double, double, double>; // lowest corner x, y and size, metres
     RecordingSink sink;
     std::map<Cell, Rgba> cells;
 
@@ -24,7 +24,7 @@ private slots:
         for (size_t b = 1; b < sink.batches.size(); ++b) {
             const auto& v = sink.batches[b].vertices;
             for (size_t q = 0; q + 3 < v.size(); q += 4)
-                cells[Cell{v[q].x, v[q].y, v[q + 1].x - v[q].x}] = v[q].colour;
+                cells[Cell {v[q].x, v[q].y, v[q + 1].x - v[q].x}] = v[q].colour;
         }
     }
 
@@ -105,11 +105,9 @@ private slots:
         QFETCH(double, y0);
         QFETCH(double, size);
         QFETCH(int, groundColour);
-        const Rgba palette[4] = {{0.286f, 0.886f, 0.318f, 0.5f},
-                                 {0, 0.765f, 0, 0.5f},
-                                 {0.148f, 0.788f, 0.183f, 0.5f},
-                                 {0.163f, 0.839f, 0.211f, 0.5f}};
-        const auto it = cells.find(Cell{x0, y0, size});
+        const Rgba palette[4] = {{0.286f, 0.886f, 0.318f, 0.5f}, {0, 0.765f, 0, 0.5f},
+            {0.148f, 0.788f, 0.183f, 0.5f}, {0.163f, 0.839f, 0.211f, 0.5f}};
+        const auto it = cells.find(Cell {x0, y0, size});
         QVERIFY(it != cells.end());
         const Rgba& c = it->second;
         const Rgba& expected = palette[groundColour - 1];

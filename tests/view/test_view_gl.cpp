@@ -1,0 +1,180 @@
+#include "Construct3D.h"
+#include "steps.h"
+
+#include <QtTest>
+
+#include <QImage>
+#include <QOpenGLContext>
+
+#include <cmath>
+
+// The drawn picture under a real GL context (Xvfb with a software renderer):
+// sky, ground, craft, mast and cable where the camera puts them. Without a
+// context the test skips on a desk but fails under CI.
+namespace {
+
+constexpr int viewWidth = 640, viewHeight = 480;
+
+// Where a world point lands in the grabbed image (origin top left), by the
+// same camera and frustum the view sets up.
+QPoint project(const SimState& s, double x, double y, double z)
+{
+    x += s.viewShiftX, y += s.viewShiftY, z += s.viewShiftZ;
+    auto rotate = [](double& a, double& b, float degrees) {
+        const double r = double(degrees) * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+        const double a2 = c * a - sn * b, b2 = sn * a + c * b;
+        a = a2, b = b2;
+    };
+    rotate(x, y, s.viewAngleZ); // Rx · Ry · Rz: Z first
+    rotate(z, x, s.viewAngleY);
+    rotate(y, z, s.viewAngleX);
+    const double halfHeight = 0.057734967950315554, aspect = double(viewWidth) / viewHeight;
+    const double ndcX = (0.1 * x / -z) / (aspect * halfHeight), ndcY = (0.1 * y / -z) / halfHeight;
+    return QPoint(int((ndcX + 1) / 2 * viewWidth), int((1 - ndcY) / 2 * viewHeight));
+}
+
+bool matches(QRgb pixel, int r, int g, int b)
+{
+    return std::abs(qRed(pixel) - r) <= 1 && std::abs(qGreen(pixel) - g) <= 1
+        && std::abs(qBlue(pixel) - b) <= 1;
+}
+
+QString describe(QRgb p)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(qRed(p)).arg(qGreen(p)).arg(qBlue(p));
+}
+
+#define QVERIFY_PIXEL(image, at, r, g, b)                                                                    \
+    do {                                                                                                     \
+        const QRgb pixel_ = (image).pixel(at);                                                               \
+        QVERIFY2(matches(pixel_, r, g, b),                                                                   \
+            qPrintable(                                                                                      \
+                QStringLiteral("at (%1, %2): %3").arg((at).x()).arg((at).y()).arg(describe(pixel_))));       \
+    } while (0)
+
+// Whether some pixel within `radius` of `at` passes `test`: for small
+// shapes that a blade or a line may cross at their very centre.
+template <class Test> bool anyNear(const QImage& image, QPoint at, int radius, Test test)
+{
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx)
+            if (image.rect().contains(at + QPoint(dx, dy)) && test(image.pixel(at + QPoint(dx, dy))))
+                return true;
+    return false;
+}
+
+int channel(float value)
+{
+    return int(std::lround(value * 255));
+}
+
+} // namespace
+
+class TestViewGl : public QObject {
+    Q_OBJECT
+
+    Construct3D* view = nullptr;
+
+    QImage frame(const char* name)
+    {
+        const QImage image = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        image.save(QStringLiteral("%1.png").arg(name)); // beside the test binary, for a look
+        return image;
+    }
+
+private slots:
+    void init()
+    {
+        view = new Construct3D;
+        view->resize(viewWidth, viewHeight);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        if (!view->isValid() || !view->context() || !view->context()->isValid()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("no OpenGL context");
+            QSKIP("no OpenGL context");
+        }
+    }
+    void cleanup()
+    {
+        delete view;
+        view = nullptr;
+    }
+
+    void defaultScene()
+    {
+        const QImage image = frame("default_scene");
+        const SimState s = view->snapshot();
+        QVERIFY(s.terrainList != 0);
+        QCOMPARE(s.viewShiftX, 1.9f); // the frame applied the camera offset
+
+        // The top edge looks past the far plane: sky.
+        QVERIFY_PIXEL(image, QPoint(viewWidth / 2, 2), channel(0.62f), channel(0.9f), channel(1.0f));
+
+        // Centres of four ground cells near the origin, one of each colour.
+        QVERIFY_PIXEL(image, project(s, 0.5, -0.5, 0), 73, 226, 81); // colour 1
+        QVERIFY_PIXEL(image, project(s, -0.5, 1.5, 0), 0, 195, 0);   // colour 2
+        QVERIFY_PIXEL(image, project(s, 0.5, 0.5, 0), 38, 201, 47);  // colour 3
+        QVERIFY_PIXEL(image, project(s, -0.5, 0.5, 0), 42, 214, 54); // colour 4
+
+        // The craft at (1, 1, 1), turned half a turn: body grey or white at
+        // its centre, the blue ts pod towards world -X, the violet tk2 pod
+        // towards world -Y (the red pod hides behind the body).
+        const QRgb body = image.pixel(project(s, 1, 1, 1));
+        QVERIFY2(qRed(body) == qGreen(body) && qGreen(body) == qBlue(body) && qRed(body) >= 212,
+            qPrintable(describe(body)));
+        const QRgb blue = image.pixel(project(s, 1 - 1.1744, 1, 1));
+        QVERIFY2(qBlue(blue) >= 254 && qRed(blue) <= 141 && qGreen(blue) <= 141, qPrintable(describe(blue)));
+        QVERIFY(anyNear(image, project(s, 1, 1 - 1.1744, 1), 8,
+            [](QRgb p) { return qBlue(p) >= 254 && qRed(p) >= 158 && qGreen(p) <= 143; }));
+    }
+
+    void cableScene()
+    {
+        view->withState([](SimState& s) {
+            s.cableConnected = true; // as "Подключить кабель" does
+            s.positionX = 2, s.positionY = 0, s.positionZ = 0;
+            s.positionZ = 1;
+            for (int i = 0; i < 5; ++i)
+                tick(s);
+            // Seen from the side: the eye at (-3, -4, 3), looking at the craft.
+            s.viewAngleX = -75, s.viewAngleZ = 45;
+            s.cameraOffsetX = 3, s.cameraOffsetY = 4, s.cameraOffsetZ = -3;
+        });
+        const QImage image = frame("cable_scene");
+        const SimState s = view->snapshot();
+        QVERIFY(s.catenaryParam > 0);
+
+        // The mast's side facing the eye, at three heights: one flat grey.
+        for (const double z : {0.5, 2.0, 4.0})
+            QVERIFY_PIXEL(image, project(s, -0.12, -0.16, z), 131, 131, 131);
+        // The slack of the rope lies on the ground between the mast and the
+        // craft: black to mid grey beads.
+        for (const double h : {0.6, 1.0, 1.4}) {
+            const QRgb bead = image.pixel(project(s, h * s.cableDirX, h * s.cableDirY, 0.02));
+            QVERIFY2(std::abs(qRed(bead) - qGreen(bead)) <= 1 && std::abs(qGreen(bead) - qBlue(bead)) <= 1
+                    && qRed(bead) <= 135,
+                qPrintable(describe(bead)));
+        }
+    }
+
+    // A drag between two frames turns the view once, in the next frame.
+    void dragTakesEffectInTheNextFrame()
+    {
+        frame("before_drag");
+        const float before = view->snapshot().viewAngleZ;
+        QMouseEvent press(
+            QEvent::MouseButtonPress, QPointF(100, 100), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(100 + viewWidth / 4, 100), Qt::NoButton, Qt::RightButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        frame("after_drag");
+        QCOMPARE(view->snapshot().viewAngleZ, before + 50);
+        frame("after_drag_again");
+        QCOMPARE(view->snapshot().viewAngleZ, before + 50);
+    }
+};
+
+QTEST_MAIN(TestViewGl)
+#include "test_view_gl.moc"

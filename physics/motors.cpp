@@ -1,4 +1,5 @@
 // Mass, inertia, tilt stepper, ESC slew and motor outputs.
+#include "guards.h"
 #include "steps.h"
 
 #include <cmath>
@@ -7,7 +8,7 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kLiftToNewtons = 9.8;  // N per kg of lift, independent of the gravity setting
+constexpr double kLiftToNewtons = 9.8; // N per kg of lift, independent of the gravity setting
 
 // f(x) = k3·x³ + k2·x² + k1·x + k0 with the coefficients stored k3 first.
 double cubic(const std::array<double, 4>& k, double x)
@@ -18,7 +19,7 @@ double cubic(const std::array<double, 4>& k, double x)
 void updateMassAndInertia(SimState& s)
 {
     s.massTotal = s.fixedMotorMass + s.tiltMotorMass + s.bodyMass + s.payloadMass + s.batteryMass;
-    const double body = 0.4 * s.bodyMass * s.bodyRadius * s.bodyRadius;  // the body as a solid sphere
+    const double body = 0.4 * s.bodyMass * s.bodyRadius * s.bodyRadius; // the body as a solid sphere
     const double arm2 = s.armRadius * s.armRadius;
     s.inertiaX = 2 * s.tiltMotorMass * arm2 + body;
     s.inertiaY = 2 * s.fixedMotorMass * arm2 + body;
@@ -48,7 +49,7 @@ void slewAndEvaluateMotors(SimState& s)
 {
     const int hz = s.physicsRate;
     const int hz2 = hz * hz;
-    const double slew = s.escSlewRate / hz;  // duty per tick
+    const double slew = s.escSlewRate / hz; // duty per tick
     for (MotorRecord& m : s.motors) {
         // Written as "not below" so that a slew rate of 0/0 (0 ms response with equal duty limits)
         // counts as an instant slew instead of moving the duty by NaN.
@@ -61,10 +62,11 @@ void slewAndEvaluateMotors(SimState& s)
 
         if (m.enabled) {
             const double x = m.duty;
-            m.rotorSpeed = cubic(s.propSpeedPoly, x) / hz;
-            m.thrust = cubic(s.liftPoly, x) * kLiftToNewtons / hz2;
-            m.torque = cubic(s.torquePoly, x) / hz2;
-            m.powerPerTick = cubic(s.powerPoly, x) / hz;
+            // Coefficients near the largest double overflow the cubic: keep the last sound output.
+            guard::storeFinite(m.rotorSpeed, cubic(s.propSpeedPoly, x) / hz);
+            guard::storeFinite(m.thrust, cubic(s.liftPoly, x) * kLiftToNewtons / hz2);
+            guard::storeFinite(m.torque, cubic(s.torquePoly, x) / hz2);
+            guard::storeFinite(m.powerPerTick, cubic(s.powerPoly, x) / hz);
         } else {
             m.rotorSpeed = 0;
             m.thrust = 0;
@@ -74,7 +76,7 @@ void slewAndEvaluateMotors(SimState& s)
     }
 }
 
-}  // namespace
+} // namespace
 
 void solveInertnost(SimState& s)
 {

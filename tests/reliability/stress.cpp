@@ -1,0 +1,432 @@
+// Runs the real window with the worker at full rate and drives it the way an engineer would who
+// leaves it running while changing things, then reports what it measured. Exits with 1 when the
+// record ever holds a non-finite value.
+//
+//   vintorel_stress [--seconds N] [--mode drive|load|extremes] [--seed S]
+//
+//   drive     edits every bound widget in turn with values around its start value, and in between
+//             toggles the cable and stabilization, changes the rate, presses every command button
+//             and starts and stops the loop
+//   load      the cable connected at its full 70 m span, nothing else touched: the worker's rate
+//             while the view draws
+//   extremes  every input at its minimum, its maximum, 0 and a non-number text, one after another,
+//             each followed by a drawn frame, then back to its start value
+#include "MainWindow.h"
+
+#include "Construct3D.h"
+#include "Physics.h"
+#include "invariants.h"
+#include "parameters.h"
+#include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDial>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Times the delivery of every event in the GUI thread: the longest is the longest the window was
+// unresponsive. Paint events of the view are kept apart as frames.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    QWidget* view = nullptr;
+    qint64 slowestFrameNs = 0;
+    qint64 slowestEventNs = 0;
+    long frames = 0;
+    QString slowestEvent;  // event type and receiver class of the slowest delivery
+    QString lastInput;     // the input changed last, to blame slow frames on
+    QString slowestFrameAfter;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        // The worker's own event loop comes through here too; only the GUI thread is timed.
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        QElapsedTimer t;
+        t.start();
+        const bool paint = receiver == view && event->type() == QEvent::Paint;
+        const bool done = QApplication::notify(receiver, event);
+        const qint64 ns = t.nsecsElapsed();
+        if (paint) {
+            if (ns > slowestFrameNs) {
+                slowestFrameNs = ns;
+                slowestFrameAfter = lastInput;
+            }
+            ++frames;
+        }
+        if (ns > slowestEventNs) {
+            slowestEventNs = ns;
+            slowestEvent = QStringLiteral("type %1 to %2 after %3")
+                               .arg(int(event->type()))
+                               .arg(QLatin1String(receiver->metaObject()->className()), lastInput);
+        }
+        return done;
+    }
+
+    // From now on: the start-up (first show, GL set-up) is not what is measured.
+    void resetTimings()
+    {
+        slowestFrameNs = slowestEventNs = 0;
+        frames = 0;
+        slowestEvent.clear();
+    }
+};
+
+struct Options {
+    int seconds = 10;
+    QString mode = QStringLiteral("drive");
+    unsigned seed = 1;
+};
+
+Options parse(const QStringList& args)
+{
+    Options o;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--seconds"))
+            o.seconds = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--mode"))
+            o.mode = args[i + 1];
+        else if (args[i] == QLatin1String("--seed"))
+            o.seed = args[i + 1].toUInt();
+    }
+    return o;
+}
+
+class Stress {
+public:
+    Stress(TimedApplication& app, MainWindow& w, const Options& o) : app(app), w(w), view(w.ui->openGLWidget_2), random(o.seed)
+    {
+        QObject::connect(w.physics, &Physics::time_HZ, &w, [this](int ms) { ++tickMs[ms]; });
+    }
+
+    // One named input change, timed from the call to the return of its slot.
+    void act(const QString& what, const std::function<void()>& change)
+    {
+        app.lastInput = what;
+        QElapsedTimer t;
+        t.start();
+        change();
+        const qint64 ns = t.nsecsElapsed();
+        if (ns > slowestActionNs) {
+            slowestActionNs = ns;
+            slowestAction = what;
+        }
+        ++actions;
+        checkFinite(what);
+    }
+
+    // Records each input after which the record turns non-finite; the steps recompute most
+    // members every tick, so a later input can make it sound again and another one break it.
+    void checkFinite(const QString& after)
+    {
+        QString bad;
+        const bool finite = reliability::allFinite(view->snapshot(), &bad);
+        if (!finite && wasFinite) {
+            nonFinite << bad + QStringLiteral(" after ") + after;
+            std::fprintf(stderr, "non-finite %s after %s\n", qPrintable(bad), qPrintable(after));
+        }
+        wasFinite = finite;
+    }
+
+    template <class T>
+    T* widget(const char* name)
+    {
+        return w.findChild<T*>(QLatin1String(name));
+    }
+
+    void startLoop()
+    {
+        if (!w.physics->running)
+            w.ui->pushButton->click();
+    }
+
+    // A value around the widget's start value, within its range.
+    double nearStart(double start, double lo, double hi)
+    {
+        std::uniform_real_distribution<double> factor(0.5, 1.5);
+        const double v = start == 0 ? factor(random) - 1 : start * factor(random);
+        return std::clamp(v, lo, hi);
+    }
+
+    void editRow(const Parameter& row)
+    {
+        const QString name = QLatin1String(row.widget);
+        QWidget* target = w.findChild<QWidget*>(name);
+        if (auto* box = qobject_cast<QDoubleSpinBox*>(target)) {
+            const double start = startValues.value(name);
+            const double v = nearStart(start, box->minimum(), box->maximum());
+            act(name, [&] { box->setValue(v); });
+        } else if (auto* box = qobject_cast<QSpinBox*>(target)) {
+            const double start = startValues.value(name);
+            const int v = int(std::lround(nearStart(start, box->minimum(), box->maximum())));
+            act(name, [&] { box->setValue(v); });
+        } else if (auto* dial = qobject_cast<QDial*>(target)) {
+            std::uniform_int_distribution<int> any(dial->minimum(), dial->maximum());
+            const int v = any(random);
+            act(name, [&] { dial->setValue(v); });
+        } else if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+            const double v = nearStart(startValues.value(name), -1e300, 1e300);
+            act(name, [&] { edit->setText(QString::number(v, 'g', 17)); });
+        } else if (auto* check = qobject_cast<QCheckBox*>(target)) {
+            act(name, [&] { check->click(); });
+        }
+    }
+
+    // The inputs that are not a row of the parameter table, one chosen at random.
+    void otherInput()
+    {
+        static const char* buttons[] = {"pushButton_2", "pushButton_3", "pushButton_4",
+                                        "pushButton_5", "pushButton_6", "pushButton_10"};
+        std::uniform_int_distribution<int> pick(0, 4);
+        switch (pick(random)) {
+        case 0:
+            act(QStringLiteral("cable"), [&] { widget<QCheckBox>("checkBox_11")->click(); });
+            break;
+        case 1:
+            act(QStringLiteral("stabilization"), [&] { widget<QCheckBox>("checkBox_10")->click(); });
+            break;
+        case 2: {
+            QComboBox* rate = w.ui->comboBox;
+            std::uniform_int_distribution<int> any(0, rate->count() - 1);
+            // Mostly the fast rates: they give the worker the most ticks to race the window with.
+            const int index = any(random) % 2 ? rate->count() - 1 : any(random);
+            act(QStringLiteral("rate ") + rate->itemText(index), [&] { rate->setCurrentIndex(index); });
+            break;
+        }
+        case 3: {
+            std::uniform_int_distribution<int> any(0, int(std::size(buttons)) - 1);
+            const char* name = buttons[any(random)];
+            act(QLatin1String(name), [&] { widget<QPushButton>(name)->click(); });
+            break;
+        }
+        default:
+            act(QStringLiteral("start/stop"), [&] { w.ui->pushButton->click(); });
+        }
+    }
+
+    void rememberStartValues()
+    {
+        for (const Parameter& row : parameterTable()) {
+            const QString name = QLatin1String(row.widget);
+            QWidget* target = w.findChild<QWidget*>(name);
+            if (auto* box = qobject_cast<QDoubleSpinBox*>(target))
+                startValues[name] = box->value();
+            else if (auto* box = qobject_cast<QSpinBox*>(target))
+                startValues[name] = box->value();
+            else if (auto* edit = qobject_cast<QLineEdit*>(target))
+                startValues[name] = edit->text().toDouble();
+        }
+    }
+
+    void drive(int seconds)
+    {
+        rememberStartValues();
+        startLoop();
+        const std::vector<Parameter>& rows = parameterTable();
+        std::size_t next = 0, row = 0;
+        QTimer driver;
+        driver.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            // Three widget edits, then one of the other inputs.
+            if (next % 4 == 3)
+                otherInput();
+            else
+                editRow(rows[row++ % rows.size()]);
+            ++next;
+            // Now and then back to a sane start, so the edits keep meeting a flying craft.
+            if (next % 400 == 0)
+                act(QStringLiteral("battery, velocities"), [&] {
+                    w.ui->pushButton_10->click();
+                    w.ui->pushButton_5->click();
+                    w.ui->pushButton_3->click();
+                });
+            startLoopEveryNow(next);
+        });
+        driver.start(20);
+        runFor(seconds);
+    }
+
+    // The loop is stopped by one in five of the other inputs; it must not stay stopped for long.
+    void startLoopEveryNow(std::size_t n)
+    {
+        if (n % 50 == 0)
+            startLoop();
+    }
+
+    void load(int seconds)
+    {
+        // The craft hovers at the mast's height at the full length of the cable, so the span
+        // and with it the drawn cable are at their largest.
+        const double span = 70;
+        act(QStringLiteral("place"), [&] {
+            w.ui->pushButton_6->click();  // the attitude boxes from the record
+            w.ui->doubleSpinBox_17->setValue(span);
+            w.ui->doubleSpinBox_18->setValue(0);
+            w.ui->doubleSpinBox_19->setValue(15);
+            w.ui->pushButton_2->click();
+            w.ui->doubleSpinBox_52->setValue(15);
+            w.ui->doubleSpinBox_77->setValue(span);
+            for (const char* m : {"checkBox_4", "checkBox_7", "checkBox_8", "checkBox_9", "checkBox_5", "checkBox_6"})
+                widget<QCheckBox>(m)->click();
+            widget<QCheckBox>("checkBox_11")->click();
+        });
+        startLoop();
+        runFor(seconds);
+        std::printf("cable span at the end: %.2f m\n", view->snapshot().cableSpan);
+    }
+
+    // Every input through its extreme values while running; each value is followed by one frame.
+    void extremes()
+    {
+        rememberStartValues();
+        startLoop();
+        for (const Parameter& row : parameterTable()) {
+            const QString name = QLatin1String(row.widget);
+            QWidget* target = w.findChild<QWidget*>(name);
+            if (auto* box = qobject_cast<QDoubleSpinBox*>(target)) {
+                for (double v : {box->minimum(), box->maximum(), 0.0, box->minimum()})
+                    probe(name, QString::number(v), [&] { box->setValue(v); });
+                probe(name, QStringLiteral("text"), [&] { typeInto(box, "abc"); });
+                probe(name, QStringLiteral("start"), [&] { box->setValue(startValues.value(name)); });
+            } else if (auto* box = qobject_cast<QSpinBox*>(target)) {
+                for (int v : {box->minimum(), box->maximum(), 0, box->minimum()})
+                    probe(name, QString::number(v), [&] { box->setValue(v); });
+                probe(name, QStringLiteral("text"), [&] { typeInto(box, "abc"); });
+                probe(name, QStringLiteral("start"), [&] { box->setValue(int(startValues.value(name))); });
+            } else if (auto* dial = qobject_cast<QDial*>(target)) {
+                for (int v : {dial->minimum(), dial->maximum(), 0})
+                    probe(name, QString::number(v), [&] { dial->setValue(v); });
+            } else if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+                const QString start = edit->text();
+                for (const char* text : {"-1.7976931348623157e308", "1.7976931348623157e308", "0", "abc", "nan", "inf"})
+                    probe(name, QLatin1String(text), [&] { edit->setText(QLatin1String(text)); });
+                probe(name, QStringLiteral("start"), [&] { edit->setText(start); });
+            } else if (auto* check = qobject_cast<QCheckBox*>(target)) {
+                probe(name, QStringLiteral("toggled"), [&] { check->click(); });
+                probe(name, QStringLiteral("back"), [&] { check->click(); });
+            }
+        }
+        QComboBox* rate = w.ui->comboBox;
+        for (int i : {0, rate->count() - 1})
+            probe(QStringLiteral("comboBox"), rate->itemText(i), [&] { rate->setCurrentIndex(i); });
+    }
+
+    void typeInto(QAbstractSpinBox* box, const char* text)
+    {
+        QLineEdit* line = box->findChild<QLineEdit*>();
+        line->selectAll();
+        QTest::keyClicks(line, QLatin1String(text));
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+
+    void probe(const QString& name, const QString& value, const std::function<void()>& change)
+    {
+        act(name + QLatin1Char('=') + value, change);
+        const long before = app.frames;
+        view->update();
+        QElapsedTimer t;
+        t.start();
+        while (app.frames == before && t.elapsed() < 2000)
+            app.processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    void runFor(int seconds)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < qint64(seconds) * 1000) {
+            app.processEvents(QEventLoop::AllEvents, 50);
+#ifdef VINTOREL_STRESS_UNLOCKED_READ
+            // Deliberately wrong: a read of the record without its lock, which the thread
+            // sanitizer must report. Shows that its suppressions hide nothing of ours.
+            volatile double z = view->state.positionZ;
+            (void)z;
+#endif
+            if (t.elapsed() / 100 != checkedAt) {
+                checkedAt = t.elapsed() / 100;
+                checkFinite(QStringLiteral("a tick"));
+            }
+        }
+    }
+
+    void report() const
+    {
+        long total = 0, within = 0;
+        for (const auto& [ms, n] : tickMs) {
+            total += n;
+            if (ms >= 18 && ms <= 22)
+                within += n;
+        }
+        std::printf("actions: %ld, slowest: %s %.2f ms\n", actions, qPrintable(slowestAction), slowestActionNs / 1e6);
+        std::printf("frames: %ld, slowest frame: %.2f ms (after %s), slowest GUI event: %.2f ms (%s)\n", app.frames,
+                    app.slowestFrameNs / 1e6, qPrintable(app.slowestFrameAfter), app.slowestEventNs / 1e6, qPrintable(app.slowestEvent));
+        std::printf("ticks reported: %ld, within 20 +- 2 ms: %.2f %%\n", total, total ? 100.0 * within / total : 0.0);
+        std::printf("time_HZ histogram (ms: ticks):");
+        for (const auto& [ms, n] : tickMs)
+            std::printf(" %d:%ld", ms, n);
+        std::printf("\n");
+        std::printf("state: %s\n", nonFinite.isEmpty() ? "finite throughout"
+                                                    : qPrintable(QStringLiteral("NON-FINITE: ") + nonFinite.join(QStringLiteral("; "))));
+    }
+
+    bool sound() const { return nonFinite.isEmpty(); }
+
+private:
+    TimedApplication& app;
+    MainWindow& w;
+    Construct3D* view;
+    std::mt19937 random;
+    QHash<QString, double> startValues;
+    std::map<int, long> tickMs;
+    long actions = 0;
+    qint64 slowestActionNs = 0;
+    QString slowestAction;
+    QStringList nonFinite;
+    bool wasFinite = true;
+    qint64 checkedAt = -1;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TimedApplication app(argc, argv);
+    const Options options = parse(app.arguments());
+    MainWindow window;
+    window.resize(1500, 950);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 2;
+    app.view = window.ui->openGLWidget_2;
+
+    Stress stress(app, window, options);
+    app.processEvents();
+    app.resetTimings();
+    if (options.mode == QLatin1String("load"))
+        stress.load(options.seconds);
+    else if (options.mode == QLatin1String("extremes"))
+        stress.extremes();
+    else
+        stress.drive(options.seconds);
+    stress.report();
+    return stress.sound() ? 0 : 1;
+}

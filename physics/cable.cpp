@@ -7,23 +7,23 @@
 namespace {
 
 struct CableSolution {
-    double param;       // m, a
-    double weight;      // N/m, w
-    double horizForce;  // N, H
-    double vertexOffset;  // m, δ
-    double sag;         // m, f
-    double tension;     // N, T
-    double vertForce;   // N, V
+    double param;        // m, a
+    double weight;       // N/m, w
+    double horizForce;   // N, H
+    double vertexOffset; // m, δ
+    double sag;          // m, f
+    double tension;      // N, T
+    double vertForce;    // N, V
 };
 
 bool isFinite(const CableSolution& c)
 {
-    return std::isfinite(c.param) && std::isfinite(c.weight) && std::isfinite(c.horizForce) &&
-           std::isfinite(c.vertexOffset) && std::isfinite(c.sag) && std::isfinite(c.tension) &&
-           std::isfinite(c.vertForce);
+    return std::isfinite(c.param) && std::isfinite(c.weight) && std::isfinite(c.horizForce)
+        && std::isfinite(c.vertexOffset) && std::isfinite(c.sag) && std::isfinite(c.tension)
+        && std::isfinite(c.vertForce);
 }
 
-}  // namespace
+} // namespace
 
 void postroenieKabelya(SimState& s)
 {
@@ -42,7 +42,8 @@ void postroenieKabelya(SimState& s)
         const double r = std::sqrt(L * L - h * h) / l;
         // r exactly 1 is a cable pulled straight: take the first step, which is what the search gives
         // for every r just above or below 1, instead of u = 0 and a = l / 0.
-        const double u = r == 1 ? s.sinhSearchStep : solveCatenaryShape(r, s.sinhSearchStep, s.sinhSearchLimit);
+        const double u
+            = r == 1 ? s.sinhSearchStep : solveCatenaryShape(r, s.sinhSearchStep, s.sinhSearchLimit);
         const int hz = s.physicsRate;
         CableSolution c;
         c.param = l / (2 * u);

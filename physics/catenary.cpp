@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
-StepSequence::StepSequence(double step, double limit) : step_(step), limit_(limit)
+StepSequence::StepSequence(double step, double limit)
+    : step_(step)
+    , limit_(limit)
 {
     if (!(step > 0)) {
         capValue_ = step;
@@ -23,7 +25,7 @@ StepSequence::StepSequence(double step, double limit) : step_(step), limit_(limi
         }
         int exponent = 0;
         std::frexp(v, &exponent);
-        const double top = std::ldexp(1.0, exponent);  // v lies in [top / 2, top)
+        const double top = std::ldexp(1.0, exponent); // v lies in [top / 2, top)
         if (!(next < top) || !(next < limit)) {
             runs_.push_back({k, 1, v, next, 0});
             k += 1;
@@ -69,9 +71,9 @@ double StepSequence::value(std::int64_t k) const
         return capValue_;
     if (k <= 0)
         return runs_.empty() ? capValue_ : runs_.front().first;
-    const auto run = std::upper_bound(runs_.begin(), runs_.end(), k,
-                                      [](std::int64_t index, const Run& r) { return index < r.firstIndex; }) -
-                     1;
+    const auto run = std::upper_bound(runs_.begin(), runs_.end(), k, [](std::int64_t index, const Run& r) {
+        return index < r.firstIndex;
+    }) - 1;
     const std::int64_t offset = k - run->firstIndex;
     return offset == 0 ? run->first : run->second + double(offset - 1) * run->increment;
 }
@@ -82,8 +84,9 @@ std::int64_t StepSequence::indexAtOrBelow(double t) const
         return capIndex_;
     if (runs_.empty() || !(t >= runs_.front().first))
         return 0;
-    const auto run =
-        std::upper_bound(runs_.begin(), runs_.end(), t, [](double x, const Run& r) { return x < r.first; }) - 1;
+    const auto run = std::upper_bound(runs_.begin(), runs_.end(), t, [](double x, const Run& r) {
+        return x < r.first;
+    }) - 1;
     if (run->count == 1 || t < run->second)
         return run->firstIndex;
     if (run->increment == 0)
@@ -108,25 +111,39 @@ const StepSequence& sequenceFor(double step, double limit)
     return cached;
 }
 
-// The positive root of sinh(u) = r·u for r > 1, to about 1e-12 relative. Newton's method started right
-// of the root, where sinh(u) - r·u is convex and rising, so every step lands between the root and the
-// previous point. The result only has to be near the root: the search settles on the exact element.
-double sinhRatioRoot(double r)
+// The positive root of sinh(u) = r·u for r > 1, to within `tolerance`. Newton's method from a start
+// right of the minimum of sinh(u) − r·u (where cosh u = r), where the function is convex and rising:
+// from there every step after the first lands between the root and the previous point. The result only
+// has to be near the root: the search then settles on the exact element.
+double sinhRatioRoot(double r, double tolerance)
 {
     double u;
     if (r < 3) {
-        u = std::sqrt(6 * (r - 1));  // sinh(u) >= u + u³/6 puts this at or right of the root
+        u = std::sqrt(6 * (r - 1)); // sinh(u) >= u + u³/6 puts this at or right of the root
     } else {
-        const double ln2r = std::log(2.0) + std::log(r);
-        u = ln2r + std::log(ln2r);        // right of acosh(r), where Newton's method is monotone
-        u = std::log(2.0 * u) + std::log(r);  // one fixed-point step of sinh(u) ≈ e^u / 2 = r·u
+        // sinh(u) ≈ e^u / 2 = r·u, i.e. u = ln(2u) + ln(r): a few fixed-point steps (each shrinks the
+        // error by about 1/u) from a start right of acosh(r) ≈ ln(2r).
+        const double lnR = std::log(r);
+        u = std::log(2.0) + lnR;
+        u += std::log(u);
+        for (int i = 0; i < 3; ++i)
+            u = std::log(2 * u) + lnR;
     }
     for (int i = 0; i < 60; ++i) {
-        const double du = (std::sinh(u) - r * u) / (std::cosh(u) - r);
+        double sinhU, coshU;
+        if (u > 0.5) {
+            const double e = std::exp(u); // one exp for both: accurate enough to steer Newton
+            sinhU = 0.5 * (e - 1 / e);
+            coshU = 0.5 * (e + 1 / e);
+        } else {
+            sinhU = std::sinh(u);
+            coshU = std::cosh(u);
+        }
+        const double du = (sinhU - r * u) / (coshU - r);
         if (!std::isfinite(du))
             break;
         u -= du;
-        if (std::fabs(du) <= 1e-12 * u)
+        if (std::fabs(du) <= tolerance)
             break;
     }
     return u;
@@ -140,7 +157,7 @@ constexpr double kSafeMargin = 0x1p-44;
 // Elements the search tests one by one at most before it settles by bisection instead.
 constexpr std::int64_t kLongestWalk = 4096;
 
-}  // namespace
+} // namespace
 
 double solveCatenaryShape(double r, double step, double limit)
 {
@@ -153,7 +170,7 @@ double solveCatenaryShape(double r, double step, double limit)
     const StepSequence& sequence = sequenceFor(step, limit);
     double target = sequence.capValue();
     if (r < std::numeric_limits<double>::infinity())
-        target = std::min(target, sinhRatioRoot(r));
+        target = std::min(target, sinhRatioRoot(r, std::max(1e-3 * step, 1e-15 * target)));
 
     auto passes = [&](std::int64_t k) {
         const double v = sequence.value(k);
@@ -187,12 +204,15 @@ double solveCatenaryShape(double r, double step, double limit)
         return sequence.value(hi);
     }
 
-    // From there on, the loop itself, which only has a few elements left to test.
-    u = sequence.value(start);
+    // From there on, the loop itself, which only has a few elements left to test. The element found
+    // above is known to pass (with margin, or it is the first element, tested on entry).
+    u = sequence.value(start) + step;
+    if (u == sequence.value(start))
+        return u; // adding the step no longer moves u: the search would never end
     while (r * u > std::sinh(u) && u < limit) {
         const double next = u + step;
         if (next == u)
-            break;  // adding the step no longer moves u: the search would never end
+            break;
         u = next;
     }
     return u;

@@ -58,7 +58,7 @@ void rollLoop(SimState& s)
     const double h = targetRate(s.stabIntensityY, s.physicsRate, beta);
     const double r = beta <= 0 ? h : -h;
     if (beta > s.stabDeadbandDeg || beta < -s.stabDeadbandDeg)
-        s.tiltSteps = 0;  // bring the tilting motors back toward vertical thrust while rolled
+        s.tiltSteps = 0; // bring the tilting motors back toward vertical thrust while rolled
     const double limit = regulatorLimit(beta, s.stabDeadbandDeg, s.rollDutyLimit, s.dutyStep);
     stepRegulator(s.rollCorrection, r, s.angVelX, limit, s.dutyStep);
 }
@@ -70,7 +70,7 @@ void headingLoop(SimState& s)
     const double e = std::fabs(psiTarget - psi);
     // Turn the shorter way: past 180 degrees of error the other way round is shorter.
     const double r0 = e > 360 - e ? -(s.speedIntensityCourse / s.physicsRate * std::sqrt(360 - e))
-                                   : s.speedIntensityCourse / s.physicsRate * std::sqrt(e);
+                                  : s.speedIntensityCourse / s.physicsRate * std::sqrt(e);
     const double r = psi <= psiTarget ? r0 : -r0;
     const double limit = regulatorLimit(psi, s.stabDeadbandDeg, s.courseDutyLimit, s.dutyStep);
     stepRegulator(s.yawCorrection, r, s.angVelZ, limit, s.dutyStep);
@@ -86,7 +86,7 @@ void heightLoop(SimState& s)
         if (s.liftCorrection < s.liftDutyLimit)
             s.liftCorrection += s.dutyStep;
         else
-            s.tiltSteps = 0;  // a climb beyond the lift authority takes the tilting motors' thrust
+            s.tiltSteps = 0; // a climb beyond the lift authority takes the tilting motors' thrust
     } else if (w > r && s.liftCorrection > 0) {
         s.liftCorrection -= s.dutyStep;
     }
@@ -104,7 +104,7 @@ void commandDuties(SimState& s)
     s.motors[TK2].dutyTarget = top - s.rollCorrection - s.tiltDutyCut;
 }
 
-}  // namespace
+} // namespace
 
 void ypravlenieDvizheniem(SimState& s)
 {

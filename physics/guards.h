@@ -33,4 +33,4 @@ inline void storeFinite(float& field, float value)
         field = value;
 }
 
-}  // namespace guard
+} // namespace guard

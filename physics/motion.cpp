@@ -52,23 +52,23 @@ void applyForces(SimState& s)
 
     const double aX = quotient(K * T(s, TK1) + K * T(s, TK2), m) + s.accelAddX;
     const double aY = -(s.accelAddY);
-    const double aZ =
-        -(quotient((T(s, TS11) + T(s, TS12)) + (T(s, TS21) + T(s, TS22)) + S * T(s, TK1) + S * T(s, TK2), m) +
-          s.accelAddZ);
+    const double aZ
+        = -(quotient((T(s, TS11) + T(s, TS12)) + (T(s, TS21) + T(s, TS22)) + S * T(s, TK1) + S * T(s, TK2), m)
+            + s.accelAddZ);
     guard::storeFinite(s.accelBodyX, aX);
     guard::storeFinite(s.accelBodyY, aY);
     guard::storeFinite(s.accelBodyZ, aZ);
 
-    const double epsY =
-        s.angAccelAddY + quotient(((T(s, TS11) + T(s, TS12)) - (T(s, TS21) + T(s, TS22))) * rc, s.inertiaY);
-    const double epsX = s.angAccelAddX + quotient(S * (T(s, TK1) - T(s, TK2)) * rc, s.inertiaX) +
-                        quotient(K * (tau(s, TK1) - tau(s, TK2)) * rc, s.inertiaX * dv);
+    const double epsY
+        = s.angAccelAddY + quotient(((T(s, TS11) + T(s, TS12)) - (T(s, TS21) + T(s, TS22))) * rc, s.inertiaY);
+    const double epsX = s.angAccelAddX + quotient(S * (T(s, TK1) - T(s, TK2)) * rc, s.inertiaX)
+        + quotient(K * (tau(s, TK1) - tau(s, TK2)) * rc, s.inertiaX * dv);
     guard::storeFinite(s.angAccelX, epsX);
     guard::storeFinite(s.angAccelY, epsY);
     guard::storeFinite(s.angVelX, s.angVelX + epsX);
     guard::storeFinite(s.angVelY, s.angVelY + epsY);
-    const double reaction =
-        quotient((tau(s, TS11) - tau(s, TS12)) - (tau(s, TS21) - tau(s, TS22)) + S * (tau(s, TK1) - tau(s, TK2)), dv);
+    const double reaction = quotient(
+        (tau(s, TS11) - tau(s, TS12)) - (tau(s, TS21) - tau(s, TS22)) + S * (tau(s, TK1) - tau(s, TK2)), dv);
     const double epsZ = s.angAccelAddZ + quotient(rc, s.inertiaZ) * (reaction + K * (T(s, TK1) - T(s, TK2)));
     guard::storeFinite(s.angAccelZ, epsZ);
     guard::storeFinite(s.angVelZ, s.angVelZ + epsZ);
@@ -84,7 +84,8 @@ void groundContact(SimState& s)
     const bool upright = s.uprightDeg >= 0;
 
     if (std::fabs(std::sin(beta)) * rc >= z - s.tiltMotorRadius) {
-        const double x = std::fabs(beta) - std::asin(guard::unitRange((z - s.tiltMotorRadius) / rc)) + s.angAccelX + 0.001;
+        const double x = std::fabs(beta) - std::asin(guard::unitRange((z - s.tiltMotorRadius) / rc))
+            + s.angAccelX + 0.001;
         if (upright)
             s.angVelX = s.rollDeg >= 0 ? -x : x;
         else
@@ -92,7 +93,8 @@ void groundContact(SimState& s)
         s.groundTipX = true;
     }
     if (std::fabs(std::sin(alpha)) * rc >= z - s.fixedMotorRadius) {
-        const double y = std::fabs(alpha) - std::asin(guard::unitRange((z - s.fixedMotorRadius) / rc)) + s.angAccelY + 0.001;
+        const double y = std::fabs(alpha) - std::asin(guard::unitRange((z - s.fixedMotorRadius) / rc))
+            + s.angAccelY + 0.001;
         if (upright)
             s.angVelY = s.pitchDeg < 0 ? -y : y;
         else
@@ -159,10 +161,16 @@ void endGroundOverride(SimState& s)
 void invertAttitude(SimState& s)
 {
     const std::array<double, 9>& M = s.attitude;
-    const std::array<double, 9> cof{
-        M[4] * M[8] - M[5] * M[7],    -(M[3] * M[8] - M[5] * M[6]), M[3] * M[7] - M[4] * M[6],
-        -(M[1] * M[8] - M[2] * M[7]), M[0] * M[8] - M[2] * M[6],    -(M[0] * M[7] - M[1] * M[6]),
-        M[1] * M[5] - M[2] * M[4],    -(M[0] * M[5] - M[2] * M[3]), M[0] * M[4] - M[1] * M[3],
+    const std::array<double, 9> cof {
+        M[4] * M[8] - M[5] * M[7],
+        -(M[3] * M[8] - M[5] * M[6]),
+        M[3] * M[7] - M[4] * M[6],
+        -(M[1] * M[8] - M[2] * M[7]),
+        M[0] * M[8] - M[2] * M[6],
+        -(M[0] * M[7] - M[1] * M[6]),
+        M[1] * M[5] - M[2] * M[4],
+        -(M[0] * M[5] - M[2] * M[3]),
+        M[0] * M[4] - M[1] * M[3],
     };
     const double det = M[0] * cof[0] + M[1] * cof[1] + M[2] * cof[2];
     if (det == 0)
@@ -245,7 +253,8 @@ void movePosition(SimState& s)
     const double L = s.cableLength;
     const double oldX = s.positionX, oldY = s.positionY, oldZ = s.positionZ;
     s.positionX -= s.velocityX;
-    guard::storeFinite(s.velocityY, s.velocityY + quotient(s.cableHorizForce * s.cableDirY, s.massTotal) / hz2);
+    guard::storeFinite(
+        s.velocityY, s.velocityY + quotient(s.cableHorizForce * s.cableDirY, s.massTotal) / hz2);
     if (distanceToCableTop(s) > L)
         s.positionX += s.velocityX;
     s.positionY -= s.velocityY;
@@ -307,7 +316,7 @@ void averagePower(SimState& s)
     }
 }
 
-}  // namespace
+} // namespace
 
 void solveQuadroPosition(SimState& s)
 {

@@ -18,7 +18,7 @@ SimState tetheredAt(double x, double y, double z)
     return s;
 }
 
-}  // namespace
+} // namespace
 
 // The tether step.
 class TestCable : public QObject {
@@ -124,9 +124,9 @@ private slots:
         }
         for (int i = 0; i < 100; ++i) {
             tick(s);
-            QVERIFY(std::isfinite(s.catenaryParam) && std::isfinite(s.cableHorizForce) &&
-                    std::isfinite(s.cableVertForce) && std::isfinite(s.cableDirX) && std::isfinite(s.cableDirY) &&
-                    std::isfinite(s.positionX) && std::isfinite(s.velocityX));
+            QVERIFY(std::isfinite(s.catenaryParam) && std::isfinite(s.cableHorizForce)
+                && std::isfinite(s.cableVertForce) && std::isfinite(s.cableDirX) && std::isfinite(s.cableDirY)
+                && std::isfinite(s.positionX) && std::isfinite(s.velocityX));
         }
     }
 };

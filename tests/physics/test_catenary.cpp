@@ -13,9 +13,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 QByteArray describe(double r, double step, double limit, double got, double expected)
 {
-    return QByteArray("r=") + QByteArray::number(r, 'g', 17) + " step=" + QByteArray::number(step, 'g', 17) +
-           " limit=" + QByteArray::number(limit, 'g', 17) + ": got " + QByteArray::number(got, 'g', 17) +
-           ", the stepping search gives " + QByteArray::number(expected, 'g', 17);
+    return QByteArray("r=") + QByteArray::number(r, 'g', 17) + " step=" + QByteArray::number(step, 'g', 17)
+        + " limit=" + QByteArray::number(limit, 'g', 17) + ": got " + QByteArray::number(got, 'g', 17)
+        + ", the stepping search gives " + QByteArray::number(expected, 'g', 17);
 }
 
 // Bit-for-bit agreement of the fast search with the stepping search.
@@ -29,7 +29,7 @@ bool agrees(double r, double step, double limit, QByteArray* message)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 class TestCatenary : public QObject {
     Q_OBJECT
@@ -61,9 +61,13 @@ private slots:
         while (u < limit) {
             const double next = u + step;
             if (sequence.value(k) != u)
-                QFAIL(qPrintable(QString("element %1: %2, accumulated %3").arg(k).arg(sequence.value(k), 0, 'g', 17).arg(u, 0, 'g', 17)));
+                QFAIL(qPrintable(QString("element %1: %2, accumulated %3")
+                                     .arg(k)
+                                     .arg(sequence.value(k), 0, 'g', 17)
+                                     .arg(u, 0, 'g', 17)));
             if (sequence.indexAtOrBelow(u) != k || sequence.indexAtOrBelow(0.5 * (u + next)) != k)
-                QFAIL(qPrintable(QString("index of element %1 is %2").arg(k).arg(sequence.indexAtOrBelow(u))));
+                QFAIL(
+                    qPrintable(QString("index of element %1 is %2").arg(k).arg(sequence.indexAtOrBelow(u))));
             u = next;
             ++k;
         }
@@ -77,7 +81,7 @@ private slots:
     // A step below the rounding of u: the plain loop would never end, the search stops where u stalls.
     void stallingStepEndsAtItsFixedPoint()
     {
-        const double step = 0x1p-60;  // sums are exact up to 2^-7, where adding the step rounds back
+        const double step = 0x1p-60; // sums are exact up to 2^-7, where adding the step rounds back
         const StepSequence sequence(step, 1.0);
         QVERIFY(sequence.stalls());
         QVERIFY(sequence.capValue() == 0x1p-7);
@@ -124,7 +128,8 @@ private slots:
         QTest::newRow("step a third") << 3.5 << 1.0 / 3 << 100.0;
         QTest::newRow("step above the root") << 1.2 << 1.7 << 100.0;
         QTest::newRow("tie step, r 1e4") << 1e4 << 0x1.0000000001p-10 << 100.0;
-        QTest::newRow("tie step, root in the tie range") << std::sinh(12.0) / 12 << 0x1.0000000003p-10 << 100.0;
+        QTest::newRow("tie step, root in the tie range")
+            << std::sinh(12.0) / 12 << 0x1.0000000003p-10 << 100.0;
     }
 
     void agreesWithSteppingSearch()

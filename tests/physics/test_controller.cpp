@@ -14,7 +14,7 @@ SimState atRest()
     return s;
 }
 
-}  // namespace
+} // namespace
 
 // The motion controller.
 class TestController : public QObject {
@@ -50,9 +50,9 @@ private slots:
     // Heading error 340 from −170 to 170: the short way round, through ±180.
     void headingTurnsTheShortWay_data()
     {
-        QTest::addColumn<double>("yawRate");  // rad per tick
+        QTest::addColumn<double>("yawRate"); // rad per tick
         QTest::addColumn<double>("correction");
-        const double target = -0.13 / 50 * std::sqrt(20.0);  // ≈ −0.01163
+        const double target = -0.13 / 50 * std::sqrt(20.0); // ≈ −0.01163
         QTest::newRow("at rest: speed up the negative turn") << 0.0 << -0.01;
         QTest::newRow("turning faster than the target: ease off") << target * 1.01 << 0.01;
         QTest::newRow("slower than the target") << target * 0.99 << -0.01;
@@ -90,13 +90,13 @@ private slots:
         QFETCH(double, settled);
         SimState s = atRest();
         s.headingDeg = heading;
-        s.targetCourseDeg = heading + 90;  // a large error: the target rate is far above the measured one
+        s.targetCourseDeg = heading + 90; // a large error: the target rate is far above the measured one
         s.angVelZ = -1;
         s.yawCorrection = start;
         for (int i = 0; i < 10; ++i)
             ypravlenieDvizheniem(s);
         QCOMPARE(s.yawCorrection, settled);
-        s.angVelZ = 1;  // overshooting now: the correction comes down
+        s.angVelZ = 1; // overshooting now: the correction comes down
         ypravlenieDvizheniem(s);
         QCOMPARE(s.yawCorrection, settled - 0.01);
     }
@@ -107,7 +107,7 @@ private slots:
     {
         SimState s = atRest();
         s.positionZ = 0.1056;
-        s.bodyVelocityZ = 0.0068;  // just below the target climb rate 0.36 / 50 · √0.8944 ≈ 0.00681
+        s.bodyVelocityZ = 0.0068; // just below the target climb rate 0.36 / 50 · √0.8944 ≈ 0.00681
         s.tiltSteps = 7;
         for (int i = 1; i <= 34; ++i) {
             ypravlenieDvizheniem(s);
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(s.liftCorrection, lift);
         QCOMPARE(s.tiltSteps, 0.0);
 
-        s.bodyVelocityZ = 0.0069;  // climbing faster than the target
+        s.bodyVelocityZ = 0.0069; // climbing faster than the target
         s.tiltSteps = 7;
         ypravlenieDvizheniem(s);
         QCOMPARE(s.liftCorrection, lift - 0.01);
@@ -129,7 +129,7 @@ private slots:
     {
         SimState s = atRest();
         s.rollDeg = 1;
-        s.targetSpeed = 0.1;  // the speed loop steps up every tick
+        s.targetSpeed = 0.1; // the speed loop steps up every tick
         for (int i = 0; i < 5; ++i) {
             ypravlenieDvizheniem(s);
             QCOMPARE(s.tiltSteps, 0.0);
@@ -165,7 +165,7 @@ private slots:
         s.pitchCorrection = 0.02;
         s.rollCorrection = 0.03;
         s.liftCorrection = 0.1;
-        s.stabDeadbandDeg = 90;  // keep every loop inside its dead band
+        s.stabDeadbandDeg = 90; // keep every loop inside its dead band
         ypravlenieDvizheniem(s);
         QCOMPARE(s.motors[TS11].dutyTarget, 0.69 + 0.01 + 0.02);
         QCOMPARE(s.motors[TS12].dutyTarget, 0.69 - 0.01 + 0.02);

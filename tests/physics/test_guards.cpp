@@ -33,7 +33,7 @@ int sweepCases()
     return ok && n > 0 ? n : 300;
 }
 
-}  // namespace
+} // namespace
 
 // Each domain edge of the tick steps, and a random sweep: the state stays finite and above the floor.
 class TestGuards : public QObject {
@@ -43,7 +43,8 @@ private slots:
     void domainEdgeStaysFinite_data()
     {
         QTest::addColumn<Setup>("setup");
-        QTest::newRow("start attitude, N22 above 1") << Setup([](SimState& s) { s.stabilizationEnabled = false; });
+        QTest::newRow("start attitude, N22 above 1")
+            << Setup([](SimState& s) { s.stabilizationEnabled = false; });
         QTest::newRow("singular attitude") << Setup([](SimState& s) {
             s.attitude = {1, 1, 0, 1, 1, 0, 0, 0, 1};
             s.angVelX = 0.01;
@@ -70,7 +71,8 @@ private slots:
             s.positionZ = s.tiltMotorRadius;
             s.rollDeg = 1;
         });
-        QTest::newRow("ESC 0 ms with equal limits (0/0)") << Setup([](SimState& s) { s.escSlewRate = qQNaN(); });
+        QTest::newRow("ESC 0 ms with equal limits (0/0)")
+            << Setup([](SimState& s) { s.escSlewRate = qQNaN(); });
         QTest::newRow("stepper time 0") << Setup([](SimState& s) {
             s.tiltTravelMs = 0;
             s.tiltSteps = 30;
@@ -125,7 +127,8 @@ private slots:
     void randomSweepStaysFiniteAndAboveTheFloor()
     {
         std::mt19937_64 random(1406);
-        auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+        auto uniform
+            = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
         auto chance = [&](double p) { return uniform(0, 1) < p; };
         const int rates[] = {1, 2, 5, 10, 20, 25, 40, 50};
         const int cases = sweepCases();
@@ -171,7 +174,7 @@ private slots:
             s.headingDeg = uniform(-179, 180);
             if (chance(0.2)) {
                 for (double& m : s.attitude)
-                    m = uniform(-1.5, 1.5);  // axes set by hand: not a rotation, perhaps nearly singular
+                    m = uniform(-1.5, 1.5); // axes set by hand: not a rotation, perhaps nearly singular
             }
             for (MotorRecord& m : s.motors) {
                 m.enabled = chance(0.5);

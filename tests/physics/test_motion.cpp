@@ -15,7 +15,7 @@ SimState unpowered()
     return s;
 }
 
-}  // namespace
+} // namespace
 
 // The motion step: forces, attitude, velocities, position and bookkeeping.
 class TestMotion : public QObject {
@@ -70,7 +70,7 @@ private slots:
     void averagePower_data()
     {
         QTest::addColumn<int>("rate");
-        QTest::addColumn<int>("lowerRateAfter");  // 0: keep the rate
+        QTest::addColumn<int>("lowerRateAfter"); // 0: keep the rate
         QTest::newRow("200 W at 20 Hz") << 20 << 0;
         QTest::newRow("rate lowered below the count") << 50 << 30;
     }
@@ -82,14 +82,14 @@ private slots:
         SimState s = unpowered();
         s.physicsRate = rate;
         s.motors[TS11].enabled = true;
-        s.powerPoly = {0, 0, 0, 200};  // a constant 200 W
+        s.powerPoly = {0, 0, 0, 200}; // a constant 200 W
         if (lowerRateAfter > 0) {
             for (int i = 0; i < lowerRateAfter; ++i)
                 tick(s);
             QCOMPARE(s.powerAverage, 0.0);
             s.physicsRate = 20;
             tick(s);
-            QVERIFY(s.powerAverage > 0);  // refreshed although the count had passed the new rate
+            QVERIFY(s.powerAverage > 0); // refreshed although the count had passed the new rate
             QCOMPARE(s.powerTickCount, 0.0);
             return;
         }
@@ -114,9 +114,9 @@ private slots:
         s.positionX = 69.9;
         s.positionY = 0;
         s.positionZ = 15;
-        s.velocityX = -0.5;  // stored opposite to the motion: 0.5 m per tick toward +X
+        s.velocityX = -0.5; // stored opposite to the motion: 0.5 m per tick toward +X
         s.velocityY = 0.1;
-        s.airDragEnabled = false;  // so that only an undone move could change the velocity
+        s.airDragEnabled = false; // so that only an undone move could change the velocity
         for (int i = 0; i < 3; ++i) {
             const double y = s.positionY, z = s.positionZ;
             solveQuadroPosition(s);
@@ -177,7 +177,8 @@ private slots:
             const auto& M = s.attitude;
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) {
-                    const double dot = M[3 * r] * M[3 * c] + M[3 * r + 1] * M[3 * c + 1] + M[3 * r + 2] * M[3 * c + 2];
+                    const double dot
+                        = M[3 * r] * M[3 * c] + M[3 * r + 1] * M[3 * c + 1] + M[3 * r + 2] * M[3 * c + 2];
                     worst = std::max(worst, std::fabs(dot - (r == c ? 1 : 0)));
                 }
         }

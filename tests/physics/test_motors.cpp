@@ -29,12 +29,13 @@ private slots:
     {
         QTest::addColumn<double>("travelMs");
         QTest::addColumn<double>("steps");
-        QTest::addColumn<int>("ticks");        // ticks until the angle stops changing
+        QTest::addColumn<int>("ticks"); // ticks until the angle stops changing
         QTest::addColumn<double>("finalAngle");
-        QTest::addColumn<double>("deflection");  // tiltDeflection afterwards
+        QTest::addColumn<double>("deflection"); // tiltDeflection afterwards
         const double halfPi = M_PI / 2;
         QTest::newRow("0 to 100 steps in 83 ticks") << 1650.0 << 100.0 << 83 << 0.0 << halfPi;
-        QTest::newRow("stepper time 0: one tick") << 0.0 << 50.0 << 1 << halfPi - halfPi / 100 * 50 << halfPi / 2;
+        QTest::newRow("stepper time 0: one tick")
+            << 0.0 << 50.0 << 1 << halfPi - halfPi / 100 * 50 << halfPi / 2;
         QTest::newRow("beyond +N stops at 0") << 0.0 << 250.0 << 1 << 0.0 << halfPi;
         QTest::newRow("beyond -N stops at pi") << 0.0 << -250.0 << 1 << M_PI << -halfPi;
     }
@@ -73,11 +74,14 @@ private slots:
     {
         QTest::addColumn<double>("slewRate");
         QTest::addColumn<double>("target");
-        QTest::addColumn<QVector<double>>("duties");  // duty after each tick
-        QTest::newRow("0.55 to 0.97 in three ticks") << 8.4 << 0.97 << QVector<double>{0.718, 0.886, 0.97, 0.97};
-        QTest::newRow("down again") << 8.4 << 0.40 << QVector<double>{0.40, 0.40};
-        QTest::newRow("0 ms response, unequal limits: infinite rate") << qInf() << 0.97 << QVector<double>{0.97};
-        QTest::newRow("0 ms response, equal limits: 0/0 is instant") << qQNaN() << 0.97 << QVector<double>{0.97};
+        QTest::addColumn<QVector<double>>("duties"); // duty after each tick
+        QTest::newRow("0.55 to 0.97 in three ticks")
+            << 8.4 << 0.97 << QVector<double> {0.718, 0.886, 0.97, 0.97};
+        QTest::newRow("down again") << 8.4 << 0.40 << QVector<double> {0.40, 0.40};
+        QTest::newRow("0 ms response, unequal limits: infinite rate")
+            << qInf() << 0.97 << QVector<double> {0.97};
+        QTest::newRow("0 ms response, equal limits: 0/0 is instant")
+            << qQNaN() << 0.97 << QVector<double> {0.97};
     }
 
     void escSlew()

@@ -1,0 +1,91 @@
+// Cost of the tether shape search against the stepping search, and of a whole tick.
+#include "catenary.h"
+#include "catenary_oracle.h"
+#include "steps.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// r of the craft at the connect position (2, 0, 0) under a 15 m mast with a 70 m cable.
+const double kConnectRatio = std::sqrt(70.0 * 70 - 15.0 * 15) / 2;
+
+// Results go through a volatile store so that no compiler can drop the work.
+volatile double sink;
+
+void BM_SteppingSearch(benchmark::State& state)
+{
+    for (auto _ : state)
+        sink = steppingSearch(kConnectRatio, 0.0001, 100);
+}
+BENCHMARK(BM_SteppingSearch)->Unit(benchmark::kMicrosecond);
+
+void BM_CatenaryShape(benchmark::State& state, double r)
+{
+    volatile double input = r; // keeps r opaque, so the call is not folded
+    for (auto _ : state)
+        sink = solveCatenaryShape(input, 0.0001, 100);
+}
+BENCHMARK_CAPTURE(BM_CatenaryShape, r_1_01, 1.01);
+BENCHMARK_CAPTURE(BM_CatenaryShape, r_2, 2.0);
+BENCHMARK_CAPTURE(BM_CatenaryShape, r_3_5, 3.5);
+BENCHMARK_CAPTURE(BM_CatenaryShape, r_34_connect, kConnectRatio);
+BENCHMARK_CAPTURE(BM_CatenaryShape, r_1e3, 1e3);
+BENCHMARK_CAPTURE(BM_CatenaryShape, r_1e4, 1e4);
+BENCHMARK_CAPTURE(BM_CatenaryShape, r_infinite_l_0, std::numeric_limits<double>::infinity());
+
+SimState hovering(bool tethered)
+{
+    SimState s;
+    if (tethered) {
+        s.cableConnected = true;
+        s.positionX = 2;
+        s.positionY = 0;
+        s.positionZ = 0;
+    }
+    for (int i = 0; i < 200; ++i) // warm up: motors on, controller running, cable solved
+        tick(s);
+    return s;
+}
+
+void BM_Tick(benchmark::State& state, bool tethered)
+{
+    const SimState start = hovering(tethered);
+    SimState s = start;
+    int n = 0;
+    for (auto _ : state) {
+        tick(s);
+        if (++n == 1000) { // stay near the same flight state
+            state.PauseTiming();
+            s = start;
+            n = 0;
+            state.ResumeTiming();
+        }
+    }
+    sink = s.positionZ;
+}
+BENCHMARK_CAPTURE(BM_Tick, untethered, false);
+BENCHMARK_CAPTURE(BM_Tick, tethered, true);
+
+// The cable step alone at l = 0, straight above the mast foot.
+void BM_CableStepAboveTheMast(benchmark::State& state)
+{
+    SimState s;
+    s.cableConnected = true;
+    s.positionX = 0;
+    s.positionY = 0;
+    s.positionZ = 10;
+    for (auto _ : state) {
+        postroenieKabelya(s);
+        benchmark::ClobberMemory();
+    }
+    sink = s.catenaryParam;
+}
+BENCHMARK(BM_CableStepAboveTheMast);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr double kHalfPi = 1.5707963267948966;
+
 struct CableSolution {
     double param;        // m, a
     double weight;       // N/m, w
@@ -46,28 +48,33 @@ void postroenieKabelya(SimState& s)
             = r == 1 ? s.sinhSearchStep : solveCatenaryShape(r, s.sinhSearchStep, s.sinhSearchLimit);
         const int hz = s.physicsRate;
         CableSolution c;
-        c.param = l / (2 * u);
-        c.weight = s.cableLinearDensity * s.gravity * (hz * hz);
-        c.horizForce = c.weight * c.param;
-        c.vertexOffset = (std::atanh(h / L) * 2 * c.param + l) * 0.5;
-        c.sag = (std::cosh(c.vertexOffset / c.param) - 1) * c.param;
-        c.tension = (c.sag + c.param) * c.weight;
-        c.vertForce = c.tension - c.horizForce;
-        if (c.param != 0 && isFinite(c)) {
-            s.catenaryParam = c.param;
-            s.cableWeightPerMetre = c.weight;
-            s.cableHorizForce = c.horizForce;
-            s.cableVertexOffset = c.vertexOffset;
-            s.cableSag = c.sag;
-            s.cableTension = c.tension;
-            s.cableVertForce = c.vertForce;
+        c.param = u > 0 ? l / (2 * u) : 0.0;
+        // a = 0 (a step that is not positive, or l so small that a underflows) has no shape either.
+        if (c.param > 0) {
+            c.weight = s.cableLinearDensity * s.gravity * (hz * hz);
+            c.horizForce = c.weight * c.param;
+            c.vertexOffset = (std::atanh(h / L) * 2 * c.param + l) * 0.5;
+            c.sag = (std::cosh(c.vertexOffset / c.param) - 1) * c.param;
+            c.tension = (c.sag + c.param) * c.weight;
+            c.vertForce = c.tension - c.horizForce;
+            if (isFinite(c)) {
+                s.catenaryParam = c.param;
+                s.cableWeightPerMetre = c.weight;
+                s.cableHorizForce = c.horizForce;
+                s.cableVertexOffset = c.vertexOffset;
+                s.cableSag = c.sag;
+                s.cableTension = c.tension;
+                s.cableVertForce = c.vertForce;
+            }
         }
     }
 
     // Pull direction from the mast foot (the origin) to the craft; undefined straight above it, where
     // the last direction stands.
     if (s.positionX != 0 || s.positionY != 0) {
-        const double phi = std::atan(s.positionX / s.positionY);
+        // atan(x / y) with y = 0 is ±π/2, taken without the division by zero.
+        const double phi = s.positionY != 0 ? std::atan(s.positionX / s.positionY)
+                                            : (s.positionX > 0 ? kHalfPi : -kHalfPi);
         double dirX = std::sin(phi);
         double dirY = std::cos(phi);
         if (s.positionY < 0) {

@@ -139,7 +139,10 @@ double sinhRatioRoot(double r, double tolerance)
             sinhU = std::sinh(u);
             coshU = std::cosh(u);
         }
-        const double du = (sinhU - r * u) / (coshU - r);
+        const double slope = coshU - r;
+        if (!(slope > 0))
+            break; // at the minimum itself (or overflowed): the start is as good as it gets
+        const double du = (sinhU - r * u) / slope;
         if (!std::isfinite(du))
             break;
         u -= du;

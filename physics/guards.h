@@ -20,6 +20,14 @@ inline double unitRange(double x)
     return x < -1 ? -1.0 : (x > 1 ? 1.0 : x);
 }
 
+// num / den pulled into -1 ... 1 for asin; a zero divisor gives the sign of the numerator (0 for 0 / 0).
+inline double unitRatio(double numerator, double divisor)
+{
+    if (divisor == 0)
+        return numerator > 0 ? 1.0 : (numerator < 0 ? -1.0 : 0.0);
+    return unitRange(numerator / divisor);
+}
+
 // Stores value only when it is finite; otherwise the field keeps its last sound value.
 inline void storeFinite(double& field, double value)
 {

@@ -84,8 +84,8 @@ void groundContact(SimState& s)
     const bool upright = s.uprightDeg >= 0;
 
     if (std::fabs(std::sin(beta)) * rc >= z - s.tiltMotorRadius) {
-        const double x = std::fabs(beta) - std::asin(guard::unitRange((z - s.tiltMotorRadius) / rc))
-            + s.angAccelX + 0.001;
+        const double x
+            = std::fabs(beta) - std::asin(guard::unitRatio(z - s.tiltMotorRadius, rc)) + s.angAccelX + 0.001;
         if (upright)
             s.angVelX = s.rollDeg >= 0 ? -x : x;
         else
@@ -93,7 +93,7 @@ void groundContact(SimState& s)
         s.groundTipX = true;
     }
     if (std::fabs(std::sin(alpha)) * rc >= z - s.fixedMotorRadius) {
-        const double y = std::fabs(alpha) - std::asin(guard::unitRange((z - s.fixedMotorRadius) / rc))
+        const double y = std::fabs(alpha) - std::asin(guard::unitRatio(z - s.fixedMotorRadius, rc))
             + s.angAccelY + 0.001;
         if (upright)
             s.angVelY = s.pitchDeg < 0 ? -y : y;

@@ -3,6 +3,7 @@
 #include "steps.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -29,7 +30,8 @@ void updateMassAndInertia(SimState& s)
 void moveTiltStepper(SimState& s)
 {
     // A stepper time of 0 ms makes the step infinite: the target is reached at once.
-    const double step = kHalfPi / (s.tiltTravelMs * s.physicsRate / 1000);
+    const double ticksPer90 = s.tiltTravelMs * s.physicsRate / 1000;
+    const double step = ticksPer90 != 0 ? kHalfPi / ticksPer90 : std::numeric_limits<double>::infinity();
     const double target = kHalfPi - kHalfPi / s.tiltStepsPer90 * s.tiltSteps;
     const double old = s.tiltAngle;
     double angle;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -155,7 +156,10 @@ void drawIndicatorLines(const SimState& s, GeometrySink& sink)
 // divided by the stretch, or the bead radius where the gap is small.
 double beadSemiAxis(double gap, double radius, double stretch)
 {
-    return gap > radius ? gap / stretch : radius;
+    if (gap <= radius)
+        return radius;
+    // A zero stretch leaves the axis undefined: infinite, so the bead is skipped.
+    return stretch != 0 ? gap / stretch : std::numeric_limits<double>::infinity();
 }
 
 struct Bead {

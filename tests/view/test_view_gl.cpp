@@ -132,9 +132,8 @@ private slots:
     void cableScene()
     {
         view->withState([](SimState& s) {
-            s.cableConnected = true; // as "Подключить кабель" does
-            s.positionX = 2, s.positionY = 0, s.positionZ = 0;
-            s.positionZ = 1;
+            s.cableConnected = true;
+            s.positionX = 2, s.positionY = 0.01, s.positionZ = 1; // 1 m up, just off the X axis
             for (int i = 0; i < 5; ++i)
                 tick(s);
             // Seen from the side: the eye at (-3, -4, 3), looking at the craft.

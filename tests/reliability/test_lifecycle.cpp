@@ -1,0 +1,126 @@
+#include "MainWindow.h"
+
+#include "Construct3D.h"
+#include "Physics.h"
+#include "ui_mainwindow.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <QWindow>
+#include <QtTest>
+
+#include <random>
+
+// Start/stop and closing the window while the worker is busy: no crash, no leak (run under the
+// address sanitizer), and never more than one tick loop.
+class TestLifecycle : public QObject {
+    Q_OBJECT
+
+    static int ticksSoFar(Construct3D* view)
+    {
+        const SimState s = view->snapshot();
+        return QTime(0, 0).msecsTo(s.flightTime) / (1000 / s.physicsRate);
+    }
+
+    // Processes events for about `ms` milliseconds, without QTest::qWait's 10 ms naps.
+    static void pump(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        do
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        while (t.elapsed() < ms);
+    }
+
+    // Processes events until `done` holds; false after `timeoutMs`.
+    template <class F>
+    static bool pumpUntil(F done, int timeoutMs)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > timeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return true;
+    }
+
+    // Returns once every call queued to the worker so far, tick loops included, has returned.
+    static void drainWorker(MainWindow& w)
+    {
+        QMetaObject::invokeMethod(w.physics, [] {}, Qt::BlockingQueuedConnection);
+    }
+
+private slots:
+    void thousandToggles()
+    {
+        // Not shown: the toggles are about the loop, and a software-drawn frame per tick would
+        // only slow them down. The closes below run with the view drawing.
+        MainWindow w;
+        Construct3D* view = w.ui->openGLWidget_2;
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> pause(0, 3);  // ms: some toggles land between ticks, some race them
+
+        QElapsedTimer wall;
+        wall.start();
+        for (int i = 0; i < 1000; ++i) {
+            w.ui->pushButton->click();
+            QCOMPARE(w.physics->running.load(), i % 2 == 0);
+            QCOMPARE(w.ui->pushButton->text(), i % 2 == 0 ? QStringLiteral("Остановить") : QStringLiteral("Запуск"));
+            pump(pause(random));
+        }
+        drainWorker(w);
+        const qint64 elapsed = wall.elapsed();
+
+        // One loop ticks at most once per 20 ms period (a tick never takes less than its period,
+        // less the millisecond the timer rounds away); two loops would tick twice as often.
+        const int ticks = ticksSoFar(view);
+        QVERIFY(ticks > 0);
+        QVERIFY2(ticks <= elapsed / 19 + 1, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
+
+        // Stopped, with the queue drained: no loop is left behind.
+        QTest::qWait(100);
+        QCOMPARE(ticksSoFar(view), ticks);
+        qInfo("1000 toggles in %lld ms, %d ticks", elapsed, ticks);
+    }
+
+    void closeInTheMiddleOfATick()
+    {
+        int closedInTick = 0;
+        for (int i = 0; i < 100; ++i) {
+            auto* w = new MainWindow;
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            QPointer<MainWindow> alive(w);
+            w->show();
+            QVERIFY(pumpUntil([&] { return w->isVisible() && w->windowHandle()->isExposed(); }, 5000));
+            Construct3D* view = w->ui->openGLWidget_2;
+            if (i % 2)  // half of them with the tether, whose step is the longest
+                w->findChild<QAbstractButton*>(QStringLiteral("checkBox_11"))->click();
+            w->ui->pushButton->click();
+            QVERIFY(pumpUntil([&] { return ticksSoFar(view) > 0; }, 5000));
+
+            // Wait until the worker holds the record's lock, i.e. is inside a tick's steps, and
+            // close right then; give up after a few periods and close anyway.
+            QElapsedTimer spin;
+            spin.start();
+            bool inTick = false;
+            while (!inTick && spin.elapsed() < 100) {
+                if (view->stateMutex.try_lock())
+                    view->stateMutex.unlock();
+                else
+                    inTick = true;
+            }
+            closedInTick += inTick;
+            w->close();
+            QVERIFY(pumpUntil([&] { return alive.isNull(); }, 5000));
+        }
+        qInfo("100 closes, %d of them while the worker held the record", closedInTick);
+        QVERIFY(closedInTick > 0);
+    }
+};
+
+QTEST_MAIN(TestLifecycle)
+#include "test_lifecycle.moc"

@@ -133,7 +133,12 @@ void Construct3D::resizeGL(int w, int h)
 
 void Construct3D::paintGL()
 {
+    // The scene's colours carry alpha values below 1 (the ground's is 0.5)
+    // that must not make the view translucent where Qt composes or grabs it:
+    // the clear writes an opaque alpha, and drawing leaves it alone.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 
     // The lock covers the camera steps and the copy only; the worker keeps
     // ticking while this frame is generated and drawn.

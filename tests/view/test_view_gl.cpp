@@ -129,6 +129,18 @@ private slots:
             [](QRgb p) { return qBlue(p) >= 254 && qRed(p) >= 158 && qGreen(p) <= 143; }));
     }
 
+    // The ground's alpha of 0.5 must not leak into the picture Qt composes:
+    // a widget grab (the path screenshots and some compositors take) shows
+    // the same opaque colours as the framebuffer.
+    void composedPictureIsOpaque()
+    {
+        frame("composed_reference");
+        const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const SimState s = view->snapshot();
+        QVERIFY_PIXEL(image, project(s, 0.5, -0.5, 0), 73, 226, 81);
+        QVERIFY_PIXEL(image, project(s, 0.5, 0.5, 0), 38, 201, 47);
+    }
+
     void cableScene()
     {
         view->withState([](SimState& s) {

@@ -32,12 +32,13 @@ void advanceRotorsEnergyAndClock(SimState& s)
             a += kTwoPi;
         guard::storeFinite(m.rotorAngle, a);
     }
+    // Sums of finite powers can still overflow; such a sum keeps its last sound value.
     double total = 0;
     for (MotorRecord& m : s.motors) {
-        m.energyWh += m.powerPerTick / 3600;
+        guard::storeFinite(m.energyWh, m.energyWh + m.powerPerTick / 3600);
         total += m.energyWh;
     }
-    s.energyTotalWh = total;
+    guard::storeFinite(s.energyTotalWh, total);
     s.flightTime = s.flightTime.addMSecs(1000 / s.physicsRate);
 }
 
@@ -306,7 +307,7 @@ void averagePower(SimState& s)
     double sum = 0;
     for (const MotorRecord& m : s.motors)
         sum += m.powerPerTick;
-    s.powerAccum += sum;
+    guard::storeFinite(s.powerAccum, s.powerAccum + sum);
     // "Reached or passed": after the rate is lowered below the running count, the average is still
     // refreshed on the next tick instead of never again.
     if (s.powerTickCount >= s.physicsRate) {

@@ -87,14 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail("below the floor", t, s.positionZ - floor);
         if (!(s.tiltAngle >= 0 && s.tiltAngle <= 3.141592653589793))
             fail("tilt outside 0 ... pi", t, s.tiltAngle);
-        // Once inside the cable's reach the craft stays there, up to rounding, unless the ground
-        // lifted it out (a mast top below the floor).
+        // Once inside the cable's reach the craft stays there, up to rounding. The ground wins over
+        // the cable: a craft the floor has lifted out of reach counts as outside again.
         if (s.cableConnected) {
             const double d = reliability::distanceToMastTop(s);
             const double slack = 1e-9 * std::max(1.0, std::fabs(s.cableLength));
-            if (insideCable && d > s.cableLength + slack && s.positionZ > floor)
+            const bool onFloor = s.positionZ <= floor;
+            if (insideCable && d > s.cableLength + slack && !onFloor)
                 fail("beyond the cable's length", t, d - s.cableLength);
-            insideCable = insideCable || d <= s.cableLength;
+            insideCable = d <= s.cableLength || (insideCable && !onFloor);
         }
         if (seconds > 0.5)
             fail("a tick took longer than half a second", t, seconds);

@@ -274,8 +274,9 @@ public:
 
     void load(int seconds)
     {
-        // The craft hovers at the mast's height at the full length of the cable, so the span
-        // and with it the drawn cable are at their largest.
+        // The craft is held at the mast's height at the full length of the cable, so the span
+        // and with it the drawn cable stay at their largest: no gravity, no motors, and a payload
+        // so heavy that the cable's pull hardly moves it.
         const double span = 70;
         act(QStringLiteral("place"), [&] {
             w.ui->pushButton_6->click();  // the attitude boxes from the record
@@ -283,15 +284,15 @@ public:
             w.ui->doubleSpinBox_18->setValue(0);
             w.ui->doubleSpinBox_19->setValue(15);
             w.ui->pushButton_2->click();
-            w.ui->doubleSpinBox_52->setValue(15);
             w.ui->doubleSpinBox_77->setValue(span);
-            for (const char* m : {"checkBox_4", "checkBox_7", "checkBox_8", "checkBox_9", "checkBox_5", "checkBox_6"})
-                widget<QCheckBox>(m)->click();
+            w.ui->doubleSpinBox_60->setValue(1000000);
+            widget<QCheckBox>("checkBox_2")->click();  // gravity off
             widget<QCheckBox>("checkBox_11")->click();
         });
         startLoop();
         runFor(seconds);
-        std::printf("cable span at the end: %.2f m\n", view->snapshot().cableSpan);
+        std::printf("cable span at the end: %.2f m, cable %s\n", view->snapshot().cableSpan,
+                    view->snapshot().cableConnected ? "connected" : "not connected");
     }
 
     // Every input through its extreme values while running; each value is followed by one frame.

@@ -252,25 +252,20 @@ void movePosition(SimState& s)
     // so the craft still slides along the sphere in the axes that keep it inside.
     const int hz2 = s.physicsRate * s.physicsRate;
     const double L = s.cableLength;
-    const double oldX = s.positionX, oldY = s.positionY, oldZ = s.positionZ;
-    s.positionX -= s.velocityX;
+    // An undone move restores the coordinate it started from: adding the velocity back would leave
+    // the rounding of (p − v) + v, which for a fast craft is far from p and can put it outside.
+    // A move that overflows is dropped the same way.
+    const auto moveAxis = [&](double& p, double v) {
+        const double before = p;
+        p -= v;
+        if (!std::isfinite(p) || distanceToCableTop(s) > L)
+            p = before;
+    };
+    moveAxis(s.positionX, s.velocityX);
     guard::storeFinite(
         s.velocityY, s.velocityY + quotient(s.cableHorizForce * s.cableDirY, s.massTotal) / hz2);
-    if (distanceToCableTop(s) > L)
-        s.positionX += s.velocityX;
-    s.positionY -= s.velocityY;
-    if (distanceToCableTop(s) > L)
-        s.positionY += s.velocityY;
-    s.positionZ -= s.velocityZ;
-    if (distanceToCableTop(s) > L)
-        s.positionZ += s.velocityZ;
-    // A move that overflowed is dropped on that axis.
-    if (!std::isfinite(s.positionX))
-        s.positionX = oldX;
-    if (!std::isfinite(s.positionY))
-        s.positionY = oldY;
-    if (!std::isfinite(s.positionZ))
-        s.positionZ = oldZ;
+    moveAxis(s.positionY, s.velocityY);
+    moveAxis(s.positionZ, s.velocityZ);
 }
 
 void updateBodyVelocities(SimState& s)

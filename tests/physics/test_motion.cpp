@@ -127,6 +127,23 @@ private slots:
         QCOMPARE(s.velocityX, -0.5);
     }
 
+    // An undone move puts the coordinate back exactly. Adding a huge velocity back would round
+    // (59 − 1e17) + 1e17 to 64, outside the 60 m cable.
+    void undoneFastMoveRestoresThePosition()
+    {
+        SimState s = unpowered();
+        s.cableConnected = true;
+        s.cableLength = 60;
+        s.positionX = 0;
+        s.positionY = 59;
+        s.positionZ = 15;
+        s.velocityY = 1e17;
+        s.airDragEnabled = false;
+        s.gravityEnabled = false;
+        solveQuadroPosition(s);
+        QCOMPARE(s.positionY, 59.0);
+    }
+
     void clockAdvancesByTheIntegerTickPeriod_data()
     {
         QTest::addColumn<int>("rate");

@@ -279,15 +279,17 @@ public:
         // so heavy that the cable's pull hardly moves it.
         const double span = 70;
         act(QStringLiteral("place"), [&] {
+            // Connecting puts the craft at (2, 0, 0), so it comes first and the placement after.
+            widget<QCheckBox>("checkBox_11")->click();
+            widget<QCheckBox>("checkBox_2")->click();   // gravity off
+            widget<QCheckBox>("checkBox_10")->click();  // stabilization off: the motors stay off
+            w.ui->doubleSpinBox_77->setValue(span);
+            w.ui->doubleSpinBox_60->setValue(1000000);
             w.ui->pushButton_6->click();  // the attitude boxes from the record
             w.ui->doubleSpinBox_17->setValue(span);
             w.ui->doubleSpinBox_18->setValue(0);
             w.ui->doubleSpinBox_19->setValue(15);
             w.ui->pushButton_2->click();
-            w.ui->doubleSpinBox_77->setValue(span);
-            w.ui->doubleSpinBox_60->setValue(1000000);
-            widget<QCheckBox>("checkBox_2")->click();  // gravity off
-            widget<QCheckBox>("checkBox_11")->click();
         });
         startLoop();
         runFor(seconds);

@@ -10,7 +10,8 @@ export LSAN_OPTIONS="suppressions=$san_dir/lsan.supp:print_suppressions=1"
 # and without instrumentation TSan cannot see their locks either.
 export TSAN_OPTIONS="ignore_noninstrumented_modules=1:suppressions=$san_dir/tsan.supp:exitcode=66"
 
-# Mesa's software driver, loaded at start-up so that LSan still has its symbols at exit.
+# Mesa's software driver: the test programs hold it loaded (RTLD_NODELETE) so that LSan still
+# has its name at exit, for the suppression of its own allocations.
 for dri in /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so /usr/lib/*/dri/swrast_dri.so; do
     if [ -e "$dri" ]; then
         export VINTOREL_DRI_PRELOAD="$dri"

@@ -237,7 +237,8 @@ double distanceToCableTop(const SimState& s)
     const double dx = s.positionX - s.mastBaseX;
     const double dy = s.positionY - s.mastBaseY;
     const double dz = s.positionZ - s.mastHeight;
-    return std::pow(dx * dx + dy * dy + dz * dz, 0.5);
+    // sqrt is the correctly rounded power of 0.5, at a fraction of pow's cost.
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 void movePosition(SimState& s)

@@ -18,14 +18,15 @@ void drawCraft(const SimState& s, SphereSweep& sweep, GeometrySink& sink);
 // Bead chain along the catenary, the final bead at the craft, and the mast.
 void drawCable(const SimState& s, SphereSweep& sweep, GeometrySink& sink);
 
-// Most beads one frame draws. At the default detail this is about
-// 1.1 million vertices; denser chains are drawn on a coarser grid (the beads
-// stretch to their neighbours, so the rope stays closed).
+// Most beads one frame draws (at the default detail the vertex bound below
+// comes first, at about 920 beads); denser chains are drawn on a coarser grid
+// (the beads stretch to their neighbours, so the rope stays closed).
 constexpr int maxBeadsPerFrame = 2000;
 
 // Most sweep vertices of the beads of one frame; the bead count is lowered
-// further when the detail makes each bead expensive.
-constexpr int maxBeadVerticesPerFrame = 1200000;
+// further when the detail makes each bead expensive. The default chain at the
+// full 70 m span (about 840 beads of 544 vertices) stays within it.
+constexpr int maxBeadVerticesPerFrame = 500000;
 
 // Everything of one frame after the ground, with the shade flag starting
 // clear.

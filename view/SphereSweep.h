@@ -17,9 +17,10 @@ struct Vec3 {
 class SphereSweep {
 public:
     // Drawn detail is kept within [1, maxDetail]: below 1 the loops would
-    // never end (zero, negative or NaN step), above it a frame would take
-    // seconds. 64 gives 256 strips of 257 pairs, 131 584 vertices per sweep.
-    static constexpr double maxDetail = 64;
+    // never end (zero, negative or NaN step), above it the software renderer
+    // would hold the window up for longer than a frame should take. 16 gives
+    // 65 strips of 65 pairs, 8 450 vertices per sweep: smooth at any zoom.
+    static constexpr double maxDetail = 16;
 
     explicit SphereSweep(double detailLevel);
 

@@ -119,7 +119,7 @@ private slots:
         QTest::newRow("negative") << -3.0 << 4 << 5;
         QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 4 << 5;
         // Bounded work: the widget allows 1e9.
-        QTest::newRow("1e9") << 1e9 << 257 << 257;
+        QTest::newRow("1e9") << 1e9 << 65 << 65;
     }
     void sweepSizeFollowsTheDetail()
     {

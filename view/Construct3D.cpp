@@ -26,7 +26,12 @@ constexpr double frustumHalfHeight = 0.057734967950315554;
 
 Construct3D::Construct3D(QWidget* parent)
     : QOpenGLWidget(parent)
-{ }
+{
+    // A press also sets this, but only after Qt has decided on focus for that
+    // press; set from the start, the first click already gives the movement
+    // keys to the view.
+    setFocusPolicy(Qt::ClickFocus);
+}
 
 Construct3D::~Construct3D() = default;
 

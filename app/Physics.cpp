@@ -6,7 +6,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-Physics::Physics(QObject* parent) : QObject(parent) {}
+Physics::Physics(QObject* parent)
+    : QObject(parent)
+{ }
 
 void Physics::solveInertnost()
 {
@@ -48,7 +50,8 @@ void Physics::Dinamika()
         });
 
         Construct3D* target = view;
-        QMetaObject::invokeMethod(target, [target] { target->update(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            target, [target] { target->update(); }, Qt::QueuedConnection);
 
         QThread::msleep(pacingWaitMs(rate, timer.elapsed()));
         emit time_HZ(int(timer.elapsed()));

@@ -13,8 +13,8 @@ class Physics : public QObject {
 public:
     explicit Physics(QObject* parent = nullptr);
 
-    Construct3D* view = nullptr;      // holds the record; not owned
-    std::atomic<bool> running{false}; // written by the GUI thread, polled before every tick
+    Construct3D* view = nullptr;       // holds the record; not owned
+    std::atomic<bool> running {false}; // written by the GUI thread, polled before every tick
 
     // The four steps, each under the record's lock.
     void solveInertnost();
@@ -27,8 +27,8 @@ public:
     static int pacingWaitMs(int rate, qint64 elapsedMs);
 
 signals:
-    void time_HZ(int ms);  // one tick's wall time: work plus pacing wait
+    void time_HZ(int ms); // one tick's wall time: work plus pacing wait
 
 public slots:
-    void Dinamika();  // the tick loop; returns once running is cleared
+    void Dinamika(); // the tick loop; returns once running is cleared
 };

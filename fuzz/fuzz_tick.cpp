@@ -49,16 +49,16 @@ void panelValues(FuzzedDataProvider& in, SimState& s)
             continue;
         double v;
         if (std::isinf(row.minimum) || std::isinf(row.maximum))
-            v = in.ConsumeFloatingPoint<double>();  // line edits: any finite number
+            v = in.ConsumeFloatingPoint<double>(); // line edits: any finite number
         else
             v = in.ConsumeFloatingPointInRange(row.minimum, row.maximum);
         if (row.minimum == 0 && row.maximum == 1 && in.ConsumeBool())
-            v = std::round(v);  // check boxes and the duty limits at their ends
+            v = std::round(v); // check boxes and the duty limits at their ends
         row.apply(s, v);
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SimState s;
 
     static const int rates[] = {1, 2, 5, 10, 20, 25, 40, 50};
-    RateChangeInputs atRate{};
+    RateChangeInputs atRate {};
     atRate.gravity = 9.8164;
     changePhysicsRate(s, in.PickValueInArray(rates), atRate);
     startingState(in, s);
@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int t = 0; t < ticks; ++t) {
         const auto began = std::chrono::steady_clock::now();
         tick(s);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        const double seconds
+            = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
         QString bad;
         if (!reliability::allFinite(s, &bad))

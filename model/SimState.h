@@ -7,15 +7,15 @@
 // One motor's block. Per-tick quantities are the SI value divided by the
 // physics rate (or its square); see SimState::physicsRate.
 struct MotorRecord {
-    double dutyTarget = 0.55;   // duty fraction, commanded
-    double duty = 0.55;         // duty fraction, actual (follows dutyTarget at escSlewRate)
-    bool enabled = false;       // motor switched on
-    double rotorSpeed = 0;      // rad per tick
-    double rotorAngle = 0;      // rad, drawing only
-    double thrust = 0;          // N per tick² (newtons / rate²)
-    double torque = 0;          // N·m per tick²
-    double powerPerTick = 0;    // J per tick (watts / rate)
-    double energyWh = 0;        // Wh used since the last battery change
+    double dutyTarget = 0.55; // duty fraction, commanded
+    double duty = 0.55;       // duty fraction, actual (follows dutyTarget at escSlewRate)
+    bool enabled = false;     // motor switched on
+    double rotorSpeed = 0;    // rad per tick
+    double rotorAngle = 0;    // rad, drawing only
+    double thrust = 0;        // N per tick² (newtons / rate²)
+    double torque = 0;        // N·m per tick²
+    double powerPerTick = 0;  // J per tick (watts / rate)
+    double energyWh = 0;      // Wh used since the last battery change
 };
 
 // Motor storage order, used by every step and by the drawing.
@@ -27,186 +27,186 @@ enum MotorIndex { TK2 = 0, TK1 = 1, TS11 = 2, TS12 = 3, TS21 = 4, TS22 = 5, MOTO
 // start values. World X, Y horizontal, Z up; lengths m, masses kg.
 struct SimState {
     // Time and rate
-    QTime flightTime{0, 0, 0, 0};          // elapsed flight time, ms resolution
-    QTime flightTimeEstimate{0, 0, 0, 0};  // estimated flight time on a full battery
+    QTime flightTime {0, 0, 0, 0};         // elapsed flight time, ms resolution
+    QTime flightTimeEstimate {0, 0, 0, 0}; // estimated flight time on a full battery
     int previousRate = 50;                 // ticks/s before the last rate change
     int physicsRate = 50;                  // ticks/s: 1, 2, 5, 10, 20, 25, 40 or 50
 
     // Camera (single precision)
-    float viewAngleX = -64.0599f;   // deg, first scene rotation (about X)
-    float viewAngleY = 0.0f;        // deg, second rotation (about Y)
-    float viewAngleZ = 72.3993f;    // deg, third rotation (about Z)
-    float viewShiftX = 0.0f;        // m, scene translation after the rotations
-    float viewShiftY = 0.0f;        // m
-    float viewShiftZ = 0.0f;        // m
-    float cameraOffsetX = 1.9f;     // m, camera offset steered by the keys
-    float cameraOffsetY = -0.1f;    // m
-    float cameraOffsetZ = -1.82f;   // m, also the wheel zoom
-    bool onlineReadout = true;      // "Онлайн": refresh copies position into the position boxes
+    float viewAngleX = -64.0599f; // deg, first scene rotation (about X)
+    float viewAngleY = 0.0f;      // deg, second rotation (about Y)
+    float viewAngleZ = 72.3993f;  // deg, third rotation (about Z)
+    float viewShiftX = 0.0f;      // m, scene translation after the rotations
+    float viewShiftY = 0.0f;      // m
+    float viewShiftZ = 0.0f;      // m
+    float cameraOffsetX = 1.9f;   // m, camera offset steered by the keys
+    float cameraOffsetY = -0.1f;  // m
+    float cameraOffsetZ = -1.82f; // m, also the wheel zoom
+    bool onlineReadout = true;    // "Онлайн": refresh copies position into the position boxes
 
     // Vehicle motion state
-    double positionX = 1.0;         // m, world X
-    double positionY = 1.0;         // m, world Y
-    double positionZ = 1.0;         // m, height above the ground plane
-    double accelBodyX = 0;          // m per tick², along body X
-    double accelBodyY = 0;          // m per tick², along body Y
-    double accelBodyZ = 0;          // m per tick², along body Z, negative upward
-    double accelAddX = 0;           // m per tick², user-added ("aX+:")
-    double accelAddY = 0;           // m per tick² ("aY+:")
-    double accelAddZ = 0;           // m per tick² ("aZ+:")
-    double angVelX = 0;             // rad per tick, about body X
-    double angVelY = 0;             // rad per tick, about body Y
-    double angVelZ = 0;             // rad per tick, about body Z
-    double headingDeg = 0;          // deg, course angle
-    std::array<double, 9> attitude{-1, 0, 0, 0, -1, -1e-5, 0, 1e-5, 1};  // row-major; column k = body axis k
-    double angAccelX = 0;           // rad per tick²
-    double angAccelY = 0;           // rad per tick²
-    double angAccelZ = 0;           // rad per tick²
-    double angAccelAddX = 0;        // rad per tick², user-added ("εX+:")
-    double angAccelAddY = 0;        // rad per tick² ("εY+:")
-    double angAccelAddZ = 0;        // rad per tick² ("εZ+:")
-    bool groundTipX = false;        // ground contact overrode angVelX this tick
-    bool groundTipY = false;        // ground contact overrode angVelY this tick
+    double positionX = 1.0; // m, world X
+    double positionY = 1.0; // m, world Y
+    double positionZ = 1.0; // m, height above the ground plane
+    double accelBodyX = 0;  // m per tick², along body X
+    double accelBodyY = 0;  // m per tick², along body Y
+    double accelBodyZ = 0;  // m per tick², along body Z, negative upward
+    double accelAddX = 0;   // m per tick², user-added ("aX+:")
+    double accelAddY = 0;   // m per tick² ("aY+:")
+    double accelAddZ = 0;   // m per tick² ("aZ+:")
+    double angVelX = 0;     // rad per tick, about body X
+    double angVelY = 0;     // rad per tick, about body Y
+    double angVelZ = 0;     // rad per tick, about body Z
+    double headingDeg = 0;  // deg, course angle
+    std::array<double, 9> attitude {-1, 0, 0, 0, -1, -1e-5, 0, 1e-5, 1}; // row-major; column k = body axis k
+    double angAccelX = 0;                                                // rad per tick²
+    double angAccelY = 0;                                                // rad per tick²
+    double angAccelZ = 0;                                                // rad per tick²
+    double angAccelAddX = 0; // rad per tick², user-added ("εX+:")
+    double angAccelAddY = 0; // rad per tick² ("εY+:")
+    double angAccelAddZ = 0; // rad per tick² ("εZ+:")
+    bool groundTipX = false; // ground contact overrode angVelX this tick
+    bool groundTipY = false; // ground contact overrode angVelY this tick
 
     // Tilt drive of the two tilting motors
-    double tiltSteps = 0;           // steps, commanded stepper position
-    double tiltStepsPer90 = 100;    // steps for 0 to 90 degrees
-    double tiltTravelMs = 1650;     // ms, stepper time for 0 to 90 degrees
-    double tiltDeflection = 0;      // rad per tick, running sum of tilt decreases
+    double tiltSteps = 0;        // steps, commanded stepper position
+    double tiltStepsPer90 = 100; // steps for 0 to 90 degrees
+    double tiltTravelMs = 1650;  // ms, stepper time for 0 to 90 degrees
+    double tiltDeflection = 0;   // rad per tick, running sum of tilt decreases
 
     // Body and mass parameters
-    double detailLevel = 4;         // sweep steps per quarter turn of drawn shapes
-    double bodyRadius = 0.528;      // m
-    double fixedMotorMass = 0.896;  // kg
-    double tiltMotorMass = 0.76;    // kg
-    double rodThickness = 0.025;    // m (entered in mm), drawing only
-    double bodyMass = 2.0;          // kg
-    double payloadMass = 5.0;       // kg
-    double batteryMass = 9.0;       // kg
-    double batteryGramsPerWh = 4.26;   // g/Wh of capacity
-    double fixedMotorRadius = 0.0896;  // m, fixedMotorMass / 10 (pods, ground contact)
-    double tiltMotorRadius = 0.076;    // m, tiltMotorMass / 10
+    double detailLevel = 4;           // sweep steps per quarter turn of drawn shapes
+    double bodyRadius = 0.528;        // m
+    double fixedMotorMass = 0.896;    // kg
+    double tiltMotorMass = 0.76;      // kg
+    double rodThickness = 0.025;      // m (entered in mm), drawing only
+    double bodyMass = 2.0;            // kg
+    double payloadMass = 5.0;         // kg
+    double batteryMass = 9.0;         // kg
+    double batteryGramsPerWh = 4.26;  // g/Wh of capacity
+    double fixedMotorRadius = 0.0896; // m, fixedMotorMass / 10 (pods, ground contact)
+    double tiltMotorRadius = 0.076;   // m, tiltMotorMass / 10
 
     // Switches, tilt angle and gravity
-    bool cameraBound = false;        // "Привязать камеру"
-    double tiltAngle = 1.5707963267948966;  // rad, thrust axis of the tilting motors (π/2 = up)
-    bool gravityEnabled = true;      // "Гравитация"
-    double gravity = 0.00392656;     // m per tick² (9.8164 m/s² at 50 ticks/s)
+    bool cameraBound = false;              // "Привязать камеру"
+    double tiltAngle = 1.5707963267948966; // rad, thrust axis of the tilting motors (π/2 = up)
+    bool gravityEnabled = true;            // "Гравитация"
+    double gravity = 0.00392656;           // m per tick² (9.8164 m/s² at 50 ticks/s)
 
     // Attitude angles and velocities
-    double pitchDeg = 0;             // deg, α
-    double rollDeg = 0;              // deg, β
-    double uprightDeg = 0;           // deg, γ (90 when level)
-    double velocityX = 0;            // m per tick, world X, opposite sign to the motion
-    double velocityY = 0;            // m per tick, world Y
-    double velocityZ = 0;            // m per tick, world Z (positive = descending)
-    double bodyVelocityX = 0;        // m per tick, along body X
-    double bodyVelocityY = 0;        // m per tick, along body Y
-    double bodyVelocityZ = 0;        // m per tick, along body Z (climb rate)
-    std::array<double, 9> attitudeInvT{};  // transpose of the inverse of attitude, row-major
+    double pitchDeg = 0;                   // deg, α
+    double rollDeg = 0;                    // deg, β
+    double uprightDeg = 0;                 // deg, γ (90 when level)
+    double velocityX = 0;                  // m per tick, world X, opposite sign to the motion
+    double velocityY = 0;                  // m per tick, world Y
+    double velocityZ = 0;                  // m per tick, world Z (positive = descending)
+    double bodyVelocityX = 0;              // m per tick, along body X
+    double bodyVelocityY = 0;              // m per tick, along body Y
+    double bodyVelocityZ = 0;              // m per tick, along body Z (climb rate)
+    std::array<double, 9> attitudeInvT {}; // transpose of the inverse of attitude, row-major
 
     // Geometry and totals
-    double armRadius = 1.1744;       // m, centre to each motor
-    double propellerRadius = 0.6024; // m, drawing only
-    double massTotal = 17.656;       // kg
-    double torqueArm = 0.015;        // m, turns reaction torques into forces
-    double inertiaX = 2.3194345472000006;  // kg·m², about body X
-    double inertiaY = 2.694581125120001;   // kg·m², about body Y
-    double inertiaZ = 9.358949744640004;   // kg·m², about body Z
-    double energyTotalWh = 0;        // Wh, all motors
-    double travelX = 0;              // m, distance along body X
+    double armRadius = 1.1744;            // m, centre to each motor
+    double propellerRadius = 0.6024;      // m, drawing only
+    double massTotal = 17.656;            // kg
+    double torqueArm = 0.015;             // m, turns reaction torques into forces
+    double inertiaX = 2.3194345472000006; // kg·m², about body X
+    double inertiaY = 2.694581125120001;  // kg·m², about body Y
+    double inertiaZ = 9.358949744640004;  // kg·m², about body Z
+    double energyTotalWh = 0;             // Wh, all motors
+    double travelX = 0;                   // m, distance along body X
 
     // ESC limits
-    double escDutyMin = 0.55;        // duty
-    double escDutyMax = 0.97;        // duty
-    double dutyStep = 0.01;          // duty, controller step per tick
-    double escSlewRate = 8.4;        // duty per second
+    double escDutyMin = 0.55; // duty
+    double escDutyMax = 0.97; // duty
+    double dutyStep = 0.01;   // duty, controller step per tick
+    double escSlewRate = 8.4; // duty per second
 
     // Motors, in the order of MotorIndex
-    std::array<MotorRecord, MOTOR_COUNT> motors{};
+    std::array<MotorRecord, MOTOR_COUNT> motors {};
 
     // Controller switches, set points and outputs
-    bool stabilizationEnabled = true;  // "Стабилизация"
-    bool airDragEnabled = true;        // "Аэрод. сопрот. воздуха"
-    double targetHeight = 1.0;         // m
-    double targetCourseDeg = 0;        // deg, −179 … 180
-    double targetSpeed = 0;            // m per tick
-    double yawCorrection = 0;          // duty
-    double pitchCorrection = 0;        // duty
-    double liftCorrection = 0;         // duty
-    double rollCorrection = 0;         // duty
-    double courseDutyLimit = 0.04;     // duty, heading authority
-    double pitchDutyLimit = 0.04;      // duty, pitch authority
-    double rollDutyLimit = 0.08;       // duty, roll authority
-    double liftDutyLimit = 0.34;       // duty, largest lift correction (no widget)
-    double tiltDutyCut = 0.18;         // duty, subtracted from the tilting motors
+    bool stabilizationEnabled = true; // "Стабилизация"
+    bool airDragEnabled = true;       // "Аэрод. сопрот. воздуха"
+    double targetHeight = 1.0;        // m
+    double targetCourseDeg = 0;       // deg, −179 … 180
+    double targetSpeed = 0;           // m per tick
+    double yawCorrection = 0;         // duty
+    double pitchCorrection = 0;       // duty
+    double liftCorrection = 0;        // duty
+    double rollCorrection = 0;        // duty
+    double courseDutyLimit = 0.04;    // duty, heading authority
+    double pitchDutyLimit = 0.04;     // duty, pitch authority
+    double rollDutyLimit = 0.08;      // duty, roll authority
+    double liftDutyLimit = 0.34;      // duty, largest lift correction (no widget)
+    double tiltDutyCut = 0.18;        // duty, subtracted from the tilting motors
 
     // Aerodynamics
-    double dragTop = 0.2199417455717249;      // kg/m, top face factor
-    double dragBottom = 0.2199417455717249;   // kg/m, bottom face factor
-    double dragSide = 0.010728865637645118;   // kg/m, side factor
-    double dragCoefTop = 0.41;                // dimensionless
-    double dragCoefBottom = 0.41;             // dimensionless
-    double dragCoefSide = 0.1;                // dimensionless
-    double airDensity = 1.225;                // kg/m³
+    double dragTop = 0.2199417455717249;    // kg/m, top face factor
+    double dragBottom = 0.2199417455717249; // kg/m, bottom face factor
+    double dragSide = 0.010728865637645118; // kg/m, side factor
+    double dragCoefTop = 0.41;              // dimensionless
+    double dragCoefBottom = 0.41;           // dimensionless
+    double dragCoefSide = 0.1;              // dimensionless
+    double airDensity = 1.225;              // kg/m³
 
     // Stabilization and speed-gain parameters
-    double stabDeadbandDeg = 0.5;         // deg, φ
-    double stabIntensityX = 0.07;         // pitch gain
-    double stabIntensityY = 0.07;         // roll gain
-    double speedIntensityCourse = 0.13;   // heading gain
-    double speedIntensityHeight = 0.36;   // height gain
-    double speedIntensityMotion = 230;    // speed gain
+    double stabDeadbandDeg = 0.5;       // deg, φ
+    double stabIntensityX = 0.07;       // pitch gain
+    double stabIntensityY = 0.07;       // roll gain
+    double speedIntensityCourse = 0.13; // heading gain
+    double speedIntensityHeight = 0.36; // height gain
+    double speedIntensityMotion = 230;  // speed gain
 
     // Motor regressions, f(x) = k3·x³ + k2·x² + k1·x + k0 of the duty x, stored k3, k2, k1, k0
-    std::array<double, 4> liftPoly{-2.357277369213989, 4.770989565149648, 2.489908396542887,
-                                   -0.209412381891525};  // kg of lift
-    std::array<double, 4> torquePoly{-0.6843300458040176, 1.7109724380752596, 0.15478172712755622,
-                                     0.09666780663519603};  // N·m
-    std::array<double, 4> propSpeedPoly{87.23218043800443, -378.68079010769725, 744.3346149269491,
-                                        -32.56530587794259};  // rad/s
-    std::array<double, 4> powerPoly{-471.4599517174065, 1567.5592861939222, -515.0457271914929,
-                                    88.90868612891063};  // W
+    std::array<double, 4> liftPoly {
+        -2.357277369213989, 4.770989565149648, 2.489908396542887, -0.209412381891525}; // kg of lift
+    std::array<double, 4> torquePoly {
+        -0.6843300458040176, 1.7109724380752596, 0.15478172712755622, 0.09666780663519603}; // N·m
+    std::array<double, 4> propSpeedPoly {
+        87.23218043800443, -378.68079010769725, 744.3346149269491, -32.56530587794259}; // rad/s
+    std::array<double, 4> powerPoly {
+        -471.4599517174065, 1567.5592861939222, -515.0457271914929, 88.90868612891063}; // W
 
     // Tether cable and mast
-    bool cableConnected = false;      // "Подключить кабель"
-    double cableSpan = 0;             // m, horizontal mast-to-craft distance
-    double mastBaseX = 0;             // m, mast foot X
-    double mastBaseY = 0;             // m, mast foot Y
-    double cableVertexOffset = 0;     // m, catenary lowest point to the craft, horizontally
-    double cableSag = 0;              // m, craft end above the lowest point
-    double cableLinearDensity = 0.0864;  // kg/m
-    double catenaryParam = 0;         // m, a in y = a·cosh(x / a)
-    double cableHorizForce = 0;       // N
-    double cableWeightPerMetre = 0;   // N/m
-    double cableLength = 70;          // m
-    double cableHeightDiff = 0;       // m, craft height minus mast height
-    double cableTension = 0;          // N, at the craft's end
-    double cableVertForce = 0;        // N, downward on the craft
-    double beadRadius = 0.04;         // m, smallest semi-axis of a drawn bead
-    double beadsPerMetre = 12;        // 1/m of span
-    double beadStretch = 1;           // divisor of the beads' gap-sized semi-axes
-    double mastRadius = 0.2;          // m
-    double mastHeight = 15;           // m
-    double sinhSearchStep = 0.0001;   // step of the catenary shape search
-    double cableAzimuth = 0;          // rad, craft seen from the mast foot
-    double cableDirX = 0;             // unit horizontal direction mast → craft, X
-    double cableDirY = 0;             // unit horizontal direction mast → craft, Y
-    double sinhSearchLimit = 100;     // upper end of the shape search (no widget)
+    bool cableConnected = false;        // "Подключить кабель"
+    double cableSpan = 0;               // m, horizontal mast-to-craft distance
+    double mastBaseX = 0;               // m, mast foot X
+    double mastBaseY = 0;               // m, mast foot Y
+    double cableVertexOffset = 0;       // m, catenary lowest point to the craft, horizontally
+    double cableSag = 0;                // m, craft end above the lowest point
+    double cableLinearDensity = 0.0864; // kg/m
+    double catenaryParam = 0;           // m, a in y = a·cosh(x / a)
+    double cableHorizForce = 0;         // N
+    double cableWeightPerMetre = 0;     // N/m
+    double cableLength = 70;            // m
+    double cableHeightDiff = 0;         // m, craft height minus mast height
+    double cableTension = 0;            // N, at the craft's end
+    double cableVertForce = 0;          // N, downward on the craft
+    double beadRadius = 0.04;           // m, smallest semi-axis of a drawn bead
+    double beadsPerMetre = 12;          // 1/m of span
+    double beadStretch = 1;             // divisor of the beads' gap-sized semi-axes
+    double mastRadius = 0.2;            // m
+    double mastHeight = 15;             // m
+    double sinhSearchStep = 0.0001;     // step of the catenary shape search
+    double cableAzimuth = 0;            // rad, craft seen from the mast foot
+    double cableDirX = 0;               // unit horizontal direction mast → craft, X
+    double cableDirY = 0;               // unit horizontal direction mast → craft, Y
+    double sinhSearchLimit = 100;       // upper end of the shape search (no widget)
 
     // Power average
-    double powerAccum = 0;            // J since the last average
-    double powerTickCount = 0;        // ticks since the last average
-    double powerAverage = 0;          // W over the last second
+    double powerAccum = 0;     // J since the last average
+    double powerTickCount = 0; // ticks since the last average
+    double powerAverage = 0;   // W over the last second
 
     // View input state
-    int mouseLastX = 0;               // px
-    int mouseLastY = 0;               // px
-    bool viewRotatePending = false;   // a drag rotation waits for the next frame
-    bool cameraMovePending = false;   // a key move waits for the next frame
-    float viewYawStep = 0;            // deg, last drag step added to viewAngleZ
-    float viewPitchStep = 0;          // deg, last drag step added to viewAngleX
-    float cameraForwardStep = 0;      // m, 0 or ±0.1
-    float cameraStrafeStep = 0;       // m, 0 or ±0.1
-    int terrainList = 0;              // GL display list of the terrain
+    int mouseLastX = 0;             // px
+    int mouseLastY = 0;             // px
+    bool viewRotatePending = false; // a drag rotation waits for the next frame
+    bool cameraMovePending = false; // a key move waits for the next frame
+    float viewYawStep = 0;          // deg, last drag step added to viewAngleZ
+    float viewPitchStep = 0;        // deg, last drag step added to viewAngleX
+    float cameraForwardStep = 0;    // m, 0 or ±0.1
+    float cameraStrafeStep = 0;     // m, 0 or ±0.1
+    int terrainList = 0;            // GL display list of the terrain
 };

@@ -93,7 +93,7 @@ private slots:
             rig.start();
             QTest::qWait(30);
             rig.physics.running = false;
-            rig.start();  // the second call waits in the worker's queue
+            rig.start(); // the second call waits in the worker's queue
         }
         // The first loop went on; the second call, delivered after the final
         // stop, finds the flag clear and returns without ticking.
@@ -133,7 +133,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, 3000);
             QThread* worker = window->thread;
             QVERIFY(worker->isRunning());
-            delete window;  // must join the worker before the record goes
+            delete window; // must join the worker before the record goes
         }
     }
 };

@@ -10,7 +10,8 @@ private slots:
     void massAndInertiaMatchTheirParameters()
     {
         const SimState s;
-        QCOMPARE(s.massTotal, s.fixedMotorMass + s.tiltMotorMass + s.bodyMass + s.payloadMass + s.batteryMass);
+        QCOMPARE(
+            s.massTotal, s.fixedMotorMass + s.tiltMotorMass + s.bodyMass + s.payloadMass + s.batteryMass);
         QCOMPARE(s.massTotal, 17.656);
         const double w = 0.4 * s.bodyMass * s.bodyRadius * s.bodyRadius;
         const double rc2 = s.armRadius * s.armRadius;
@@ -30,7 +31,7 @@ private slots:
     void attitudeIsLevelWithTinyTilt()
     {
         const SimState s;
-        const std::array<double, 9> expected{-1, 0, 0, 0, -1, -1e-5, 0, 1e-5, 1};
+        const std::array<double, 9> expected {-1, 0, 0, 0, -1, -1e-5, 0, 1e-5, 1};
         QCOMPARE(s.attitude, expected);
         QCOMPARE(s.positionX, 1.0);
         QCOMPARE(s.positionY, 1.0);

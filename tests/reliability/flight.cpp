@@ -21,18 +21,24 @@ struct Change {
 };
 
 const Change script[] = {
-    {0, "motors[0].enabled", 1},  {0, "motors[1].enabled", 1}, {0, "motors[2].enabled", 1},
-    {0, "motors[3].enabled", 1},  {0, "motors[4].enabled", 1}, {0, "motors[5].enabled", 1},
-    {0, "stabilizationEnabled", 1}, {0, "targetHeight", 8},
-    {1500, "targetCourseDeg", 45}, {1500, "targetSpeed", 2},
-    {3000, "tiltSteps", 60},       // tilt the front motors forward
+    {0, "motors[0].enabled", 1},
+    {0, "motors[1].enabled", 1},
+    {0, "motors[2].enabled", 1},
+    {0, "motors[3].enabled", 1},
+    {0, "motors[4].enabled", 1},
+    {0, "motors[5].enabled", 1},
+    {0, "stabilizationEnabled", 1},
+    {0, "targetHeight", 8},
+    {1500, "targetCourseDeg", 45},
+    {1500, "targetSpeed", 2},
+    {3000, "tiltSteps", 60}, // tilt the front motors forward
     {5000, "cableConnected", 1},
-    {7000, "tiltSteps", 0},        // and back up
+    {7000, "tiltSteps", 0}, // and back up
     {7000, "targetHeight", 12},
     {8500, "targetSpeed", 0},
 };
 
-}  // namespace
+} // namespace
 
 SimState scriptedFlight(int ticks, const std::function<void(const SimState&, int)>& afterTick)
 {
@@ -48,4 +54,4 @@ SimState scriptedFlight(int ticks, const std::function<void(const SimState&, int
     return s;
 }
 
-}  // namespace reliability
+} // namespace reliability

@@ -11,4 +11,4 @@ namespace reliability {
 // given, sees the record after every tick.
 SimState scriptedFlight(int ticks, const std::function<void(const SimState&, int)>& afterTick = {});
 
-}  // namespace reliability
+} // namespace reliability

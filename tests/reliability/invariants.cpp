@@ -67,4 +67,4 @@ double groundFloor(const SimState& s)
     return std::max({s.fixedMotorRadius, s.tiltMotorRadius, s.bodyRadius / 5});
 }
 
-}  // namespace reliability
+} // namespace reliability

@@ -29,4 +29,4 @@ double distanceToMastTop(const SimState& s);
 // Lowest height the ground lets the craft's centre reach, m.
 double groundFloor(const SimState& s);
 
-}  // namespace reliability
+} // namespace reliability

@@ -52,8 +52,8 @@ public:
     qint64 slowestFrameNs = 0;
     qint64 slowestEventNs = 0;
     long frames = 0;
-    QString slowestEvent;  // event type and receiver class of the slowest delivery
-    QString lastInput;     // the input changed last, to blame slow frames on
+    QString slowestEvent; // event type and receiver class of the slowest delivery
+    QString lastInput;    // the input changed last, to blame slow frames on
     QString slowestFrameAfter;
 
     bool notify(QObject* receiver, QEvent* event) override
@@ -113,7 +113,11 @@ Options parse(const QStringList& args)
 
 class Stress {
 public:
-    Stress(TimedApplication& app, MainWindow& w, const Options& o) : app(app), w(w), view(w.ui->openGLWidget_2), random(o.seed)
+    Stress(TimedApplication& app, MainWindow& w, const Options& o)
+        : app(app)
+        , w(w)
+        , view(w.ui->openGLWidget_2)
+        , random(o.seed)
     {
         QObject::connect(w.physics, &Physics::time_HZ, &w, [this](int ms) { ++tickMs[ms]; });
     }
@@ -147,11 +151,7 @@ public:
         wasFinite = finite;
     }
 
-    template <class T>
-    T* widget(const char* name)
-    {
-        return w.findChild<T*>(QLatin1String(name));
-    }
+    template <class T> T* widget(const char* name) { return w.findChild<T*>(QLatin1String(name)); }
 
     void startLoop()
     {
@@ -194,8 +194,8 @@ public:
     // The inputs that are not a row of the parameter table, one chosen at random.
     void otherInput()
     {
-        static const char* buttons[] = {"pushButton_2", "pushButton_3", "pushButton_4",
-                                        "pushButton_5", "pushButton_6", "pushButton_10"};
+        static const char* buttons[] = {
+            "pushButton_2", "pushButton_3", "pushButton_4", "pushButton_5", "pushButton_6", "pushButton_10"};
         std::uniform_int_distribution<int> pick(0, 4);
         switch (pick(random)) {
         case 0:
@@ -281,11 +281,11 @@ public:
         act(QStringLiteral("place"), [&] {
             // Connecting puts the craft at (2, 0, 0), so it comes first and the placement after.
             widget<QCheckBox>("checkBox_11")->click();
-            widget<QCheckBox>("checkBox_2")->click();   // gravity off
-            widget<QCheckBox>("checkBox_10")->click();  // stabilization off: the motors stay off
+            widget<QCheckBox>("checkBox_2")->click();  // gravity off
+            widget<QCheckBox>("checkBox_10")->click(); // stabilization off: the motors stay off
             w.ui->doubleSpinBox_77->setValue(span);
             w.ui->doubleSpinBox_60->setValue(1000000);
-            w.ui->pushButton_6->click();  // the attitude boxes from the record
+            w.ui->pushButton_6->click(); // the attitude boxes from the record
             w.ui->doubleSpinBox_17->setValue(span);
             w.ui->doubleSpinBox_18->setValue(0);
             w.ui->doubleSpinBox_19->setValue(15);
@@ -294,7 +294,7 @@ public:
         startLoop();
         runFor(seconds);
         std::printf("cable span at the end: %.2f m, cable %s\n", view->snapshot().cableSpan,
-                    view->snapshot().cableConnected ? "connected" : "not connected");
+            view->snapshot().cableConnected ? "connected" : "not connected");
     }
 
     // Every input through its extreme values while running; each value is followed by one frame.
@@ -320,7 +320,8 @@ public:
                     probe(name, QString::number(v), [&] { dial->setValue(v); });
             } else if (auto* edit = qobject_cast<QLineEdit*>(target)) {
                 const QString start = edit->text();
-                for (const char* text : {"-1.7976931348623157e308", "1.7976931348623157e308", "0", "abc", "nan", "inf"})
+                for (const char* text :
+                    {"-1.7976931348623157e308", "1.7976931348623157e308", "0", "abc", "nan", "inf"})
                     probe(name, QLatin1String(text), [&] { edit->setText(QLatin1String(text)); });
                 probe(name, QStringLiteral("start"), [&] { edit->setText(start); });
             } else if (auto* check = qobject_cast<QCheckBox*>(target)) {
@@ -379,19 +380,27 @@ public:
             if (ms >= 18 && ms <= 22)
                 within += n;
         }
-        std::printf("actions: %ld, slowest: %s %.2f ms\n", actions, qPrintable(slowestAction), slowestActionNs / 1e6);
-        std::printf("frames: %ld, slowest frame: %.2f ms (after %s), slowest GUI event: %.2f ms (%s)\n", app.frames,
-                    app.slowestFrameNs / 1e6, qPrintable(app.slowestFrameAfter), app.slowestEventNs / 1e6, qPrintable(app.slowestEvent));
-        std::printf("ticks reported: %ld, within 20 +- 2 ms: %.2f %%\n", total, total ? 100.0 * within / total : 0.0);
+        std::printf(
+            "actions: %ld, slowest: %s %.2f ms\n", actions, qPrintable(slowestAction), slowestActionNs / 1e6);
+        std::printf("frames: %ld, slowest frame: %.2f ms (after %s), slowest GUI event: %.2f ms (%s)\n",
+            app.frames, app.slowestFrameNs / 1e6, qPrintable(app.slowestFrameAfter), app.slowestEventNs / 1e6,
+            qPrintable(app.slowestEvent));
+        std::printf(
+            "ticks reported: %ld, within 20 +- 2 ms: %.2f %%\n", total, total ? 100.0 * within / total : 0.0);
         std::printf("time_HZ histogram (ms: ticks):");
         for (const auto& [ms, n] : tickMs)
             std::printf(" %d:%ld", ms, n);
         std::printf("\n");
-        std::printf("state: %s\n", nonFinite.isEmpty() ? "finite throughout"
-                                                    : qPrintable(QStringLiteral("NON-FINITE: ") + nonFinite.join(QStringLiteral("; "))));
+        std::printf("state: %s\n",
+            nonFinite.isEmpty()
+                ? "finite throughout"
+                : qPrintable(QStringLiteral("NON-FINITE: ") + nonFinite.join(QStringLiteral("; "))));
     }
 
-    bool sound() const { return nonFinite.isEmpty(); }
+    bool sound() const
+    {
+        return nonFinite.isEmpty();
+    }
 
 private:
     TimedApplication& app;
@@ -408,7 +417,7 @@ private:
     qint64 checkedAt = -1;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

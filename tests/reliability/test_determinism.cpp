@@ -37,7 +37,8 @@ private slots:
         QVERIFY2(lowestTilt < 1.4, qPrintable(QString::number(lowestTilt)));
         QVERIFY2(tension > 0, qPrintable(QString::number(tension)));
         QCOMPARE(hashText(reliability::stateHash(second)), hashText(reliability::stateHash(first)));
-        qInfo("state hash after %d ticks: %s", flightTicks, qPrintable(hashText(reliability::stateHash(first))));
+        qInfo("state hash after %d ticks: %s", flightTicks,
+            qPrintable(hashText(reliability::stateHash(first))));
     }
 
     void acrossOptimisationLevels_data()

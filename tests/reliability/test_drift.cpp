@@ -46,7 +46,7 @@ private slots:
                 QVERIFY2(reliability::allFinite(s, &bad), qPrintable(bad));
             }
         }
-        QCOMPARE(s.angVelX, wx);  // the spin really stayed constant
+        QCOMPARE(s.angVelX, wx); // the spin really stayed constant
         QCOMPARE(s.angVelY, wy);
         QCOMPARE(s.angVelZ, wz);
         QVERIFY(s.attitude != start);

@@ -34,8 +34,7 @@ class TestLifecycle : public QObject {
     }
 
     // Processes events until `done` holds; false after `timeoutMs`.
-    template <class F>
-    static bool pumpUntil(F done, int timeoutMs)
+    template <class F> static bool pumpUntil(F done, int timeoutMs)
     {
         QElapsedTimer t;
         t.start();
@@ -51,7 +50,8 @@ class TestLifecycle : public QObject {
     // Returns once every call queued to the worker so far, tick loops included, has returned.
     static void drainWorker(MainWindow& w)
     {
-        QMetaObject::invokeMethod(w.physics, [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            w.physics, [] {}, Qt::BlockingQueuedConnection);
     }
 
 private slots:
@@ -62,14 +62,15 @@ private slots:
         MainWindow w;
         Construct3D* view = w.ui->openGLWidget_2;
         std::mt19937 random(7);
-        std::uniform_int_distribution<int> pause(0, 3);  // ms: some toggles land between ticks, some race them
+        std::uniform_int_distribution<int> pause(0, 3); // ms: some toggles land between ticks, some race them
 
         QElapsedTimer wall;
         wall.start();
         for (int i = 0; i < 1000; ++i) {
             w.ui->pushButton->click();
             QCOMPARE(w.physics->running.load(), i % 2 == 0);
-            QCOMPARE(w.ui->pushButton->text(), i % 2 == 0 ? QStringLiteral("Остановить") : QStringLiteral("Запуск"));
+            QCOMPARE(w.ui->pushButton->text(),
+                i % 2 == 0 ? QStringLiteral("Остановить") : QStringLiteral("Запуск"));
             pump(pause(random));
         }
         drainWorker(w);
@@ -79,7 +80,8 @@ private slots:
         // less the millisecond the timer rounds away); two loops would tick twice as often.
         const int ticks = ticksSoFar(view);
         QVERIFY(ticks > 0);
-        QVERIFY2(ticks <= elapsed / 19 + 1, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
+        QVERIFY2(ticks <= elapsed / 19 + 1,
+            qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
 
         // Stopped, with the queue drained: no loop is left behind.
         QTest::qWait(100);
@@ -97,7 +99,7 @@ private slots:
             w->show();
             QVERIFY(pumpUntil([&] { return w->isVisible() && w->windowHandle()->isExposed(); }, 5000));
             Construct3D* view = w->ui->openGLWidget_2;
-            if (i % 2)  // half of them with the tether, whose step is the longest
+            if (i % 2) // half of them with the tether, whose step is the longest
                 w->findChild<QAbstractButton*>(QStringLiteral("checkBox_11"))->click();
             w->ui->pushButton->click();
             QVERIFY(pumpUntil([&] { return ticksSoFar(view) > 0; }, 5000));

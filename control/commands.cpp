@@ -1,22 +1,13 @@
 #include "commands.h"
 
+#include "guards.h"
 #include "parameters.h"
 
 #include <cmath>
 
 namespace {
 
-void store(double& member, double value)
-{
-    if (std::isfinite(value))
-        member = value;
-}
-
-void store(float& member, float value)
-{
-    if (std::isfinite(value))
-        member = value;
-}
+using guard::storeFinite;
 
 // Re-runs a panel binding, as the box re-emitting its value would.
 void rebind(SimState& s, const char* name, double panelValue)
@@ -45,29 +36,29 @@ void changePhysicsRate(SimState& s, int newRate, const RateChangeInputs& in)
     s.physicsRate = newRate;
     const double rate = newRate;
 
-    store(s.velocityX, s.velocityX * s.previousRate / s.physicsRate);
-    store(s.velocityY, s.velocityY * s.previousRate / s.physicsRate);
-    store(s.velocityZ, s.velocityZ * s.previousRate / s.physicsRate);
+    storeFinite(s.velocityX, s.velocityX * s.previousRate / s.physicsRate);
+    storeFinite(s.velocityY, s.velocityY * s.previousRate / s.physicsRate);
+    storeFinite(s.velocityZ, s.velocityZ * s.previousRate / s.physicsRate);
 
-    store(s.bodyVelocityX, in.bodyVelocity[0] / rate);
-    store(s.bodyVelocityY, in.bodyVelocity[1] / rate);
-    store(s.bodyVelocityZ, in.bodyVelocity[2] / rate);
+    storeFinite(s.bodyVelocityX, in.bodyVelocity[0] / rate);
+    storeFinite(s.bodyVelocityY, in.bodyVelocity[1] / rate);
+    storeFinite(s.bodyVelocityZ, in.bodyVelocity[2] / rate);
 
     rebind(s, "accelAddY", in.accelAdd[1]);
     rebind(s, "accelAddX", in.accelAdd[0]);
     rebind(s, "accelAddZ", in.accelAdd[2]);
 
-    store(s.angVelX, in.angVel[0] / rate);
-    store(s.angVelY, in.angVel[1] / rate);
-    store(s.angVelZ, in.angVel[2] / rate);
+    storeFinite(s.angVelX, in.angVel[0] / rate);
+    storeFinite(s.angVelY, in.angVel[1] / rate);
+    storeFinite(s.angVelZ, in.angVel[2] / rate);
 
     rebind(s, "angAccelAddX", in.angAccelAdd[0]);
     rebind(s, "angAccelAddY", in.angAccelAdd[1]);
     rebind(s, "angAccelAddZ", in.angAccelAdd[2]);
     rebind(s, "gravity", in.gravity);
 
-    store(s.targetSpeed, in.targetSpeed / rate);
-    store(s.tiltDeflection, in.tiltDeflection / rate);
+    storeFinite(s.targetSpeed, in.targetSpeed / rate);
+    storeFinite(s.tiltDeflection, in.tiltDeflection / rate);
 }
 
 void resetLinearVelocity(SimState& s)
@@ -95,11 +86,11 @@ void replaceBattery(SimState& s)
 
 void setPositionAndAttitude(SimState& s, const PositionBoxes& boxes)
 {
-    store(s.positionX, boxes[0]);
-    store(s.positionY, boxes[1]);
-    store(s.positionZ, boxes[2]);
+    storeFinite(s.positionX, boxes[0]);
+    storeFinite(s.positionY, boxes[1]);
+    storeFinite(s.positionZ, boxes[2]);
     for (int i = 0; i < 9; ++i)
-        store(s.attitude[attitudeBoxes[i].element], attitudeBoxes[i].sign * boxes[3 + i]);
+        storeFinite(s.attitude[attitudeBoxes[i].element], attitudeBoxes[i].sign * boxes[3 + i]);
 }
 
 PositionBoxes positionAndAttitudeBoxes(const SimState& s)
@@ -112,10 +103,10 @@ PositionBoxes positionAndAttitudeBoxes(const SimState& s)
 
 void setViewPreset(SimState& s, const std::array<float, 6>& fields)
 {
-    store(s.viewAngleX, fields[0]);
-    store(s.viewAngleY, fields[1]);
-    store(s.viewAngleZ, fields[2]);
-    store(s.viewShiftX, -fields[3]);
-    store(s.viewShiftY, fields[4]);
-    store(s.viewShiftZ, -fields[5]);
+    storeFinite(s.viewAngleX, fields[0]);
+    storeFinite(s.viewAngleY, fields[1]);
+    storeFinite(s.viewAngleZ, fields[2]);
+    storeFinite(s.viewShiftX, -fields[3]);
+    storeFinite(s.viewShiftY, fields[4]);
+    storeFinite(s.viewShiftZ, -fields[5]);
 }

@@ -1,5 +1,7 @@
 #include "parameters.h"
 
+#include "guards.h"
+
 #include <QHash>
 
 #include <cmath>
@@ -9,13 +11,9 @@ namespace {
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double pi = 3.14159265358979323846;
 
-// The one gate into the record: a value that is not finite is dropped and the
-// member keeps its last sound value.
-void store(double& member, double value)
-{
-    if (std::isfinite(value))
-        member = value;
-}
+// Derived values go through the same gate as the tick's results: one that is not
+// finite is dropped and the member keeps its last sound value.
+using guard::storeFinite;
 
 double rate(const SimState& s)
 {
@@ -30,53 +28,47 @@ double rateSquared(const SimState& s)
 
 template <double SimState::*Member> void copy(SimState& s, double v)
 {
-    store(s.*Member, v);
+    storeFinite(s.*Member, v);
 }
 
 template <double SimState::*Member> void perTickSquared(SimState& s, double v)
 {
-    store(s.*Member, v / rateSquared(s));
+    storeFinite(s.*Member, v / rateSquared(s));
 }
 
 template <bool SimState::*Member> void flag(SimState& s, double v)
 {
-    if (std::isfinite(v))
-        s.*Member = v != 0;
+    s.*Member = v != 0;
 }
 
 template <int Motor> void dutyTarget(SimState& s, double v)
 {
-    store(s.motors[Motor].dutyTarget, v);
+    storeFinite(s.motors[Motor].dutyTarget, v);
 }
 
 template <int Motor> void motorEnabled(SimState& s, double v)
 {
-    if (std::isfinite(v))
-        s.motors[Motor].enabled = v != 0;
+    s.motors[Motor].enabled = v != 0;
 }
 
 template <std::array<double, 4> SimState::*Poly, int Element> void coefficient(SimState& s, double v)
 {
-    store((s.*Poly)[Element], v);
+    storeFinite((s.*Poly)[Element], v);
 }
 
 void rodThickness(SimState& s, double mm)
 {
-    store(s.rodThickness, mm / 1000);
+    storeFinite(s.rodThickness, mm / 1000);
 }
 
 void fixedMotorMass(SimState& s, double v)
 {
-    if (!std::isfinite(v))
-        return;
     s.fixedMotorMass = v;
     s.fixedMotorRadius = v / 10;
 }
 
 void tiltMotorMass(SimState& s, double v)
 {
-    if (!std::isfinite(v))
-        return;
     s.tiltMotorMass = v;
     s.tiltMotorRadius = v / 10;
 }
@@ -94,47 +86,37 @@ double sideDrag(const SimState& s)
 
 void updateDragFactors(SimState& s)
 {
-    store(s.dragTop, faceDrag(s, s.dragCoefTop));
-    store(s.dragBottom, faceDrag(s, s.dragCoefBottom));
-    store(s.dragSide, sideDrag(s));
+    storeFinite(s.dragTop, faceDrag(s, s.dragCoefTop));
+    storeFinite(s.dragBottom, faceDrag(s, s.dragCoefBottom));
+    storeFinite(s.dragSide, sideDrag(s));
 }
 
 void dragCoefTop(SimState& s, double v)
 {
-    if (!std::isfinite(v))
-        return;
     s.dragCoefTop = v;
-    store(s.dragTop, faceDrag(s, s.dragCoefTop));
+    storeFinite(s.dragTop, faceDrag(s, s.dragCoefTop));
 }
 
 void dragCoefBottom(SimState& s, double v)
 {
-    if (!std::isfinite(v))
-        return;
     s.dragCoefBottom = v;
-    store(s.dragBottom, faceDrag(s, s.dragCoefBottom));
+    storeFinite(s.dragBottom, faceDrag(s, s.dragCoefBottom));
 }
 
 void dragCoefSide(SimState& s, double v)
 {
-    if (!std::isfinite(v))
-        return;
     s.dragCoefSide = v;
-    store(s.dragSide, sideDrag(s));
+    storeFinite(s.dragSide, sideDrag(s));
 }
 
 void airDensity(SimState& s, double v)
 {
-    if (!std::isfinite(v))
-        return;
     s.airDensity = v;
     updateDragFactors(s);
 }
 
 void bodyRadius(SimState& s, double v)
 {
-    if (!std::isfinite(v))
-        return;
     s.bodyRadius = v;
     updateDragFactors(s);
 }
@@ -144,8 +126,6 @@ void bodyRadius(SimState& s, double v)
 // (0 ms would divide by zero; equal limits with 0 ms would give NaN).
 void escResponseMs(SimState& s, double ms)
 {
-    if (!std::isfinite(ms))
-        return;
     const double range = s.escDutyMax - s.escDutyMin;
     const double slew = ms > 0 ? range * 1000 / ms : 0;
     s.escSlewRate = (range > 0 && slew > 0 && std::isfinite(slew)) ? slew : instantSlewRate;
@@ -153,15 +133,13 @@ void escResponseMs(SimState& s, double ms)
 
 void targetSpeed(SimState& s, double v)
 {
-    store(s.targetSpeed, v / rate(s));
+    storeFinite(s.targetSpeed, v / rate(s));
 }
 
 // Bound: the camera sits at a fixed offset from the craft. Free: it starts where
 // the bound camera last put the view, so the picture does not jump.
 void cameraBound(SimState& s, double v)
 {
-    if (!std::isfinite(v))
-        return;
     s.cameraBound = v != 0;
     if (s.cameraBound) {
         s.cameraOffsetX = 3.0f;
@@ -177,8 +155,6 @@ void cameraBound(SimState& s, double v)
 // Plugging the cable in puts the craft beside the mast, on the ground.
 void cableConnected(SimState& s, double v)
 {
-    if (!std::isfinite(v))
-        return;
     s.cableConnected = v != 0;
     if (s.cableConnected) {
         s.positionX = 2.0;

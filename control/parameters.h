@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -17,9 +18,16 @@ struct Parameter {
     double maximum;
     bool repaint; // the binding ends with a repaint of the view
     // Converts from panel units (SI, mm, ms, bool as 0/1) and writes, side effects on
-    // the record included. A non-finite value is refused: the record keeps its last
-    // sound value. The caller holds the record's lock.
-    void (*apply)(SimState& s, double panelValue);
+    // the record included; called only with finite values.
+    void (*convert)(SimState& s, double panelValue);
+
+    // The binding. A non-finite value ("inf", "1e999", "nan" typed into a line edit)
+    // is refused: the record keeps its last sound value. The caller holds the lock.
+    void apply(SimState& s, double panelValue) const
+    {
+        if (std::isfinite(panelValue))
+            convert(s, panelValue);
+    }
 };
 
 // All 85 bindings: check boxes, spin boxes, the dial and the coefficient line edits.

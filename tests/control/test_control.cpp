@@ -72,7 +72,7 @@ void TestControl::tableCoversEveryBindingOnce()
         QCOMPARE(findParameter(name), &p);
         QCOMPARE(findParameterForWidget(widget), &p);
         QVERIFY2(p.minimum <= p.maximum, p.name);
-        QVERIFY2(p.apply != nullptr, p.name);
+        QVERIFY2(p.convert != nullptr, p.name);
         // Named after the member it writes; the ESC response time has none of its own.
         QVERIFY2(findField(name) || name == QLatin1String("escResponseMs"), p.name);
     }

@@ -60,6 +60,14 @@ private slots:
         QCOMPARE(state().viewShiftZ, -1.82f);
     }
 
+    // Qt gives focus on a press before the press handler runs, so the policy must be
+    // set from the start for the first click to hand the movement keys to the view.
+    void clickFocusBeforeAnyPress()
+    {
+        Construct3D fresh;
+        QCOMPARE(fresh.focusPolicy(), Qt::ClickFocus);
+    }
+
     void pressRemembersTheRoundedPosition_data()
     {
         QTest::addColumn<QPointF>("at");

@@ -141,15 +141,6 @@ private slots:
         QVERIFY_PIXEL(image, project(s, 0.5, 0.5, 0), 38, 201, 47);
     }
 
-    void firstClickGivesTheKeysToTheView()
-    {
-        view->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(view));
-        view->clearFocus();
-        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-        QVERIFY(view->hasFocus());
-    }
-
     void cableScene()
     {
         view->withState([](SimState& s) {

@@ -49,9 +49,9 @@ void Physics::Dinamika()
             return s.physicsRate;
         });
 
-        Construct3D* target = view;
-        QMetaObject::invokeMethod(
-            target, [target] { target->update(); }, Qt::QueuedConnection);
+        // Queued to the GUI thread by name: the call carries no data of ours
+        // across the threads, only Qt's own event, which Qt synchronises.
+        QMetaObject::invokeMethod(view, "update", Qt::QueuedConnection);
 
         QThread::msleep(pacingWaitMs(rate, timer.elapsed()));
         emit time_HZ(int(timer.elapsed()));

@@ -28,12 +28,12 @@ double rateSquared(const SimState& s)
 
 template <double SimState::*Member> void copy(SimState& s, double v)
 {
-    storeFinite(s.*Member, v);
+    storeFinite(s.*Member, v, guard::Site::Binding);
 }
 
 template <double SimState::*Member> void perTickSquared(SimState& s, double v)
 {
-    storeFinite(s.*Member, v / rateSquared(s));
+    storeFinite(s.*Member, v / rateSquared(s), guard::Site::Binding);
 }
 
 template <bool SimState::*Member> void flag(SimState& s, double v)
@@ -43,7 +43,7 @@ template <bool SimState::*Member> void flag(SimState& s, double v)
 
 template <int Motor> void dutyTarget(SimState& s, double v)
 {
-    storeFinite(s.motors[Motor].dutyTarget, v);
+    storeFinite(s.motors[Motor].dutyTarget, v, guard::Site::Binding);
 }
 
 template <int Motor> void motorEnabled(SimState& s, double v)
@@ -53,12 +53,12 @@ template <int Motor> void motorEnabled(SimState& s, double v)
 
 template <std::array<double, 4> SimState::*Poly, int Element> void coefficient(SimState& s, double v)
 {
-    storeFinite((s.*Poly)[Element], v);
+    storeFinite((s.*Poly)[Element], v, guard::Site::Binding);
 }
 
 void rodThickness(SimState& s, double mm)
 {
-    storeFinite(s.rodThickness, mm / 1000);
+    storeFinite(s.rodThickness, mm / 1000, guard::Site::Binding);
 }
 
 void fixedMotorMass(SimState& s, double v)
@@ -86,27 +86,27 @@ double sideDrag(const SimState& s)
 
 void updateDragFactors(SimState& s)
 {
-    storeFinite(s.dragTop, faceDrag(s, s.dragCoefTop));
-    storeFinite(s.dragBottom, faceDrag(s, s.dragCoefBottom));
-    storeFinite(s.dragSide, sideDrag(s));
+    storeFinite(s.dragTop, faceDrag(s, s.dragCoefTop), guard::Site::Binding);
+    storeFinite(s.dragBottom, faceDrag(s, s.dragCoefBottom), guard::Site::Binding);
+    storeFinite(s.dragSide, sideDrag(s), guard::Site::Binding);
 }
 
 void dragCoefTop(SimState& s, double v)
 {
     s.dragCoefTop = v;
-    storeFinite(s.dragTop, faceDrag(s, s.dragCoefTop));
+    storeFinite(s.dragTop, faceDrag(s, s.dragCoefTop), guard::Site::Binding);
 }
 
 void dragCoefBottom(SimState& s, double v)
 {
     s.dragCoefBottom = v;
-    storeFinite(s.dragBottom, faceDrag(s, s.dragCoefBottom));
+    storeFinite(s.dragBottom, faceDrag(s, s.dragCoefBottom), guard::Site::Binding);
 }
 
 void dragCoefSide(SimState& s, double v)
 {
     s.dragCoefSide = v;
-    storeFinite(s.dragSide, sideDrag(s));
+    storeFinite(s.dragSide, sideDrag(s), guard::Site::Binding);
 }
 
 void airDensity(SimState& s, double v)
@@ -133,7 +133,7 @@ void escResponseMs(SimState& s, double ms)
 
 void targetSpeed(SimState& s, double v)
 {
-    storeFinite(s.targetSpeed, v / rate(s));
+    storeFinite(s.targetSpeed, v / rate(s), guard::Site::Binding);
 }
 
 // Bound: the camera sits at a fixed offset from the craft. Free: it starts where

@@ -1,5 +1,6 @@
 // The tether: catenary shape and forces between the mast top and the craft.
 #include "catenary.h"
+#include "guards.h"
 #include "steps.h"
 
 #include <cmath>
@@ -65,6 +66,8 @@ void postroenieKabelya(SimState& s)
                 s.cableSag = c.sag;
                 s.cableTension = c.tension;
                 s.cableVertForce = c.vertForce;
+            } else {
+                guard::countKept(guard::Site::Cable);
             }
         }
     }

@@ -65,10 +65,10 @@ void slewAndEvaluateMotors(SimState& s)
         if (m.enabled) {
             const double x = m.duty;
             // Coefficients near the largest double overflow the cubic: keep the last sound output.
-            guard::storeFinite(m.rotorSpeed, cubic(s.propSpeedPoly, x) / hz);
-            guard::storeFinite(m.thrust, cubic(s.liftPoly, x) * kLiftToNewtons / hz2);
-            guard::storeFinite(m.torque, cubic(s.torquePoly, x) / hz2);
-            guard::storeFinite(m.powerPerTick, cubic(s.powerPoly, x) / hz);
+            guard::storeFinite(m.rotorSpeed, cubic(s.propSpeedPoly, x) / hz, guard::Site::Motors);
+            guard::storeFinite(m.thrust, cubic(s.liftPoly, x) * kLiftToNewtons / hz2, guard::Site::Motors);
+            guard::storeFinite(m.torque, cubic(s.torquePoly, x) / hz2, guard::Site::Motors);
+            guard::storeFinite(m.powerPerTick, cubic(s.powerPoly, x) / hz, guard::Site::Motors);
         } else {
             m.rotorSpeed = 0;
             m.thrust = 0;

@@ -1,3 +1,4 @@
+#include "guards.h"
 #include "state_check.h"
 #include "steps.h"
 
@@ -120,6 +121,34 @@ private slots:
         setup(s);
         const QString failure = runTicks(s, 100);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // A kept value is counted at its kind of site, in the scope of the calling thread only.
+    void keptValuesAreCounted()
+    {
+        SimState healthy;
+        guard::KeptValues none;
+        {
+            guard::CountInto counting(none);
+            for (int i = 0; i < 200; ++i)
+                tick(healthy);
+        }
+        QCOMPARE(none.total(), std::uint64_t(0));
+
+        SimState s;
+        s.liftPoly = {1e308, 1e308, 0, 0}; // the lift cubic overflows at any duty
+        for (MotorRecord& m : s.motors)
+            m.enabled = true;
+        guard::KeptValues counts;
+        {
+            guard::CountInto counting(counts);
+            tick(s);
+        }
+        QVERIFY(counts.at(guard::Site::Motors) > 0);
+        QCOMPARE(counts.total(), counts.at(guard::Site::Motors) + counts.at(guard::Site::Motion));
+        const std::uint64_t after = counts.total();
+        tick(s); // outside the scope: not counted
+        QCOMPARE(counts.total(), after);
     }
 
     // Seeded random parameter sets and starting states within the form's ranges, tethered or not.

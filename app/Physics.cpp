@@ -10,26 +10,6 @@ Physics::Physics(QObject* parent)
     : QObject(parent)
 { }
 
-void Physics::solveInertnost()
-{
-    view->withState([](SimState& s) { ::solveInertnost(s); });
-}
-
-void Physics::solveQuadroPosition()
-{
-    view->withState([](SimState& s) { ::solveQuadroPosition(s); });
-}
-
-void Physics::ypravlenieDvizheniem()
-{
-    view->withState([](SimState& s) { ::ypravlenieDvizheniem(s); });
-}
-
-void Physics::postroenieKabelya()
-{
-    view->withState([](SimState& s) { ::postroenieKabelya(s); });
-}
-
 int Physics::pacingWaitMs(int rate, qint64 elapsedMs)
 {
     const qint64 wait = 1000 / rate - elapsedMs;

@@ -16,12 +16,6 @@ public:
     Construct3D* view = nullptr;       // holds the record; not owned
     std::atomic<bool> running {false}; // written by the GUI thread, polled before every tick
 
-    // The four steps, each under the record's lock.
-    void solveInertnost();
-    void solveQuadroPosition();
-    void ypravlenieDvizheniem();
-    void postroenieKabelya();
-
     // The pacing wait after a tick: one period (1000 / rate, an integer
     // quotient) less the work, but at least 1 ms so the worker always yields.
     static int pacingWaitMs(int rate, qint64 elapsedMs);

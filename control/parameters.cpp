@@ -1,5 +1,6 @@
 #include "parameters.h"
 
+#include "constants.h"
 #include "guards.h"
 
 #include <QHash>
@@ -9,7 +10,7 @@
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double pi = 3.14159265358979323846;
+using constants::pi;
 
 // Derived values go through the same gate as the tick's results: one that is not
 // finite is dropped and the member keeps its last sound value.

@@ -2,6 +2,7 @@
 // ranges, a starting state, and a number of ticks; after every tick the record must be sound.
 // A violated property aborts, which libFuzzer reports with the input that caused it.
 #include "commands.h"
+#include "constants.h"
 #include "invariants.h"
 #include "parameters.h"
 #include "steps.h"
@@ -37,7 +38,7 @@ void startingState(FuzzedDataProvider& in, SimState& s)
     if (in.ConsumeBool())
         for (double& m : s.attitude)
             m = in.ConsumeFloatingPointInRange(-2.0, 2.0);
-    s.tiltAngle = in.ConsumeFloatingPointInRange(0.0, 3.141592653589793);
+    s.tiltAngle = in.ConsumeFloatingPointInRange(0.0, constants::pi);
     for (MotorRecord& m : s.motors)
         m.duty = in.ConsumeFloatingPointInRange(0.0, 1.0);
 }
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const double floor = reliability::groundFloor(s);
         if (s.positionZ < floor)
             fail("below the floor", t, s.positionZ - floor);
-        if (!(s.tiltAngle >= 0 && s.tiltAngle <= 3.141592653589793))
+        if (!(s.tiltAngle >= 0 && s.tiltAngle <= constants::pi))
             fail("tilt outside 0 ... pi", t, s.tiltAngle);
         // Once inside the cable's reach the craft stays there, up to rounding. The ground wins over
         // the cable: a craft the floor has lifted out of reach counts as outside again.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "constants.h"
+
 #include <QTime>
 
 #include <array>
@@ -88,10 +90,10 @@ struct SimState {
     double tiltMotorRadius = 0.076;   // m, tiltMotorMass / 10
 
     // Switches, tilt angle and gravity
-    bool cameraBound = false;              // "Привязать камеру"
-    double tiltAngle = 1.5707963267948966; // rad, thrust axis of the tilting motors (π/2 = up)
-    bool gravityEnabled = true;            // "Гравитация"
-    double gravity = 0.00392656;           // m per tick² (9.8164 m/s² at 50 ticks/s)
+    bool cameraBound = false;             // "Привязать камеру"
+    double tiltAngle = constants::halfPi; // rad, thrust axis of the tilting motors (π/2 = up)
+    bool gravityEnabled = true;           // "Гравитация"
+    double gravity = 0.00392656;          // m per tick² (9.8164 m/s² at 50 ticks/s)
 
     // Attitude angles and velocities
     double pitchDeg = 0;                   // deg, α

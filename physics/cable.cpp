@@ -1,13 +1,12 @@
 // The tether: catenary shape and forces between the mast top and the craft.
 #include "catenary.h"
+#include "constants.h"
 #include "guards.h"
 #include "steps.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr double kHalfPi = 1.5707963267948966;
 
 struct CableSolution {
     double param;        // m, a
@@ -28,7 +27,7 @@ bool isFinite(const CableSolution& c)
 
 } // namespace
 
-void postroenieKabelya(SimState& s)
+void stepCable(SimState& s)
 {
     const double h = s.positionZ - s.mastHeight;
     const double dx = s.positionX - s.mastBaseX;
@@ -77,7 +76,7 @@ void postroenieKabelya(SimState& s)
     if (s.positionX != 0 || s.positionY != 0) {
         // atan(x / y) with y = 0 is ±π/2, taken without the division by zero.
         const double phi = s.positionY != 0 ? std::atan(s.positionX / s.positionY)
-                                            : (s.positionX > 0 ? kHalfPi : -kHalfPi);
+                                            : (s.positionX > 0 ? constants::halfPi : -constants::halfPi);
         double dirX = std::sin(phi);
         double dirY = std::cos(phi);
         if (s.positionY < 0) {

@@ -106,7 +106,7 @@ void commandDuties(SimState& s)
 
 } // namespace
 
-void ypravlenieDvizheniem(SimState& s)
+void stepController(SimState& s)
 {
     if (!s.stabilizationEnabled)
         return;

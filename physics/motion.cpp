@@ -1,4 +1,5 @@
 // Rigid-body motion: forces, attitude, velocities, position, and the bookkeeping the read-outs show.
+#include "constants.h"
 #include "guards.h"
 #include "steps.h"
 
@@ -6,11 +7,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kDegPerRad = 57.29577951308232;
 
 using guard::quotient;
 
@@ -28,8 +24,8 @@ void advanceRotorsEnergyAndClock(SimState& s)
 {
     for (MotorRecord& m : s.motors) {
         double a = m.rotorAngle + m.rotorSpeed;
-        if (!(a > kTwoPi))
-            a += kTwoPi;
+        if (!(a > constants::twoPi))
+            a += constants::twoPi;
         guard::storeFinite(m.rotorAngle, a, guard::Site::Motion);
     }
     // Sums of finite powers can still overflow; such a sum keeps its last sound value.
@@ -80,8 +76,8 @@ void groundContact(SimState& s)
 {
     const double z = s.positionZ;
     const double rc = s.armRadius;
-    const double alpha = s.pitchDeg / kDegPerRad;
-    const double beta = s.rollDeg / kDegPerRad;
+    const double alpha = s.pitchDeg / constants::degPerRad;
+    const double beta = s.rollDeg / constants::degPerRad;
     const bool upright = s.uprightDeg >= 0;
 
     if (std::fabs(std::sin(beta)) * rc >= z - s.tiltMotorRadius) {
@@ -143,7 +139,7 @@ void updateHeading(SimState& s)
         k = 180;
     else if (k > 180)
         k = -179;
-    guard::storeFinite(s.headingDeg, k + s.angVelZ * 180 / kPi, guard::Site::Motion);
+    guard::storeFinite(s.headingDeg, k + s.angVelZ * 180 / constants::pi, guard::Site::Motion);
 }
 
 void endGroundOverride(SimState& s)
@@ -213,9 +209,9 @@ void updateVelocitiesAndAngles(SimState& s)
 
     // acos arguments are clamped: even the start attitude (determinant 1 − 1e-10) gives N22 slightly
     // above 1.
-    s.pitchDeg = -(kHalfPi - std::acos(guard::unitRange(N[6]))) * kDegPerRad;
-    s.rollDeg = -(kHalfPi - std::acos(guard::unitRange(N[7]))) * kDegPerRad;
-    s.uprightDeg = (kHalfPi - std::acos(guard::unitRange(N[8]))) * kDegPerRad;
+    s.pitchDeg = -(constants::halfPi - std::acos(guard::unitRange(N[6]))) * constants::degPerRad;
+    s.rollDeg = -(constants::halfPi - std::acos(guard::unitRange(N[7]))) * constants::degPerRad;
+    s.uprightDeg = (constants::halfPi - std::acos(guard::unitRange(N[8]))) * constants::degPerRad;
 
     double vx = s.velocityX;
     vx += N[0] * aX - N[1] * aY + N[2] * aZ;
@@ -318,7 +314,7 @@ void averagePower(SimState& s)
 
 } // namespace
 
-void solveQuadroPosition(SimState& s)
+void stepMotion(SimState& s)
 {
     advanceRotorsEnergyAndClock(s);
     applyForces(s);

@@ -1,4 +1,5 @@
 // Mass, inertia, tilt stepper, ESC slew and motor outputs.
+#include "constants.h"
 #include "guards.h"
 #include "steps.h"
 
@@ -7,8 +8,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kLiftToNewtons = 9.8; // N per kg of lift, independent of the gravity setting
 
 // f(x) = k3·x³ + k2·x² + k1·x + k0 with the coefficients stored k3 first.
@@ -31,16 +30,17 @@ void moveTiltStepper(SimState& s)
 {
     // A stepper time of 0 ms makes the step infinite: the target is reached at once.
     const double ticksPer90 = s.tiltTravelMs * s.physicsRate / 1000;
-    const double step = ticksPer90 != 0 ? kHalfPi / ticksPer90 : std::numeric_limits<double>::infinity();
-    const double target = kHalfPi - kHalfPi / s.tiltStepsPer90 * s.tiltSteps;
+    const double step
+        = ticksPer90 != 0 ? constants::halfPi / ticksPer90 : std::numeric_limits<double>::infinity();
+    const double target = constants::halfPi - constants::halfPi / s.tiltStepsPer90 * s.tiltSteps;
     const double old = s.tiltAngle;
     double angle;
     if (step >= std::fabs(old - target))
         angle = target;
     else
         angle = old < target ? old + step : old - step;
-    if (angle >= kPi)
-        angle = kPi;
+    if (angle >= constants::pi)
+        angle = constants::pi;
     else if (angle <= 0)
         angle = 0;
     s.tiltAngle = angle;
@@ -80,7 +80,7 @@ void slewAndEvaluateMotors(SimState& s)
 
 } // namespace
 
-void solveInertnost(SimState& s)
+void stepMotors(SimState& s)
 {
     updateMassAndInertia(s);
     moveTiltStepper(s);

@@ -3,10 +3,10 @@
 #include "SimState.h"
 
 // The four steps of one physics tick, each a plain function of the record.
-void solveInertnost(SimState& s);       // mass, inertia, tilt stepper, ESC slew, motor outputs
-void solveQuadroPosition(SimState& s);  // forces, attitude, velocities, position, bookkeeping
-void ypravlenieDvizheniem(SimState& s); // the motion controller (only while stabilization is on)
-void postroenieKabelya(SimState& s);    // the tether catenary (only while the cable is connected)
+void stepMotors(SimState& s);     // mass, inertia, tilt stepper, ESC slew, motor outputs
+void stepMotion(SimState& s);     // forces, attitude, velocities, position, bookkeeping
+void stepController(SimState& s); // the motion controller (only while stabilization is on)
+void stepCable(SimState& s);      // the tether catenary (only while the cable is connected)
 
 // One tick in order: motors, motion, controller, and the cable while connected.
 void tick(SimState& s);

@@ -2,9 +2,9 @@
 
 void tick(SimState& s)
 {
-    solveInertnost(s);
-    solveQuadroPosition(s);
-    ypravlenieDvizheniem(s);
+    stepMotors(s);
+    stepMotion(s);
+    stepController(s);
     if (s.cableConnected)
-        postroenieKabelya(s);
+        stepCable(s);
 }

@@ -79,7 +79,7 @@ void BM_CableStepAboveTheMast(benchmark::State& state)
     s.positionY = 0;
     s.positionZ = 10;
     for (auto _ : state) {
-        postroenieKabelya(s);
+        stepCable(s);
         benchmark::ClobberMemory();
     }
     sink = s.catenaryParam;

@@ -40,7 +40,7 @@ SimState fullSpan()
     s.positionX = 69.5 * std::cos(0.3);
     s.positionY = 69.5 * std::sin(0.3);
     s.positionZ = 10;
-    postroenieKabelya(s);
+    stepCable(s);
     return s;
 }
 

@@ -140,7 +140,7 @@ void TestControl::instantSlewReachesTheTargetInOneTick()
         m.enabled = true;
         m.dutyTarget = 0.97;
     }
-    solveInertnost(s);
+    stepMotors(s);
     for (const MotorRecord& m : s.motors) {
         QCOMPARE(m.duty, 0.97);
         QVERIFY(std::isfinite(m.thrust));

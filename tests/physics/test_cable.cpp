@@ -29,7 +29,7 @@ private slots:
     void worked()
     {
         SimState s = tetheredAt(20, 0, 15);
-        postroenieKabelya(s);
+        stepCable(s);
         std::int64_t steps = 0;
         const double u = steppingSearch(3.5, s.sinhSearchStep, s.sinhSearchLimit, &steps);
         QCOMPARE(steps, std::int64_t(30697));
@@ -65,7 +65,7 @@ private slots:
         QFETCH(double, dirX);
         QFETCH(double, dirY);
         SimState s = tetheredAt(x, y, 10);
-        postroenieKabelya(s);
+        stepCable(s);
         QVERIFY(std::fabs(s.cableDirX - dirX) < 1e-15);
         QVERIFY(std::fabs(s.cableDirY - dirY) < 1e-15);
     }
@@ -75,7 +75,7 @@ private slots:
         SimState s = tetheredAt(2, 0, 0.1056);
         for (MotorRecord& m : s.motors)
             m.energyWh = 3;
-        postroenieKabelya(s);
+        stepCable(s);
         for (const MotorRecord& m : s.motors)
             QCOMPARE(m.energyWh, 0.0);
     }
@@ -104,13 +104,13 @@ private slots:
         QFETCH(double, length);
         QFETCH(bool, keepsLast);
         SimState s = tetheredAt(20, 0, 15);
-        postroenieKabelya(s);
+        stepCable(s);
         const SimState last = s;
         s.positionX = x;
         s.positionY = 0;
         s.positionZ = z;
         s.cableLength = length;
-        postroenieKabelya(s);
+        stepCable(s);
         QCOMPARE(s.cableHeightDiff, z - 15);
         QCOMPARE(s.cableSpan, x);
         if (keepsLast) {

@@ -24,7 +24,7 @@ private slots:
     void atRestCommandsTheBaseDuties()
     {
         SimState s = atRest();
-        ypravlenieDvizheniem(s);
+        stepController(s);
         for (const MotorRecord& m : s.motors)
             QVERIFY(m.enabled);
         for (MotorIndex i : {TS11, TS12, TS21, TS22})
@@ -41,7 +41,7 @@ private slots:
         s.stabilizationEnabled = false;
         s.pitchDeg = 30;
         s.positionZ = 0.2;
-        ypravlenieDvizheniem(s);
+        stepController(s);
         QVERIFY(!s.motors[TS11].enabled);
         QCOMPARE(s.motors[TS11].dutyTarget, 0.55);
         QCOMPARE(s.pitchCorrection + s.liftCorrection, 0.0);
@@ -66,7 +66,7 @@ private slots:
         s.targetCourseDeg = 170;
         s.headingDeg = -170;
         s.angVelZ = yawRate;
-        ypravlenieDvizheniem(s);
+        stepController(s);
         QCOMPARE(s.yawCorrection, correction);
     }
 
@@ -94,10 +94,10 @@ private slots:
         s.angVelZ = -1;
         s.yawCorrection = start;
         for (int i = 0; i < 10; ++i)
-            ypravlenieDvizheniem(s);
+            stepController(s);
         QCOMPARE(s.yawCorrection, settled);
         s.angVelZ = 1; // overshooting now: the correction comes down
-        ypravlenieDvizheniem(s);
+        stepController(s);
         QCOMPARE(s.yawCorrection, settled - 0.01);
     }
 
@@ -110,18 +110,18 @@ private slots:
         s.bodyVelocityZ = 0.0068; // just below the target climb rate 0.36 / 50 · √0.8944 ≈ 0.00681
         s.tiltSteps = 7;
         for (int i = 1; i <= 34; ++i) {
-            ypravlenieDvizheniem(s);
+            stepController(s);
             QCOMPARE(s.tiltSteps, 7.0);
         }
         QVERIFY(s.liftCorrection > 0.34 && s.liftCorrection < 0.3401);
         const double lift = s.liftCorrection;
-        ypravlenieDvizheniem(s);
+        stepController(s);
         QCOMPARE(s.liftCorrection, lift);
         QCOMPARE(s.tiltSteps, 0.0);
 
         s.bodyVelocityZ = 0.0069; // climbing faster than the target
         s.tiltSteps = 7;
-        ypravlenieDvizheniem(s);
+        stepController(s);
         QCOMPARE(s.liftCorrection, lift - 0.01);
     }
 
@@ -131,11 +131,11 @@ private slots:
         s.rollDeg = 1;
         s.targetSpeed = 0.1; // the speed loop steps up every tick
         for (int i = 0; i < 5; ++i) {
-            ypravlenieDvizheniem(s);
+            stepController(s);
             QCOMPARE(s.tiltSteps, 0.0);
         }
         s.rollDeg = 0.4;
-        ypravlenieDvizheniem(s);
+        stepController(s);
         QCOMPARE(s.tiltSteps, 1.0);
     }
 
@@ -154,7 +154,7 @@ private slots:
         SimState s = atRest();
         s.targetSpeed = targetSpeed;
         for (int i = 0; i < 300; ++i)
-            ypravlenieDvizheniem(s);
+            stepController(s);
         QCOMPARE(s.tiltSteps, bound);
     }
 
@@ -166,7 +166,7 @@ private slots:
         s.rollCorrection = 0.03;
         s.liftCorrection = 0.1;
         s.stabDeadbandDeg = 90; // keep every loop inside its dead band
-        ypravlenieDvizheniem(s);
+        stepController(s);
         QCOMPARE(s.motors[TS11].dutyTarget, 0.69 + 0.01 + 0.02);
         QCOMPARE(s.motors[TS12].dutyTarget, 0.69 - 0.01 + 0.02);
         QCOMPARE(s.motors[TS21].dutyTarget, 0.69 - 0.01 - 0.02);

@@ -61,9 +61,9 @@ private slots:
         SimState s = unpowered();
         s.headingDeg = 179.5;
         s.angVelZ = 1 / 57.29577951308232;
-        solveQuadroPosition(s);
+        stepMotion(s);
         QCOMPARE(s.headingDeg, 180.5);
-        solveQuadroPosition(s);
+        stepMotion(s);
         QCOMPARE(s.headingDeg, -178.0);
     }
 
@@ -119,7 +119,7 @@ private slots:
         s.airDragEnabled = false; // so that only an undone move could change the velocity
         for (int i = 0; i < 3; ++i) {
             const double y = s.positionY, z = s.positionZ;
-            solveQuadroPosition(s);
+            stepMotion(s);
             QVERIFY(s.positionX == 69.9);
             QVERIFY(s.positionY < y);
             QVERIFY(s.positionZ < z);
@@ -140,7 +140,7 @@ private slots:
         s.velocityY = 1e17;
         s.airDragEnabled = false;
         s.gravityEnabled = false;
-        solveQuadroPosition(s);
+        stepMotion(s);
         QCOMPARE(s.positionY, 59.0);
     }
 
@@ -160,7 +160,7 @@ private slots:
         SimState s = unpowered();
         s.physicsRate = rate;
         for (int i = 0; i < 7; ++i)
-            solveQuadroPosition(s);
+            stepMotion(s);
         QCOMPARE(s.flightTime.msecsSinceStartOfDay(), 7 * msPerTick);
     }
 
@@ -171,7 +171,7 @@ private slots:
         s.tiltAngle = 0;
         s.motors[TK1].thrust = 0.002;
         s.motors[TK2].thrust = 0.001;
-        solveQuadroPosition(s);
+        stepMotion(s);
         QCOMPARE(s.angAccelZ, s.armRadius / s.inertiaZ * (0.001));
         QCOMPARE(s.angAccelX, 0.0);
         QCOMPARE(s.accelBodyX, 0.003 / s.massTotal);
@@ -190,7 +190,7 @@ private slots:
             s.angVelX = rate(random);
             s.angVelY = rate(random);
             s.angVelZ = rate(random);
-            solveQuadroPosition(s);
+            stepMotion(s);
             const auto& M = s.attitude;
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) {

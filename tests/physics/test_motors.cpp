@@ -13,14 +13,14 @@ private slots:
     {
         SimState s;
         const SimState start;
-        solveInertnost(s);
+        stepMotors(s);
         QVERIFY(s.massTotal == start.massTotal);
         QVERIFY(s.inertiaX == start.inertiaX);
         QVERIFY(s.inertiaY == start.inertiaY);
         QVERIFY(s.inertiaZ == start.inertiaZ);
 
         s.bodyMass = 3;
-        solveInertnost(s);
+        stepMotors(s);
         QCOMPARE(s.massTotal, 18.656);
         QVERIFY(s.inertiaX > start.inertiaX && s.inertiaY > start.inertiaY && s.inertiaZ > start.inertiaZ);
     }
@@ -53,7 +53,7 @@ private slots:
         int moved = 0;
         for (int i = 0; i < 200; ++i) {
             const double before = s.tiltAngle;
-            solveInertnost(s);
+            stepMotors(s);
             if (s.tiltAngle != before)
                 moved = i + 1;
         }
@@ -66,7 +66,7 @@ private slots:
     {
         SimState s;
         s.tiltSteps = 100;
-        solveInertnost(s);
+        stepMotors(s);
         QCOMPARE(M_PI / 2 - s.tiltAngle, M_PI / 2 / 82.5);
     }
 
@@ -94,7 +94,7 @@ private slots:
         for (MotorRecord& m : s.motors)
             m.dutyTarget = target;
         for (double expected : duties) {
-            solveInertnost(s);
+            stepMotors(s);
             for (const MotorRecord& m : s.motors)
                 QCOMPARE(m.duty, expected);
         }
@@ -107,9 +107,9 @@ private slots:
             m.enabled = true;
             m.dutyTarget = 0.97;
         }
-        solveInertnost(s);
+        stepMotors(s);
         s.motors[TS12].enabled = false;
-        solveInertnost(s);
+        stepMotors(s);
         const MotorRecord& off = s.motors[TS12];
         QCOMPARE(off.duty, 0.886);
         QCOMPARE(off.thrust, 0.0);
@@ -135,7 +135,7 @@ private slots:
         MotorRecord& m = s.motors[TK1];
         m.enabled = true;
         m.duty = m.dutyTarget = 0.59;
-        solveInertnost(s);
+        stepMotors(s);
         const double hz2 = rate * rate;
         QVERIFY(std::fabs(m.thrust * hz2 / 9.8 - 2.44) < 0.005);
         QVERIFY(std::fabs(m.thrust * hz2 - 23.9) < 0.05);

@@ -55,7 +55,7 @@ void MainWindow::bind(const char* widget, double panelValue)
 {
     const Parameter* row = findParameterForWidget(QLatin1String(widget));
     Q_ASSERT(row);
-    ui->openGLWidget_2->withState([&](SimState& s) { row->apply(s, panelValue); });
+    ui->openGLWidget_2->record().withState([&](SimState& s) { row->apply(s, panelValue); });
     if (row->repaint)
         ui->openGLWidget_2->update();
 }
@@ -79,7 +79,7 @@ void MainWindow::time_HZ(int ms)
 {
     // Everything is read from one copy taken under the lock; the widgets are then
     // written unlocked, since writing "g:" runs its binding, which takes the lock.
-    SimState s = ui->openGLWidget_2->snapshot();
+    SimState s = ui->openGLWidget_2->record().snapshot();
     const double rate = s.physicsRate;
     const double rate2 = double(s.physicsRate * s.physicsRate);
 
@@ -136,7 +136,8 @@ void MainWindow::time_HZ(int ms)
         // this thread), so handing the new one back cannot overwrite another writer.
         if (s.flightTimeEstimate != estimateBefore) {
             const QTime estimate = s.flightTimeEstimate;
-            ui->openGLWidget_2->withState([&](SimState& live) { live.flightTimeEstimate = estimate; });
+            ui->openGLWidget_2->record().withState(
+                [&](SimState& live) { live.flightTimeEstimate = estimate; });
         }
         ui->progressBar->setValue(percent);
         ui->progressBar->setFormat(batteryFormat(s));
@@ -161,7 +162,7 @@ void MainWindow::on_pushButton_4_clicked()
     const std::array<float, 6> fields {ui->lineEdit->text().toFloat(), ui->lineEdit_2->text().toFloat(),
         ui->lineEdit_3->text().toFloat(), ui->lineEdit_4->text().toFloat(), ui->lineEdit_5->text().toFloat(),
         ui->lineEdit_6->text().toFloat()};
-    ui->openGLWidget_2->withState([&](SimState& s) { setViewPreset(s, fields); });
+    ui->openGLWidget_2->record().withState([&](SimState& s) { setViewPreset(s, fields); });
     ui->openGLWidget_2->update();
 }
 
@@ -171,14 +172,14 @@ void MainWindow::on_pushButton_2_clicked()
     const auto boxes = positionBoxes();
     for (size_t i = 0; i < boxes.size(); ++i)
         values[i] = boxes[i]->value();
-    ui->openGLWidget_2->withState([&](SimState& s) { setPositionAndAttitude(s, values); });
+    ui->openGLWidget_2->record().withState([&](SimState& s) { setPositionAndAttitude(s, values); });
     ui->openGLWidget_2->update();
 }
 
 void MainWindow::on_pushButton_6_clicked()
 {
     const PositionBoxes values
-        = ui->openGLWidget_2->withState([](SimState& s) { return positionAndAttitudeBoxes(s); });
+        = ui->openGLWidget_2->record().withState([](SimState& s) { return positionAndAttitudeBoxes(s); });
     const auto boxes = positionBoxes();
     for (size_t i = 0; i < boxes.size(); ++i)
         boxes[i]->setValue(values[i]);
@@ -186,17 +187,17 @@ void MainWindow::on_pushButton_6_clicked()
 
 void MainWindow::on_pushButton_5_clicked()
 {
-    ui->openGLWidget_2->withState([](SimState& s) { resetLinearVelocity(s); });
+    ui->openGLWidget_2->record().withState([](SimState& s) { resetLinearVelocity(s); });
 }
 
 void MainWindow::on_pushButton_3_clicked()
 {
-    ui->openGLWidget_2->withState([](SimState& s) { resetAngularVelocity(s); });
+    ui->openGLWidget_2->record().withState([](SimState& s) { resetAngularVelocity(s); });
 }
 
 void MainWindow::on_pushButton_10_clicked()
 {
-    ui->openGLWidget_2->withState([](SimState& s) { replaceBattery(s); });
+    ui->openGLWidget_2->record().withState([](SimState& s) { replaceBattery(s); });
     ui->openGLWidget_2->update();
 }
 
@@ -214,7 +215,7 @@ void MainWindow::on_comboBox_currentIndexChanged(const QString& text)
         ui->doubleSpinBox_58->value(),
     };
     const int newRate = text.toInt();
-    ui->openGLWidget_2->withState([&](SimState& s) { changePhysicsRate(s, newRate, in); });
+    ui->openGLWidget_2->record().withState([&](SimState& s) { changePhysicsRate(s, newRate, in); });
 }
 
 // ---- Parameter bindings --------------------------------------------------------

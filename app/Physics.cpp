@@ -24,7 +24,7 @@ void Physics::Dinamika()
 
         // The lock covers the tick's steps only, never the wait, so the GUI
         // can write parameters and copy snapshots between ticks.
-        const int rate = view->withState([](SimState& s) {
+        const int rate = view->record().withState([](SimState& s) {
             tick(s);
             return s.physicsRate;
         });

@@ -73,7 +73,7 @@ QString outOfRange(double lo, double hi)
 QString Flight::start(const RunPlan& runPlan)
 {
     plan = &runPlan;
-    changePhysicsRate(s, plan->rate, rateChangeInputs());
+    record.withState([&](SimState& s) { changePhysicsRate(s, plan->rate, rateChangeInputs(s)); });
     for (const Assignment& a : plan->settings) {
         const QString problem = apply(a);
         if (!problem.isEmpty())
@@ -100,14 +100,16 @@ QString Flight::step()
         if (!problem.isEmpty())
             return problem;
     }
-    tick(s);
-    ++tickCount;
-    elapsed += 1000 / s.physicsRate;
-    const int percent = updateBattery(s, bar);
-    if (percent >= 0)
-        bar = percent;
-    if (s.cableConnected)
-        largestTension = std::max(largestTension, s.cableTension);
+    record.withState([&](SimState& s) {
+        tick(s);
+        ++tickCount;
+        elapsed += 1000 / s.physicsRate;
+        const int percent = updateBattery(s, bar);
+        if (percent >= 0)
+            bar = percent;
+        if (s.cableConnected)
+            largestTension = std::max(largestTension, s.cableTension);
+    });
     return {};
 }
 
@@ -118,13 +120,18 @@ bool Flight::finished() const
 
 bool Flight::cableInRun() const
 {
-    if (s.cableConnected)
+    if (record.snapshot().cableConnected)
         return true;
     return std::any_of(plan->scripted.begin(), plan->scripted.end(),
         [](const ScriptedChange& c) { return c.change.name == "cableConnected"; });
 }
 
 RateChangeInputs Flight::rateChangeInputs() const
+{
+    return rateChangeInputs(record.snapshot());
+}
+
+RateChangeInputs Flight::rateChangeInputs(const SimState& s) const
 {
     const double rate = s.physicsRate;
     const double rate2 = s.physicsRate * s.physicsRate;
@@ -149,6 +156,11 @@ RateChangeInputs Flight::rateChangeInputs() const
 
 QString Flight::apply(const Assignment& a)
 {
+    return record.withState([&](SimState& s) { return apply(a, s); });
+}
+
+QString Flight::apply(const Assignment& a, SimState& s)
+{
     const QString where = QStringLiteral("%1: %2=%3: ").arg(a.origin, a.name, a.text);
     const auto fail = [&](const QString& problem) { return where + problem; };
 
@@ -163,7 +175,7 @@ QString Flight::apply(const Assignment& a)
         if (a.raw)
             s.physicsRate = int(v);
         else
-            changePhysicsRate(s, int(v), rateChangeInputs());
+            changePhysicsRate(s, int(v), rateChangeInputs(s));
         return {};
     }
 

@@ -2,7 +2,7 @@
 
 #include "plan.h"
 
-#include "SimState.h"
+#include "SharedRecord.h"
 #include "commands.h"
 
 #include <QString>
@@ -23,7 +23,9 @@ public:
 
     bool finished() const;
 
-    const SimState& state() const { return s; }
+    SimState state() const { return record.snapshot(); } // a copy taken under the record's lock
+    // The values the guards kept during this flight, by kind of site; all zero on a sound flight.
+    guard::KeptValues keptValues() const { return record.keptValues(); }
     long long ticks() const { return tickCount; }
     long long elapsedMs() const { return elapsed; }               // ms of simulated time
     int batteryPercent() const { return bar; }                    // as the battery bar shows it
@@ -35,6 +37,8 @@ public:
 
 private:
     QString apply(const Assignment& a);
+    QString apply(const Assignment& a, SimState& s); // under the record's lock
+    RateChangeInputs rateChangeInputs(const SimState& s) const;
 
     // What the panel holds that the record cannot give back: the values typed into the boxes.
     struct PanelInputs {
@@ -43,7 +47,7 @@ private:
         double targetSpeed = 0;            // m/s, "ϑ, м/с:"
     };
 
-    SimState s;
+    SharedRecord record;
     PanelInputs panel;
     const RunPlan* plan = nullptr;
     std::size_t nextScripted = 0;

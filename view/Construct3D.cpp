@@ -35,16 +35,9 @@ Construct3D::Construct3D(QWidget* parent)
 
 Construct3D::~Construct3D() = default;
 
-SimState Construct3D::snapshot() const
-{
-    std::lock_guard<std::mutex> lock(stateMutex);
-    return state;
-}
-
 void Construct3D::setCameraPosition()
 {
-    std::lock_guard<std::mutex> lock(stateMutex);
-    applyCameraSteps(state);
+    shared.withState([](SimState& s) { applyCameraSteps(s); });
 }
 
 int Construct3D::createPoverhnost(float axisLength)
@@ -59,22 +52,20 @@ int Construct3D::createPoverhnost(float axisLength)
 
 void Construct3D::mousePressEvent(QMouseEvent* event)
 {
-    {
-        std::lock_guard<std::mutex> lock(stateMutex);
-        state.mouseLastX = roundToPixel(event->localPos().x());
-        state.mouseLastY = roundToPixel(event->localPos().y());
-    }
+    shared.withState([&](SimState& s) {
+        s.mouseLastX = roundToPixel(event->localPos().x());
+        s.mouseLastY = roundToPixel(event->localPos().y());
+    });
     setFocusPolicy(Qt::ClickFocus);
 }
 
 void Construct3D::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() == Qt::RightButton) {
-        {
-            std::lock_guard<std::mutex> lock(stateMutex);
-            recordDrag(state, roundToPixel(event->localPos().x()), roundToPixel(event->localPos().y()),
-                width(), height());
-        }
+        shared.withState([&](SimState& s) {
+            recordDrag(s, roundToPixel(event->localPos().x()), roundToPixel(event->localPos().y()), width(),
+                height());
+        });
         update();
     }
     event->ignore();
@@ -84,30 +75,21 @@ void Construct3D::wheelEvent(QWheelEvent* event)
 {
     const QPoint angle = event->angleDelta();
     const int delta = std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
-    {
-        std::lock_guard<std::mutex> lock(stateMutex);
-        recordWheel(state, delta);
-    }
+    shared.withState([&](SimState& s) { recordWheel(s, delta); });
     update();
     event->ignore();
 }
 
 void Construct3D::keyPressEvent(QKeyEvent* event)
 {
-    {
-        std::lock_guard<std::mutex> lock(stateMutex);
-        recordKey(state, event->key(), event->text(), true);
-    }
+    shared.withState([&](SimState& s) { recordKey(s, event->key(), event->text(), true); });
     update();
     event->ignore(); // the key also reaches the parent widgets
 }
 
 void Construct3D::keyReleaseEvent(QKeyEvent* event)
 {
-    {
-        std::lock_guard<std::mutex> lock(stateMutex);
-        recordKey(state, event->key(), event->text(), false);
-    }
+    shared.withState([&](SimState& s) { recordKey(s, event->key(), event->text(), false); });
     update();
     event->ignore();
 }
@@ -121,8 +103,7 @@ void Construct3D::initializeGL()
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     glEnable(GL_POINT_SMOOTH);
     const int list = createPoverhnost(1.0f);
-    std::lock_guard<std::mutex> lock(stateMutex);
-    state.terrainList = list;
+    shared.withState([&](SimState& s) { s.terrainList = list; });
 }
 
 void Construct3D::resizeGL(int w, int h)
@@ -147,12 +128,10 @@ void Construct3D::paintGL()
 
     // The lock covers the camera steps and the copy only; the worker keeps
     // ticking while this frame is generated and drawn.
-    SimState frame;
-    {
-        std::lock_guard<std::mutex> lock(stateMutex);
-        applyCameraSteps(state);
-        frame = state;
-    }
+    const SimState frame = shared.withState([](SimState& s) {
+        applyCameraSteps(s);
+        return s;
+    });
 
     // A world point P is seen at Rx · Ry · Rz · (P + shift).
     ::glMatrixMode(GL_MODELVIEW);

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "SimState.h"
+#include "SharedRecord.h"
 
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 
-#include <mutex>
-
-// The 3D view. It also holds the simulation record: the worker thread ticks
-// `state` under `stateMutex`; the GUI thread takes the same lock for every
-// write and copies a snapshot under it for drawing and read-outs.
+// The 3D view. It also holds the simulation record, which the worker thread
+// ticks and the GUI thread writes and copies, each through the record's lock.
 //
 // Input never moves the camera directly: the handlers record steps and ask
 // for a repaint, and the next frame applies them once (setCameraPosition).
@@ -20,18 +17,9 @@ public:
     explicit Construct3D(QWidget* parent = nullptr);
     ~Construct3D() override;
 
-    SimState state;                // guarded by stateMutex
-    mutable std::mutex stateMutex; // std::mutex so ThreadSanitizer sees it
-
-    // A consistent copy of the record, taken under the lock.
-    SimState snapshot() const;
-
-    // Runs f(state) under the lock and returns what it returns.
-    template <class F> auto withState(F&& f)
-    {
-        std::lock_guard<std::mutex> lock(stateMutex);
-        return f(state);
-    }
+    // The simulation record this view draws and its handlers write.
+    SharedRecord& record() { return shared; }
+    const SharedRecord& record() const { return shared; }
 
     // Applies the pending drag and key steps and, while the camera is free,
     // makes the camera offset the applied shift. Takes the lock.
@@ -51,4 +39,7 @@ protected:
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
+
+private:
+    SharedRecord shared;
 };

@@ -105,8 +105,8 @@ void drawFrames(benchmark::State& state, const SimState& s)
         state.SkipWithError("no OpenGL context");
         return;
     }
-    const int list = view.snapshot().terrainList;
-    view.withState([&](SimState& own) {
+    const int list = view.record().snapshot().terrainList;
+    view.record().withState([&](SimState& own) {
         own = s;
         own.terrainList = list;
     });

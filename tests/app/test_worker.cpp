@@ -1,6 +1,7 @@
 #include "Construct3D.h"
 #include "MainWindow.h"
 #include "Physics.h"
+#include "record_probe.h"
 #include "ui_mainwindow.h"
 
 #include <QPushButton>
@@ -73,7 +74,7 @@ private slots:
         QSignalSpy spy(&rig.physics, &Physics::time_HZ);
         {
             // Holding the record's lock keeps the worker inside its first tick.
-            std::unique_lock<std::mutex> lock(rig.view.stateMutex);
+            std::unique_lock<std::mutex> lock(RecordProbe::lock(rig.view.record()));
             rig.start();
             QTest::qWait(50);
             QCOMPARE(spy.count(), 0);
@@ -89,7 +90,7 @@ private slots:
         Rig rig;
         QSignalSpy spy(&rig.physics, &Physics::time_HZ);
         {
-            std::unique_lock<std::mutex> lock(rig.view.stateMutex);
+            std::unique_lock<std::mutex> lock(RecordProbe::lock(rig.view.record()));
             rig.start();
             QTest::qWait(30);
             rig.physics.running = false;

@@ -17,6 +17,7 @@
 #include "Physics.h"
 #include "invariants.h"
 #include "parameters.h"
+#include "record_probe.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -143,7 +144,7 @@ public:
     void checkFinite(const QString& after)
     {
         QString bad;
-        const bool finite = reliability::allFinite(view->snapshot(), &bad);
+        const bool finite = reliability::allFinite(view->record().snapshot(), &bad);
         if (!finite && wasFinite) {
             nonFinite << bad + QStringLiteral(" after ") + after;
             std::fprintf(stderr, "non-finite %s after %s\n", qPrintable(bad), qPrintable(after));
@@ -293,8 +294,8 @@ public:
         });
         startLoop();
         runFor(seconds);
-        std::printf("cable span at the end: %.2f m, cable %s\n", view->snapshot().cableSpan,
-            view->snapshot().cableConnected ? "connected" : "not connected");
+        std::printf("cable span at the end: %.2f m, cable %s\n", view->record().snapshot().cableSpan,
+            view->record().snapshot().cableConnected ? "connected" : "not connected");
     }
 
     // Every input through its extreme values while running; each value is followed by one frame.
@@ -362,7 +363,7 @@ public:
 #ifdef VINTOREL_STRESS_UNLOCKED_READ
             // Deliberately wrong: a read of the record without its lock, which the thread
             // sanitizer must report. Shows that its suppressions hide nothing of ours.
-            volatile double z = view->state.positionZ;
+            volatile double z = RecordProbe::unlockedState(view->record()).positionZ;
             (void)z;
 #endif
             if (t.elapsed() / 100 != checkedAt) {

@@ -2,6 +2,7 @@
 
 #include "Construct3D.h"
 #include "Physics.h"
+#include "record_probe.h"
 #include "ui_mainwindow.h"
 
 #include <QElapsedTimer>
@@ -19,7 +20,7 @@ class TestLifecycle : public QObject {
 
     static int ticksSoFar(Construct3D* view)
     {
-        const SimState s = view->snapshot();
+        const SimState s = view->record().snapshot();
         return QTime(0, 0).msecsTo(s.flightTime) / (1000 / s.physicsRate);
     }
 
@@ -110,8 +111,8 @@ private slots:
             spin.start();
             bool inTick = false;
             while (!inTick && spin.elapsed() < 100) {
-                if (view->stateMutex.try_lock())
-                    view->stateMutex.unlock();
+                if (RecordProbe::lock(view->record()).try_lock())
+                    RecordProbe::lock(view->record()).unlock();
                 else
                     inTick = true;
             }

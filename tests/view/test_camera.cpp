@@ -13,7 +13,7 @@ class TestCamera : public QObject {
 
     Construct3D* view = nullptr;
 
-    SimState& state() { return view->state; }
+    SimState state() const { return view->record().snapshot(); }
 
     void rightDragMove(QPoint to, Qt::MouseButtons held = Qt::RightButton)
     {
@@ -135,7 +135,7 @@ private slots:
     {
         QFETCH(float, before);
         QFETCH(float, after);
-        state().viewAngleX = before;
+        view->record().withState([&](SimState& s) { s.viewAngleX = before; });
         press(QPointF(100, 100));
         rightDragMove(QPoint(100, 130)); // +20 degrees about X
         view->setCameraPosition();
@@ -158,7 +158,7 @@ private slots:
         QFETCH(float, before);
         QFETCH(int, delta);
         QFETCH(float, after);
-        state().cameraOffsetZ = before;
+        view->record().withState([&](SimState& s) { s.cameraOffsetZ = before; });
         wheel(delta);
         QCOMPARE(state().cameraOffsetZ, after);
         view->setCameraPosition();
@@ -191,7 +191,7 @@ private slots:
         QFETCH(QList<int>, codes);
         QFETCH(QStringList, texts);
         QFETCH(QPointF, move);
-        state().viewAngleZ = angleZ;
+        view->record().withState([&](SimState& s) { s.viewAngleZ = angleZ; });
         const float x0 = state().cameraOffsetX, y0 = state().cameraOffsetY;
         for (int k = 0; k < codes.size(); ++k)
             key(QEvent::KeyPress, codes[k], texts[k]);
@@ -205,7 +205,7 @@ private slots:
 
     void releaseStopsTheStep()
     {
-        state().viewAngleZ = 0;
+        view->record().withState([&](SimState& s) { s.viewAngleZ = 0; });
         key(QEvent::KeyPress, Qt::Key_W, "w");
         key(QEvent::KeyPress, Qt::Key_W, "w"); // auto-repeat before the frame: still one move
         view->setCameraPosition();
@@ -249,7 +249,7 @@ private slots:
     // While bound the physics owns the shift; the keys still steer the offset.
     void boundCameraKeepsTheShift()
     {
-        view->withState([](SimState& s) {
+        view->record().withState([](SimState& s) {
             s.viewAngleZ = 0;
             s.cameraBound = true;
             s.viewShiftX = 5, s.viewShiftY = 6, s.viewShiftZ = 7;
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(state().viewShiftZ, 7.0f);
         QCOMPARE(state().cameraOffsetY, -0.1f - 0.1f);
         QCOMPARE(state().cameraOffsetZ, -1.82f - 0.12f);
-        state().cameraBound = false;
+        view->record().withState([&](SimState& s) { s.cameraBound = false; });
         view->setCameraPosition();
         QCOMPARE(state().viewShiftY, state().cameraOffsetY);
     }

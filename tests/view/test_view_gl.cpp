@@ -104,7 +104,7 @@ private slots:
     void defaultScene()
     {
         const QImage image = frame("default_scene");
-        const SimState s = view->snapshot();
+        const SimState s = view->record().snapshot();
         QVERIFY(s.terrainList != 0);
         QCOMPARE(s.viewShiftX, 1.9f); // the frame applied the camera offset
 
@@ -136,14 +136,14 @@ private slots:
     {
         frame("composed_reference");
         const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const SimState s = view->snapshot();
+        const SimState s = view->record().snapshot();
         QVERIFY_PIXEL(image, project(s, 0.5, -0.5, 0), 73, 226, 81);
         QVERIFY_PIXEL(image, project(s, 0.5, 0.5, 0), 38, 201, 47);
     }
 
     void cableScene()
     {
-        view->withState([](SimState& s) {
+        view->record().withState([](SimState& s) {
             s.cableConnected = true;
             s.positionX = 2, s.positionY = 0.01, s.positionZ = 1; // 1 m up, just off the X axis
             for (int i = 0; i < 5; ++i)
@@ -153,7 +153,7 @@ private slots:
             s.cameraOffsetX = 3, s.cameraOffsetY = 4, s.cameraOffsetZ = -3;
         });
         const QImage image = frame("cable_scene");
-        const SimState s = view->snapshot();
+        const SimState s = view->record().snapshot();
         QVERIFY(s.catenaryParam > 0);
 
         // The mast's side facing the eye, at three heights: one flat grey.
@@ -173,7 +173,7 @@ private slots:
     void dragTakesEffectInTheNextFrame()
     {
         frame("before_drag");
-        const float before = view->snapshot().viewAngleZ;
+        const float before = view->record().snapshot().viewAngleZ;
         QMouseEvent press(
             QEvent::MouseButtonPress, QPointF(100, 100), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
         QApplication::sendEvent(view, &press);
@@ -181,9 +181,9 @@ private slots:
             Qt::NoModifier);
         QApplication::sendEvent(view, &move);
         frame("after_drag");
-        QCOMPARE(view->snapshot().viewAngleZ, before + 50);
+        QCOMPARE(view->record().snapshot().viewAngleZ, before + 50);
         frame("after_drag_again");
-        QCOMPARE(view->snapshot().viewAngleZ, before + 50);
+        QCOMPARE(view->record().snapshot().viewAngleZ, before + 50);
     }
 };
 

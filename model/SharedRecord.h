@@ -1,0 +1,45 @@
+#pragma once
+
+#include "SimState.h"
+#include "guards.h"
+
+#include <mutex>
+
+// The simulation record as the threads share it: the worker ticks it while the GUI thread writes
+// parameters and copies snapshots for drawing and read-outs. The record and its lock are private,
+// so every access is either a function run under the lock or a copy taken under it.
+//
+// The guards that keep a last value while a function runs here count into this record's
+// KeptValues, under the same lock, so the count belongs to the flight the record holds.
+class SharedRecord {
+public:
+    // Runs f(state) under the lock and returns what it returns. f must not reach this record
+    // again (the lock is not recursive).
+    template <class F> auto withState(F&& f)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        guard::CountInto counting(kept);
+        return f(state);
+    }
+
+    // A consistent copy of the record, taken under the lock.
+    SimState snapshot() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return state;
+    }
+
+    // How many values the guards kept while functions ran here, by kind of site.
+    guard::KeptValues keptValues() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return kept;
+    }
+
+private:
+    friend class RecordProbe; // the test kit's view of the lock (tests/support)
+
+    mutable std::mutex mutex; // std::mutex so ThreadSanitizer sees it
+    SimState state;
+    guard::KeptValues kept;
+};

@@ -1,0 +1,51 @@
+#include "SharedRecord.h"
+
+#include <QtTest>
+
+#include <limits>
+#include <thread>
+
+class TestSharedRecord : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A write through withState is what the next snapshot shows.
+    void snapshotIsACopyOfTheWrites()
+    {
+        SharedRecord record;
+        const double z = record.withState([](SimState& s) {
+            s.positionZ = 7.5;
+            return s.positionZ;
+        });
+        QCOMPARE(z, 7.5);
+        QCOMPARE(record.snapshot().positionZ, 7.5);
+    }
+
+    // A value a guard keeps while a function runs on another thread is counted by the record, at
+    // its site, and not by a scope the calling thread had open.
+    void keptValuesCountedByTheRecordOnAnyThread()
+    {
+        SharedRecord record;
+        guard::KeptValues callers;
+        std::thread worker([&] {
+            guard::CountInto counting(callers);
+            for (int i = 0; i < 3; ++i)
+                record.withState([](SimState& s) {
+                    guard::storeFinite(
+                        s.positionX, std::numeric_limits<double>::infinity(), guard::Site::Motion);
+                    guard::storeFinite(s.positionY, 2.0, guard::Site::Motion);
+                });
+            guard::countKept(guard::Site::Cable); // outside the record: the caller's own
+        });
+        worker.join();
+        const guard::KeptValues kept = record.keptValues();
+        QCOMPARE(kept.at(guard::Site::Motion), std::uint64_t(3));
+        QCOMPARE(kept.total(), std::uint64_t(3));
+        QCOMPARE(callers.total(), std::uint64_t(1));
+        QCOMPARE(record.snapshot().positionX, 1.0);
+        QCOMPARE(record.snapshot().positionY, 2.0);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSharedRecord)
+#include "test_shared_record.moc"

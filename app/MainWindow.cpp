@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "CameraPoses.h"
 #include "Construct3D.h"
 #include "Physics.h"
 #include "commands.h"
@@ -7,6 +8,7 @@
 #include "telemetry.h"
 #include "ui_mainwindow.h"
 
+#include <QMenuBar>
 #include <QThread>
 
 MainWindow::MainWindow(QWidget* parent)
@@ -16,6 +18,7 @@ MainWindow::MainWindow(QWidget* parent)
     // so the record keeps its own start values until the user edits a widget.
     ui = new Ui_MainWindow;
     ui->setupUi(this);
+    buildMenuBar();
 
     thread = new QThread;
     physics = new Physics;
@@ -37,6 +40,71 @@ MainWindow::~MainWindow()
     delete thread;
     delete physics;
     delete ui;
+}
+
+void MainWindow::buildMenuBar()
+{
+    const auto action = [this](QMenu* menu, const QString& text, const char* name) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        // Also the window's own action, so its shortcut works wherever the focus is in it, the view
+        // included.
+        addAction(a);
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+    file->setObjectName(QStringLiteral("menuFile"));
+    menus.loadParameters = action(file, QStringLiteral("Загрузить параметры…"), "actionLoadParameters");
+    menus.saveParameters = action(file, QStringLiteral("Сохранить параметры…"), "actionSaveParameters");
+    menus.recordFlight = action(file, QStringLiteral("Записывать полёт…"), "actionRecordFlight");
+    menus.recordFlight->setCheckable(true);
+    file->addSeparator();
+    menus.quit = action(file, QStringLiteral("Выход"), "actionQuit");
+    menus.quit->setShortcut(QKeySequence::Quit);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("Вид"));
+    view->setObjectName(QStringLiteral("menuView"));
+    menus.plots = action(view, QStringLiteral("Графики"), "actionPlots");
+    view->addSeparator();
+    menus.showCraft = action(view, QStringLiteral("Показать аппарат"), "actionShowCraft");
+    menus.showCraft->setShortcut(Qt::Key_F);
+    menus.showTether = action(view, QStringLiteral("Показать привязь"), "actionShowTether");
+    menus.showTether->setShortcut(Qt::Key_T);
+    menus.homeView = action(view, QStringLiteral("Исходный вид"), "actionHomeView");
+    menus.homeView->setShortcut(Qt::Key_Home);
+
+    menus.tools = menuBar()->addMenu(QStringLiteral("Инструменты"));
+    menus.tools->setObjectName(QStringLiteral("menuTools"));
+
+    connect(menus.quit, &QAction::triggered, this, &QWidget::close);
+    connect(menus.showCraft, &QAction::triggered, this, &MainWindow::showCraft);
+    connect(menus.showTether, &QAction::triggered, this, &MainWindow::showTether);
+    connect(menus.homeView, &QAction::triggered, this, &MainWindow::homeView);
+
+    // The form keeps its own size below the bar.
+    resize(width(), height() + menuBar()->sizeHint().height());
+}
+
+void MainWindow::showCraft()
+{
+    Construct3D* view = ui->openGLWidget_2;
+    const double aspect = double(view->width()) / double(std::max(view->height(), 1));
+    view->withState([aspect](SimState& s) { applyPose(s, craftPose(s, aspect)); });
+    view->update();
+}
+
+void MainWindow::showTether()
+{
+    Construct3D* view = ui->openGLWidget_2;
+    const double aspect = double(view->width()) / double(std::max(view->height(), 1));
+    view->withState([aspect](SimState& s) { applyPose(s, tetherPose(s, aspect)); });
+    view->update();
+}
+
+void MainWindow::homeView()
+{
+    ui->openGLWidget_2->withState([](SimState& s) { applyHomePose(s); });
+    ui->openGLWidget_2->update();
 }
 
 void MainWindow::on_pushButton_clicked()

@@ -4,7 +4,9 @@
 
 #include <array>
 
+class QAction;
 class QDoubleSpinBox;
+class QMenu;
 class QThread;
 class Physics;
 class Ui_MainWindow;
@@ -22,6 +24,20 @@ public:
     Ui_MainWindow* ui = nullptr; // the form; its widgets are children of this window
     QThread* thread = nullptr;   // the worker thread
     Physics* physics = nullptr;  // the worker, living in thread
+
+    // The menu bar, built after the form; its actions carry the object names in brackets.
+    // "Файл": load and save a parameter set, record the flight (a check item), quit.
+    QAction* loadParametersAction() const { return menus.loadParameters; } // [actionLoadParameters]
+    QAction* saveParametersAction() const { return menus.saveParameters; } // [actionSaveParameters]
+    QAction* recordFlightAction() const { return menus.recordFlight; }     // [actionRecordFlight]
+    QAction* quitAction() const { return menus.quit; }                     // [actionQuit]
+    // "Вид": the plots window, and the camera poses F, T and Home.
+    QAction* plotsAction() const { return menus.plots; }           // [actionPlots]
+    QAction* showCraftAction() const { return menus.showCraft; }   // [actionShowCraft]
+    QAction* showTetherAction() const { return menus.showTether; } // [actionShowTether]
+    QAction* homeViewAction() const { return menus.homeView; }     // [actionHomeView]
+    // "Инструменты" [menuTools]: the windows of tools add their own actions here.
+    QMenu* toolsMenu() const { return menus.tools; }
 
 signals:
     void Dinamika();
@@ -134,6 +150,18 @@ public slots:
     void on_checkBox_11_clicked(bool checked);
 
 private:
+    struct Menus {
+        QAction *loadParameters, *saveParameters, *recordFlight, *quit;
+        QAction *plots, *showCraft, *showTether, *homeView;
+        QMenu* tools;
+    } menus {};
+    void buildMenuBar();
+
+    // The camera poses of "Вид", written into the camera members under the record's lock.
+    void showCraft();
+    void showTether();
+    void homeView();
+
     // Applies the table row of `widget` under the record's lock, then repaints the
     // view if the row asks for it. Never called with the lock held.
     void bind(const char* widget, double panelValue);

@@ -1,0 +1,40 @@
+#include "motorfit.h"
+
+#include <cmath>
+
+namespace motordata {
+
+QString fitStand(const StandData& data, const QString& name, std::vector<QuantityFit>& out)
+{
+    std::vector<QuantityFit> fits;
+    for (const Series& s : data.series) {
+        QuantityFit f {s, fitCubic(s.duty, s.value)};
+        bool finite = std::isfinite(f.fit.rmsResidual) && std::isfinite(f.fit.rSquared);
+        for (double k : f.fit.coefficients)
+            finite = finite && std::isfinite(k);
+        if (!finite)
+            return QStringLiteral("%1: the %2 from %3 gives no finite cubic: its values are too large")
+                .arg(name, QLatin1String(quantityName(s.quantity)), s.source);
+        fits.push_back(std::move(f));
+    }
+    out = std::move(fits);
+    return {};
+}
+
+QString fitStandFile(const QString& path, std::vector<QuantityFit>& out, QStringList* ignoredColumns)
+{
+    StandData data;
+    QString problem = readStandFile(path, data);
+    if (problem.isEmpty())
+        problem = fitStand(data, path, out);
+    if (problem.isEmpty() && ignoredColumns)
+        *ignoredColumns = data.ignoredColumns;
+    return problem;
+}
+
+QString coefficientName(Quantity q, int element)
+{
+    return QStringLiteral("%1[%2]").arg(QLatin1String(polyName(q))).arg(element);
+}
+
+} // namespace motordata

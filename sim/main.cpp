@@ -1,4 +1,5 @@
 // vintorel-sim: the window's physics without the window, as fast as it computes, CSV on stdout.
+#include "fitmotor.h"
 #include "flight.h"
 #include "output.h"
 #include "plan.h"
@@ -30,6 +31,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vintorel-sim"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VINTOREL_VERSION));
+    if (isFitMotor(QCoreApplication::arguments()))
+        return fitMotor(QCoreApplication::arguments());
 
     RunPlan plan;
     const ParseOutcome outcome = parseCommandLine(QCoreApplication::arguments(), plan);

@@ -1,0 +1,134 @@
+#include "fitmotor.h"
+
+#include "motorfit.h"
+
+#include <QCommandLineParser>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int badInput = 2;
+constexpr int outputFailed = 1;
+const char* const command = "fit-motor";
+
+int complain(const QString& problem, int status)
+{
+    std::fprintf(stderr, "vintorel-sim %s: %s\n", command, qUtf8Printable(problem));
+    return status;
+}
+
+// Round-trips through QString::toDouble, as --params and the line edits read it.
+QString exact(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+
+QString parameterLines(const motordata::QuantityFit& f, const QString& indent)
+{
+    QString text;
+    for (int e = 0; e < 4; ++e)
+        text += QStringLiteral("%1%2 = %3\n")
+                    .arg(indent, motordata::coefficientName(f.series.quantity, e),
+                        exact(f.fit.coefficients[e]));
+    return text;
+}
+
+QString report(
+    const QString& path, const std::vector<motordata::QuantityFit>& fits, const QStringList& ignored)
+{
+    QString text = QStringLiteral("stand file %1\n").arg(path);
+    if (!ignored.isEmpty())
+        text += QStringLiteral("ignored columns: %1\n").arg(ignored.join(QStringLiteral(", ")));
+    for (const motordata::QuantityFit& f : fits) {
+        const auto [lo, hi] = std::minmax_element(f.series.duty.begin(), f.series.duty.end());
+        const QString unit = QString::fromUtf8(motordata::unitName(f.series.quantity));
+        text += QStringLiteral("\n%1 from %2, %3: %4 points, duty %5 … %6\n")
+                    .arg(QLatin1String(motordata::quantityName(f.series.quantity)), f.series.source, unit)
+                    .arg(f.series.duty.size())
+                    .arg(*lo)
+                    .arg(*hi);
+        text += parameterLines(f, QStringLiteral("  "));
+        text += QStringLiteral("  RMS residual %1 %2, largest %3 %2 at duty %4, R² %5\n")
+                    .arg(f.fit.rmsResidual, 0, 'g', 4)
+                    .arg(unit)
+                    .arg(f.fit.largestResidual, 0, 'g', 4)
+                    .arg(f.fit.largestAtDuty)
+                    .arg(f.fit.rSquared, 0, 'g', 8);
+    }
+    return text;
+}
+
+QString writeParameters(
+    const QString& target, const QString& standPath, const std::vector<motordata::QuantityFit>& fits)
+{
+    QString text = QStringLiteral("# Motor cubics fitted to %1 by vintorel-sim fit-motor\n").arg(standPath);
+    for (const motordata::QuantityFit& f : fits)
+        text += parameterLines(f, {});
+    QSaveFile file(target);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("cannot write %1: %2").arg(target, file.errorString());
+    return {};
+}
+
+} // namespace
+
+bool isFitMotor(const QStringList& arguments)
+{
+    return arguments.value(1) == QLatin1String(command);
+}
+
+int fitMotor(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Fits the motor model's four cubics of the PWM duty to a thrust-stand CSV and prints each\n"
+        "one's coefficients (k3 first, as --params takes them) with its residuals. The header names\n"
+        "duty (0 to 1) and any of thrust_kg, thrust_g or thrust_N (lift, N divided by 9.8),\n"
+        "torque_Nm, rpm or rad_s, power_W or voltage_V with current_A.\n"
+        "Bad input: one line on standard error, exit status 2, nothing written."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption write(
+        "write-params", "Also write the coefficients to FILE, as --params reads them.", "FILE");
+    parser.addOption(write);
+    parser.addPositionalArgument(
+        QStringLiteral("STAND.csv"), QStringLiteral("The thrust-stand measurements."));
+
+    QStringList rest = arguments;
+    rest.removeAt(1); // the parser sees the options of fit-motor only
+    if (!parser.parse(rest))
+        return complain(parser.errorText(), badInput);
+    if (parser.isSet(help)) {
+        std::fputs(qUtf8Printable(parser.helpText().replace(
+                       QLatin1String("[options]"), QStringLiteral("%1 [options]").arg(command))),
+            stdout);
+        return 0;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1)
+        return complain(positional.isEmpty()
+                ? QStringLiteral("expected one stand file")
+                : QStringLiteral("unexpected argument \"%1\"").arg(positional[1]),
+            badInput);
+
+    const QString path = positional[0];
+    std::vector<motordata::QuantityFit> fits;
+    QStringList ignored;
+    const QString problem = motordata::fitStandFile(path, fits, &ignored);
+    if (!problem.isEmpty())
+        return complain(problem, badInput);
+
+    if (parser.isSet(write)) {
+        const QString failure = writeParameters(parser.value(write), path, fits);
+        if (!failure.isEmpty())
+            return complain(failure, outputFailed);
+    }
+    const std::string out = report(path, fits, ignored).toStdString();
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+        return complain(QStringLiteral("cannot write to standard output"), outputFailed);
+    return 0;
+}

@@ -1,0 +1,135 @@
+// Runs the real vintorel-sim fit-motor, then flies what it wrote.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Result runSim(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(VINTOREL_SIM_PATH), arguments);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+        QString::fromUtf8(p.readAllStandardError())};
+}
+
+const char* const coefficientColumns = "liftPoly[0],liftPoly[1],liftPoly[2],liftPoly[3],"
+                                       "torquePoly[0],torquePoly[1],torquePoly[2],torquePoly[3],"
+                                       "propSpeedPoly[0],propSpeedPoly[1],propSpeedPoly[2],propSpeedPoly[3],"
+                                       "powerPoly[0],powerPoly[1],powerPoly[2],powerPoly[3]";
+
+} // namespace
+
+class TestFitMotor : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString writeFile(const QString& name, const QByteArray& text)
+    {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+            qFatal("cannot write %s", qPrintable(f.fileName()));
+        return f.fileName();
+    }
+
+private slots:
+    void writtenParametersFlyAsPrinted();
+    void badInputWritesNothing_data();
+    void badInputWritesNothing();
+};
+
+void TestFitMotor::writtenParametersFlyAsPrinted()
+{
+    const QString stand = QStringLiteral(VINTOREL_EXAMPLE_STAND);
+    const QString params = dir.filePath(QStringLiteral("fitted.params"));
+    const Result fit = runSim({QStringLiteral("fit-motor"), stand, QStringLiteral("--write-params"), params});
+    QCOMPARE(fit.status, 0);
+    QCOMPARE(fit.err, QString());
+
+    // Each of the sixteen coefficients is printed as the file has it, and the runner's --params
+    // stores exactly those numbers: the same text read back is the same double.
+    QFile file(params);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList names, values;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QStringList parts = line.split(QStringLiteral(" = "));
+        QCOMPARE(parts.size(), 2);
+        names << parts[0];
+        values << parts[1];
+        QVERIFY2(fit.out.contains("  " + line + '\n'), qPrintable(line));
+    }
+    QCOMPARE(names.join(','), QString::fromLatin1(coefficientColumns));
+    QVERIFY(fit.out.contains(QStringLiteral("lift from thrust_g, kg: 43 points, duty 0.55 … 0.97\n")));
+    QVERIFY(fit.out.contains(QStringLiteral("power from voltage_V·current_A, W: 43 points")));
+    QCOMPARE(fit.out.count(QStringLiteral("RMS residual")), 4);
+
+    const Result flight = runSim({QStringLiteral("--params"), params, QStringLiteral("--ticks"),
+        QStringLiteral("1"), QStringLiteral("--every"), QStringLiteral("1"), QStringLiteral("--columns"),
+        QString::fromLatin1(coefficientColumns)});
+    QCOMPARE(flight.status, 0);
+    const QStringList rows = flight.out.split('\n');
+    QVERIFY(rows.size() >= 2);
+    const QStringList cells = rows[1].split(',');
+    QCOMPARE(cells.size(), 16);
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(cells[i].toDouble(), values[i].toDouble());
+}
+
+void TestFitMotor::badInputWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("stand"); // empty: no file at all
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("says");
+
+    const QByteArray good = "duty,thrust_kg\n0.55,2.2\n0.65,2.6\n0.75,3.0\n0.85,3.3\n";
+    QTest::newRow("bad row") << QByteArray("duty,thrust_kg\n0.55,2.2\n0.65,lots\n") << QStringList() << 2
+                             << "stand.csv:3: \"lots\" in column thrust_kg is not a number";
+    QTest::newRow("missing file") << QByteArray() << QStringList() << 2 << "cannot read stand file";
+    QTest::newRow("second stand file")
+        << good << QStringList {QStringLiteral("other.csv")} << 2 << "unexpected argument \"other.csv\"";
+    QTest::newRow("unknown option") << good << QStringList {QStringLiteral("--every=3")} << 2 << "every";
+    QTest::newRow("parameters not writable")
+        << good << QStringList {QStringLiteral("--write-params"), QStringLiteral("no/such/dir/fit.params")}
+        << 1 << "cannot write no/such/dir/fit.params";
+}
+
+void TestFitMotor::badInputWritesNothing()
+{
+    QFETCH(QByteArray, stand);
+    QFETCH(QStringList, extra);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+
+    QDir::setCurrent(dir.path());
+    const QString path = QStringLiteral("stand.csv");
+    QFile::remove(path);
+    if (!stand.isEmpty())
+        writeFile(path, stand);
+    const QString params = QStringLiteral("fit.params");
+    QFile::remove(params);
+    const bool ownTarget = extra.contains(QStringLiteral("--write-params"));
+    const Result r = runSim(QStringList {QStringLiteral("fit-motor"), path} + extra
+        + (ownTarget ? QStringList() : QStringList {QStringLiteral("--write-params"), params}));
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.startsWith(QStringLiteral("vintorel-sim fit-motor: ")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(says), qPrintable(r.err));
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY(r.err.endsWith('\n'));
+    QVERIFY(!QFile::exists(params));
+}
+
+QTEST_APPLESS_MAIN(TestFitMotor)
+#include "test_fitmotor.moc"

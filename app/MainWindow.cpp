@@ -89,7 +89,7 @@ void MainWindow::showCraft()
 {
     Construct3D* view = ui->openGLWidget_2;
     const double aspect = double(view->width()) / double(std::max(view->height(), 1));
-    view->withState([aspect](SimState& s) { applyPose(s, craftPose(s, aspect)); });
+    view->record().withState([aspect](SimState& s) { applyPose(s, craftPose(s, aspect)); });
     view->update();
 }
 
@@ -97,13 +97,13 @@ void MainWindow::showTether()
 {
     Construct3D* view = ui->openGLWidget_2;
     const double aspect = double(view->width()) / double(std::max(view->height(), 1));
-    view->withState([aspect](SimState& s) { applyPose(s, tetherPose(s, aspect)); });
+    view->record().withState([aspect](SimState& s) { applyPose(s, tetherPose(s, aspect)); });
     view->update();
 }
 
 void MainWindow::homeView()
 {
-    ui->openGLWidget_2->withState([](SimState& s) { applyHomePose(s); });
+    ui->openGLWidget_2->record().withState([](SimState& s) { applyHomePose(s); });
     ui->openGLWidget_2->update();
 }
 

@@ -116,7 +116,7 @@ void TestMenus::shortcutsWhileTheViewHasFocus()
     view->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view));
     // Turned away from every pose first, so each of them visibly changes the camera.
-    view->withState([](SimState& s) {
+    view->record().withState([](SimState& s) {
         s.viewAngleX = 10;
         s.viewAngleZ = -150;
         s.cameraOffsetX = 7;
@@ -125,7 +125,7 @@ void TestMenus::shortcutsWhileTheViewHasFocus()
     QSignalSpy triggered(w.findChild<QAction*>(action), &QAction::triggered);
     QTest::keyClick(view, Qt::Key(key));
     QCOMPARE(triggered.count(), 1);
-    const SimState s = view->snapshot();
+    const SimState s = view->record().snapshot();
     QVERIFY(s.viewAngleX != 10.0f);
     QVERIFY(s.cameraOffsetX != 7.0f);
 }

@@ -5,9 +5,11 @@
 #include "Physics.h"
 #include "commands.h"
 #include "parameters.h"
+#include "readouts.h"
 #include "telemetry.h"
 #include "ui_mainwindow.h"
 
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QThread>
 
@@ -28,6 +30,12 @@ MainWindow::MainWindow(QWidget* parent)
 
     connect(this, &MainWindow::Dinamika, physics, &Physics::Dinamika);
     connect(physics, &Physics::time_HZ, this, &MainWindow::time_HZ);
+
+    for (const Readout& row : readoutTable()) {
+        QWidget* widget = findChild<QWidget*>(QLatin1String(row.widget));
+        Q_ASSERT_X(widget, "read-out table", row.widget);
+        readoutWidgets.emplace_back(&row, widget);
+    }
 }
 
 MainWindow::~MainWindow()
@@ -148,18 +156,20 @@ void MainWindow::time_HZ(int ms)
     // Everything is read from one copy taken under the lock; the widgets are then
     // written unlocked, since writing "g:" runs its binding, which takes the lock.
     SimState s = ui->openGLWidget_2->record().snapshot();
-    const double rate = s.physicsRate;
-    const double rate2 = double(s.physicsRate * s.physicsRate);
 
     if (ms > 0) // the worker always reports at least 1 ms; 0 would divide by zero
         ui->lineEdit_19->setText(QString::number(1000 / ms));
 
-    ui->lineEdit->setText(QString::number(double(s.viewAngleX), 'g', 6));
-    ui->lineEdit_2->setText(QString::number(double(s.viewAngleY), 'g', 6));
-    ui->lineEdit_3->setText(QString::number(double(s.viewAngleZ), 'g', 6));
-    ui->lineEdit_4->setText(QString::number(-double(s.viewShiftX), 'g', 6));
-    ui->lineEdit_5->setText(QString::number(double(s.viewShiftY), 'g', 6));
-    ui->lineEdit_6->setText(QString::number(-double(s.viewShiftZ), 'g', 6));
+    // The cable page keeps its last values while the cable is off.
+    for (const auto& [row, widget] : readoutWidgets) {
+        if (row->whileCabled && !s.cableConnected)
+            continue;
+        const double value = readoutValue(*row, s);
+        if (auto* box = qobject_cast<QDoubleSpinBox*>(widget))
+            box->setValue(value);
+        else
+            static_cast<QLineEdit*>(widget)->setText(QString::number(value, 'g', 6));
+    }
 
     if (s.onlineReadout) {
         const PositionBoxes values = positionAndAttitudeBoxes(s);
@@ -167,35 +177,7 @@ void MainWindow::time_HZ(int ms)
         for (size_t i = 0; i < boxes.size(); ++i)
             boxes[i]->setValue(values[i]);
     }
-
-    ui->doubleSpinBox->setValue(rate * s.bodyVelocityX);
-    ui->doubleSpinBox_2->setValue(rate * s.bodyVelocityY);
-    ui->doubleSpinBox_3->setValue(rate * s.bodyVelocityZ);
-    ui->doubleSpinBox_4->setValue(rate2 * s.accelBodyX);
-    ui->doubleSpinBox_5->setValue(rate2 * s.accelBodyY);
-    ui->doubleSpinBox_6->setValue(rate2 * -s.accelBodyZ);
-    ui->doubleSpinBox_7->setValue(rate * s.angVelX);
-    ui->doubleSpinBox_8->setValue(rate * s.angVelY);
-    ui->doubleSpinBox_9->setValue(rate * s.angVelZ);
-    ui->doubleSpinBox_10->setValue(rate2 * s.angAccelX);
-    ui->doubleSpinBox_11->setValue(rate2 * s.angAccelY);
-    ui->doubleSpinBox_12->setValue(rate2 * s.angAccelZ);
-    ui->doubleSpinBox_13->setValue(rate2 * s.gravity);
-    ui->doubleSpinBox_15->setValue(s.pitchDeg);
-    ui->doubleSpinBox_14->setValue(s.rollDeg);
-    ui->doubleSpinBox_16->setValue(s.uprightDeg);
-    ui->doubleSpinBox_51->setValue(s.headingDeg);
-    ui->doubleSpinBox_58->setValue(rate * s.tiltDeflection);
-    ui->doubleSpinBox_54->setValue(s.powerAverage);
-    ui->doubleSpinBox_114->setValue(s.motors[TK1].energyWh);
-    ui->doubleSpinBox_115->setValue(s.motors[TK2].energyWh);
-    ui->doubleSpinBox_116->setValue(s.motors[TS11].energyWh);
-    ui->doubleSpinBox_119->setValue(s.motors[TS12].energyWh);
-    ui->doubleSpinBox_117->setValue(s.motors[TS21].energyWh);
-    ui->doubleSpinBox_118->setValue(s.motors[TS22].energyWh);
-    ui->doubleSpinBox_122->setValue(s.energyTotalWh);
     ui->timeEdit->setTime(s.flightTime);
-    ui->doubleSpinBox_120->setValue(s.travelX);
 
     const QTime estimateBefore = s.flightTimeEstimate;
     const int percent = updateBattery(s, ui->progressBar->value());
@@ -209,17 +191,6 @@ void MainWindow::time_HZ(int ms)
         }
         ui->progressBar->setValue(percent);
         ui->progressBar->setFormat(batteryFormat(s));
-    }
-
-    if (s.cableConnected) {
-        ui->doubleSpinBox_78->setValue(s.cableHeightDiff);
-        ui->doubleSpinBox_62->setValue(s.cableSpan);
-        ui->doubleSpinBox_76->setValue(s.catenaryParam);
-        ui->doubleSpinBox_80->setValue(s.cableHorizForce);
-        ui->doubleSpinBox_66->setValue(s.cableVertexOffset);
-        ui->doubleSpinBox_75->setValue(s.cableSag);
-        ui->doubleSpinBox_82->setValue(s.cableTension);
-        ui->doubleSpinBox_83->setValue(s.cableVertForce);
     }
 }
 

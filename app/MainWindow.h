@@ -3,6 +3,8 @@
 #include <QMainWindow>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QDoubleSpinBox;
@@ -10,6 +12,7 @@ class QMenu;
 class QThread;
 class Physics;
 class Ui_MainWindow;
+struct Readout;
 
 // The window: owns the form, the worker thread and the worker. Its slots are
 // connected by name at the end of the form's set-up; each parameter slot forwards
@@ -168,4 +171,7 @@ private:
 
     std::array<QDoubleSpinBox*, 6> dutyBoxes() const; // doubleSpinBox_29 … _34: tk1 tk2 ts11 ts12 ts21 ts22
     std::array<QDoubleSpinBox*, 12> positionBoxes() const; // dX dY dZ Ax Ay Az Bx By Bz Cx Cy Cz
+
+    // The widgets of the read-out table (control/readouts.h), found by name once.
+    std::vector<std::pair<const Readout*, QWidget*>> readoutWidgets;
 };

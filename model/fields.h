@@ -37,3 +37,9 @@ const Field* findField(const QString& name);
 // What a stored value is multiplied by to give SI: the rate, the rate² (integer product, as the
 // read-outs take it), 1/1000 for the time members (ms → s), otherwise 1.
 double siFactor(const Field& field, const SimState& s);
+
+// The stored value in SI: get(s) × siFactor(field, s).
+inline double siValue(const Field& field, const SimState& s)
+{
+    return field.get(s) * siFactor(field, s);
+}

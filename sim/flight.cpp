@@ -2,6 +2,7 @@
 
 #include "fields.h"
 #include "parameters.h"
+#include "readouts.h"
 #include "steps.h"
 #include "telemetry.h"
 
@@ -133,24 +134,26 @@ RateChangeInputs Flight::rateChangeInputs() const
 
 RateChangeInputs Flight::rateChangeInputs(const SimState& s) const
 {
-    const double rate = s.physicsRate;
-    const double rate2 = s.physicsRate * s.physicsRate;
+    // What a read-out box shows after the last refresh.
+    const auto box = [&s](const char* widget, double lo = -readoutLimit, double hi = readoutLimit) {
+        return shown(readoutValue(*findReadout(QLatin1String(widget)), s), lo, hi);
+    };
     const Parameter* g = findParameter(QStringLiteral("gravity"));
     RateChangeInputs in {};
-    in.bodyVelocity[0] = shown(rate * s.bodyVelocityX);
-    in.bodyVelocity[1] = shown(rate * s.bodyVelocityY);
-    in.bodyVelocity[2] = shown(rate * s.bodyVelocityZ);
-    in.angVel[0] = shown(rate * s.angVelX);
-    in.angVel[1] = shown(rate * s.angVelY);
-    in.angVel[2] = shown(rate * s.angVelZ);
+    in.bodyVelocity[0] = box("doubleSpinBox");
+    in.bodyVelocity[1] = box("doubleSpinBox_2");
+    in.bodyVelocity[2] = box("doubleSpinBox_3");
+    in.angVel[0] = box("doubleSpinBox_7");
+    in.angVel[1] = box("doubleSpinBox_8");
+    in.angVel[2] = box("doubleSpinBox_9");
     for (int i = 0; i < 3; ++i) {
         in.accelAdd[i] = panel.accelAdd[i];
         in.angAccelAdd[i] = panel.angAccelAdd[i];
     }
     // The refresh writes "g:" from the record every tick, so the box holds the record's value.
-    in.gravity = shown(rate2 * s.gravity, g->minimum, g->maximum);
+    in.gravity = box("doubleSpinBox_13", g->minimum, g->maximum);
     in.targetSpeed = panel.targetSpeed;
-    in.tiltDeflection = shown(rate * s.tiltDeflection);
+    in.tiltDeflection = box("doubleSpinBox_58");
     return in;
 }
 

@@ -108,7 +108,7 @@ void appendRow(std::string& out, const std::vector<Column>& columns, const Fligh
         case Column::Member:
             if (c.blankWhileDisconnected && !s.cableConnected)
                 break;
-            appendNumber(out, units == Units::SI ? c.field->get(s) * siFactor(*c.field, s) : c.field->get(s));
+            appendNumber(out, units == Units::SI ? siValue(*c.field, s) : c.field->get(s));
             break;
         }
     }

@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "fields.h"
 #include "parameters.h"
+#include "readouts.h"
 #include "steps.h"
 #include "telemetry.h"
 
@@ -56,6 +57,8 @@ private slots:
     void rateChangeWithoutEffect();
     void battery_data();
     void battery();
+    void readoutTableShowsEachWidgetOnce();
+    void readoutsNegateWhereTheBoxSays();
 };
 
 void TestControl::tableCoversEveryBindingOnce()
@@ -217,6 +220,43 @@ void TestControl::battery()
     s.flightTime = QTime(0, 0).addSecs(flightSeconds);
     QCOMPARE(updateBattery(s, barValue), percent);
     QCOMPARE(s.flightTimeEstimate.toString(QStringLiteral("hh:mm:ss")), estimate);
+}
+
+void TestControl::readoutTableShowsEachWidgetOnce()
+{
+    QSet<QString> widgets;
+    for (const Readout& r : readoutTable()) {
+        const QString widget = QString::fromLatin1(r.widget);
+        QVERIFY2(!widgets.contains(widget), r.widget);
+        widgets.insert(widget);
+        QCOMPARE(findReadout(widget), &r);
+        QCOMPARE(r.field, findField(QLatin1String(r.member)));
+        QVERIFY2(r.sign == 1 || r.sign == -1, r.widget);
+        // A read-out box is written every refresh: a binding on it would fight the refresh, except
+        // for "g:", which stores back what it shows.
+        QVERIFY2(!findParameterForWidget(widget) || widget == QLatin1String("doubleSpinBox_13"), r.widget);
+    }
+    QCOMPARE(int(widgets.size()), 41);
+    QCOMPARE(findReadout(QStringLiteral("doubleSpinBox_19")), nullptr); // a position box, not a read-out
+}
+
+// Only "aZ" and the camera's "X:" and "Z:" show their member negated; the sign applies after SI.
+void TestControl::readoutsNegateWhereTheBoxSays()
+{
+    SimState s;
+    s.physicsRate = 20;
+    s.accelBodyZ = -0.0025;
+    s.viewShiftX = 1.5f;
+    s.viewShiftY = 2.5f;
+    s.viewShiftZ = -0.75f;
+    QCOMPARE(readoutValue(*findReadout(QStringLiteral("doubleSpinBox_6")), s), 1.0);
+    QCOMPARE(readoutValue(*findReadout(QStringLiteral("lineEdit_4")), s), -1.5);
+    QCOMPARE(readoutValue(*findReadout(QStringLiteral("lineEdit_5")), s), 2.5);
+    QCOMPARE(readoutValue(*findReadout(QStringLiteral("lineEdit_6")), s), 0.75);
+    int negated = 0;
+    for (const Readout& r : readoutTable())
+        negated += r.sign < 0;
+    QCOMPARE(negated, 3);
 }
 
 QTEST_APPLESS_MAIN(TestControl)

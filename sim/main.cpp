@@ -3,6 +3,7 @@
 #include "flight.h"
 #include "output.h"
 #include "plan.h"
+#include "sweep.h"
 
 #include <QCoreApplication>
 
@@ -33,6 +34,8 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(VINTOREL_VERSION));
     if (isFitMotor(QCoreApplication::arguments()))
         return fitMotor(QCoreApplication::arguments());
+    if (app.arguments().value(1) == QLatin1String("sweep"))
+        return runSweep(app.arguments());
 
     RunPlan plan;
     const ParseOutcome outcome = parseCommandLine(QCoreApplication::arguments(), plan);

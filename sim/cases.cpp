@@ -1,0 +1,217 @@
+#include "cases.h"
+
+#include "fields.h"
+#include "output.h"
+#include "parameters.h"
+
+#include <QFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Far more than any machine flies, small enough that counting cases never overflows.
+constexpr long long mostCases = 100'000'000;
+
+// Digits after the decimal point of a number as written, less its exponent: "0.25" 2, "5" 0,
+// "1.5e-3" 4.
+int decimalsWritten(const QString& text)
+{
+    QString mantissa = text.trimmed().toLower();
+    int exponent = 0;
+    const int e = mantissa.indexOf('e');
+    if (e >= 0) {
+        exponent = mantissa.mid(e + 1).toInt();
+        mantissa.truncate(e);
+    }
+    const int point = mantissa.indexOf('.');
+    const int digits = point < 0 ? 0 : mantissa.size() - point - 1;
+    return std::clamp(digits - exponent, 0, 17);
+}
+
+QString shortest(double value)
+{
+    std::string text;
+    appendNumber(text, value == 0 ? 0.0 : value); // no "-0"
+    return QString::fromStdString(text);
+}
+
+QString unquoted(const QString& cell)
+{
+    const QString t = cell.trimmed();
+    if (t.size() >= 2 && t.startsWith('"') && t.endsWith('"'))
+        return t.mid(1, t.size() - 2).trimmed();
+    return t;
+}
+
+} // namespace
+
+QString rangeValues(const QString& from, const QString& to, const QString& step, QStringList& out)
+{
+    bool okFrom = false;
+    bool okTo = false;
+    bool okStep = false;
+    const double a = from.trimmed().toDouble(&okFrom);
+    const double b = to.trimmed().toDouble(&okTo);
+    const double d = step.trimmed().toDouble(&okStep);
+    if (!okFrom || !okTo || !okStep || !std::isfinite(a) || !std::isfinite(b) || !std::isfinite(d))
+        return QStringLiteral("FROM, TO and STEP must be finite numbers");
+    if (d == 0)
+        return QStringLiteral("STEP must not be 0");
+    // A little slack so that 0:1.2:0.1 ends at 1.2 although 1.2 / 0.1 is 11.999999999999998.
+    const double steps = (b - a) / d;
+    if (!std::isfinite(steps) || steps < -1e-9)
+        return QStringLiteral("STEP does not lead from FROM to TO");
+    if (steps >= double(mostCases))
+        return QStringLiteral("more than %1 values").arg(mostCases);
+    const long long n = (long long)std::floor(steps + 1e-9) + 1;
+    const int decimals = std::max(decimalsWritten(from), decimalsWritten(step));
+    out.clear();
+    for (long long i = 0; i < n; ++i) {
+        const double value = a + double(i) * d;
+        out << shortest(QString::number(value, 'f', decimals).toDouble());
+    }
+    return {};
+}
+
+bool CaseList::isSettable(const QString& name)
+{
+    return name == QLatin1String("physicsRate") || findField(name) || findParameter(name);
+}
+
+QString CaseList::addVary(const QString& text)
+{
+    const QString where = QStringLiteral("--vary %1: ").arg(text);
+    if (!casesPath.isEmpty())
+        return where + QStringLiteral("--vary and --cases exclude each other");
+    const int eq = text.indexOf('=');
+    const QString name = eq < 0 ? QString() : text.left(eq).trimmed();
+    const QString spec = text.mid(eq + 1).trimmed();
+    if (name.isEmpty() || spec.isEmpty())
+        return where + QStringLiteral("expected NAME=FROM:TO:STEP or NAME=V1,V2,…");
+    if (!isSettable(name))
+        return where + QStringLiteral("unknown name \"%1\"").arg(name);
+    if (varied.contains(name))
+        return where + QStringLiteral("%1 is varied twice").arg(name);
+
+    QStringList values;
+    if (spec.contains(':')) {
+        const QStringList parts = spec.split(':');
+        if (parts.size() != 3)
+            return where + QStringLiteral("expected NAME=FROM:TO:STEP");
+        const QString problem = rangeValues(parts[0], parts[1], parts[2], values);
+        if (!problem.isEmpty())
+            return where + problem;
+    } else {
+        for (const QString& v : spec.split(',')) {
+            if (v.trimmed().isEmpty())
+                return where + QStringLiteral("an empty value in the list");
+            values << v.trimmed();
+        }
+    }
+    if (count() * double(values.size()) > double(mostCases))
+        return where + QStringLiteral("more than %1 cases").arg(mostCases);
+    varied << name;
+    axes.push_back(values);
+    return {};
+}
+
+QString CaseList::readCasesFile(const QString& path)
+{
+    if (!varied.isEmpty() || !casesPath.isEmpty())
+        return QStringLiteral("--cases %1: --vary and --cases exclude each other, and --cases comes once")
+            .arg(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("cannot read cases file %1: %2").arg(path, file.errorString());
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    QStringList header;
+    std::vector<QStringList> readRows;
+    std::vector<int> readLines;
+    int lineNumber = 0;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        ++lineNumber;
+        const QString where = QStringLiteral("%1:%2: ").arg(path).arg(lineNumber);
+        if (line.trimmed().isEmpty() || line.trimmed().startsWith('#'))
+            continue;
+        QStringList cells;
+        for (const QString& cell : line.split(','))
+            cells << unquoted(cell);
+        if (header.isEmpty()) {
+            for (const QString& name : cells) {
+                if (name.isEmpty())
+                    return where + QStringLiteral("an empty name in the header");
+                if (!isSettable(name))
+                    return where + QStringLiteral("unknown name \"%1\"").arg(name);
+                if (header.contains(name))
+                    return where + QStringLiteral("%1 appears twice in the header").arg(name);
+                header << name;
+            }
+            continue;
+        }
+        if (cells.size() != header.size())
+            return where
+                + QStringLiteral("%1 values for the %2 names of the header")
+                      .arg(cells.size())
+                      .arg(header.size());
+        for (int i = 0; i < cells.size(); ++i)
+            if (cells[i].isEmpty())
+                return where + QStringLiteral("no value for %1").arg(header[i]);
+        if (readRows.size() >= std::size_t(mostCases))
+            return where + QStringLiteral("more than %1 cases").arg(mostCases);
+        readRows.push_back(cells);
+        readLines.push_back(lineNumber);
+    }
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("cannot read cases file %1: %2").arg(path, file.errorString());
+    if (header.isEmpty())
+        return QStringLiteral("%1: no header of member names").arg(path);
+    if (readRows.empty())
+        return QStringLiteral("%1: a header and no cases").arg(path);
+    varied = header;
+    rows = std::move(readRows);
+    lines = std::move(readLines);
+    casesPath = path;
+    return {};
+}
+
+long long CaseList::count() const
+{
+    if (!casesPath.isEmpty())
+        return (long long)rows.size();
+    if (axes.empty())
+        return 0;
+    long long n = 1;
+    for (const QStringList& axis : axes)
+        n *= axis.size();
+    return n;
+}
+
+QStringList CaseList::values(long long caseNumber) const
+{
+    const long long index = caseNumber - 1;
+    if (!casesPath.isEmpty())
+        return rows[std::size_t(index)];
+    // Mixed radix, the last name the fastest digit.
+    QStringList out;
+    for (int i = 0; i < varied.size(); ++i)
+        out << QString();
+    long long rest = index;
+    for (int i = int(axes.size()) - 1; i >= 0; --i) {
+        const long long size = axes[std::size_t(i)].size();
+        out[i] = axes[std::size_t(i)][int(rest % size)];
+        rest /= size;
+    }
+    return out;
+}
+
+QString CaseList::origin(long long caseNumber) const
+{
+    if (!casesPath.isEmpty())
+        return QStringLiteral("%1:%2").arg(casesPath).arg(lines[std::size_t(caseNumber - 1)]);
+    return QStringLiteral("--vary");
+}

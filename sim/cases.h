@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The cases of a sweep: the cross product of --vary lists, or the rows of a cases file. A case is
+// one value text per varied name, applied as --set would apply it after the sweep's own settings.
+//
+// Case order of a cross product: the first --vary changes slowest, the last fastest, as nested
+// loops written in the order of the options. Cases are numbered from 1.
+class CaseList {
+public:
+    // "NAME=FROM:TO:STEP" (FROM, FROM + STEP, FROM + 2·STEP, … up to TO) or "NAME=V1,V2,…".
+    // An empty string or the problem; a problem leaves the list unchanged.
+    QString addVary(const QString& text);
+
+    // A CSV file: a header of member names, then one case a row. Blank lines and lines starting
+    // with '#' are skipped. An empty string or the problem with the file and line.
+    QString readCasesFile(const QString& path);
+
+    const QStringList& names() const { return varied; }
+    long long count() const;
+    QStringList values(long long caseNumber) const; // 1 … count()
+    QString origin(long long caseNumber) const;     // where the values were written, for messages
+
+    // Whether a name can be set at all (a member of the record or a panel input).
+    static bool isSettable(const QString& name);
+
+private:
+    QStringList varied;
+    std::vector<QStringList> axes; // --vary: the values of each name
+    std::vector<QStringList> rows; // cases file: the values of each case
+    std::vector<int> lines;        // cases file: the line of each case
+    QString casesPath;
+};
+
+// The values of FROM:TO:STEP: FROM + i·STEP for i = 0, 1, … while it does not pass TO, each
+// rounded to the decimals written in FROM and STEP, so 0:1:0.1 gives 0.3 and never
+// 0.30000000000000004. An empty string or the problem.
+QString rangeValues(const QString& from, const QString& to, const QString& step, QStringList& out);

@@ -1,0 +1,302 @@
+// Runs the real `vintorel-sim sweep` as a user would: rows, jobs, shards, errors.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+Result runSim(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(VINTOREL_SIM_PATH), arguments);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+Result sweep(const QStringList& arguments)
+{
+    return runSim(QStringList {"sweep"} + arguments);
+}
+
+QList<QByteArray> lines(const QByteArray& csv)
+{
+    QList<QByteArray> out = csv.split('\n');
+    if (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+// The cells of a row, with a quoted last cell (an error holding commas) kept whole.
+QStringList cells(const QByteArray& row)
+{
+    const QString text = QString::fromUtf8(row);
+    const int quote = text.indexOf('"');
+    QStringList out = text.left(quote < 0 ? text.size() : quote).split(',');
+    if (quote >= 0)
+        out.last() = text.mid(quote + 1, text.size() - quote - 2).replace("\"\"", "\"");
+    return out;
+}
+
+} // namespace
+
+class TestSweep : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString writeFile(const QString& name, const QByteArray& text)
+    {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.write(text);
+        return f.fileName();
+    }
+
+    // Twelve short cases across two axes, with a rate change, so the cases differ in length.
+    const QStringList twelveCases {"--seconds", "4", "--vary", "payloadMass=1,6,11", "--vary",
+        "physicsRate=25,50", "--vary", "cableConnected=false,true"};
+
+private slots:
+    // The first --vary changes slowest; ranges give the decimals written, never an accumulated sum.
+    void casesComeInTheDocumentedOrder()
+    {
+        const Result r
+            = sweep({"--ticks", "0", "--vary", "payloadMass=2,1", "--vary", "escDutyMax=0.8:0.9:0.05"});
+        QCOMPARE(r.status, 0);
+        const QList<QByteArray> rows = lines(r.out);
+        QCOMPARE(rows.size(), 7);
+        QVERIFY2(rows[0].startsWith("case,payloadMass,escDutyMax,"), rows[0].constData());
+        QVERIFY(rows[0].endsWith(",warnings,error"));
+        const char* expected[] = {"1,2,0.8,", "2,2,0.85,", "3,2,0.9,", "4,1,0.8,", "5,1,0.85,", "6,1,0.9,"};
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(rows[i + 1].startsWith(expected[i]), rows[i + 1].constData());
+    }
+
+    void outputDoesNotDependOnJobs_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("cross product") << twelveCases;
+        const QString file = writeFile("cases.csv",
+            "# payload, height\n"
+            "payloadMass,targetHeight\n"
+            "3,2\n"
+            "\n"
+            "7,abc\n"
+            "\"5\",4\n");
+        QTest::newRow("cases file with a bad case") << QStringList {"--seconds", "3", "--cases", file};
+    }
+
+    void outputDoesNotDependOnJobs()
+    {
+        QFETCH(QStringList, arguments);
+        const Result one = sweep(arguments + QStringList {"--jobs", "1"});
+        QVERIFY2(one.status == 0 || one.status == 3, qPrintable(one.err));
+        QVERIFY(lines(one.out).size() > 3);
+        for (const QStringList& more :
+            {QStringList {"--jobs", "4"}, QStringList {"--jobs", "3", "--progress"}, QStringList {}}) {
+            const Result r = sweep(arguments + more);
+            QCOMPARE(r.status, one.status);
+            QCOMPARE(r.out, one.out);
+        }
+        // The progress line goes to standard error only, and is erased at the end.
+        const Result shown = sweep(arguments + QStringList {"--progress"});
+        QVERIFY2(shown.err.contains(QStringLiteral(" of %1 cases").arg(lines(one.out).size() - 1)),
+            qPrintable(shown.err));
+        QVERIFY(shown.err.endsWith('\r'));
+    }
+
+    void mergedShardsEqualTheWholeSweep_data()
+    {
+        QTest::addColumn<int>("shards");
+        QTest::newRow("one") << 1;
+        QTest::newRow("five, uneven") << 5;
+        QTest::newRow("more shards than cases") << 15;
+    }
+
+    void mergedShardsEqualTheWholeSweep()
+    {
+        QFETCH(int, shards);
+        const Result whole = sweep(twelveCases);
+        QCOMPARE(whole.status, 0);
+        QStringList files;
+        // Given in reverse, to show that the merge orders them.
+        for (int k = shards; k >= 1; --k) {
+            const Result part
+                = sweep(twelveCases + QStringList {"--shard", QStringLiteral("%1/%2").arg(k).arg(shards)});
+            QCOMPARE(part.status, 0);
+            files << writeFile(QStringLiteral("shard-%1-%2.csv").arg(k).arg(shards), part.out);
+        }
+        const Result merged = sweep(QStringList {"--merge"} + files);
+        QCOMPARE(merged.status, 0);
+        QCOMPARE(merged.out, whole.out);
+    }
+
+    void mergeRefusesIncompleteShards_data()
+    {
+        QTest::addColumn<QStringList>("shards"); // K/N of the sweep, or "K/N:cut" for a cut row
+        QTest::addColumn<QStringList>("problems");
+        QTest::newRow("a shard missing") << QStringList {
+            "1/3", "3/3"} << QStringList {"missing cases 2, 5, 8, 11 (shard 2/3: no file given)"};
+        QTest::newRow("a shard twice") << QStringList {"1/3", "2/3", "3/3", "2/3"}
+                                       << QStringList {"cases 2, 5, 8, 11 appear more than once"};
+        QTest::newRow("missing and twice") << QStringList {"1/2", "1/2"}
+                                           << QStringList {"cases 1, 3, 5, 7, 9, 11 appear more than once",
+                                                  "missing cases 2, 4, 6, 8, 10, 12 (shard 2/2"};
+        QTest::newRow("an interrupted shard")
+            << QStringList {"1/2", "2/2:cut"} << QStringList {"a row cut short"};
+        QTest::newRow("shards of different sweeps")
+            << QStringList {"1/2", "2/2:other"} << QStringList {"shards of different sweeps"};
+        QTest::newRow("not a shard") << QStringList {"1/2", "whole"}
+                                     << QStringList {"not the output of a sweep --shard"};
+    }
+
+    void mergeRefusesIncompleteShards()
+    {
+        QFETCH(QStringList, shards);
+        QFETCH(QStringList, problems);
+        QStringList files;
+        for (const QString& shard : shards) {
+            const QStringList parts = shard.split(':');
+            QStringList arguments = twelveCases;
+            if (parts.value(1) == "other")
+                arguments[1] = "5";
+            if (parts[0] != "whole")
+                arguments << "--shard" << parts[0];
+            QByteArray out = sweep(arguments).out;
+            if (parts.value(1) == "cut")
+                out.chop(2);
+            files << writeFile(
+                QStringLiteral("%1-%2.csv").arg(files.size()).arg(QString(shard).replace('/', '-')), out);
+        }
+        const Result r = sweep(QStringList {"--merge"} + files);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(r.err.count('\n'), problems.size());
+        for (const QString& problem : problems)
+            QVERIFY2(r.err.contains(problem), qPrintable(r.err));
+    }
+
+    // A bad value spoils its own row only; the others run and the status says so.
+    void aBadCaseFillsItsErrorAndTheOthersRun()
+    {
+        const Result r
+            = sweep({"--seconds", "2", "--vary", "payloadMass=2,abc,0,4", "--vary", "cableConnected=no,0"});
+        QCOMPARE(r.status, 3);
+        const QList<QByteArray> rows = lines(r.out);
+        QCOMPARE(rows.size(), 9);
+        const QStringList header = cells(rows[0]);
+        for (int c = 1; c <= 8; ++c) {
+            const QStringList row = cells(rows[c]);
+            QCOMPARE(row.size(), header.size());
+            QCOMPARE(row[0], QString::number(c));
+            const QString error = row.last();
+            // The payload is applied first, so its problem is the one a row names.
+            if (row[1] == "abc") {
+                QCOMPARE(error, QString("--vary: payloadMass=abc: expected a finite number"));
+            } else if (row[1] == "0") {
+                QVERIFY2(error.startsWith("--vary: payloadMass=0: out of range"), qPrintable(error));
+            } else if (row[2] == "no") {
+                QCOMPARE(error, QString("--vary: cableConnected=no: expected true, false, 1 or 0"));
+            } else {
+                QCOMPARE(error, QString());
+                QVERIFY(!row[header.indexOf("simulatedSeconds")].isEmpty());
+            }
+            if (!error.isEmpty())
+                QCOMPARE(row[header.indexOf("simulatedSeconds")], QString());
+        }
+    }
+
+    void malformedInputWritesNoRows_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("problem");
+        const QString headerOnly = writeFile("header.csv", "payloadMass,batteryMass\n");
+        const QString unknown = writeFile("unknown.csv", "payloadMass\n1\n");
+        const QString unknownName = writeFile("unknownname.csv", "payloadMass,altitude\n1,2\n");
+        const QString short_ = writeFile("short.csv", "payloadMass,batteryMass\n1,2\n3\n");
+        const QString empty = writeFile("empty.csv", "payloadMass,batteryMass\n1,\n");
+        QTest::newRow("no cases") << QStringList {"--seconds", "1"} << "give the cases";
+        QTest::newRow("no equals") << QStringList {"--vary", "payloadMass"} << "expected NAME=FROM:TO:STEP";
+        QTest::newRow("unknown name")
+            << QStringList {"--vary", "altitude=1,2"} << "unknown name \"altitude\"";
+        QTest::newRow("step zero") << QStringList {"--vary", "payloadMass=1:5:0"} << "STEP must not be 0";
+        QTest::newRow("wrong way") << QStringList {"--vary", "payloadMass=5:1:1"}
+                                   << "does not lead from FROM to TO";
+        QTest::newRow("not a number") << QStringList {"--vary", "payloadMass=1:x:1"} << "finite numbers";
+        QTest::newRow("four parts") << QStringList {"--vary", "payloadMass=1:2:3:4"} << "NAME=FROM:TO:STEP";
+        QTest::newRow("empty list value") << QStringList {"--vary", "payloadMass=1,,2"} << "an empty value";
+        QTest::newRow("varied twice") << QStringList {"--vary", "payloadMass=1", "--vary", "payloadMass=2"}
+                                      << "payloadMass is varied twice";
+        QTest::newRow("too many cases") << QStringList {"--vary", "payloadMass=1:10000:1", "--vary",
+            "batteryMass=1:100000:1"} << "more than";
+        QTest::newRow("vary and cases")
+            << QStringList {"--vary", "payloadMass=1", "--cases", unknown} << "exclude each other";
+        QTest::newRow("no cases file")
+            << QStringList {"--cases", dir.filePath("none.csv")} << "cannot read cases file";
+        QTest::newRow("header only") << QStringList {"--cases", headerOnly} << "a header and no cases";
+        QTest::newRow("unknown header name")
+            << QStringList {"--cases", unknownName} << unknownName + ":1: unknown name \"altitude\"";
+        QTest::newRow("short row") << QStringList {"--cases", short_}
+                                   << short_ + ":3: 1 values for the 2 names";
+        QTest::newRow("empty cell") << QStringList {"--cases", empty}
+                                    << empty + ":2: no value for batteryMass";
+        QTest::newRow("jobs zero") << QStringList {"--vary", "payloadMass=1", "--jobs", "0"} << "--jobs";
+        QTest::newRow("shard past its count")
+            << QStringList {"--vary", "payloadMass=1", "--shard", "4/3"} << "expected K/N with 1 ≤ K ≤ N";
+        QTest::newRow("bad shared setting") << QStringList {"--vary", "payloadMass=1", "--set",
+            "targetHeight=high"} << "expected a finite number";
+        QTest::newRow("single-run-only option")
+            << QStringList {"--vary", "payloadMass=1", "--columns", "tick"} << "columns";
+        QTest::newRow("merge with cases")
+            << QStringList {"--merge", "--vary", "payloadMass=1"} << "only the shard";
+    }
+
+    void malformedInputWritesNoRows()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, problem);
+        const Result r = sweep(arguments);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY2(r.err.contains(problem), qPrintable(r.err));
+        QVERIFY2(r.err.endsWith('\n') && r.err.count('\n') == 1, qPrintable(r.err));
+    }
+
+    // Ctrl-C while cases run: whole rows only, fewer than asked for, status 130.
+    void interruptLeavesWholeRows()
+    {
+        QProcess p;
+        p.start(QStringLiteral(VINTOREL_SIM_PATH),
+            {"sweep", "--jobs", "2", "--seconds", "20000", "--vary", "payloadMass=1:40:1"});
+        QByteArray out;
+        while (lines(out).size() < 3 && p.waitForReadyRead(-1))
+            out += p.readAllStandardOutput();
+        QVERIFY(lines(out).size() >= 3);
+        ::kill(pid_t(p.processId()), SIGINT);
+        QVERIFY(p.waitForFinished(-1));
+        out += p.readAllStandardOutput();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 130);
+        QVERIFY(out.endsWith('\n'));
+        const QList<QByteArray> rows = lines(out);
+        QVERIFY(rows.size() < 41);
+        const int columns = cells(rows[0]).size();
+        for (int i = 1; i < rows.size(); ++i) {
+            QCOMPARE(cells(rows[i]).size(), columns);
+            QVERIFY(rows[i].startsWith(QByteArray::number(i) + ','));
+        }
+    }
+};
+
+QTEST_MAIN(TestSweep)
+#include "test_sweep.moc"

@@ -59,6 +59,12 @@ private:
     KeptValues* previous;
 };
 
+// The counts the calling thread's guards go into now; nullptr outside every scope.
+inline const KeptValues* counting()
+{
+    return detail::currentCounts;
+}
+
 // Records that a guard at `site` kept a last value (nothing when no scope is counting).
 inline void countKept(Site site)
 {

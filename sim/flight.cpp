@@ -93,7 +93,7 @@ QString Flight::checkScripted()
     return {};
 }
 
-QString Flight::step()
+QString Flight::applyDueChanges()
 {
     while (nextScripted < plan->scripted.size()
         && double(elapsed) / 1000 >= plan->scripted[nextScripted].atSeconds) {
@@ -101,17 +101,20 @@ QString Flight::step()
         if (!problem.isEmpty())
             return problem;
     }
-    record.withState([&](SimState& s) {
-        tick(s);
-        ++tickCount;
-        elapsed += 1000 / s.physicsRate;
-        const int percent = updateBattery(s, bar);
-        if (percent >= 0)
-            bar = percent;
-        if (s.cableConnected)
-            largestTension = std::max(largestTension, s.cableTension);
-    });
     return {};
+}
+
+void Flight::tickOnce(SimState& s)
+{
+    tick(s);
+    ++tickCount;
+    elapsed += 1000 / s.physicsRate;
+    const int percent = updateBattery(s, bar);
+    // The bar's range ends at 100: energy given back (a negative power cubic) shows a full battery.
+    if (percent >= 0)
+        bar = std::min(percent, 100);
+    if (s.cableConnected)
+        largestTension = std::max(largestTension, s.cableTension);
 }
 
 bool Flight::finished() const

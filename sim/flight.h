@@ -19,7 +19,23 @@ public:
     QString checkScripted();
 
     // Applies the scripted changes that are due, then one tick and the battery read-out.
-    QString step();
+    QString step()
+    {
+        return step([](const SimState&) {});
+    }
+    // The same, then observe(record) under the record's lock right after the tick, with the
+    // guards still counting into this flight.
+    template <class Observe> QString step(Observe&& observe)
+    {
+        const QString problem = applyDueChanges();
+        if (!problem.isEmpty())
+            return problem;
+        record.withState([&](SimState& s) {
+            tickOnce(s);
+            observe(static_cast<const SimState&>(s));
+        });
+        return {};
+    }
 
     bool finished() const;
 
@@ -31,11 +47,14 @@ public:
     int batteryPercent() const { return bar; }                    // as the battery bar shows it
     double largestCableTension() const { return largestTension; } // N, while connected
     bool cableInRun() const; // connected now, or connected by a scripted change
+    std::size_t scriptedApplied() const { return nextScripted; } // scripted changes made so far
 
     // What the panel's boxes hold at this moment, for a rate change.
     RateChangeInputs rateChangeInputs() const;
 
 private:
+    QString applyDueChanges();
+    void tickOnce(SimState& s); // the tick, the clock and the battery read-out
     QString apply(const Assignment& a);
     QString apply(const Assignment& a, SimState& s); // under the record's lock
     RateChangeInputs rateChangeInputs(const SimState& s) const;

@@ -1,13 +1,17 @@
 // vintorel-sim: the window's physics without the window, as fast as it computes, CSV on stdout.
+#include "assessedflight.h"
 #include "fitmotor.h"
-#include "flight.h"
 #include "output.h"
 #include "plan.h"
+#include "progress.h"
 #include "sweep.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QSaveFile>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -62,19 +66,28 @@ int main(int argc, char* argv[])
         if (!problem.isEmpty())
             return complain(problem, badInput);
     }
+    // Opened before the first row (a path that cannot be written is bad input) and renamed into
+    // place only once complete, so an interrupted run leaves no half report.
+    QSaveFile reportFile(plan.reportPath);
+    if (!plan.reportPath.isEmpty() && !reportFile.open(QIODevice::WriteOnly))
+        return complain(
+            QStringLiteral("--report %1: cannot write: %2").arg(plan.reportPath, reportFile.errorString()),
+            badInput);
 
-    Flight flight;
-    flight.start(plan);
+    AssessedFlight assessed;
+    assessed.start(plan);
+    const Flight& flight = assessed.flight();
+    ProgressLine progress(plan, plan.progress || isatty(fileno(stderr)));
     std::string out;
     appendHeader(out, columns);
     appendRow(out, columns, flight, plan.units);
     bool writing = true;
-    while (!flight.finished() && writing) {
+    while (!assessed.finished() && writing) {
         const long long secondBefore = flight.elapsedMs() / 1000;
-        const QString problem = flight.step();
+        const QString problem = assessed.step();
         if (!problem.isEmpty())
             return complain(problem, badInput);
-        const bool last = flight.finished();
+        const bool last = assessed.finished();
         const bool due
             = plan.every > 0 ? flight.ticks() % plan.every == 0 : flight.elapsedMs() / 1000 > secondBefore;
         if (due || last)
@@ -83,11 +96,21 @@ int main(int argc, char* argv[])
             writing = write(out);
             out.clear();
         }
+        progress.update(flight);
     }
+    progress.erase();
     if (!writing || !write(out) || std::fflush(stdout) != 0 || std::ferror(stdout))
         return complain(QStringLiteral("cannot write the CSV to standard output"), outputFailed);
 
+    const FlightReport report = assessed.report();
     if (plan.summary)
-        std::fputs(summary(flight).c_str(), stderr);
+        std::fputs(qUtf8Printable(reportText(report)), stderr);
+    if (!plan.reportPath.isEmpty()) {
+        reportFile.write(QJsonDocument(report.toJson()).toJson());
+        if (!reportFile.commit())
+            return complain(QStringLiteral("--report %1: cannot write: %2")
+                                .arg(plan.reportPath, reportFile.errorString()),
+                outputFailed);
+    }
     return 0;
 }

@@ -114,30 +114,3 @@ void appendRow(std::string& out, const std::vector<Column>& columns, const Fligh
     }
     out += '\n';
 }
-
-std::string summary(const Flight& flight)
-{
-    const SimState& s = flight.state();
-    std::string out;
-    const auto line = [&out](const char* what, double value, const char* unit) {
-        out += what;
-        out += ": ";
-        appendNumber(out, value);
-        out += unit;
-        out += '\n';
-    };
-    line("simulated time", double(flight.elapsedMs()) / 1000, " s");
-    line("energy used", s.energyTotalWh, " Wh");
-    line("battery", flight.batteryPercent(), " %");
-    // As the battery bar computes it; a day or more is no time of day and the bar shows nothing.
-    out += "full-battery flight time: ";
-    out += s.flightTimeEstimate.isValid()
-        ? s.flightTimeEstimate.toString(QStringLiteral("hh:mm:ss")).toStdString() + " ("
-            + std::to_string(s.flightTimeEstimate.msecsSinceStartOfDay() / 1000) + " s)"
-        : std::string("24 h or more");
-    out += '\n';
-    line("distance travelX", s.travelX, " m");
-    line("average power", s.powerAverage, " W");
-    line("largest cable tension", flight.largestCableTension(), " N");
-    return out;
-}

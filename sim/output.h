@@ -27,6 +27,3 @@ void appendNumber(std::string& out, double value);
 
 void appendHeader(std::string& out, const std::vector<Column>& columns);
 void appendRow(std::string& out, const std::vector<Column>& columns, const Flight& flight, Units units);
-
-// The flight's summary, one "what: value" per line.
-std::string summary(const Flight& flight);

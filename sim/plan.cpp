@@ -49,6 +49,11 @@ QString parseScripted(const QString& text, ScriptedChange& out)
 
 } // namespace
 
+bool isStopCondition(Warning w)
+{
+    return w == Warning::BatteryEmpty || w == Warning::TouchedDown || w == Warning::Inverted;
+}
+
 bool isOfferedRate(int rate)
 {
     static const int rates[] = {1, 2, 5, 10, 20, 25, 40, 50};
@@ -108,8 +113,16 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
     const QCommandLineOption columns("columns", "Comma-separated member names, or \"all\".", "LIST");
     const QCommandLineOption units(
         "units", "si (default): per-tick members in SI; raw: as stored.", "si|raw");
-    const QCommandLineOption summary("summary", "Write a summary of the flight to standard error.");
-    parser.addOptions({rate, ticks, seconds, params, set, raw, at, every, columns, units, summary});
+    const QCommandLineOption summary("summary", "Write the flight's report as text to standard error.");
+    const QCommandLineOption report("report", "Write the flight's report as JSON to FILE.", "FILE");
+    const QCommandLineOption until("until",
+        "End the run at the first tick where CONDITION has happened: battery-empty, touched-down or "
+        "inverted. Repeatable; --seconds or --ticks still end it.",
+        "CONDITION");
+    const QCommandLineOption progress(
+        "progress", "Show a progress line on standard error (the default when it is a terminal).");
+    parser.addOptions({rate, ticks, seconds, params, set, raw, at, every, columns, units, summary, report,
+        until, progress});
 
     if (!parser.parse(arguments))
         return {ParseOutcome::Error, parser.errorText()};
@@ -163,6 +176,17 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
             plan.columns << c.trimmed();
     }
     plan.summary = parser.isSet(summary);
+    plan.progress = parser.isSet(progress);
+    plan.reportPath = parser.value(report);
+    if (parser.isSet(report) && plan.reportPath.isEmpty())
+        return {ParseOutcome::Error, QStringLiteral("--report: expected a file name")};
+    for (const QString& text : parser.values(until)) {
+        Warning w;
+        if (!warningFromCode(text.trimmed(), w) || !isStopCondition(w))
+            return {ParseOutcome::Error,
+                QStringLiteral("--until \"%1\": expected battery-empty, touched-down or inverted").arg(text)};
+        plan.until.push_back(w);
+    }
 
     // Files first, so that --set and --raw override them; those two keep their command-line order.
     for (const QString& path : parser.values(params)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,7 +36,13 @@ struct RunPlan {
     QStringList columns;                  // empty: the default columns
     Units units = Units::SI;
     bool summary = false;
+    std::vector<Warning> until; // stop at the first tick where one of these has happened
+    QString reportPath;         // JSON report; empty: none
+    bool progress = false;      // a progress line on standard error even when it is no terminal
 };
+
+// The events --until takes: battery-empty, touched-down, inverted.
+bool isStopCondition(Warning w);
 
 // The eight rates the rate box offers.
 bool isOfferedRate(int rate);

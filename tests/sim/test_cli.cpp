@@ -1,4 +1,7 @@
 // Runs the real vintorel-sim and reads its CSV back.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -226,6 +229,56 @@ private slots:
         QVERIFY(std::isfinite(tethered.at(2, "cableTension")));
     }
 
+    // The assessment only watches: the CSV is the same byte for byte with the report and the
+    // summary, and the report file holds every figure.
+    void reportChangesNothing()
+    {
+        const QStringList flight {
+            "--seconds", "20", "--set", "payloadMass=8", "--every", "1", "--columns", "all"};
+        const QString path = dir.filePath("report.json");
+        const Result plain = runSim(flight);
+        const Result reported = runSim(flight + QStringList {"--report", path, "--summary"});
+        QCOMPARE(plain.status, 0);
+        QCOMPARE(reported.status, 0);
+        QVERIFY(plain.out == reported.out);
+        QCOMPARE(plain.err, QString());
+        QVERIFY2(reported.err.contains("\nendurance on a full battery: "), qPrintable(reported.err));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject report = QJsonDocument::fromJson(file.readAll()).object();
+        for (const char* key :
+            {"simulatedSeconds", "stoppedBy", "meanPowerW", "peakPowerW", "batteryEnergyWh", "cableEnergyWh",
+                "batteryCapacityWh", "enduranceS", "batteryEmptyAtS", "thrustToWeight", "canLift",
+                "leftGround", "maxHeightM", "maxSpeedMS", "maxCableTensionN", "warnings"})
+            QVERIFY2(report.contains(key), key);
+        QCOMPARE(report.value("simulatedSeconds").toDouble(), 20.0);
+        QCOMPARE(report.value("stoppedBy").toString(), QString("seconds"));
+        QVERIFY(report.value("batteryEmptyAtS").isNull());
+        QVERIFY(report.value("warnings").toArray().isEmpty());
+    }
+
+    // The heavier payload from 5 s brings the craft down; the run ends at that tick, its last row.
+    void untilEndsTheRunAtTheEvent()
+    {
+        const QString path = dir.filePath("touchdown.json");
+        const Result r = runSim({"--seconds", "60", "--at", "5:payloadMass=14", "--until", "inverted",
+            "--until", "touched-down", "--every", "1", "--columns", "time,positionZ", "--report", path});
+        QCOMPARE(r.status, 0);
+        const Table t = parseCsv(r.out);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject report = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(report.value("stoppedBy").toString(), QString("touched-down"));
+        const QJsonObject warning = report.value("warnings").toArray().last().toObject();
+        QCOMPARE(warning.value("code").toString(), QString("touched-down"));
+        const int last = int(t.rows.size()) - 1;
+        QCOMPARE(t.at(last, "time"), warning.value("atS").toDouble());
+        QCOMPARE(t.at(last, "time"), report.value("simulatedSeconds").toDouble());
+        QCOMPARE(t.at(last, "positionZ"), 0.528 / 5);
+        QVERIFY(t.at(last - 1, "positionZ") > 0.528 / 5);
+    }
+
     void printedNumbersReadBack_data()
     {
         QTest::addColumn<double>("value");
@@ -296,6 +349,10 @@ private slots:
         QTest::newRow("every zero") << QStringList {"--every", "0"} << "--every";
         QTest::newRow("units") << QStringList {"--units", "metric"} << "expected si or raw";
         QTest::newRow("unknown option") << QStringList {"--frobnicate"} << "frobnicate";
+        QTest::newRow("unknown stop condition")
+            << QStringList {"--until", "landed"} << "--until \"landed\": expected battery-empty";
+        QTest::newRow("report in a missing folder") << QStringList {"--report",
+            dir.filePath("no/such/report.json")} << "--report " + dir.filePath("no");
     }
 
     void badInputStopsBeforeAnyRow()

@@ -1,0 +1,204 @@
+#include "assessment.h"
+
+#include "telemetry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kDegPerRad = 57.29577951308232;
+constexpr double kLiftToNewtons = 9.8; // N per kg of lift, as the motor step converts it
+constexpr double joulesPerWh = 3600;
+
+double lift(const SimState& s, double duty)
+{
+    const std::array<double, 4>& k = s.liftPoly;
+    return ((k[0] * duty + k[1]) * duty + k[2]) * duty + k[3];
+}
+
+// The ground floor the motion step holds the craft on.
+double floorHeight(const SimState& s)
+{
+    return std::max({s.fixedMotorRadius, s.tiltMotorRadius, s.bodyRadius / 5});
+}
+
+double seconds(long long ms)
+{
+    return double(ms) / 1000;
+}
+
+} // namespace
+
+void FlightAssessment::assessLift(const SimState& s, long long atMs)
+{
+    const int hz = s.physicsRate;
+    const double weightN = s.gravityEnabled ? s.massTotal * s.gravity * (hz * hz) : 0.0;
+    if (!(weightN > 0))
+        return; // nothing to lift
+    const double upper = 6 * lift(s, s.escDutyMax) * kLiftToNewtons / weightN;
+    lowestThrustToWeight = thrustToWeightKnown ? std::min(lowestThrustToWeight, upper) : upper;
+    thrustToWeightKnown = true;
+    double applies = upper;
+    if (s.stabilizationEnabled) {
+        // The duties the controller commands with its pitch, roll and heading corrections at zero
+        // and its lift correction at the limit; the cubics are concave there, so corrections only
+        // lower the sum.
+        const double fixedDuty
+            = 0.5 * s.courseDutyLimit + 0.5 * s.pitchDutyLimit + s.escDutyMin + s.liftDutyLimit;
+        const double tiltDuty = s.escDutyMax - 0.5 * s.rollDutyLimit - s.tiltDutyCut;
+        const double controlled = (4 * lift(s, fixedDuty) + 2 * lift(s, tiltDuty)) * kLiftToNewtons / weightN;
+        lowestControllerThrustToWeight = controllerThrustToWeightKnown
+            ? std::min(lowestControllerThrustToWeight, controlled)
+            : controlled;
+        controllerThrustToWeightKnown = true;
+        applies = controlled;
+    }
+    if (!(applies > 1)) {
+        liftFails = true;
+        raise(Warning::CannotLift, atMs);
+    }
+}
+
+void FlightAssessment::afterTick(
+    const SimState& s, long long elapsedMs, const guard::KeptValues& kept, bool settingsChanged)
+{
+    const int hz = s.physicsRate;
+    if (!started) {
+        started = true;
+        previousZ = s.positionZ;
+        maxZ = s.positionZ;
+    }
+    if (settingsChanged)
+        assessLift(s, elapsedMs);
+
+    // This tick's electrical energy: each motor's power per tick is its joules in the tick.
+    double joules = 0;
+    for (const MotorRecord& m : s.motors)
+        joules += m.powerPerTick;
+    if (s.cableConnected)
+        cableJ += joules;
+    else
+        batteryJ += joules;
+    // 1000·m / (g/Wh) watt-hours, compared without the division.
+    if (batteryJ * s.batteryGramsPerWh >= 1000 * joulesPerWh * s.batteryMass)
+        raise(Warning::BatteryEmpty, elapsedMs);
+
+    // The window keeps the shortest run of last ticks that spans a second.
+    const long long tickMs = elapsedMs - lastElapsedMs;
+    lastElapsedMs = elapsedMs;
+    window[(windowFirst + windowSize) % windowCapacity] = {joules, tickMs};
+    ++windowSize;
+    windowJ += joules;
+    windowMs += tickMs;
+    while (windowSize > 1 && windowMs - window[windowFirst].ms >= 1000) {
+        windowJ -= window[windowFirst].joules;
+        windowMs -= window[windowFirst].ms;
+        windowFirst = (windowFirst + 1) % windowCapacity;
+        --windowSize;
+    }
+    if (windowMs >= 1000) {
+        fullSecondSeen = true;
+        peakW = std::max(peakW, windowMs == 1000 ? windowJ : windowJ * 1000 / double(windowMs));
+    }
+
+    // Airborne and higher than a tick ago: the craft climbs under its own lift.
+    const double z = s.positionZ;
+    const bool onGround = z <= floorHeight(s);
+    if (!onGround && z > previousZ)
+        leftGround = true;
+    else if (onGround && leftGround)
+        raise(Warning::TouchedDown, elapsedMs);
+    previousZ = z;
+    maxZ = std::max(maxZ, z);
+    if (s.uprightDeg < 0)
+        raise(Warning::Inverted, elapsedMs);
+    lowestUprightDeg = std::min(lowestUprightDeg, s.uprightDeg);
+    const double speedSquared
+        = (s.velocityX * s.velocityX + s.velocityY * s.velocityY + s.velocityZ * s.velocityZ)
+        * double(hz * hz);
+    maxSpeedSquared = std::max(maxSpeedSquared, speedSquared);
+
+    if (s.cableConnected) {
+        maxTension = std::max(maxTension, s.cableTension);
+        const std::uint64_t cableKept = kept.at(guard::Site::Cable);
+        const bool solved
+            = std::fabs(s.cableHeightDiff) < s.cableLength && s.cableSpan > 0 && cableKept == cableKeptBefore;
+        cableKeptBefore = cableKept;
+        if (!solved) {
+            ++outOfDomainTicks;
+            raise(Warning::CableOutOfDomain, elapsedMs);
+        } else if (s.cableVertexOffset > 0 && s.cableVertexOffset < s.cableSpan && z - s.cableSag < 0) {
+            // The lowest point lies between the mast and the craft, f below the craft's end.
+            raise(Warning::CableBelowGround, elapsedMs);
+        }
+    }
+    const std::uint64_t keptNow = kept.total();
+    if (keptNow != keptBefore) {
+        keptBefore = keptNow;
+        raise(Warning::GuardKeptValue, elapsedMs);
+    }
+}
+
+FlightReport FlightAssessment::report(const SimState& s, long long elapsedMs, long long ticks,
+    const QString& stoppedBy, const guard::KeptValues& kept) const
+{
+    FlightReport r;
+    r.simulatedSeconds = seconds(elapsedMs);
+    r.ticks = ticks;
+    r.stoppedBy = stoppedBy;
+    const double totalJ = batteryJ + cableJ;
+    r.meanPowerW = elapsedMs > 0 ? totalJ / r.simulatedSeconds : 0.0;
+    r.peakPowerW = fullSecondSeen ? peakW : r.meanPowerW;
+    r.batteryEnergyWh = batteryJ / joulesPerWh;
+    r.cableEnergyWh = cableJ / joulesPerWh;
+    r.batteryCapacityWh = capacityWh(s);
+    if (std::isfinite(r.batteryCapacityWh) && r.batteryCapacityWh > 0) {
+        r.batteryLeftPercent = std::max(0.0, 100 - r.batteryEnergyWh * 100 / r.batteryCapacityWh);
+        if (r.meanPowerW > 0)
+            r.enduranceS = r.batteryCapacityWh * joulesPerWh / r.meanPowerW;
+    }
+    if (happened(Warning::BatteryEmpty))
+        r.batteryEmptyAtS = seconds(firstMs[std::size_t(Warning::BatteryEmpty)]);
+    if (thrustToWeightKnown)
+        r.thrustToWeight = lowestThrustToWeight;
+    if (controllerThrustToWeightKnown)
+        r.controllerThrustToWeight = lowestControllerThrustToWeight;
+    r.canLift = !liftFails;
+    r.leftGround = leftGround;
+    r.maxHeightM = maxZ;
+    r.maxSpeedMS = std::sqrt(maxSpeedSquared);
+    r.maxTiltDeg = std::max(0.0, 90 - lowestUprightDeg);
+    r.maxCableTensionN = maxTension;
+    r.travelXM = s.travelX;
+    r.cableOutOfDomainTicks = outOfDomainTicks;
+    r.guardKeptValues = kept.total();
+
+    std::array<long long, warningCount> at = firstMs;
+    if (!leftGround && ticks > 0)
+        at[std::size_t(Warning::NeverLeftGround)] = 0; // from the start on
+    for (int i = 0; i < warningCount; ++i) {
+        if (at[std::size_t(i)] < 0)
+            continue;
+        const Warning w = Warning(i);
+        QString message = QString::fromLatin1(warningMeaning(w));
+        if (w == Warning::CannotLift)
+            message += QStringLiteral(" (thrust to weight %1)")
+                           .arg(r.controllerThrustToWeight.value_or(r.thrustToWeight.value_or(0)), 0, 'f', 3);
+        else if (w == Warning::CableOutOfDomain)
+            message += QStringLiteral(" (%1 ticks)").arg(outOfDomainTicks);
+        else if (w == Warning::GuardKeptValue) {
+            QStringList sites;
+            for (int k = 0; k < guard::siteCount; ++k)
+                if (kept.bySite[std::size_t(k)] > 0)
+                    sites << QStringLiteral("%1 %2")
+                                 .arg(guard::siteName(guard::Site(k)))
+                                 .arg(kept.bySite[std::size_t(k)]);
+            message += QStringLiteral(" (%1)").arg(sites.join(QStringLiteral(", ")));
+        }
+        r.warnings.push_back({w, seconds(at[std::size_t(i)]), message});
+    }
+    std::stable_sort(r.warnings.begin(), r.warnings.end(),
+        [](const FlightWarning& a, const FlightWarning& b) { return a.atS < b.atS; });
+    return r;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "report.h"
+
+#include "SimState.h"
+#include "guards.h"
+
+#include <array>
+#include <cstdint>
+
+// Watches the ticks of one flight and gathers its report. It only reads the record: the energy
+// ledger, the extremes and the events live here, so a flight with or without it is the same flight.
+// Plain data, no shared state: one per flight, any number on any threads.
+class FlightAssessment {
+public:
+    // After each tick, with the flight's clock and its guards' count. `settingsChanged`: the lift
+    // margin's inputs may have changed before this tick (the first tick, a scripted change).
+    void afterTick(
+        const SimState& s, long long elapsedMs, const guard::KeptValues& kept, bool settingsChanged);
+
+    // The condition has held in some tick so far (events only: never-left-ground holds at the end).
+    bool happened(Warning w) const { return firstMs[std::size_t(w)] >= 0; }
+
+    // The report as of now. `s` the record after the last tick, `stoppedBy` what ended the flight.
+    FlightReport report(const SimState& s, long long elapsedMs, long long ticks, const QString& stoppedBy,
+        const guard::KeptValues& kept) const;
+
+private:
+    void raise(Warning w, long long atMs)
+    {
+        if (firstMs[std::size_t(w)] < 0)
+            firstMs[std::size_t(w)] = atMs;
+    }
+    void assessLift(const SimState& s, long long atMs);
+
+    std::array<long long, warningCount> firstMs = filled(-1); // ms of simulated time; -1 not yet
+
+    double batteryJ = 0; // J drawn while the cable was not connected
+    double cableJ = 0;   // J delivered through the cable
+
+    // The last second of simulated time, tick by tick, for the peak one-second mean. Every offered
+    // rate divides 1000 ms, so at most 50 ticks make up a second.
+    struct TickEnergy {
+        double joules;
+        long long ms;
+    };
+    static constexpr std::size_t windowCapacity = 64; // a power of two above 50 + 1
+    std::array<TickEnergy, windowCapacity> window {};
+    std::size_t windowFirst = 0;
+    std::size_t windowSize = 0;
+    double windowJ = 0;
+    long long windowMs = 0;
+    double peakW = 0;
+    bool fullSecondSeen = false;
+    long long lastElapsedMs = 0;
+
+    double lowestThrustToWeight = 0;
+    bool thrustToWeightKnown = false;
+    double lowestControllerThrustToWeight = 0;
+    bool controllerThrustToWeightKnown = false;
+    bool liftFails = false; // the margin that applies was 1 or less at some tick
+
+    double previousZ = 0; // m, positionZ after the last tick
+    bool started = false;
+    bool leftGround = false;
+    double maxZ = 0;
+    double maxSpeedSquared = 0; // (m/s)²
+    double lowestUprightDeg = 90;
+    double maxTension = 0;
+    long long outOfDomainTicks = 0;
+    std::uint64_t keptBefore = 0;
+    std::uint64_t cableKeptBefore = 0;
+
+    static std::array<long long, warningCount> filled(long long v)
+    {
+        std::array<long long, warningCount> a {};
+        a.fill(v);
+        return a;
+    }
+};

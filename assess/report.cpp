@@ -1,0 +1,175 @@
+#include "report.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace {
+
+struct WarningRow {
+    const char* code;
+    const char* meaning;
+};
+
+const WarningRow warningRows[] = {
+#define VINTOREL_WARNING_ROW(name, code, meaning) {code, meaning},
+    VINTOREL_FLIGHT_WARNINGS(VINTOREL_WARNING_ROW)
+#undef VINTOREL_WARNING_ROW
+};
+static_assert(sizeof warningRows / sizeof warningRows[0] == warningCount);
+
+QJsonValue optional(const std::optional<double>& v)
+{
+    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+}
+
+// One scalar of the report: its key, and how to read it. toJson() and the CSV keys share this
+// table, so they cannot differ.
+struct Scalar {
+    const char* key;
+    QJsonValue (*value)(const FlightReport& r);
+};
+
+const Scalar scalars[] = {
+    {"simulatedSeconds", [](const FlightReport& r) { return QJsonValue(r.simulatedSeconds); }},
+    {"ticks", [](const FlightReport& r) { return QJsonValue(double(r.ticks)); }},
+    {"stoppedBy", [](const FlightReport& r) { return QJsonValue(r.stoppedBy); }},
+    {"meanPowerW", [](const FlightReport& r) { return QJsonValue(r.meanPowerW); }},
+    {"peakPowerW", [](const FlightReport& r) { return QJsonValue(r.peakPowerW); }},
+    {"batteryEnergyWh", [](const FlightReport& r) { return QJsonValue(r.batteryEnergyWh); }},
+    {"cableEnergyWh", [](const FlightReport& r) { return QJsonValue(r.cableEnergyWh); }},
+    {"batteryCapacityWh", [](const FlightReport& r) { return QJsonValue(r.batteryCapacityWh); }},
+    {"batteryLeftPercent", [](const FlightReport& r) { return QJsonValue(r.batteryLeftPercent); }},
+    {"enduranceS", [](const FlightReport& r) { return optional(r.enduranceS); }},
+    {"batteryEmptyAtS", [](const FlightReport& r) { return optional(r.batteryEmptyAtS); }},
+    {"thrustToWeight", [](const FlightReport& r) { return optional(r.thrustToWeight); }},
+    {"controllerThrustToWeight", [](const FlightReport& r) { return optional(r.controllerThrustToWeight); }},
+    {"canLift", [](const FlightReport& r) { return QJsonValue(r.canLift); }},
+    {"leftGround", [](const FlightReport& r) { return QJsonValue(r.leftGround); }},
+    {"maxHeightM", [](const FlightReport& r) { return QJsonValue(r.maxHeightM); }},
+    {"maxSpeedMS", [](const FlightReport& r) { return QJsonValue(r.maxSpeedMS); }},
+    {"maxTiltDeg", [](const FlightReport& r) { return QJsonValue(r.maxTiltDeg); }},
+    {"maxCableTensionN", [](const FlightReport& r) { return QJsonValue(r.maxCableTensionN); }},
+    {"travelXM", [](const FlightReport& r) { return QJsonValue(r.travelXM); }},
+    {"cableOutOfDomainTicks",
+        [](const FlightReport& r) { return QJsonValue(double(r.cableOutOfDomainTicks)); }},
+    {"guardKeptValues", [](const FlightReport& r) { return QJsonValue(double(r.guardKeptValues)); }},
+};
+
+QString number(double v, int decimals)
+{
+    return QString::number(v, 'f', decimals);
+}
+
+// 3 100.5 s as "51:40" (or "1:02:03"), for a reader who thinks in minutes.
+QString clock(double seconds)
+{
+    const long long s = std::llround(seconds);
+    const QString mmss
+        = QStringLiteral("%1:%2").arg(s / 60 % 60, 2, 10, QChar('0')).arg(s % 60, 2, 10, QChar('0'));
+    return s >= 3600 ? QStringLiteral("%1:%2").arg(s / 3600).arg(mmss) : mmss;
+}
+
+} // namespace
+
+const char* warningCode(Warning w)
+{
+    return warningRows[int(w)].code;
+}
+
+const char* warningMeaning(Warning w)
+{
+    return warningRows[int(w)].meaning;
+}
+
+bool warningFromCode(const QString& code, Warning& out)
+{
+    for (int i = 0; i < warningCount; ++i) {
+        if (code == QLatin1String(warningRows[i].code)) {
+            out = Warning(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList warningCodes()
+{
+    QStringList codes;
+    for (const WarningRow& row : warningRows)
+        codes << QString::fromLatin1(row.code);
+    return codes;
+}
+
+bool FlightReport::has(Warning w) const
+{
+    for (const FlightWarning& warning : warnings)
+        if (warning.kind == w)
+            return true;
+    return false;
+}
+
+QJsonObject FlightReport::toJson() const
+{
+    QJsonObject o;
+    for (const Scalar& s : scalars)
+        o.insert(QLatin1String(s.key), s.value(*this));
+    QJsonArray list;
+    for (const FlightWarning& w : warnings)
+        list.append(QJsonObject {{QStringLiteral("code"), QString::fromLatin1(warningCode(w.kind))},
+            {QStringLiteral("atS"), w.atS}, {QStringLiteral("message"), w.message}});
+    o.insert(QStringLiteral("warnings"), list);
+    return o;
+}
+
+const QStringList& reportScalarKeys()
+{
+    static const QStringList keys = [] {
+        QStringList k;
+        for (const Scalar& s : scalars)
+            k << QString::fromLatin1(s.key);
+        return k;
+    }();
+    return keys;
+}
+
+QString reportText(const FlightReport& r)
+{
+    QString out;
+    const auto line
+        = [&out](const QString& what, const QString& value) { out += what + ": " + value + '\n'; };
+    line(QStringLiteral("simulated time"), QString::number(r.simulatedSeconds, 'g', 15) + " s");
+    line(QStringLiteral("ticks"), QString::number(r.ticks));
+    line(QStringLiteral("stopped by"), r.stoppedBy);
+    line(QStringLiteral("mean power"), number(r.meanPowerW, 1) + " W (energy over time)");
+    line(QStringLiteral("peak power"), number(r.peakPowerW, 1) + " W (largest one-second mean)");
+    line(QStringLiteral("energy from the battery"), number(r.batteryEnergyWh, 2) + " Wh");
+    line(QStringLiteral("energy through the cable"), number(r.cableEnergyWh, 2) + " Wh");
+    line(QStringLiteral("battery"),
+        QStringLiteral("%1 Wh capacity, %2 % left")
+            .arg(number(r.batteryCapacityWh, 1), number(r.batteryLeftPercent, 1)));
+    line(QStringLiteral("endurance on a full battery"),
+        r.enduranceS ? QStringLiteral("%1 s (%2) = %3 Wh at the mean power of %4 W")
+                           .arg(number(*r.enduranceS, 0), clock(*r.enduranceS),
+                               number(r.batteryCapacityWh, 1), number(r.meanPowerW, 1))
+                     : QStringLiteral("none: no power drawn"));
+    line(QStringLiteral("battery empty at"),
+        r.batteryEmptyAtS ? number(*r.batteryEmptyAtS, 2) + " s" : QStringLiteral("not in this flight"));
+    const auto ratio
+        = [](const std::optional<double>& v) { return v ? number(*v, 3) : QStringLiteral("none"); };
+    line(QStringLiteral("thrust to weight at the upper ESC duty"), ratio(r.thrustToWeight));
+    line(QStringLiteral("thrust to weight at the controller's highest duties"),
+        ratio(r.controllerThrustToWeight));
+    line(QStringLiteral("can lift"), r.canLift ? QStringLiteral("yes") : QStringLiteral("no"));
+    line(QStringLiteral("left the ground"), r.leftGround ? QStringLiteral("yes") : QStringLiteral("no"));
+    line(QStringLiteral("largest height"), number(r.maxHeightM, 3) + " m");
+    line(QStringLiteral("largest speed"), number(r.maxSpeedMS, 3) + " m/s");
+    line(QStringLiteral("largest tilt from level"), number(r.maxTiltDeg, 2) + " deg");
+    line(QStringLiteral("largest cable tension"), number(r.maxCableTensionN, 2) + " N");
+    line(QStringLiteral("distance travelX"), number(r.travelXM, 3) + " m");
+    for (const FlightWarning& w : r.warnings)
+        line(QStringLiteral("warning at %1 s").arg(number(w.atS, 2)),
+            QStringLiteral("%1: %2").arg(QString::fromLatin1(warningCode(w.kind)), w.message));
+    return out;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// Everything a flight report can warn about, one line each: the name in code, the code in reports
+// and what it means. A new warning is one more line here, and the check that raises it.
+#define VINTOREL_FLIGHT_WARNINGS(X)                                                                          \
+    X(CannotLift, "cannot-lift",                                                                             \
+        "the motors' lift at the highest duties the flight commands does not exceed the weight")             \
+    X(NeverLeftGround, "never-left-ground", "the craft never climbed off the ground")                        \
+    X(TouchedDown, "touched-down", "the craft came down on the ground again after take-off")                 \
+    X(Inverted, "inverted", "the craft turned upside down (upright angle below 0)")                          \
+    X(BatteryEmpty, "battery-empty",                                                                         \
+        "the energy drawn from the battery reached its capacity; the motors ran on regardless")              \
+    X(CableBelowGround, "cable-below-ground",                                                                \
+        "the hanging cable's lowest point lies under the ground, so its forces overstate the pull")          \
+    X(CableOutOfDomain, "cable-out-of-domain",                                                               \
+        "the cable's shape had no solution in some ticks, which kept the last forces")                       \
+    X(GuardKeptValue, "guard-kept-value", "a computation gave no finite value and a guard kept the last one")
+
+enum class Warning {
+#define VINTOREL_WARNING_ENUM(name, code, message) name,
+    VINTOREL_FLIGHT_WARNINGS(VINTOREL_WARNING_ENUM)
+#undef VINTOREL_WARNING_ENUM
+        Count
+};
+constexpr int warningCount = int(Warning::Count);
+
+const char* warningCode(Warning w);    // "cannot-lift"
+const char* warningMeaning(Warning w); // the sentence of the table above
+// By code; false when there is no such warning.
+bool warningFromCode(const QString& code, Warning& out);
+// Every code in the table's order.
+QStringList warningCodes();
+
+// One warning of a flight: when its condition first held, and what it says about this flight.
+struct FlightWarning {
+    Warning kind;
+    double atS;      // s of simulated time
+    QString message; // the meaning, with this flight's figures where they help
+};
+
+// What a flight came to. Figures in SI; powers are electrical, at the motors.
+struct FlightReport {
+    double simulatedSeconds = 0;
+    long long ticks = 0;
+    QString stoppedBy; // "seconds", "ticks", or the code of the stop condition that held
+
+    double meanPowerW = 0;      // all energy over the simulated time
+    double peakPowerW = 0;      // largest mean over one second of simulated time
+    double batteryEnergyWh = 0; // drawn while the cable was not connected
+    double cableEnergyWh = 0;   // delivered through the cable while it was connected
+    double batteryCapacityWh = 0;
+    double batteryLeftPercent = 100;       // of the capacity, never below 0
+    std::optional<double> enduranceS;      // capacity at the mean power; none without power drawn
+    std::optional<double> batteryEmptyAtS; // when the battery energy reached the capacity
+
+    // Lift of all six motors at the upper ESC duty, tilting motors straight up, over the weight
+    // (lowest over the flight); none while there is no weight.
+    std::optional<double> thrustToWeight;
+    // The same at the highest duties the controller commands (corrections at zero); none while the
+    // controller is off.
+    std::optional<double> controllerThrustToWeight;
+    bool canLift = true; // the figure that applies to this flight (the controller's, while it flies) > 1
+    bool leftGround = false;
+
+    double maxHeightM = 0;       // positionZ, above the ground plane
+    double maxSpeedMS = 0;       // world speed
+    double maxTiltDeg = 0;       // body Z axis from the vertical
+    double maxCableTensionN = 0; // while connected
+    double travelXM = 0;         // along body X
+    long long cableOutOfDomainTicks = 0;
+    std::uint64_t guardKeptValues = 0;
+
+    std::vector<FlightWarning> warnings; // in time order
+
+    bool has(Warning w) const;
+    // The scalars under reportScalarKeys() (absent figures as null) and "warnings": an array of
+    // {"code", "atS", "message"}.
+    QJsonObject toJson() const;
+};
+
+// The report's scalar keys in a fixed order, for one CSV row per flight.
+const QStringList& reportScalarKeys();
+
+// The report as "what: value" lines for a reader, warnings last.
+QString reportText(const FlightReport& report);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "assessment.h"
+#include "flight.h"
+#include "plan.h"
+#include "report.h"
+
+#include <QString>
+
+// A flight with its assessment: the runner's loop for the CSV, the summary and the report alike.
+// The assessment only reads the record, so the trajectory is the plain flight's, bit for bit.
+class AssessedFlight {
+public:
+    QString start(const RunPlan& plan); // as Flight::start
+    QString step();                     // one tick of the flight, then its assessment
+    // At the plan's end (--seconds or --ticks), or once a --until condition has happened.
+    bool finished() const;
+    // "seconds", "ticks", or the code of the --until condition that held; empty while running.
+    QString stoppedBy() const;
+    FlightReport report() const;
+
+    const Flight& flight() const { return inner; }
+
+private:
+    Flight inner;
+    FlightAssessment assessment;
+    const RunPlan* runPlan = nullptr;
+};
+
+// The plan's every input checked on a trial flight (settings, then every scripted change in time
+// order), so that a bad input is known before the first tick; an empty string or the problem.
+QString checkPlan(const RunPlan& plan);
+
+struct FlightOutcome {
+    QString problem; // the input problem; empty when the flight ran
+    FlightReport report;
+};
+
+// Flies the plan to its end with the assessment and returns the report, or the input problem.
+// Writes nothing and keeps no shared state: flights may run on many threads at once.
+FlightOutcome flyForReport(const RunPlan& plan);

@@ -1,0 +1,113 @@
+// The assessment's ledgers on made-up ticks whose answers are known in closed form.
+#include "assessment.h"
+
+#include <QJsonArray>
+#include <QtTest>
+
+namespace {
+
+// A record at 50 ticks/s at `ms` of a slow climb, out of the way of every event, whose motors draw
+// `watts` in total.
+SimState drawing(double watts, long long ms, bool tethered = false)
+{
+    SimState s;
+    s.positionZ = 1 + double(ms) / 100000;
+    s.motors[0].powerPerTick = watts / 50; // J per tick
+    s.cableConnected = tethered;
+    s.uprightDeg = 90;
+    s.cableSpan = 20; // in the cable's domain, with its lowest point above the ground
+    s.cableVertexOffset = 10;
+    s.cableSag = 0.5;
+    return s;
+}
+
+} // namespace
+
+class TestAssessment : public QObject {
+    Q_OBJECT
+
+private slots:
+    // 1 kW for 0.76 s, 2 kW for 0.5 s, then 1 kW to 3 s, the last second on the cable. The peak
+    // second is the one centred on the burst, which no second-aligned window holds.
+    void energyLedgerAndPeakSecond()
+    {
+        FlightAssessment a;
+        guard::KeptValues kept;
+        long long ms = 0;
+        for (int tick = 1; tick <= 150; ++tick) {
+            ms += 20;
+            const bool burst = ms > 760 && ms <= 1260;
+            a.afterTick(drawing(burst ? 2000 : 1000, ms, ms > 2000), ms, kept, tick == 1);
+        }
+        const FlightReport r = a.report(SimState {}, ms, 150, QStringLiteral("seconds"), kept);
+        QCOMPARE(r.simulatedSeconds, 3.0);
+        QCOMPARE(r.meanPowerW, (3 * 1000 + 0.5 * 1000) / 3.0);
+        QCOMPARE(r.peakPowerW, 1500.0);
+        QCOMPARE(r.batteryEnergyWh, 2500.0 / 3600);
+        QCOMPARE(r.cableEnergyWh, 1000.0 / 3600);
+        QCOMPARE(*r.enduranceS, r.batteryCapacityWh * 3600 / r.meanPowerW);
+        QVERIFY(!r.batteryEmptyAtS);
+        QVERIFY2(r.warnings.empty(), qPrintable(QJsonDocument(r.toJson()).toJson()));
+    }
+
+    // A 1 Wh battery (0.5 kg at 500 g/Wh) at 1 kW is empty after 3.6 s: the 180th tick.
+    void batteryEmptyAtTheTickThatReachesTheCapacity()
+    {
+        FlightAssessment a;
+        guard::KeptValues kept;
+        SimState s;
+        for (int tick = 1; tick <= 180; ++tick) {
+            QVERIFY(!a.happened(Warning::BatteryEmpty));
+            s = drawing(1000, tick * 20);
+            s.batteryMass = 0.5;
+            s.batteryGramsPerWh = 500;
+            a.afterTick(s, tick * 20, kept, tick == 1);
+        }
+        QVERIFY(a.happened(Warning::BatteryEmpty));
+        const FlightReport r = a.report(s, 3600, 180, QStringLiteral("battery-empty"), kept);
+        QCOMPARE(*r.batteryEmptyAtS, 3.6);
+        QCOMPARE(r.batteryLeftPercent, 0.0);
+        QCOMPARE(r.warnings.size(), std::size_t(1));
+        QCOMPARE(r.warnings[0].kind, Warning::BatteryEmpty);
+    }
+
+    // A guard that keeps a value in the 3rd tick is reported at that tick, with its site.
+    void guardKeptValueAtItsTick()
+    {
+        FlightAssessment a;
+        guard::KeptValues kept;
+        SimState s;
+        for (int tick = 1; tick <= 5; ++tick) {
+            if (tick == 3)
+                kept.bySite[std::size_t(guard::Site::Motion)] += 2;
+            s = drawing(1000, tick * 20);
+            a.afterTick(s, tick * 20, kept, tick == 1);
+        }
+        const FlightReport r = a.report(s, 100, 5, QStringLiteral("ticks"), kept);
+        QCOMPARE(r.guardKeptValues, std::uint64_t(2));
+        QCOMPARE(r.warnings.size(), std::size_t(1));
+        QCOMPARE(r.warnings[0].atS, 0.06);
+        QVERIFY(r.warnings[0].message.endsWith("(motion 2)"));
+    }
+
+    // The JSON carries every scalar key, absent figures as null, and the warnings as objects.
+    void jsonHasEveryKey()
+    {
+        FlightReport r;
+        r.warnings.push_back({Warning::Inverted, 1.5, QStringLiteral("upside down")});
+        const QJsonObject o = r.toJson();
+        for (const QString& key : reportScalarKeys())
+            QVERIFY2(o.contains(key), qPrintable(key));
+        QVERIFY(o.value("enduranceS").isNull());
+        QCOMPARE(o.size(), reportScalarKeys().size() + 1);
+        const QJsonObject w = o.value("warnings").toArray().first().toObject();
+        QCOMPARE(w.value("code").toString(), QString("inverted"));
+        QCOMPARE(w.value("atS").toDouble(), 1.5);
+        Warning back;
+        for (const QString& code : warningCodes())
+            QVERIFY(warningFromCode(code, back) && code == QLatin1String(warningCode(back)));
+    }
+};
+
+QTEST_MAIN(TestAssessment)
+#include "test_assessment.moc"

@@ -1,0 +1,116 @@
+// The flight report on flights whose answers are known, each checked against the plain flight.
+#include "assessedflight.h"
+#include "telemetry.h"
+
+#include <QtTest>
+
+namespace {
+
+RunPlan planOf(double seconds, const QStringList& settings, const std::vector<Warning>& until = {})
+{
+    RunPlan plan;
+    plan.seconds = seconds;
+    for (const QString& s : settings) {
+        const int eq = s.indexOf('=');
+        plan.settings.push_back({s.left(eq), s.mid(eq + 1), false, QStringLiteral("test")});
+    }
+    plan.until = until;
+    return plan;
+}
+
+QStringList codes(const FlightReport& r)
+{
+    QStringList out;
+    for (const FlightWarning& w : r.warnings)
+        out << QString::fromLatin1(warningCode(w.kind));
+    return out;
+}
+
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void flightsWithKnownAnswers_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<bool>("leftGround");
+        QTest::addColumn<bool>("canLift");
+        QTest::addColumn<bool>("tethered");
+        QTest::newRow("default hover") << 120.0 << QStringList {} << QStringList {} << true << true << false;
+        // The motors could lift 12 kg at the upper ESC duty, but the controller never commands it.
+        QTest::newRow("payload 12 kg")
+            << 60.0 << QStringList {"payloadMass=12"} << QStringList {"never-left-ground", "cannot-lift"}
+            << false << false << false;
+        QTest::newRow("default tethered") << 60.0 << QStringList {"cableConnected=true"}
+                                          << QStringList {"cable-below-ground"} << true << true << true;
+        // A cable shorter than the mast holds the craft on the ground, and has no catenary shape.
+        QTest::newRow("cable too short")
+            << 30.0 << QStringList {"cableConnected=true", "cableLength=10"}
+            << QStringList {"never-left-ground", "cable-out-of-domain"} << false << true << true;
+    }
+
+    // The energy-based endurance agrees with the record's own energy and clock.
+    void flightsWithKnownAnswers()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QStringList, settings);
+        QFETCH(QStringList, warnings);
+        QFETCH(bool, leftGround);
+        QFETCH(bool, canLift);
+        QFETCH(bool, tethered);
+        const RunPlan plan = planOf(seconds, settings);
+        const FlightOutcome outcome = flyForReport(plan);
+        QVERIFY2(outcome.problem.isEmpty(), qPrintable(outcome.problem));
+        const FlightReport& r = outcome.report;
+        QCOMPARE(codes(r), warnings);
+        QCOMPARE(r.leftGround, leftGround);
+        QCOMPARE(r.canLift, canLift);
+        QCOMPARE(r.stoppedBy, QString("seconds"));
+        QCOMPARE(r.simulatedSeconds, seconds);
+
+        Flight plain;
+        plain.start(plan);
+        while (!plain.finished())
+            plain.step();
+        QCOMPARE(r.batteryCapacityWh, capacityWh(plain.state()));
+        if (tethered) {
+            QVERIFY(r.cableEnergyWh > 0);
+            QCOMPARE(r.batteryEnergyWh, 0.0);
+        } else {
+            QCOMPARE(r.cableEnergyWh, 0.0);
+            const double meanW = plain.state().energyTotalWh * 3600 / (double(plain.elapsedMs()) / 1000);
+            const double expected = r.batteryCapacityWh * 3600 / meanW;
+            QVERIFY2(std::abs(*r.enduranceS / expected - 1) < 0.005,
+                qPrintable(QStringLiteral("%1 s, expected %2 s").arg(*r.enduranceS).arg(expected)));
+        }
+    }
+
+    // 8 kg runs the battery flat near 3 100 s: the run stops at the very tick the record's energy
+    // reaches the capacity.
+    void untilBatteryEmptyStopsAtThatTick()
+    {
+        const RunPlan plan = planOf(5000, {"payloadMass=8"}, {Warning::BatteryEmpty});
+        const FlightOutcome outcome = flyForReport(plan);
+        const FlightReport& r = outcome.report;
+        QCOMPARE(r.stoppedBy, QString("battery-empty"));
+        QVERIFY(r.batteryEmptyAtS);
+        QCOMPARE(*r.batteryEmptyAtS, r.simulatedSeconds);
+        QVERIFY(r.simulatedSeconds > 2500 && r.simulatedSeconds < 3500);
+
+        Flight plain;
+        plain.start(plan);
+        while (plain.ticks() < r.ticks - 1)
+            plain.step();
+        const double capacity = capacityWh(plain.state());
+        QVERIFY(plain.state().energyTotalWh < capacity);
+        plain.step();
+        QVERIFY(plain.state().energyTotalWh >= capacity);
+    }
+};
+
+QTEST_MAIN(TestReport)
+#include "test_report.moc"

@@ -3,6 +3,8 @@
 #include "CameraPoses.h"
 #include "Construct3D.h"
 #include "Physics.h"
+#include "PlotChannels.h"
+#include "PlotsWindow.h"
 #include "commands.h"
 #include "parameters.h"
 #include "readouts.h"
@@ -15,6 +17,7 @@
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
+    , history(std::make_unique<PlotHistory>())
 {
     // setupUi sets every initial value before it connects the slots by name,
     // so the record keeps its own start values until the user edits a widget.
@@ -85,12 +88,22 @@ void MainWindow::buildMenuBar()
     menus.tools->setObjectName(QStringLiteral("menuTools"));
 
     connect(menus.quit, &QAction::triggered, this, &QWidget::close);
+    connect(menus.plots, &QAction::triggered, this, &MainWindow::showPlots);
     connect(menus.showCraft, &QAction::triggered, this, &MainWindow::showCraft);
     connect(menus.showTether, &QAction::triggered, this, &MainWindow::showTether);
     connect(menus.homeView, &QAction::triggered, this, &MainWindow::homeView);
 
     // The form keeps its own size below the bar.
     resize(width(), height() + menuBar()->sizeHint().height());
+}
+
+void MainWindow::showPlots()
+{
+    if (!plots)
+        plots = new PlotsWindow(*history, this);
+    plots->show();
+    plots->raise();
+    plots->activateWindow();
 }
 
 void MainWindow::showCraft()
@@ -192,6 +205,8 @@ void MainWindow::time_HZ(int ms)
         ui->progressBar->setValue(percent);
         ui->progressBar->setFormat(batteryFormat(s));
     }
+
+    history->record(s);
 }
 
 // ---- Commands ----------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,8 @@ class QDoubleSpinBox;
 class QMenu;
 class QThread;
 class Physics;
+class PlotHistory;
+class PlotsWindow;
 class Ui_MainWindow;
 struct Readout;
 
@@ -41,6 +44,11 @@ public:
     QAction* homeViewAction() const { return menus.homeView; }     // [actionHomeView]
     // "Инструменты" [menuTools]: the windows of tools add their own actions here.
     QMenu* toolsMenu() const { return menus.tools; }
+
+    // The plots window, made when "Графики" first opens it (nullptr until then), and the history
+    // it draws, which every read-out refresh feeds from its snapshot.
+    PlotsWindow* plotsWindow() const { return plots; }
+    const PlotHistory& plotHistory() const { return *history; }
 
 signals:
     void Dinamika();
@@ -159,6 +167,10 @@ private:
         QMenu* tools;
     } menus {};
     void buildMenuBar();
+
+    std::unique_ptr<PlotHistory> history;
+    PlotsWindow* plots = nullptr; // a child window of this one
+    void showPlots();
 
     // The camera poses of "Вид", written into the camera members under the record's lock.
     void showCraft();

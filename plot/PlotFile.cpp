@@ -3,7 +3,6 @@
 #include "SampleRing.h"
 #include "TimePlot.h"
 
-#include <qwt_plot_curve.h>
 #include <qwt_plot_renderer.h>
 
 #include <QBuffer>
@@ -51,7 +50,7 @@ QString writePlotFile(const QString& path, const SampleRing& ring, const QString
     for (int c = 0; c < ring.channels(); ++c) {
         plots.push_back(std::make_unique<TimePlot>(titles.value(c)));
         TimePlot& plot = *plots.back();
-        plot.curve()->setPen(TimePlot::colour(c), 1.5);
+        plot.setLineColour(TimePlot::colour(c));
         // Laid out at the size it is drawn at, so the envelope has one column per drawn pixel.
         plot.resize(size.width(), each);
         plot.updateLayout();

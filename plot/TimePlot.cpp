@@ -10,12 +10,13 @@
 
 namespace {
 
-// Shows "t = 12.34 s, 5.678" beside the cursor: the value of the axes under it.
+// Beside the cursor: the drawn channel's sample at the time under it, "t = 12.34 с: 5.678".
 class ValuePicker : public QwtPlotPicker {
 public:
-    explicit ValuePicker(QWidget* canvas)
+    ValuePicker(const TimePlot& plot, QWidget* canvas)
         : QwtPlotPicker(
-            QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::CrossRubberBand, QwtPicker::AlwaysOn, canvas)
+            QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::VLineRubberBand, QwtPicker::AlwaysOn, canvas)
+        , plot(plot)
     {
         setStateMachine(new QwtPickerTrackerMachine);
     }
@@ -23,10 +24,16 @@ public:
 protected:
     QwtText trackerTextF(const QPointF& p) const override
     {
-        QwtText text(QStringLiteral("t = %1 с, %2").arg(p.x(), 0, 'f', 2).arg(p.y(), 0, 'g', 5));
+        double time = 0, value = 0;
+        if (!plot.valueAt(p.x(), time, value))
+            return QwtText();
+        QwtText text(QStringLiteral("t = %1 с: %2").arg(time, 0, 'f', 2).arg(value, 0, 'g', 6));
         text.setBackgroundBrush(QColor(255, 255, 255, 220));
         return text;
     }
+
+private:
+    const TimePlot& plot;
 };
 
 } // namespace
@@ -50,17 +57,36 @@ TimePlot::TimePlot(const QString& title, QWidget* parent)
     line->setRenderHint(QwtPlotItem::RenderAntialiased, false);
     line->attach(this);
 
-    cursor = new ValuePicker(canvas());
+    cursor = new ValuePicker(*this, canvas());
 }
 
 void TimePlot::draw(const SampleRing& ring, int channel, double from, double to)
 {
+    source = &ring;
+    sourceChannel = channel;
     const int columns = std::max(canvas()->width(), 1);
     line->setSamples(columnEnvelope(ring, channel, from, to, columns));
     setAxisScale(QwtPlot::xBottom, from, to);
     if (autoscaleOn)
         setAxisAutoScale(QwtPlot::yLeft, true);
     replot();
+}
+
+void TimePlot::setLineColour(const QColor& colour)
+{
+    line->setPen(colour, 1.5);
+}
+
+bool TimePlot::valueAt(double t, double& time, double& value) const
+{
+    if (!source || source->empty())
+        return false;
+    std::size_t i = source->firstAtOrAfter(t);
+    if (i == source->size() || (i > 0 && t - source->time(i - 1) < source->time(i) - t))
+        --i;
+    time = source->time(i);
+    value = source->value(sourceChannel, i);
+    return true;
 }
 
 void TimePlot::setAutoscale(bool on)

@@ -26,6 +26,12 @@ public:
     void setAutoscale(bool on);
     bool autoscale() const { return autoscaleOn; }
 
+    void setLineColour(const QColor& colour);
+
+    // The drawn channel's sample nearest to time t (s), for the cursor's read-out; false before
+    // the first draw or when the ring is empty.
+    bool valueAt(double t, double& time, double& value) const;
+
     QwtPlotCurve* curve() const { return line; }
     QwtPlotPicker* picker() const { return cursor; }
 
@@ -36,4 +42,6 @@ private:
     QwtPlotCurve* line;
     QwtPlotPicker* cursor;
     bool autoscaleOn = true;
+    const SampleRing* source = nullptr; // the ring drawn last; it outlives the plot
+    int sourceChannel = 0;
 };

@@ -1,13 +1,15 @@
 #include "CameraPoses.h"
 
+#include "constants.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double degrees = 57.29577951308232; // per radian
-constexpr double halfFieldOfView = 30;        // deg, vertical, as the projection sets it
-constexpr double lookDown = 25;               // deg below the horizon for both framing poses
+constexpr double degrees = constants::degPerRad;
+constexpr double halfFieldOfView = 30; // deg, vertical, as the projection sets it
+constexpr double lookDown = 25;        // deg below the horizon for both framing poses
 
 // The heading (deg, from world X towards Y) the view looks along: the scene is turned by
 // viewAngleZ about Z before it is tilted, so a view turned by a looks along 90 − a.

@@ -1,0 +1,66 @@
+#include "PlotChannels.h"
+
+#include "constants.h"
+
+namespace {
+
+double rate(const SimState& s)
+{
+    return double(s.physicsRate);
+}
+
+template <int Motor> double duty(const SimState& s)
+{
+    return s.motors[Motor].duty;
+}
+
+} // namespace
+
+const std::vector<PlotChannel>& plotChannels()
+{
+    // clang-format off
+    static const std::vector<PlotChannel> channels {
+        {"H, м",            [](const SimState& s) { return s.positionZ; }, true},
+        {"ϑX, м/с",         [](const SimState& s) { return rate(s) * s.bodyVelocityX; }, false},
+        {"ϑY, м/с",         [](const SimState& s) { return rate(s) * s.bodyVelocityY; }, false},
+        {"ϑZ, м/с",         [](const SimState& s) { return rate(s) * s.bodyVelocityZ; }, false},
+        {"Курс ∠k, °",      [](const SimState& s) { return s.headingDeg; }, false},
+        {"Тангаж ∠α, °",    [](const SimState& s) { return s.pitchDeg; }, false},
+        {"Крен ∠β, °",      [](const SimState& s) { return s.rollDeg; }, false},
+        {"Мощность, Вт",    [](const SimState& s) { return s.powerAverage; }, true},
+        {"A, Втч",          [](const SimState& s) { return s.energyTotalWh; }, false},
+        {"Тa, Н",           [](const SimState& s) { return s.cableTension; }, false},
+        {"ШИМ tk1",         duty<TK1>, false},
+        {"ШИМ tk2",         duty<TK2>, false},
+        {"ШИМ тс11",        duty<TS11>, false},
+        {"ШИМ тс12",        duty<TS12>, false},
+        {"ШИМ тс21",        duty<TS21>, false},
+        {"ШИМ тс22",        duty<TS22>, false},
+        {"Наклон tk, °",    [](const SimState& s) { return s.tiltAngle * constants::degPerRad; }, false},
+    };
+    // clang-format on
+    return channels;
+}
+
+double PlotClock::at(const SimState& s)
+{
+    const double t = s.flightTime.isValid() ? s.flightTime.msecsSinceStartOfDay() / 1000.0 : last;
+    if (t < last)
+        base += last;
+    last = t;
+    return base + t;
+}
+
+PlotHistory::PlotHistory()
+    : samples(int(plotChannels().size()), 10 * 60 * 50)
+    , row(plotChannels().size())
+{ }
+
+void PlotHistory::record(const SimState& s)
+{
+    const std::vector<PlotChannel>& channels = plotChannels();
+    for (std::size_t c = 0; c < channels.size(); ++c)
+        row[c] = channels[c].value(s);
+    // A refresh that finds the same tick as the one before adds nothing.
+    samples.append(clock.at(s), row.data());
+}

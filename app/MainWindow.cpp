@@ -2,6 +2,7 @@
 
 #include "CameraPoses.h"
 #include "Construct3D.h"
+#include "MotorDataWindow.h"
 #include "Physics.h"
 #include "PlotChannels.h"
 #include "PlotsWindow.h"
@@ -24,6 +25,7 @@ MainWindow::MainWindow(QWidget* parent)
     ui = new Ui_MainWindow;
     ui->setupUi(this);
     buildMenuBar();
+    addMotorDataAction(toolsMenu(), ui->openGLWidget_2->record(), this);
 
     thread = new QThread;
     physics = new Physics;

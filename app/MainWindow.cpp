@@ -3,6 +3,7 @@
 #include "CameraPoses.h"
 #include "Construct3D.h"
 #include "MotorDataWindow.h"
+#include "PanelWheel.h"
 #include "Physics.h"
 #include "PlotChannels.h"
 #include "PlotsWindow.h"
@@ -26,6 +27,7 @@ MainWindow::MainWindow(QWidget* parent)
     ui->setupUi(this);
     buildMenuBar();
     addMotorDataAction(toolsMenu(), ui->openGLWidget_2->record(), this);
+    letTheWheelScrollPages(ui->tabWidget);
 
     thread = new QThread;
     physics = new Physics;

@@ -1,0 +1,43 @@
+#include "PanelWheel.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QScrollArea>
+#include <QTabWidget>
+
+namespace {
+
+class WheelToPage : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel || static_cast<QWidget*>(watched)->hasFocus())
+            return false;
+        // Left unaccepted, the wheel goes on to the parents, and so to the page's scroll area.
+        event->ignore();
+        return true;
+    }
+};
+
+} // namespace
+
+void letTheWheelScrollPages(QTabWidget* pages)
+{
+    auto* filter = new WheelToPage(pages);
+    for (QScrollArea* area : pages->findChildren<QScrollArea*>()) {
+        QList<QWidget*> boxes;
+        for (QAbstractSpinBox* box : area->findChildren<QAbstractSpinBox*>())
+            boxes << box;
+        for (QComboBox* box : area->findChildren<QComboBox*>())
+            boxes << box;
+        for (QWidget* box : boxes) {
+            // A wheel turn over a box would otherwise give it the focus before it sees the event.
+            box->setFocusPolicy(Qt::StrongFocus);
+            box->installEventFilter(filter);
+        }
+    }
+}

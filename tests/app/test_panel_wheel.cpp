@@ -1,0 +1,72 @@
+#include "MainWindow.h"
+#include "ui_mainwindow.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest/qtestspontaneevent.h>
+#include <QtTest>
+
+// The wheel over a scrolled page of the panel, delivered as the window system delivers it: to the
+// widget under the pointer, marked spontaneous, so that Qt's own focus-on-wheel and its passing
+// of an unaccepted wheel to the parents both run.
+class TestPanelWheel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wheelOverASpinBox_data();
+    void wheelOverASpinBox();
+};
+
+void TestPanelWheel::wheelOverASpinBox_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<int>("value");     // "Тс" after one notch down
+    QTest::addColumn<bool>("scrolled"); // the page moved
+    QTest::newRow("box without focus: the page scrolls") << false << 25 << true;
+    QTest::newRow("box with focus: the box steps") << true << 24 << false;
+}
+
+void TestPanelWheel::wheelOverASpinBox()
+{
+    QFETCH(bool, focused);
+    QFETCH(int, value);
+    QFETCH(bool, scrolled);
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // Set directly: parallel GUI tests on one display can take the window manager's activation.
+    QApplication::setActiveWindow(&w);
+
+    QSpinBox* box = w.ui->spinBox_12; // "Тс", 25 at start, on the page "Параметры"
+    QCOMPARE(box->value(), 25);
+    QScrollArea* page = nullptr;
+    for (QWidget* p = box->parentWidget(); p && !page; p = p->parentWidget())
+        page = qobject_cast<QScrollArea*>(p);
+    QVERIFY(page);
+    QScrollBar* bar = page->verticalScrollBar();
+    QVERIFY2(bar->maximum() > 0, "the page does not scroll at this window size");
+    page->ensureWidgetVisible(box, 0, 0);
+    if (bar->value() == bar->maximum())
+        bar->setValue(bar->maximum() - bar->pageStep() / 2);
+    QTest::qWait(20);
+    if (focused)
+        box->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(box->hasFocus(), focused);
+
+    const int before = bar->value();
+    const QPoint global = box->mapToGlobal(box->rect().center());
+    QWidget* under = QApplication::widgetAt(global);
+    QVERIFY(under && (under == box || box->isAncestorOf(under)));
+    QWheelEvent wheel(QPointF(under->mapFromGlobal(global)), QPointF(global), QPoint(), QPoint(0, -120),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    // Through notify, as QTest delivers its key and mouse events: sendEvent would clear the mark.
+    qApp->notify(under, &wheel);
+
+    QCOMPARE(box->value(), value);
+    QCOMPARE(bar->value() != before, scrolled);
+    QCOMPARE(box->hasFocus(), focused); // the wheel gave no focus
+}
+
+QTEST_MAIN(TestPanelWheel)
+#include "test_panel_wheel.moc"

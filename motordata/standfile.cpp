@@ -179,7 +179,9 @@ QString parseStand(const QByteArray& text, const QString& name, StandData& out)
         if (!hasDuty)
             return at(line) + QStringLiteral("no duty");
         if (duty < 0 || duty > 1)
-            return at(line) + QStringLiteral("duty %1 is outside 0 … 1").arg(cell(cells[dutyColumn]));
+            return at(line)
+                + QStringLiteral("duty %1 is outside 0 … 1 (a fraction: 0.55 for 55 %)")
+                      .arg(cell(cells[dutyColumn]));
         for (Series& s : data.series) {
             const Source& src = sources[int(s.quantity)];
             double v = 0;

@@ -3,6 +3,7 @@
 #include "motorfit.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -102,7 +103,7 @@ int fitMotor(const QStringList& arguments)
     rest.removeAt(1); // the parser sees the options of fit-motor only
     if (!parser.parse(rest))
         return complain(parser.errorText(), badInput);
-    if (parser.isSet(help)) {
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         std::fputs(qUtf8Printable(parser.helpText().replace(
                        QLatin1String("[options]"), QStringLiteral("%1 [options]").arg(command))),
             stdout);
@@ -122,6 +123,11 @@ int fitMotor(const QStringList& arguments)
     if (!problem.isEmpty())
         return complain(problem, badInput);
 
+    // Writing the coefficients over the measurements would lose them.
+    if (parser.isSet(write)
+        && QFileInfo(parser.value(write)).canonicalFilePath() == QFileInfo(path).canonicalFilePath())
+        return complain(
+            QStringLiteral("--write-params %1 is the stand file itself").arg(parser.value(write)), badInput);
     if (parser.isSet(write)) {
         const QString failure = writeParameters(parser.value(write), path, fits);
         if (!failure.isEmpty())

@@ -96,7 +96,8 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         "NAME is a member of the state record as named in the code (payloadMass, motors[2].enabled,\n"
         "liftPoly[0], ...). --set takes the control panel's units and conversion; members without a panel\n"
         "input take SI, as --units si prints them. Switches take true, false, 1 or 0.\n"
-        "Bad input: one line on standard error, exit status 2, no CSV."));
+        "Bad input: one line on standard error, exit status 2, no CSV.\n"
+        "vintorel-sim fit-motor STAND.csv: the motor cubics fitted to thrust-stand data (see its --help)."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption rate("rate", "Physics rate: 1, 2, 5, 10, 20, 25, 40 or 50 (default 50).", "HZ");

@@ -100,6 +100,9 @@ void TestFitMotor::badInputWritesNothing_data()
     QTest::newRow("second stand file")
         << good << QStringList {QStringLiteral("other.csv")} << 2 << "unexpected argument \"other.csv\"";
     QTest::newRow("unknown option") << good << QStringList {QStringLiteral("--every=3")} << 2 << "every";
+    QTest::newRow("parameters over the stand file")
+        << good << QStringList {QStringLiteral("--write-params"), QStringLiteral("./stand.csv")} << 2
+        << "--write-params ./stand.csv is the stand file itself";
     QTest::newRow("parameters not writable")
         << good << QStringList {QStringLiteral("--write-params"), QStringLiteral("no/such/dir/fit.params")}
         << 1 << "cannot write no/such/dir/fit.params";
@@ -129,6 +132,11 @@ void TestFitMotor::badInputWritesNothing()
     QCOMPARE(r.err.count('\n'), 1);
     QVERIFY(r.err.endsWith('\n'));
     QVERIFY(!QFile::exists(params));
+    if (!stand.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), stand);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestFitMotor)

@@ -46,9 +46,9 @@ int complain(const QString& problem, int status)
     return status;
 }
 
-bool write(const std::string& text)
+bool write(std::FILE* out, const std::string& text)
 {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
 }
 
 // The cores this process may run on (a batch system may give it fewer than the machine has).
@@ -225,7 +225,7 @@ private:
 
 // ---- The sweep -----------------------------------------------------------------------------
 
-int runCases(const Sweep& sweep)
+int runCases(const Sweep& sweep, std::FILE* out)
 {
     const long long total = sweep.cases.count();
     std::string head;
@@ -237,7 +237,7 @@ int runCases(const Sweep& sweep)
     for (const QString& column : reportColumns())
         head += ',' + column.toStdString();
     head += ",warnings,error\n";
-    if (!write(head))
+    if (!write(out, head))
         return complain(QStringLiteral("cannot write to standard output"), outputFailed);
 
     // Ctrl-C, or a batch system's end of the job: finish the rows under way, write none after.
@@ -269,7 +269,7 @@ int runCases(const Sweep& sweep)
         running.pop_front();
         if (stopRequested)
             break;
-        writing = write(row.text);
+        writing = write(out, row.text);
         anyFailed = anyFailed || row.failed;
         progress.update(++done);
     }
@@ -347,7 +347,7 @@ QString scanShard(ShardFile& s)
     return {};
 }
 
-int merge(const QStringList& paths)
+int merge(const QStringList& paths, std::FILE* sink)
 {
     if (paths.isEmpty())
         return complain(QStringLiteral("--merge: give the shard outputs"), badInput);
@@ -430,7 +430,7 @@ int merge(const QStringList& paths)
         f->file->readLine();
         f->file->readLine();
     }
-    if (!write(one.header.toStdString()))
+    if (!write(sink, one.header.toStdString()))
         return complain(QStringLiteral("cannot write to standard output"), outputFailed);
     bool anyFailed = false;
     std::string out;
@@ -440,19 +440,19 @@ int merge(const QStringList& paths)
         anyFailed = anyFailed || !row.endsWith(",\n");
         out.append(row.constData(), std::size_t(row.size()));
         if (out.size() > (1 << 16)) {
-            if (!write(out))
+            if (!write(sink, out))
                 return complain(QStringLiteral("cannot write to standard output"), outputFailed);
             out.clear();
         }
     }
-    if (!write(out))
+    if (!write(sink, out))
         return complain(QStringLiteral("cannot write to standard output"), outputFailed);
     return anyFailed ? someCasesFailed : succeeded;
 }
 
 } // namespace
 
-int runSweep(const QStringList& arguments)
+int runSweep(const QStringList& arguments, std::FILE* out)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -493,13 +493,13 @@ int runSweep(const QStringList& arguments)
     if (!parser.parse(rest))
         return complain(parser.errorText(), badInput);
     if (parser.isSet(help))
-        return std::fputs(qUtf8Printable(parser.helpText()), stdout) < 0 ? outputFailed : succeeded;
+        return std::fputs(qUtf8Printable(parser.helpText()), out) < 0 ? outputFailed : succeeded;
 
     if (parser.isSet(QStringLiteral("merge"))) {
         for (const QString& name : parser.optionNames())
             if (name != QLatin1String("merge"))
                 return complain(QStringLiteral("--merge takes only the shard outputs"), badInput);
-        return merge(parser.positionalArguments());
+        return merge(parser.positionalArguments(), out);
     }
     if (!parser.positionalArguments().isEmpty())
         return complain(
@@ -568,5 +568,5 @@ int runSweep(const QStringList& arguments)
         if (!problem.isEmpty())
             return complain(problem, badInput);
     }
-    return runCases(sweep);
+    return runCases(sweep, out);
 }

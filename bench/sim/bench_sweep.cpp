@@ -1,0 +1,50 @@
+// The sweep on one core and on every core: 240 one-hour hover cases, rows to /dev/null.
+#include "sweep.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sched.h>
+
+#include <cstdio>
+
+namespace {
+
+void sweep240HoverHours(benchmark::State& state)
+{
+    const QStringList arguments {"vintorel-sim", "sweep", "--seconds", "3600", "--vary",
+        "payloadMass=0.05:12:0.05", "--jobs", QString::number(state.range(0))};
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    for (auto _ : state) {
+        if (runSweep(arguments, sink) != 0) {
+            state.SkipWithError("the sweep failed");
+            break;
+        }
+    }
+    std::fclose(sink);
+    state.counters["cases_per_s"]
+        = benchmark::Counter(240.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+int usableCores()
+{
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // --jobs 1 and --jobs = every core this process may use.
+    benchmark::RegisterBenchmark("BM_Sweep240HoverHours", sweep240HoverHours)
+        ->ArgName("jobs")
+        ->Arg(1)
+        ->Arg(usableCores())
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,7 +1,7 @@
 #include "sweep.h"
 
+#include "assessedflight.h"
 #include "cases.h"
-#include "flight.h"
 #include "output.h"
 #include "plan.h"
 
@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -107,12 +108,6 @@ QString shardLine(const Shard& shard, long long total, const QString& fingerprin
 
 // ---- One case ------------------------------------------------------------------------------
 
-// The report's columns after the varied values.
-QStringList reportColumns()
-{
-    return {QStringLiteral("simulatedSeconds"), QStringLiteral("energyTotalWh")};
-}
-
 struct CaseRow {
     std::string text; // the whole row with its newline
     bool failed = false;
@@ -127,6 +122,25 @@ struct Sweep {
     QString fingerprint;
 };
 
+// A scalar of the report as a cell: numbers as the CSV runner writes them, absent ones empty.
+void appendCell(std::string& out, const QJsonValue& value)
+{
+    out += ',';
+    switch (value.type()) {
+    case QJsonValue::Double:
+        appendNumber(out, value.toDouble());
+        break;
+    case QJsonValue::Bool:
+        out += value.toBool() ? "true" : "false";
+        break;
+    case QJsonValue::String:
+        out += csvCell(value.toString());
+        break;
+    default:
+        break;
+    }
+}
+
 // Flies case c to its end, exactly as a single run of the same settings would.
 CaseRow flyCase(const Sweep& sweep, long long c)
 {
@@ -140,34 +154,20 @@ CaseRow flyCase(const Sweep& sweep, long long c)
     row.text = std::to_string(c);
     for (const QString& v : values)
         row.text += ',' + csvCell(v);
-
-    QString problem;
-    {
-        Flight trial;
-        problem = trial.start(plan);
-        if (problem.isEmpty())
-            problem = trial.checkScripted();
+    const FlightOutcome outcome = flyForReport(plan);
+    row.failed = !outcome.problem.isEmpty();
+    if (row.failed) {
+        row.text += std::string(std::size_t(reportScalarKeys().size()) + 1, ','); // no figures, no warnings
+    } else {
+        const QJsonObject report = outcome.report.toJson();
+        for (const QString& key : reportScalarKeys())
+            appendCell(row.text, report.value(key));
+        QStringList codes;
+        for (const FlightWarning& w : outcome.report.warnings)
+            codes << QString::fromLatin1(warningCode(w.kind));
+        row.text += ',' + csvCell(codes.join(';'));
     }
-    std::string cells;
-    if (problem.isEmpty()) {
-        Flight flight;
-        flight.start(plan);
-        while (!flight.finished() && problem.isEmpty() && !stopRequested)
-            problem = flight.step();
-        if (problem.isEmpty()) {
-            cells += ',';
-            appendNumber(cells, double(flight.elapsedMs()) / 1000);
-            cells += ',';
-            appendNumber(cells, flight.state().energyTotalWh);
-        }
-    }
-    if (!problem.isEmpty()) {
-        row.failed = true;
-        cells = std::string(std::size_t(reportColumns().size()), ',');
-    }
-    row.text += cells;
-    row.text += ','; // warnings
-    row.text += ',' + csvCell(problem) + '\n';
+    row.text += ',' + csvCell(outcome.problem) + '\n';
     return row;
 }
 
@@ -234,8 +234,8 @@ int runCases(const Sweep& sweep, std::FILE* out)
     head += "case";
     for (const QString& name : sweep.cases.names())
         head += ',' + csvCell(name);
-    for (const QString& column : reportColumns())
-        head += ',' + column.toStdString();
+    for (const QString& key : reportScalarKeys())
+        head += ',' + key.toStdString();
     head += ",warnings,error\n";
     if (!write(out, head))
         return complain(QStringLiteral("cannot write to standard output"), outputFailed);
@@ -560,13 +560,8 @@ int runSweep(const QStringList& arguments, std::FILE* out)
             .left(12));
 
     // The settings every case shares are checked once, before the first row, as a single run does.
-    {
-        Flight trial;
-        QString problem = trial.start(sweep.base);
-        if (problem.isEmpty())
-            problem = trial.checkScripted();
-        if (!problem.isEmpty())
-            return complain(problem, badInput);
-    }
+    const QString problem = checkPlan(sweep.base);
+    if (!problem.isEmpty())
+        return complain(problem, badInput);
     return runCases(sweep, out);
 }

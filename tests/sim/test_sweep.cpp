@@ -1,9 +1,13 @@
 // Runs the real `vintorel-sim sweep` as a user would: rows, jobs, shards, errors.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -67,6 +71,60 @@ class TestSweep : public QObject {
         "physicsRate=25,50", "--vary", "cableConnected=false,true"};
 
 private slots:
+    // Each row holds what `vintorel-sim --report` says of the same case flown alone, bit for bit.
+    void rowsEqualTheReportOfTheCaseAlone()
+    {
+        const QString file = writeFile("flights.csv",
+            "payloadMass,cableConnected\n"
+            "5,false\n"   // hover
+            "12,false\n"  // too heavy to lift
+            "5,true\n"    // on the tether
+            "8,false\n"); // runs the battery empty
+        const QStringList shared {"--seconds", "4000", "--until", "battery-empty"};
+        const Result r = sweep(shared + QStringList {"--cases", file});
+        QCOMPARE(r.status, 0);
+        const QList<QByteArray> rows = lines(r.out);
+        QCOMPARE(rows.size(), 5);
+        const QStringList header = cells(rows[0]);
+        for (int c = 1; c <= 4; ++c) {
+            const QStringList row = cells(rows[c]);
+            const QString json = dir.filePath(QStringLiteral("alone-%1.json").arg(c));
+            const Result alone = runSim(shared
+                + QStringList {"--set", "payloadMass=" + row[1], "--set", "cableConnected=" + row[2],
+                    "--report", json, "--columns", "tick"});
+            QCOMPARE(alone.status, 0);
+            QFile f(json);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QJsonObject report = QJsonDocument::fromJson(f.readAll()).object();
+            QVERIFY(!report.isEmpty());
+            for (int i = 3; i < header.size() - 2; ++i) {
+                const QJsonValue v = report.value(header[i]);
+                const QString cell = row[i];
+                const QString what = QStringLiteral("case %1 %2: %3").arg(c).arg(header[i], cell);
+                if (v.isDouble()) {
+                    const double a = cell.toDouble();
+                    const double b = v.toDouble();
+                    QVERIFY2(std::memcmp(&a, &b, sizeof a) == 0, qPrintable(what));
+                } else if (v.isBool()) {
+                    QVERIFY2(cell == (v.toBool() ? "true" : "false"), qPrintable(what));
+                } else if (v.isString()) {
+                    QVERIFY2(cell == v.toString(), qPrintable(what));
+                } else {
+                    QVERIFY2(v.isNull() && cell.isEmpty(), qPrintable(what));
+                }
+            }
+            QStringList codes;
+            for (const QJsonValue& w : report.value("warnings").toArray())
+                codes << w.toObject().value("code").toString();
+            QCOMPARE(row[header.indexOf("warnings")], codes.join(';'));
+            QCOMPARE(row.last(), QString());
+        }
+        // The cases differ where the report should tell them apart.
+        QVERIFY(rows[2].contains("cannot-lift"));
+        QVERIFY(rows[3].contains("cable-below-ground"));
+        QVERIFY(rows[4].contains(",battery-empty,"));
+    }
+
     // The first --vary changes slowest; ranges give the decimals written, never an accumulated sum.
     void casesComeInTheDocumentedOrder()
     {

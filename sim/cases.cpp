@@ -96,20 +96,25 @@ QString CaseList::addVary(const QString& text)
     if (varied.contains(name))
         return where + QStringLiteral("%1 is varied twice").arg(name);
 
+    // A list of values and ranges: "1,2,5" or "0:12:2" or "0.0001,1:12:1".
     QStringList values;
-    if (spec.contains(':')) {
-        const QStringList parts = spec.split(':');
+    for (const QString& item : spec.split(',')) {
+        if (item.trimmed().isEmpty())
+            return where + QStringLiteral("an empty value in the list");
+        if (!item.contains(':')) {
+            values << item.trimmed();
+            continue;
+        }
+        const QStringList parts = item.split(':');
         if (parts.size() != 3)
-            return where + QStringLiteral("expected NAME=FROM:TO:STEP");
-        const QString problem = rangeValues(parts[0], parts[1], parts[2], values);
+            return where + QStringLiteral("expected FROM:TO:STEP, got \"%1\"").arg(item.trimmed());
+        QStringList range;
+        const QString problem = rangeValues(parts[0], parts[1], parts[2], range);
         if (!problem.isEmpty())
             return where + problem;
-    } else {
-        for (const QString& v : spec.split(',')) {
-            if (v.trimmed().isEmpty())
-                return where + QStringLiteral("an empty value in the list");
-            values << v.trimmed();
-        }
+        if (values.size() + double(range.size()) > double(mostCases))
+            return where + QStringLiteral("more than %1 cases").arg(mostCases);
+        values += range;
     }
     if (count() * double(values.size()) > double(mostCases))
         return where + QStringLiteral("more than %1 cases").arg(mostCases);

@@ -12,7 +12,8 @@
 // loops written in the order of the options. Cases are numbered from 1.
 class CaseList {
 public:
-    // "NAME=FROM:TO:STEP" (FROM, FROM + STEP, FROM + 2·STEP, … up to TO) or "NAME=V1,V2,…".
+    // "NAME=V1,V2,…", where each item is a value or a range FROM:TO:STEP (FROM, FROM + STEP,
+    // FROM + 2·STEP, … up to TO): "payloadMass=0.0001,1:12:1".
     // An empty string or the problem; a problem leaves the list unchanged.
     QString addVary(const QString& text);
 

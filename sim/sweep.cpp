@@ -461,7 +461,8 @@ int runSweep(const QStringList& arguments, std::FILE* out)
         "varied values, the flight report's figures, warnings (codes joined by ';') and error (empty\n"
         "when the case ran).\n"
         "The cases of several --vary are their cross product: the first --vary changes slowest, the\n"
-        "last fastest. FROM:TO:STEP gives FROM + i·STEP up to TO, rounded to the decimals written.\n"
+        "last fastest. A range FROM:TO:STEP gives FROM + i·STEP up to TO, rounded to the decimals\n"
+        "written; a list may mix values and ranges (payloadMass=0.0001,1:12:1).\n"
         "--shard K/N flies cases K, K + N, K + 2N, …; --merge puts the outputs of shards 1 … N back\n"
         "into case order, equal byte for byte to the sweep without --shard.\n"
         "Exit status: 0 every case ran; 3 some rows have an error; 2 bad input (one line on standard\n"
@@ -481,7 +482,8 @@ int runSweep(const QStringList& arguments, std::FILE* out)
         {"set", "Set a member for every case, as a single run does.", "NAME=VALUE"},
         {"raw", "Store a member's value as is, for every case.", "NAME=VALUE"},
         {"at", "Apply NAME=VALUE from simulated time SECONDS on, in every case.", "SECONDS:NAME=VALUE"},
-        {"vary", "Vary a member: FROM:TO:STEP or V1,V2,… (repeatable; set after --set).", "NAME=VALUES"},
+        {"vary", "Vary a member: V1,V2,… or FROM:TO:STEP, or both (repeatable; set after --set).",
+            "NAME=VALUES"},
         {"cases", "Read the cases from a CSV file: a header of names, one case a row.", "FILE"},
         {"jobs", "Fly N cases at a time (default: the cores this process may use).", "N"},
         {"shard", "Fly only shard K of N (cases K, K + N, …), for --merge.", "K/N"},

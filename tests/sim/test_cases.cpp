@@ -44,6 +44,11 @@ private slots:
         QCOMPARE(cases.values(3), (QStringList {"1", "5"}));
         QCOMPARE(cases.values(4), (QStringList {"2", "3"}));
         QCOMPARE(cases.values(6), (QStringList {"2", "5"}));
+        // Values and ranges mixed in one list keep their written order.
+        QCOMPARE(cases.addVary("targetHeight=0.5,1:2:0.5,7"), QString());
+        QCOMPARE(cases.count(), 30LL);
+        QCOMPARE(cases.values(5).last(), QString("7"));
+        QCOMPARE(cases.values(2).last(), QString("1"));
     }
 };
 

@@ -291,7 +291,8 @@ private slots:
         QTest::newRow("wrong way") << QStringList {"--vary", "payloadMass=5:1:1"}
                                    << "does not lead from FROM to TO";
         QTest::newRow("not a number") << QStringList {"--vary", "payloadMass=1:x:1"} << "finite numbers";
-        QTest::newRow("four parts") << QStringList {"--vary", "payloadMass=1:2:3:4"} << "NAME=FROM:TO:STEP";
+        QTest::newRow("four parts") << QStringList {"--vary", "payloadMass=1:2:3:4"}
+                                    << "expected FROM:TO:STEP, got \"1:2:3:4\"";
         QTest::newRow("empty list value") << QStringList {"--vary", "payloadMass=1,,2"} << "an empty value";
         QTest::newRow("varied twice") << QStringList {"--vary", "payloadMass=1", "--vary", "payloadMass=2"}
                                       << "payloadMass is varied twice";

@@ -1,5 +1,6 @@
 #include "assessment.h"
 
+#include "steps.h"
 #include "telemetry.h"
 
 #include <algorithm>
@@ -15,12 +16,6 @@ double lift(const SimState& s, double duty)
 {
     const std::array<double, 4>& k = s.liftPoly;
     return ((k[0] * duty + k[1]) * duty + k[2]) * duty + k[3];
-}
-
-// The ground floor the motion step holds the craft on.
-double floorHeight(const SimState& s)
-{
-    return std::max({s.fixedMotorRadius, s.tiltMotorRadius, s.bodyRadius / 5});
 }
 
 double seconds(long long ms)
@@ -104,7 +99,7 @@ void FlightAssessment::afterTick(
 
     // Airborne and higher than a tick ago: the craft climbs under its own lift.
     const double z = s.positionZ;
-    const bool onGround = z <= floorHeight(s);
+    const bool onGround = z <= restingHeight(s);
     if (!onGround && z > previousZ)
         leftGround = true;
     else if (onGround && leftGround)

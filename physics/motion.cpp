@@ -277,7 +277,7 @@ void updateBodyVelocities(SimState& s)
 
 void groundFloor(SimState& s)
 {
-    const double floor = std::max({s.fixedMotorRadius, s.tiltMotorRadius, s.bodyRadius / 5});
+    const double floor = restingHeight(s);
     if (s.positionZ <= floor) {
         s.velocityZ = 0;
         s.positionZ = floor;
@@ -313,6 +313,11 @@ void averagePower(SimState& s)
 }
 
 } // namespace
+
+double restingHeight(const SimState& s)
+{
+    return std::max({s.fixedMotorRadius, s.tiltMotorRadius, s.bodyRadius / 5});
+}
 
 void stepMotion(SimState& s)
 {

@@ -8,5 +8,9 @@ void stepMotion(SimState& s);     // forces, attitude, velocities, position, boo
 void stepController(SimState& s); // the motion controller (only while stabilization is on)
 void stepCable(SimState& s);      // the tether catenary (only while the cable is connected)
 
+// m, the height of the craft's centre when it rests on the ground: its largest pod or a fifth of
+// the body radius. The motion step holds it there.
+double restingHeight(const SimState& s);
+
 // One tick in order: motors, motion, controller, and the cable while connected.
 void tick(SimState& s);

@@ -1,7 +1,9 @@
 #include "output.h"
 
 #include "fields.h"
+#include "steps.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -24,6 +26,25 @@ const char* const defaultMembers[] = {
     "tiltAngle",
     "powerAverage",
     "energyTotalWh",
+};
+
+// m/s from a stored velocity: 0 − v·rate, so that a craft at rest shows 0 rather than −0.
+double motion(double stored, int rate)
+{
+    return 0 - stored * rate;
+}
+
+// The stored world velocity points against the motion (each tick subtracts it from the position);
+// these give the rate of change of the position instead, and the height above the ground.
+const Column derivedColumns[] = {
+    {QStringLiteral("worldVelocityX"), Column::Derived, nullptr, false,
+        [](const SimState& s) { return motion(s.velocityX, s.physicsRate); }},
+    {QStringLiteral("worldVelocityY"), Column::Derived, nullptr, false,
+        [](const SimState& s) { return motion(s.velocityY, s.physicsRate); }},
+    {QStringLiteral("worldVelocityZ"), Column::Derived, nullptr, false,
+        [](const SimState& s) { return motion(s.velocityZ, s.physicsRate); }},
+    {QStringLiteral("height"), Column::Derived, nullptr, false,
+        [](const SimState& s) { return s.positionZ - restingHeight(s); }},
 };
 
 Column memberColumn(const Field& f, bool blankWhileDisconnected = false)
@@ -52,6 +73,8 @@ QString resolveColumns(const RunPlan& plan, const Flight& flight, std::vector<Co
         out = {tick, time};
         for (const Field& f : stateFields())
             out.push_back(memberColumn(f));
+        out.push_back(battery);
+        out.insert(out.end(), std::begin(derivedColumns), std::end(derivedColumns));
         return {};
     }
     for (const QString& name : plan.columns) {
@@ -59,6 +82,10 @@ QString resolveColumns(const RunPlan& plan, const Flight& flight, std::vector<Co
             out.push_back(name == tick.header ? tick : name == time.header ? time : battery);
         } else if (const Field* f = findField(name)) {
             out.push_back(memberColumn(*f));
+        } else if (const auto d = std::find_if(std::begin(derivedColumns), std::end(derivedColumns),
+                       [&](const Column& c) { return c.header == name; });
+                   d != std::end(derivedColumns)) {
+            out.push_back(*d);
         } else {
             return QStringLiteral("--columns: unknown name \"%1\"").arg(name);
         }
@@ -104,6 +131,9 @@ void appendRow(std::string& out, const std::vector<Column>& columns, const Fligh
             break;
         case Column::Battery:
             appendNumber(out, flight.batteryPercent());
+            break;
+        case Column::Derived:
+            appendNumber(out, c.derive(s));
             break;
         case Column::Member:
             if (c.blankWhileDisconnected && !s.cableConnected)

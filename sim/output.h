@@ -10,13 +10,15 @@
 
 struct Field;
 
-// One CSV column: a member of the record or one of the run's own counters.
+// One CSV column: a member of the record, one of the run's own counters, or a value derived from
+// the record (always in SI).
 struct Column {
-    enum Source { Tick, Time, Battery, Member };
+    enum Source { Tick, Time, Battery, Member, Derived };
     QString header;
     Source source;
-    const Field* field;          // for Member
-    bool blankWhileDisconnected; // the default cable tension column
+    const Field* field;                            // for Member
+    bool blankWhileDisconnected;                   // the default cable tension column
+    double (*derive)(const SimState& s) = nullptr; // for Derived
 };
 
 // The columns the plan asks for; an empty string or the problem (an unknown name).

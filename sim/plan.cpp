@@ -96,6 +96,10 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         "NAME is a member of the state record as named in the code (payloadMass, motors[2].enabled,\n"
         "liftPoly[0], ...). --set takes the control panel's units and conversion; members without a panel\n"
         "input take SI, as --units si prints them. Switches take true, false, 1 or 0.\n"
+        "The stored velocityX, velocityY and velocityZ point against the motion (each tick subtracts them\n"
+        "from the position): a craft moving to +X shows a negative velocityX, a climbing one a negative\n"
+        "velocityZ. The columns worldVelocityX, worldVelocityY and worldVelocityZ give the rate of change\n"
+        "of the position in m/s, height the metres above the ground (0 resting on it); both in SI always.\n"
         "Bad input: one line on standard error, exit status 2, no CSV.\n"
         "vintorel-sim fit-motor STAND.csv: the motor cubics fitted to thrust-stand data (see its --help)."));
     const QCommandLineOption help = parser.addHelpOption();
@@ -111,7 +115,10 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         "at", "Apply NAME=VALUE, as --set, from simulated time SECONDS on.", "SECONDS:NAME=VALUE");
     const QCommandLineOption every(
         "every", "Write a row every K ticks (default: every simulated second).", "K");
-    const QCommandLineOption columns("columns", "Comma-separated member names, or \"all\".", "LIST");
+    const QCommandLineOption columns("columns",
+        "Comma-separated names: members, tick, time, battery, worldVelocityX/Y/Z, height; or \"all\" for "
+        "all of them.",
+        "LIST");
     const QCommandLineOption units(
         "units", "si (default): per-tick members in SI; raw: as stored.", "si|raw");
     const QCommandLineOption summary("summary", "Write the flight's report as text to standard error.");

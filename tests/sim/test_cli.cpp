@@ -279,6 +279,42 @@ private slots:
         QVERIFY(t.at(last - 1, "positionZ") > 0.528 / 5);
     }
 
+    // The derived columns are the position's own rate of change, against the stored sign; height is
+    // 0 resting on the ground.
+    void derivedColumnsReadRight()
+    {
+        const Table t = runTable({"--seconds", "4", "--set", "targetSpeed=2", "--at", "1:payloadMass=14",
+            "--every", "1", "--columns",
+            "positionX,positionZ,velocityX,worldVelocityX,worldVelocityY,worldVelocityZ,height"});
+        QCOMPARE(int(t.rows.size()), 201);
+        bool moved = false;
+        for (int k = 1; k <= 200; ++k) {
+            QCOMPARE(t.at(k, "worldVelocityX"), -t.at(k, "velocityX"));
+            const double dx = (t.at(k, "positionX") - t.at(k - 1, "positionX")) * 50;
+            QVERIFY2(std::abs(t.at(k, "worldVelocityX") - dx) < 1e-9, qPrintable(QString::number(k)));
+            moved = moved || dx > 0.01;
+            if (t.at(k, "positionZ") > 0.528 / 5) {
+                const double dz = (t.at(k, "positionZ") - t.at(k - 1, "positionZ")) * 50;
+                QVERIFY2(std::abs(t.at(k, "worldVelocityZ") - dz) < 1e-9, qPrintable(QString::number(k)));
+            }
+        }
+        QVERIFY(moved);
+        QCOMPARE(t.at(0, "height"), 1 - 0.528 / 5);
+        QCOMPARE(t.at(200, "height"), 0.0);
+        QCOMPARE(t.at(200, "worldVelocityZ"), 0.0);
+    }
+
+    // A power cubic below zero gives energy back: the battery column stays at 100, in "all" too.
+    void batteryNeverAboveFull()
+    {
+        const Table t = runTable({"--seconds", "3", "--set", "powerPoly[3]=-2000", "--set", "batteryMass=0.1",
+            "--columns", "all"});
+        QVERIFY(t.header.contains("battery"));
+        QVERIFY(t.at(3, "energyTotalWh") < 0);
+        for (int row = 0; row < int(t.rows.size()); ++row)
+            QCOMPARE(t.at(row, "battery"), 100.0);
+    }
+
     void printedNumbersReadBack_data()
     {
         QTest::addColumn<double>("value");

@@ -4,6 +4,7 @@
 #include "output.h"
 #include "plan.h"
 #include "progress.h"
+#include "settable.h"
 #include "sweep.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,9 @@ int main(int argc, char* argv[])
     case ParseOutcome::Help:
     case ParseOutcome::Version:
         std::fputs(qUtf8Printable(outcome.message), stdout);
+        return 0;
+    case ParseOutcome::List:
+        std::fputs(qUtf8Printable(settableList()), stdout);
         return 0;
     case ParseOutcome::Error:
         return complain(outcome.message, badInput);

@@ -129,8 +129,10 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         "CONDITION");
     const QCommandLineOption progress(
         "progress", "Show a progress line on standard error (the default when it is a terminal).");
-    parser.addOptions({rate, ticks, seconds, params, set, raw, at, every, columns, units, summary, report,
-        until, progress});
+    const QCommandLineOption list("list",
+        "List every NAME --set takes, with its panel label, page, unit, range and start value, and stop.");
+    parser.addOptions({list, rate, ticks, seconds, params, set, raw, at, every, columns, units, summary,
+        report, until, progress});
 
     if (!parser.parse(arguments))
         return {ParseOutcome::Error, parser.errorText()};
@@ -138,6 +140,8 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         return {ParseOutcome::Help, parser.helpText()};
     if (parser.isSet(version))
         return {ParseOutcome::Version, QStringLiteral("vintorel-sim %1\n").arg(VINTOREL_VERSION)};
+    if (parser.isSet(list))
+        return {ParseOutcome::List, {}};
     if (!parser.positionalArguments().isEmpty())
         return {ParseOutcome::Error,
             QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first())};

@@ -315,6 +315,43 @@ private slots:
             QCOMPARE(t.at(row, "battery"), 100.0);
     }
 
+    void listShowsEverySettableName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("panel input") << "payloadMass"
+                                     << QStringList {"Параметры", "Mполезной нагрузки, кг:", "kg",
+                                            "0.0001 … 1000000", "5"};
+        QTest::newRow("millimetres on the panel") << "rodThickness" << QStringList {"mm", "25"};
+        QTest::newRow("no member of its own") << "escResponseMs" << QStringList {"ШИМ", "ms", "50"};
+        QTest::newRow("per tick² in SI") << "gravity" << QStringList {"(beside the pages)", "g:", "9.8164"};
+        QTest::newRow("ambiguous label with its heading")
+            << "powerPoly[3]"
+            << QStringList {
+                   "Энергозатраты / Функция электропотребления моторов", "D:", "W", "88.90868612891063"};
+        QTest::newRow("member without a panel input") << "velocityX" << QStringList {"double", "m/s", "0"};
+    }
+
+    // --list: one row per name, its cells from the binding, label and member tables.
+    void listShowsEverySettableName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, cells);
+        const Result r = runSim({"--list"});
+        QCOMPARE(r.status, 0);
+        QString row;
+        for (const QString& line : r.out.split('\n'))
+            if (line.startsWith(name + ' '))
+                row = line;
+        QVERIFY2(!row.isEmpty(), qPrintable(name));
+        QStringList found = row.split(QStringLiteral("  "), Qt::SkipEmptyParts);
+        for (QString& cell : found)
+            cell = cell.trimmed();
+        for (const QString& cell : cells)
+            QVERIFY2(found.contains(cell), qPrintable(row + " lacks " + cell));
+        QCOMPARE(found.last(), cells.last());
+    }
+
     void printedNumbersReadBack_data()
     {
         QTest::addColumn<double>("value");

@@ -1,0 +1,107 @@
+#include "settable.h"
+
+#include "fields.h"
+#include "output.h"
+#include "panellabels.h"
+#include "parameters.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+QString number(double v)
+{
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("∞") : QStringLiteral("−∞");
+    std::string text;
+    appendNumber(text, v);
+    return QString::fromStdString(text);
+}
+
+// Rows of cells, each column as wide as its widest cell.
+QString table(const std::vector<QStringList>& rows)
+{
+    std::vector<int> widths;
+    for (const QStringList& row : rows)
+        for (int i = 0; i < row.size(); ++i) {
+            if (int(widths.size()) <= i)
+                widths.push_back(0);
+            widths[std::size_t(i)] = std::max(widths[std::size_t(i)], int(row[i].size()));
+        }
+    QString out;
+    for (const QStringList& row : rows) {
+        QString line;
+        for (int i = 0; i < row.size(); ++i)
+            line += i + 1 < row.size() ? row[i].leftJustified(widths[std::size_t(i)] + 2) : row[i];
+        out += line.trimmed() + '\n';
+    }
+    return out;
+}
+
+// The start value as the panel shows it: the member's SI value, in the panel's unit.
+QString startValue(const Parameter& p, const PanelLabel* label, const SimState& s)
+{
+    if (const Field* f = findField(QString::fromLatin1(p.name)))
+        return number(f->get(s) * siFactor(*f, s) * (label ? label->panelPerSi : 1));
+    // The ESC response has no member: the slew rate covers the duty range in it, whole ms in its box.
+    if (QLatin1String(p.name) == QLatin1String("escResponseMs"))
+        return number(std::round((s.escDutyMax - s.escDutyMin) * 1000 / s.escSlewRate));
+    return {};
+}
+
+const char* kindName(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Double:
+        return "double";
+    case FieldKind::Float:
+        return "float";
+    case FieldKind::Int:
+        return "int";
+    case FieldKind::Bool:
+        return "switch";
+    case FieldKind::Time:
+        return "time";
+    }
+    return "";
+}
+
+} // namespace
+
+QString settableList()
+{
+    const SimState start;
+    QString out
+        = QStringLiteral("Panel inputs: --set NAME=VALUE takes VALUE in the unit shown, as typed into the "
+                         "panel; switches take true, false, 1 or 0.\n\n");
+    std::vector<QStringList> rows {{"NAME", "PAGE", "LABEL", "UNIT", "RANGE", "START"}};
+    for (const Parameter& p : parameterTable()) {
+        const PanelLabel* l = findPanelLabel(QString::fromLatin1(p.widget));
+        const QString group
+            = l && *l->group ? QStringLiteral(" / %1").arg(QString::fromUtf8(l->group)) : QString();
+        const QString page
+            = l && *l->page ? QString::fromUtf8(l->page) : QStringLiteral("(beside the pages)");
+        const bool isSwitch = QString::fromLatin1(p.widget).startsWith(QLatin1String("checkBox"));
+        rows.push_back({QString::fromLatin1(p.name), page + group,
+            l ? QString::fromUtf8(l->label) : QString(), l ? QString::fromUtf8(l->unit) : QString(),
+            isSwitch ? QStringLiteral("true/false") : number(p.minimum) + " … " + number(p.maximum),
+            startValue(p, l, start)});
+    }
+    out += table(rows);
+
+    out += QStringLiteral(
+        "\nMembers without a panel input: --set takes SI (the unit shown for per-tick and time "
+        "members), --raw the stored value.\n\n");
+    rows = {{"NAME", "KIND", "SI UNIT", "START"}};
+    for (const Field& f : stateFields()) {
+        if (findParameter(f.name))
+            continue;
+        rows.push_back({f.name, QString::fromLatin1(kindName(f.kind)), QString::fromUtf8(f.siUnit),
+            number(f.get(start) * siFactor(f, start))});
+    }
+    out += table(rows);
+    return out;
+}

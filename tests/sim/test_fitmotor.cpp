@@ -42,10 +42,23 @@ class TestFitMotor : public QObject {
     }
 
 private slots:
+    void exampleIsWhatItsGeneratorWrites();
     void writtenParametersFlyAsPrinted();
     void badInputWritesNothing_data();
     void badInputWritesNothing();
 };
+
+// The README tells how the example was made; this keeps that true.
+void TestFitMotor::exampleIsWhatItsGeneratorWrites()
+{
+    QProcess generator;
+    generator.start(QStringLiteral(VINTOREL_STAND_GENERATOR), QStringList());
+    QVERIFY(generator.waitForFinished(-1));
+    QCOMPARE(generator.exitCode(), 0);
+    QFile example(QStringLiteral(VINTOREL_EXAMPLE_STAND));
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    QCOMPARE(generator.readAllStandardOutput(), example.readAll());
+}
 
 void TestFitMotor::writtenParametersFlyAsPrinted()
 {

@@ -1,8 +1,11 @@
 // libFuzzer target over the tick. Each input is a rate, any panel values within the widgets'
 // ranges, a starting state, and a number of ticks; after every tick the record must be sound.
+// The rest of an input, if any, is a healthy flight from the start values through the pilot's
+// inputs only, where no guard may keep a value.
 // A violated property aborts, which libFuzzer reports with the input that caused it.
 #include "commands.h"
 #include "constants.h"
+#include "guards.h"
 #include "invariants.h"
 #include "parameters.h"
 #include "steps.h"
@@ -43,10 +46,21 @@ void startingState(FuzzedDataProvider& in, SimState& s)
         m.duty = in.ConsumeFloatingPointInRange(0.0, 1.0);
 }
 
-void panelValues(FuzzedDataProvider& in, SimState& s)
+// What a pilot flies with: the switches, the duties, the set points and the tilt; the craft's
+// own parameters stay at their start values.
+bool isFlightInput(const Parameter& row)
+{
+    const QLatin1String name(row.name);
+    return QLatin1String(row.widget).startsWith(QLatin1String("checkBox"))
+        || name.endsWith(QLatin1String(".dutyTarget")) || name == QLatin1String("targetHeight")
+        || name == QLatin1String("targetCourseDeg") || name == QLatin1String("targetSpeed")
+        || name == QLatin1String("tiltSteps");
+}
+
+void panelValues(FuzzedDataProvider& in, SimState& s, bool flightInputsOnly)
 {
     for (const Parameter& row : parameterTable()) {
-        if (!in.ConsumeBool())
+        if (!in.ConsumeBool() || (flightInputsOnly && !isFlightInput(row)))
             continue;
         double v;
         if (std::isinf(row.minimum) || std::isinf(row.maximum))
@@ -59,21 +73,11 @@ void panelValues(FuzzedDataProvider& in, SimState& s)
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// Ticks s and checks the record after every tick; a healthy flight must also need no guard.
+void fly(SimState& s, int ticks, bool healthy)
 {
-    FuzzedDataProvider in(data, size);
-    SimState s;
-
-    static const int rates[] = {1, 2, 5, 10, 20, 25, 40, 50};
-    RateChangeInputs atRate {};
-    atRate.gravity = 9.8164;
-    changePhysicsRate(s, in.PickValueInArray(rates), atRate);
-    startingState(in, s);
-    panelValues(in, s);
-    const int ticks = in.ConsumeIntegralInRange(1, 400);
-
+    guard::KeptValues kept;
+    guard::CountInto counting(kept);
     bool insideCable = false;
     for (int t = 0; t < ticks; ++t) {
         const auto began = std::chrono::steady_clock::now();
@@ -82,9 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
         QString bad;
-        if (!reliability::allFinite(s, &bad))
+        if (!testkit::allFinite(s, &bad))
             fail(qPrintable(QStringLiteral("non-finite ") + bad), t, 0);
-        const double floor = reliability::groundFloor(s);
+        const double floor = testkit::groundFloor(s);
         if (s.positionZ < floor)
             fail("below the floor", t, s.positionZ - floor);
         if (!(s.tiltAngle >= 0 && s.tiltAngle <= constants::pi))
@@ -92,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Once inside the cable's reach the craft stays there, up to rounding. The ground wins over
         // the cable: a craft the floor has lifted out of reach counts as outside again.
         if (s.cableConnected) {
-            const double d = reliability::distanceToMastTop(s);
+            const double d = testkit::distanceToMastTop(s);
             const double slack = 1e-9 * std::max(1.0, std::fabs(s.cableLength));
             const bool onFloor = s.positionZ <= floor;
             if (insideCable && d > s.cableLength + slack && !onFloor)
@@ -101,6 +105,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (seconds > 0.5)
             fail("a tick took longer than half a second", t, seconds);
+        if (healthy && kept.total() != 0)
+            fail("a guard kept a value in a healthy flight", t, double(kept.total()));
+    }
+}
+
+SimState atRate(FuzzedDataProvider& in)
+{
+    static const int rates[] = {1, 2, 5, 10, 20, 25, 40, 50};
+    RateChangeInputs panel {};
+    panel.gravity = 9.8164;
+    SimState s;
+    changePhysicsRate(s, in.PickValueInArray(rates), panel);
+    return s;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider in(data, size);
+
+    SimState s = atRate(in);
+    startingState(in, s);
+    panelValues(in, s, false);
+    fly(s, in.ConsumeIntegralInRange(1, 400), false);
+
+    // What the input holds beyond that is a healthy flight: the record's start values flown through
+    // the pilot's inputs only.
+    if (in.remaining_bytes() > 0) {
+        SimState healthy = atRate(in);
+        panelValues(in, healthy, true);
+        fly(healthy, in.ConsumeIntegralInRange(1, 400), true);
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 // Cost of the tether shape search against the stepping search, and of a whole tick.
 #include "catenary.h"
-#include "catenary_oracle.h"
+#include "stepping_search.h"
 #include "steps.h"
 
 #include <benchmark/benchmark.h>

@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 #include "fields.h"
 #include "parameters.h"
+#include "record_compare.h"
 #include "steps.h"
 #include "ui_mainwindow.h"
 
@@ -25,18 +26,6 @@ void collectSlotWarnings(QtMsgType, const QMessageLogContext&, const QString& me
 {
     if (message.contains(QLatin1String("connectSlotsByName")))
         slotWarnings << message;
-}
-
-// Names of the record's members that differ between a and b, bit for bit.
-QStringList differingFields(const SimState& a, const SimState& b)
-{
-    QStringList names;
-    for (const Field& f : stateFields()) {
-        const double x = f.get(a), y = f.get(b);
-        if (std::memcmp(&x, &y, sizeof x) != 0)
-            names << f.name;
-    }
-    return names;
 }
 
 double member(const SimState& s, const QString& name)
@@ -211,8 +200,8 @@ void TestMainWindow::everyBindingAppliesItsRow()
     SimState expected = before;
     row->apply(expected, panelValue);
     const SimState after = w.ui->openGLWidget_2->record().snapshot();
-    QVERIFY2(!differingFields(before, after).isEmpty(), "the binding did not run");
-    QCOMPARE(differingFields(expected, after), QStringList());
+    QVERIFY2(!testkit::differingFields(before, after).isEmpty(), "the binding did not run");
+    QCOMPARE(testkit::differingFields(expected, after), QStringList());
 }
 
 void TestMainWindow::bindingValues_data()

@@ -2,6 +2,7 @@
 #include "fields.h"
 #include "parameters.h"
 #include "readouts.h"
+#include "record_compare.h"
 #include "steps.h"
 #include "telemetry.h"
 
@@ -12,19 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// Names of the record's members that differ between a and b (bit for bit, so a
-// NaN never compares equal to the sound value it replaced).
-QStringList differingFields(const SimState& a, const SimState& b)
-{
-    QStringList names;
-    for (const Field& f : stateFields()) {
-        const double x = f.get(a), y = f.get(b);
-        if (std::memcmp(&x, &y, sizeof x) != 0)
-            names << f.name;
-    }
-    return names;
-}
 
 const Parameter& row(const char* name)
 {
@@ -98,7 +86,7 @@ void TestControl::nonFiniteValueChangesNothing()
     const Parameter* p = findParameter(name);
     for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL})
         p->apply(after, bad);
-    QCOMPARE(differingFields(before, after), QStringList());
+    QCOMPARE(testkit::differingFields(before, after), QStringList());
 }
 
 void TestControl::escResponse_data()
@@ -187,7 +175,7 @@ void TestControl::rateChangeWithoutEffect()
     RateChangeInputs in = noPanelInputs();
     in.bodyVelocity[0] = 3; // a real change would take this over
     changePhysicsRate(after, newRate, in);
-    QCOMPARE(differingFields(before, after), QStringList());
+    QCOMPARE(testkit::differingFields(before, after), QStringList());
 }
 
 void TestControl::battery_data()

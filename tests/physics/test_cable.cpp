@@ -1,4 +1,4 @@
-#include "catenary_oracle.h"
+#include "stepping_search.h"
 #include "steps.h"
 
 #include <QtTest>

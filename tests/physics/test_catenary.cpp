@@ -1,5 +1,5 @@
 #include "catenary.h"
-#include "catenary_oracle.h"
+#include "stepping_search.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "guards.h"
-#include "state_check.h"
+#include "invariants.h"
 #include "steps.h"
 
 #include <QtTest>
@@ -16,12 +16,13 @@ namespace {
 // Runs ticks and reports the first one that leaves a non-finite value or puts the craft below the floor.
 QString runTicks(SimState& s, int ticks)
 {
+    const SimState start = s;
     for (int i = 1; i <= ticks; ++i) {
         tick(s);
-        const QString bad = firstNonFinite(s);
+        const QString bad = testkit::firstTurnedNonFinite(start, s);
         if (!bad.isEmpty())
             return QString("tick %1: %2 is not finite").arg(i).arg(bad);
-        if (!(s.positionZ >= floorHeight(s)))
+        if (!(s.positionZ >= testkit::groundFloor(s)))
             return QString("tick %1: below the floor").arg(i);
     }
     return QString();

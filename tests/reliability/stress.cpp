@@ -144,7 +144,7 @@ public:
     void checkFinite(const QString& after)
     {
         QString bad;
-        const bool finite = reliability::allFinite(view->record().snapshot(), &bad);
+        const bool finite = testkit::allFinite(view->record().snapshot(), &bad);
         if (!finite && wasFinite) {
             nonFinite << bad + QStringLiteral(" after ") + after;
             std::fprintf(stderr, "non-finite %s after %s\n", qPrintable(bad), qPrintable(after));

@@ -1,5 +1,6 @@
-#include "flight.h"
+#include "guards.h"
 #include "invariants.h"
+#include "scripted_flight.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -21,14 +22,16 @@ private slots:
         double highest = 0, lowestTilt = 10, tension = 0;
         QString bad;
         int badTick = -1;
-        const SimState first = reliability::scriptedFlight(flightTicks, [&](const SimState& s, int t) {
+        guard::KeptValues kept;
+        guard::CountInto counting(kept);
+        const SimState first = testkit::scriptedFlight(flightTicks, [&](const SimState& s, int t) {
             highest = std::max(highest, s.positionZ);
             lowestTilt = std::min(lowestTilt, s.tiltAngle);
             tension = std::max(tension, s.cableTension);
-            if (badTick < 0 && !reliability::allFinite(s, &bad))
+            if (badTick < 0 && !testkit::allFinite(s, &bad))
                 badTick = t;
         });
-        const SimState second = reliability::scriptedFlight(flightTicks);
+        const SimState second = testkit::scriptedFlight(flightTicks);
 
         QVERIFY2(badTick < 0, qPrintable(QStringLiteral("%1 not finite at tick %2").arg(bad).arg(badTick)));
         // A record that never moved would be deterministic for nothing: the flight must climb, tilt
@@ -36,9 +39,10 @@ private slots:
         QVERIFY2(highest > 3, qPrintable(QString::number(highest)));
         QVERIFY2(lowestTilt < 1.4, qPrintable(QString::number(lowestTilt)));
         QVERIFY2(tension > 0, qPrintable(QString::number(tension)));
-        QCOMPARE(hashText(reliability::stateHash(second)), hashText(reliability::stateHash(first)));
-        qInfo("state hash after %d ticks: %s", flightTicks,
-            qPrintable(hashText(reliability::stateHash(first))));
+        // A sound flight never needs a guard to keep a last value.
+        QCOMPARE(kept.total(), std::uint64_t(0));
+        QCOMPARE(hashText(testkit::stateHash(second)), hashText(testkit::stateHash(first)));
+        qInfo("state hash after %d ticks: %s", flightTicks, qPrintable(hashText(testkit::stateHash(first))));
     }
 
     void acrossOptimisationLevels_data()
@@ -54,7 +58,7 @@ private slots:
         p.start(program, {QString::number(flightTicks)});
         QVERIFY2(p.waitForFinished(300000), qPrintable(p.errorString()));
         QCOMPARE(p.exitCode(), 0);
-        const QString expected = hashText(reliability::stateHash(reliability::scriptedFlight(flightTicks)));
+        const QString expected = hashText(testkit::stateHash(testkit::scriptedFlight(flightTicks)));
         QCOMPARE(QString::fromLatin1(p.readAllStandardOutput()).trimmed(), expected);
     }
 };

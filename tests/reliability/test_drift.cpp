@@ -41,9 +41,9 @@ private slots:
         for (int t = 0; t < 1000000; ++t) {
             tick(s);
             if (t % 1000 == 999) {
-                worst = std::max(worst, reliability::gramDrift(s.attitude, start));
+                worst = std::max(worst, testkit::gramDrift(s.attitude, start));
                 QString bad;
-                QVERIFY2(reliability::allFinite(s, &bad), qPrintable(bad));
+                QVERIFY2(testkit::allFinite(s, &bad), qPrintable(bad));
             }
         }
         QCOMPARE(s.angVelX, wx); // the spin really stayed constant

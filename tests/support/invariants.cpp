@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace reliability {
+namespace testkit {
 
 bool allFinite(const SimState& s, QString* firstBad)
 {
@@ -20,6 +20,17 @@ bool allFinite(const SimState& s, QString* firstBad)
         }
     }
     return true;
+}
+
+QString firstTurnedNonFinite(const SimState& before, const SimState& after)
+{
+    for (const Field& f : stateFields()) {
+        if (f.kind != FieldKind::Double && f.kind != FieldKind::Float)
+            continue;
+        if (std::isfinite(f.get(before)) && !std::isfinite(f.get(after)))
+            return f.name;
+    }
+    return {};
 }
 
 std::uint64_t stateHash(const SimState& s)
@@ -67,4 +78,4 @@ double groundFloor(const SimState& s)
     return std::max({s.fixedMotorRadius, s.tiltMotorRadius, s.bodyRadius / 5});
 }
 
-} // namespace reliability
+} // namespace testkit

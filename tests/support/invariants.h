@@ -10,10 +10,14 @@
 // Checks and fingerprints of the whole record, shared by the reliability tests, the stress
 // program and the fuzz target. They go through the member table, so a member added to the
 // record is covered without touching them.
-namespace reliability {
+namespace testkit {
 
 // True when every double and float member is finite; otherwise names the first one that is not.
 bool allFinite(const SimState& s, QString* firstBad = nullptr);
+
+// The first double or float member that is finite in `before` and not in `after`, or an empty
+// string. A test that sets a member to NaN on purpose checks what the tick does with the others.
+QString firstTurnedNonFinite(const SimState& before, const SimState& after);
 
 // FNV-1a over the bit pattern of every member, in declaration order: equal hashes mean
 // bit-identical records (up to the odds of a 64-bit collision).
@@ -29,4 +33,4 @@ double distanceToMastTop(const SimState& s);
 // Lowest height the ground lets the craft's centre reach, m.
 double groundFloor(const SimState& s);
 
-} // namespace reliability
+} // namespace testkit

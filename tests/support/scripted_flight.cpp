@@ -1,11 +1,11 @@
-#include "flight.h"
+#include "scripted_flight.h"
 
 #include "parameters.h"
 #include "steps.h"
 
 #include <QString>
 
-namespace reliability {
+namespace testkit {
 namespace {
 
 void setPanel(SimState& s, const char* name, double panelValue)
@@ -54,4 +54,4 @@ SimState scriptedFlight(int ticks, const std::function<void(const SimState&, int
     return s;
 }
 
-} // namespace reliability
+} // namespace testkit

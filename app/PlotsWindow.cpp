@@ -20,7 +20,7 @@ PlotsWindow::PlotsWindow(const PlotHistory& history, QWidget* parent)
         ui->channelsLayout->addWidget(box);
         boxes.push_back(box);
 
-        auto* plot = new TimePlot(title, ui->plotsArea);
+        auto* plot = new TimePlot(title, QStringLiteral("t, с"), ui->plotsArea);
         plot->setObjectName(QStringLiteral("plot_%1").arg(c));
         plot->setLineColour(TimePlot::colour(int(c)));
         plot->setMinimumHeight(90);
@@ -56,9 +56,13 @@ void PlotsWindow::redraw()
     const SampleRing& ring = history.ring();
     const double to = ring.empty() ? 0 : ring.newestTime();
     const double from = to - 60.0 * ui->minutesBox->value();
+    std::vector<TimePlot*> shown;
     for (std::size_t c = 0; c < plots.size(); ++c)
-        if (boxes[c]->isChecked())
+        if (boxes[c]->isChecked()) {
             plots[c]->draw(ring, int(c), from, to);
+            shown.push_back(plots[c]);
+        }
+    TimePlot::alignValueAxes(shown);
 }
 
 void PlotsWindow::showEvent(QShowEvent* event)

@@ -30,7 +30,8 @@ void paintPlots(QPainter& painter, const std::vector<std::unique_ptr<TimePlot>>&
 
 } // namespace
 
-QString writePlotFile(const QString& path, const SampleRing& ring, const QStringList& titles, QSize size)
+QString writePlotFile(const QString& path, const SampleRing& ring, const QStringList& titles,
+    const QString& timeTitle, QSize size)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
@@ -48,7 +49,7 @@ QString writePlotFile(const QString& path, const SampleRing& ring, const QString
     std::vector<std::unique_ptr<TimePlot>> plots;
     const int each = size.height() / ring.channels();
     for (int c = 0; c < ring.channels(); ++c) {
-        plots.push_back(std::make_unique<TimePlot>(titles.value(c)));
+        plots.push_back(std::make_unique<TimePlot>(titles.value(c), timeTitle));
         TimePlot& plot = *plots.back();
         plot.setLineColour(TimePlot::colour(c));
         // Laid out at the size it is drawn at, so the envelope has one column per drawn pixel.
@@ -56,6 +57,12 @@ QString writePlotFile(const QString& path, const SampleRing& ring, const QString
         plot.updateLayout();
         plot.draw(ring, c, from, to);
     }
+    std::vector<TimePlot*> column;
+    for (const auto& plot : plots)
+        column.push_back(plot.get());
+    TimePlot::alignValueAxes(column);
+    for (int c = 0; c < ring.channels(); ++c)
+        plots[std::size_t(c)]->draw(ring, c, from, to); // at the canvas width the alignment left
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

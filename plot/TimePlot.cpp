@@ -7,6 +7,8 @@
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
 #include <qwt_plot_picker.h>
+#include <qwt_scale_draw.h>
+#include <qwt_scale_widget.h>
 
 namespace {
 
@@ -38,13 +40,21 @@ private:
 
 } // namespace
 
-TimePlot::TimePlot(const QString& title, QWidget* parent)
+TimePlot::TimePlot(const QString& title, const QString& timeTitle, QWidget* parent)
     : QwtPlot(parent)
     , line(new QwtPlotCurve(title))
 {
     setCanvasBackground(Qt::white);
-    setAxisTitle(QwtPlot::xBottom, QStringLiteral("t, с"));
-    setAxisTitle(QwtPlot::yLeft, title);
+    QwtText heading(title);
+    QFont font = heading.font();
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+    font.setBold(true);
+    heading.setFont(font);
+    heading.setRenderFlags(Qt::AlignLeft | Qt::AlignVCenter);
+    setTitle(heading);
+    QwtText time(timeTitle);
+    time.setFont(font);
+    setAxisTitle(QwtPlot::xBottom, time);
     setAutoReplot(false);
     if (auto* c = qobject_cast<QwtPlotCanvas*>(canvas()))
         c->setFrameStyle(QFrame::NoFrame);
@@ -109,4 +119,18 @@ QColor TimePlot::colour(int index)
         QColor(127, 127, 127), QColor(188, 189, 34), QColor(23, 190, 207)};
     const int n = int(sizeof palette / sizeof palette[0]);
     return palette[((index % n) + n) % n];
+}
+
+void TimePlot::alignValueAxes(const std::vector<TimePlot*>& plots)
+{
+    double widest = 0;
+    for (TimePlot* plot : plots) {
+        QwtScaleWidget* axis = plot->axisWidget(QwtPlot::yLeft);
+        axis->scaleDraw()->setMinimumExtent(0);
+        widest = std::max(widest, axis->scaleDraw()->extent(axis->font()));
+    }
+    for (TimePlot* plot : plots) {
+        plot->axisWidget(QwtPlot::yLeft)->scaleDraw()->setMinimumExtent(widest);
+        plot->updateLayout();
+    }
 }

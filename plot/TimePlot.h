@@ -4,18 +4,22 @@
 
 #include <QVector>
 
+#include <vector>
+
 class QwtPlotCurve;
 class QwtPlotPicker;
 class SampleRing;
 
-// One channel against time: a line on a light grid, the time axis in seconds, the value axis
-// titled with the channel's name and unit. The same class draws the window's live plots and the
-// runner's plot files, so both look alike.
+// One channel against time: a line on a light grid, the channel's name and unit above it, the
+// time axis in seconds below. The same class draws the window's live plots and the runner's plot
+// files, so both look alike.
 class TimePlot : public QwtPlot {
     Q_OBJECT
 
 public:
-    explicit TimePlot(const QString& title, QWidget* parent = nullptr);
+    // `timeTitle` names the time axis: the window's language, or the runner's.
+    explicit TimePlot(
+        const QString& title, const QString& timeTitle = QStringLiteral("t, с"), QWidget* parent = nullptr);
 
     // Draws channel `channel` of `ring` between `from` and `to` seconds, reduced to the canvas's
     // width (columnEnvelope), then replots.
@@ -37,6 +41,10 @@ public:
 
     // The line's colour for the plot at `index` of a set, distinct for the first ten.
     static QColor colour(int index);
+
+    // Gives the value axes of a column of plots one width, so their time axes line up. Call
+    // after drawing (the width follows the labels).
+    static void alignValueAxes(const std::vector<TimePlot*>& plots);
 
 private:
     QwtPlotCurve* line;

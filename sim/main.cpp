@@ -3,6 +3,7 @@
 #include "fitmotor.h"
 #include "output.h"
 #include "plan.h"
+#include "plotfile.h"
 #include "progress.h"
 #include "settable.h"
 #include "sweep.h"
@@ -34,7 +35,8 @@ bool write(const std::string& text)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeRunnerApplication(argc, argv);
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("vintorel-sim"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VINTOREL_VERSION));
     if (isFitMotor(QCoreApplication::arguments()))
@@ -60,11 +62,14 @@ int main(int argc, char* argv[])
 
     // Every input is checked on a trial flight before the first row, so bad input writes no CSV.
     std::vector<Column> columns;
+    FlightPlot plot;
     {
         Flight trial;
         QString problem = trial.start(plan);
         if (problem.isEmpty())
             problem = resolveColumns(plan, trial, columns);
+        if (problem.isEmpty())
+            problem = plot.start(plan, trial, columns);
         if (problem.isEmpty())
             problem = trial.checkScripted();
         if (!problem.isEmpty())
@@ -85,12 +90,14 @@ int main(int argc, char* argv[])
     std::string out;
     appendHeader(out, columns);
     appendRow(out, columns, flight, plan.units);
+    plot.add(flight);
     bool writing = true;
     while (!assessed.finished() && writing) {
         const long long secondBefore = flight.elapsedMs() / 1000;
         const QString problem = assessed.step();
         if (!problem.isEmpty())
             return complain(problem, badInput);
+        plot.add(flight);
         const bool last = assessed.finished();
         const bool due
             = plan.every > 0 ? flight.ticks() % plan.every == 0 : flight.elapsedMs() / 1000 > secondBefore;
@@ -105,6 +112,10 @@ int main(int argc, char* argv[])
     progress.erase();
     if (!writing || !write(out) || std::fflush(stdout) != 0 || std::ferror(stdout))
         return complain(QStringLiteral("cannot write the CSV to standard output"), outputFailed);
+
+    const QString plotProblem = plot.write();
+    if (!plotProblem.isEmpty())
+        return complain(plotProblem, outputFailed);
 
     const FlightReport report = assessed.report();
     if (plan.summary)

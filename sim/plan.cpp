@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTextStream>
 
@@ -131,8 +132,14 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         "progress", "Show a progress line on standard error (the default when it is a terminal).");
     const QCommandLineOption list("list",
         "List every NAME --set takes, with its panel label, page, unit, range and start value, and stop.");
+    const QCommandLineOption plot("plot",
+        "Draw the flown columns at every tick against time into FILE, a .png or .svg image, one plot "
+        "per column (1200 pixels wide, 200 high each).",
+        "FILE");
+    const QCommandLineOption plotColumns(
+        "plot-columns", "The columns --plot draws, comma-separated (default: those of the CSV).", "LIST");
     parser.addOptions({list, rate, ticks, seconds, params, set, raw, at, every, columns, units, summary,
-        report, until, progress});
+        report, until, progress, plot, plotColumns});
 
     if (!parser.parse(arguments))
         return {ParseOutcome::Error, parser.errorText()};
@@ -188,6 +195,20 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
             plan.columns << c.trimmed();
     }
     plan.summary = parser.isSet(summary);
+    if (parser.isSet(plot)) {
+        plan.plotPath = parser.value(plot);
+        const QString suffix = QFileInfo(plan.plotPath).suffix().toLower();
+        if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
+            return {ParseOutcome::Error,
+                QStringLiteral("--plot \"%1\": expected a file name ending in .png or .svg")
+                    .arg(plan.plotPath)};
+    }
+    if (parser.isSet(plotColumns)) {
+        if (!parser.isSet(plot))
+            return {ParseOutcome::Error, QStringLiteral("--plot-columns needs --plot FILE")};
+        for (const QString& c : parser.value(plotColumns).split(','))
+            plan.plotColumns << c.trimmed();
+    }
     plan.progress = parser.isSet(progress);
     plan.reportPath = parser.value(report);
     if (parser.isSet(report) && plan.reportPath.isEmpty())

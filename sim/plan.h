@@ -39,6 +39,8 @@ struct RunPlan {
     std::vector<Warning> until; // stop at the first tick where one of these has happened
     QString reportPath;         // JSON report; empty: none
     bool progress = false;      // a progress line on standard error even when it is no terminal
+    QString plotPath;           // plot file, .png or .svg; empty: none
+    QStringList plotColumns;    // the columns to plot; empty: the CSV's, without tick and time
 };
 
 // The events --until takes: battery-empty, touched-down, inverted.

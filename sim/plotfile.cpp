@@ -1,0 +1,98 @@
+#include "plotfile.h"
+
+#include "PlotFile.h"
+#include "SampleRing.h"
+#include "fields.h"
+#include "flight.h"
+
+#include <QApplication>
+#include <QSaveFile>
+
+#include <cstring>
+
+std::unique_ptr<QCoreApplication> makeRunnerApplication(int& argc, char** argv)
+{
+    bool plot = false;
+    for (int i = 1; i < argc; ++i)
+        plot = plot || std::strcmp(argv[i], "--plot") == 0 || std::strncmp(argv[i], "--plot=", 7) == 0;
+    if (!plot)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The platform's start-up notes (a missing runtime folder and the like) would break the
+    // runner's rule of one line on standard error, and they concern nothing it does.
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    return app;
+}
+
+QString FlightPlot::start(const RunPlan& runPlan, const Flight& trial, const std::vector<Column>& csvColumns)
+{
+    if (runPlan.plotPath.isEmpty())
+        return {};
+    plan = &runPlan;
+    columns.clear();
+    if (runPlan.plotColumns.isEmpty()) {
+        for (const Column& c : csvColumns)
+            if (c.source != Column::Tick && c.source != Column::Time)
+                columns.push_back(c);
+    } else {
+        RunPlan chosen = runPlan;
+        chosen.columns = runPlan.plotColumns;
+        const QString problem = resolveColumns(chosen, trial, columns);
+        if (!problem.isEmpty())
+            return QString(problem).replace(QLatin1String("--columns"), QLatin1String("--plot-columns"));
+    }
+    if (columns.empty())
+        return QStringLiteral("--plot %1: no columns to plot").arg(runPlan.plotPath);
+    // Before the first row, as for the report: a file that cannot be written is bad input.
+    QSaveFile probe(runPlan.plotPath);
+    if (!probe.open(QIODevice::WriteOnly))
+        return QStringLiteral("--plot %1: cannot write: %2").arg(runPlan.plotPath, probe.errorString());
+    probe.cancelWriting();
+    return {};
+}
+
+void FlightPlot::add(const Flight& flight)
+{
+    if (!plan)
+        return;
+    const SimState& s = flight.state();
+    times.push_back(double(flight.elapsedMs()) / 1000);
+    for (const Column& c : columns) {
+        switch (c.source) {
+        case Column::Tick:
+            values.push_back(double(flight.ticks()));
+            break;
+        case Column::Time:
+            values.push_back(double(flight.elapsedMs()) / 1000);
+            break;
+        case Column::Battery:
+            values.push_back(flight.batteryPercent());
+            break;
+        case Column::Member:
+            values.push_back(plan->units == Units::SI ? siValue(*c.field, s) : c.field->get(s));
+            break;
+        }
+    }
+}
+
+QString FlightPlot::write() const
+{
+    if (!plan)
+        return {};
+    // A ring just large enough for the whole flight; a tick that adds no simulated time (the
+    // clock counts whole milliseconds) gives way to the next.
+    SampleRing ring(int(columns.size()), times.size());
+    for (std::size_t i = 0; i < times.size(); ++i)
+        ring.append(times[i], &values[i * columns.size()]);
+    QStringList titles;
+    for (const Column& c : columns) {
+        const char* unit = c.source == Column::Member && plan->units == Units::SI ? c.field->siUnit : "";
+        titles << (*unit ? QStringLiteral("%1, %2").arg(c.header, QString::fromUtf8(unit)) : c.header);
+    }
+    const QString problem = writePlotFile(plan->plotPath, ring, titles, QStringLiteral("time, s"),
+        QSize(width, heightPerColumn * int(columns.size())));
+    return problem.isEmpty() ? QString() : QStringLiteral("--plot: %1").arg(problem);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "output.h"
+#include "plan.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class Flight;
+
+// The application object of the runner: plain, or, when the command line asks for a plot file,
+// a widgets application on the offscreen platform, which the plotting code needs and which needs
+// no display.
+std::unique_ptr<QCoreApplication> makeRunnerApplication(int& argc, char** argv);
+
+// --plot: the flown columns at every tick, drawn against simulated time with the window's
+// plotting code once the flight is over, one plot per column, 1200 pixels wide and 200 high each.
+class FlightPlot {
+public:
+    static constexpr int width = 1200, heightPerColumn = 200; // px
+
+    // Resolves the columns (--plot-columns, or the CSV's without tick and time) and checks that
+    // the file can be written. Returns an empty string or the problem. Does nothing without --plot.
+    QString start(const RunPlan& plan, const Flight& trial, const std::vector<Column>& csvColumns);
+
+    // The flight's values now, one per column.
+    void add(const Flight& flight);
+
+    // Draws the file. Returns an empty string or the problem, naming the file.
+    QString write() const;
+
+private:
+    const RunPlan* plan = nullptr;
+    std::vector<Column> columns;
+    std::vector<double> times;  // s
+    std::vector<double> values; // row after row, one value per column
+};

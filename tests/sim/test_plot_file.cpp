@@ -1,0 +1,120 @@
+// vintorel-sim --plot, run as a user would: the file it draws, and the inputs it refuses.
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Result runSim(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(VINTOREL_SIM_PATH), arguments);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+        QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Pixels of a strongly coloured line (the plots' lines; background, grid, axes and text are grey).
+int colouredPixels(const QImage& image, QRect band)
+{
+    int n = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60;
+        }
+    return n;
+}
+
+} // namespace
+
+class TestPlotFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void drawsTheFlownColumns_data();
+    void drawsTheFlownColumns();
+    void refusedInputs_data();
+    void refusedInputs();
+};
+
+void TestPlotFile::drawsTheFlownColumns_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("png") << "png";
+    QTest::newRow("svg") << "svg";
+}
+
+// Three columns of a flight with a height step: 1200 × 600 pixels, each plot's band holding a
+// drawn line, and the CSV still on standard output.
+void TestPlotFile::drawsTheFlownColumns()
+{
+    QFETCH(QString, suffix);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("flight.") + suffix);
+    const Result r = runSim({"--seconds", "20", "--at", "5:targetHeight=6", "--plot", path, "--plot-columns",
+        "positionZ,powerAverage,bodyVelocityZ"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.err, QString());
+    QVERIFY(r.out.startsWith(QStringLiteral("tick,time,")));
+    QCOMPARE(r.out.count('\n'), 1 + 21);
+
+    const QSize size(1200, 3 * 200);
+    QImage image;
+    if (suffix == QLatin1String("png")) {
+        QVERIFY(image.load(path, "PNG"));
+    } else {
+        QSvgRenderer svg(path);
+        QVERIFY(svg.isValid());
+        QCOMPARE(svg.viewBox().size(), size);
+        image = QImage(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        svg.render(&painter);
+    }
+    QCOMPARE(image.size(), size);
+    for (int band = 0; band < 3; ++band)
+        QVERIFY2(
+            colouredPixels(image, QRect(0, band * 200, 1200, 200)) > 400, qPrintable(QString::number(band)));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("flight.") + suffix});
+}
+
+void TestPlotFile::refusedInputs_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // {DIR} stands for a writable folder
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not an image name")
+        << QStringList {"--plot", "{DIR}/flight.jpg"} << "ending in .png or .svg";
+    QTest::newRow("folder missing") << QStringList {"--plot", "{DIR}/missing/flight.png"} << "cannot write";
+    QTest::newRow("unknown column") << QStringList {"--plot", "{DIR}/f.png", "--plot-columns",
+        "positionZ,nope"} << "--plot-columns: unknown name \"nope\"";
+    QTest::newRow("columns without a file") << QStringList {"--plot-columns", "positionZ"} << "needs --plot";
+}
+
+// Bad input: exit status 2, one line on standard error that says what, no CSV and no file.
+void TestPlotFile::refusedInputs()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    arguments.replaceInStrings(QStringLiteral("{DIR}"), dir.path());
+    const Result r = runSim(QStringList {"--seconds", "1"} + arguments);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+}
+
+QTEST_MAIN(TestPlotFile)
+#include "test_plot_file.moc"

@@ -55,7 +55,8 @@ void TestPanelWheel::wheelOverASpinBox()
 
     const int before = bar->value();
     const QPoint global = box->mapToGlobal(box->rect().center());
-    QWidget* under = QApplication::widgetAt(global);
+    // Found within this window: asking the display would find other tests' windows above it.
+    QWidget* under = w.childAt(w.mapFromGlobal(global));
     QVERIFY(under && (under == box || box->isAncestorOf(under)));
     QWheelEvent wheel(QPointF(under->mapFromGlobal(global)), QPointF(global), QPoint(), QPoint(0, -120),
         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);

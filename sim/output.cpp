@@ -115,6 +115,23 @@ void appendHeader(std::string& out, const std::vector<Column>& columns)
     out += '\n';
 }
 
+double columnValue(const Column& c, const Flight& flight, const SimState& s, Units units)
+{
+    switch (c.source) {
+    case Column::Tick:
+        return double(flight.ticks());
+    case Column::Time:
+        return double(flight.elapsedMs()) / 1000;
+    case Column::Battery:
+        return flight.batteryPercent();
+    case Column::Derived:
+        return c.derive(s);
+    case Column::Member:
+        break;
+    }
+    return units == Units::SI ? siValue(*c.field, s) : c.field->get(s);
+}
+
 void appendRow(std::string& out, const std::vector<Column>& columns, const Flight& flight, Units units)
 {
     const SimState& s = flight.state();
@@ -122,25 +139,9 @@ void appendRow(std::string& out, const std::vector<Column>& columns, const Fligh
         if (i)
             out += ',';
         const Column& c = columns[i];
-        switch (c.source) {
-        case Column::Tick:
-            appendNumber(out, double(flight.ticks()));
-            break;
-        case Column::Time:
-            appendNumber(out, double(flight.elapsedMs()) / 1000);
-            break;
-        case Column::Battery:
-            appendNumber(out, flight.batteryPercent());
-            break;
-        case Column::Derived:
-            appendNumber(out, c.derive(s));
-            break;
-        case Column::Member:
-            if (c.blankWhileDisconnected && !s.cableConnected)
-                break;
-            appendNumber(out, units == Units::SI ? siValue(*c.field, s) : c.field->get(s));
-            break;
-        }
+        if (c.blankWhileDisconnected && !s.cableConnected)
+            continue;
+        appendNumber(out, columnValue(c, flight, s, units));
     }
     out += '\n';
 }

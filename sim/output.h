@@ -28,4 +28,6 @@ QString resolveColumns(const RunPlan& plan, const Flight& flight, std::vector<Co
 void appendNumber(std::string& out, double value);
 
 void appendHeader(std::string& out, const std::vector<Column>& columns);
+// The column's value at this moment; `s` the flight's record.
+double columnValue(const Column& c, const Flight& flight, const SimState& s, Units units);
 void appendRow(std::string& out, const std::vector<Column>& columns, const Flight& flight, Units units);

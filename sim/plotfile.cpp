@@ -60,22 +60,8 @@ void FlightPlot::add(const Flight& flight)
         return;
     const SimState& s = flight.state();
     times.push_back(double(flight.elapsedMs()) / 1000);
-    for (const Column& c : columns) {
-        switch (c.source) {
-        case Column::Tick:
-            values.push_back(double(flight.ticks()));
-            break;
-        case Column::Time:
-            values.push_back(double(flight.elapsedMs()) / 1000);
-            break;
-        case Column::Battery:
-            values.push_back(flight.batteryPercent());
-            break;
-        case Column::Member:
-            values.push_back(plan->units == Units::SI ? siValue(*c.field, s) : c.field->get(s));
-            break;
-        }
-    }
+    for (const Column& c : columns)
+        values.push_back(columnValue(c, flight, s, plan->units));
 }
 
 QString FlightPlot::write() const

@@ -261,7 +261,7 @@ const std::vector<Parameter> table = {
     {"targetCourseDeg",      "dial", -179, 180, true, copy<&SimState::targetCourseDeg>},
     {"targetSpeed",          "doubleSpinBox_53", -big, big, true, targetSpeed},
     {"cameraBound",          "checkBox", 0, 1, false, cameraBound},
-    {"cableConnected",       "checkBox_11", 0, 1, false, cableConnected},
+    {"cableConnected",       "checkBox_11", 0, 1, true, cableConnected}, // the mast and the moved craft show at once
 };
 // clang-format on
 

@@ -1,0 +1,113 @@
+// Which panel bindings repaint the view while the simulation is stopped, observed as paint events
+// on the shown view. Without a GL context the test skips on a desk but fails under CI.
+#include "Construct3D.h"
+#include "MainWindow.h"
+#include "parameters.h"
+#include "ui_mainwindow.h"
+
+#include <QCheckBox>
+#include <QDial>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QtTest>
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Moves a panel widget to another value, as a user would, so its binding runs.
+void changeValue(QWidget* target)
+{
+    if (auto* box = qobject_cast<QDoubleSpinBox*>(target))
+        box->setValue(box->value() < box->maximum()
+                ? std::min(box->maximum(), box->value() + box->singleStep())
+                : box->value() - box->singleStep());
+    else if (auto* box = qobject_cast<QSpinBox*>(target))
+        box->setValue(box->value() < box->maximum() ? box->value() + 1 : box->value() - 1);
+    else if (auto* dial = qobject_cast<QDial*>(target))
+        dial->setValue(dial->value() < dial->maximum() ? dial->value() + 1 : dial->value() - 1);
+    else if (auto* edit = qobject_cast<QLineEdit*>(target))
+        edit->setText(edit->text() + QLatin1String("1"));
+    else if (auto* check = qobject_cast<QCheckBox*>(target))
+        check->click();
+    else
+        QFAIL("unexpected widget kind");
+}
+
+} // namespace
+
+class TestRepaints : public QObject {
+    Q_OBJECT
+
+    MainWindow* w = nullptr;
+    PaintCounter counter;
+
+private slots:
+    void initTestCase()
+    {
+        w = new MainWindow;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        Construct3D* view = w->ui->openGLWidget_2;
+        if (!view->isValid() || !view->context() || !view->context()->isValid()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("no OpenGL context");
+            QSKIP("no OpenGL context");
+        }
+        view->installEventFilter(&counter);
+        view->update();
+        QTRY_VERIFY(counter.paints > 0); // paint events reach the counter
+    }
+    void cleanupTestCase() { delete w; }
+
+    void bindingRepaintsTheView_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<bool>("repaints");
+        // The SI accelerations and gravity, the motor switches, the ESC response and limits, the duty
+        // step, the camera binding, "Гравитация" and "Онлайн" change nothing the view draws at once.
+        const QStringList still {"doubleSpinBox_45", "doubleSpinBox_46", "doubleSpinBox_47",
+            "doubleSpinBox_48", "doubleSpinBox_49", "doubleSpinBox_50", "doubleSpinBox_13", "checkBox_4",
+            "checkBox_7", "checkBox_8", "checkBox_9", "checkBox_5", "checkBox_6", "spinBox",
+            "doubleSpinBox_38", "doubleSpinBox_39", "doubleSpinBox_40", "checkBox", "checkBox_2",
+            "checkBox_3"};
+        for (const Parameter& p : parameterTable()) {
+            const QString widget = QString::fromLatin1(p.widget);
+            QTest::newRow(p.widget) << widget << !still.contains(widget);
+        }
+        QCOMPARE(int(still.size()), 20);
+    }
+
+    // A repaint is asked for at once and arrives within Qt's frame pacing; one that is not asked for
+    // has not arrived after a few frames' worth of event processing.
+    void bindingRepaintsTheView()
+    {
+        QFETCH(QString, widget);
+        QFETCH(bool, repaints);
+        QTest::qWait(50); // whatever an earlier row asked for is drawn
+        counter.paints = 0;
+        changeValue(w->findChild<QWidget*>(widget));
+        if (repaints) {
+            QTRY_VERIFY(counter.paints > 0);
+        } else {
+            QTest::qWait(100);
+            QCOMPARE(counter.paints, 0);
+        }
+    }
+};
+
+QTEST_MAIN(TestRepaints)
+#include "test_repaints.moc"

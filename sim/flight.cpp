@@ -1,6 +1,7 @@
 #include "flight.h"
 
 #include "fields.h"
+#include "paneldecimals.h"
 #include "parameters.h"
 #include "readouts.h"
 #include "steps.h"
@@ -208,7 +209,15 @@ QString Flight::apply(const Assignment& a, SimState& s)
         }
         if (v < lo || v > hi)
             return fail(outOfRange(lo, hi));
+        // As the box would hold it: rounded to the decimals it shows at this moment.
+        const int decimals = panel.dutyStepEdited && decimalsFollowDutyStep(*binding)
+            ? dutyDecimals(s.dutyStep)
+            : startDecimals(*binding);
+        if (decimals > 0)
+            v = roundedToDecimals(v, decimals);
         binding->apply(s, v);
+        if (a.name == "dutyStep")
+            panel.dutyStepEdited = true;
         for (int i = 0; i < 3; ++i) {
             const QString axis = QString(QChar('X' + i));
             if (a.name == "accelAdd" + axis)

@@ -64,6 +64,7 @@ private:
         double accelAdd[3] = {0, 0, 0};    // m/s², "aX+:" "aY+:" "aZ+:"
         double angAccelAdd[3] = {0, 0, 0}; // rad/s², "εX+:" "εY+:" "εZ+:"
         double targetSpeed = 0;            // m/s, "ϑ, м/с:"
+        bool dutyStepEdited = false;       // the duty and ESC boxes then show the step's decimals
     };
 
     SharedRecord record;

@@ -95,8 +95,10 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
     parser.setApplicationDescription(QStringLiteral(
         "Flies the simulator without a window, as fast as it computes, and writes CSV to standard output.\n"
         "NAME is a member of the state record as named in the code (payloadMass, motors[2].enabled,\n"
-        "liftPoly[0], ...). --set takes the control panel's units and conversion; members without a panel\n"
-        "input take SI, as --units si prints them. Switches take true, false, 1 or 0.\n"
+        "liftPoly[0], ...). --set takes the control panel's units and conversion, and rounds to the\n"
+        "decimals the input's box shows (payloadMass=5.123456 is 5.1235, as the window's box holds it;\n"
+        "the duty boxes and ESC limits follow the duty step's decimals once dutyStep is set); members\n"
+        "without a panel input take SI, as --units si prints them. Switches take true, false, 1 or 0.\n"
         "The stored velocityX, velocityY and velocityZ point against the motion (each tick subtracts them\n"
         "from the position): a craft moving to +X shows a negative velocityX, a climbing one a negative\n"
         "velocityZ. The columns worldVelocityX, worldVelocityY and worldVelocityZ give the rate of change\n"

@@ -145,6 +145,23 @@ private slots:
             << QStringList {"--set", "cableConnected=true"}
             << QStringList {"cableConnected", "positionX", "positionY", "positionZ"}
             << QVector<double> {1, 2, 0, 0};
+        QTest::newRow("rounded to the box's 4 decimals")
+            << QStringList {"--set", "payloadMass=5.123456"} << QStringList {"payloadMass"}
+            << QVector<double> {5.1235};
+        QTest::newRow("raw keeps every digit") << QStringList {"--raw", "payloadMass=5.123456"}
+                                               << QStringList {"payloadMass"} << QVector<double> {5.123456};
+        QTest::newRow("five-decimal mast box") << QStringList {"--set", "mastHeight=15.1234567"}
+                                               << QStringList {"mastHeight"} << QVector<double> {15.12346};
+        QTest::newRow("duty box at the start step's 2 decimals")
+            << QStringList {"--set", "stabilizationEnabled=false", "--set", "motors[0].dutyTarget=0.66666"}
+            << QStringList {"motors[0].dutyTarget"} << QVector<double> {0.67};
+        QTest::newRow("duty box follows the duty step")
+            << QStringList {"--set", "stabilizationEnabled=false", "--set", "dutyStep=0.001", "--set",
+                   "motors[0].dutyTarget=0.66666", "--set", "escDutyMin=0.55555"}
+            << QStringList {"motors[0].dutyTarget", "escDutyMin"} << QVector<double> {0.667, 0.556};
+        QTest::newRow("line edit keeps the text's value")
+            << QStringList {"--set", "liftPoly[0]=1.23456789"} << QStringList {"liftPoly[0]"}
+            << QVector<double> {1.23456789};
         QTest::newRow("cable raw does not")
             << QStringList {"--raw", "cableConnected=1"}
             << QStringList {"cableConnected", "positionX", "positionZ"} << QVector<double> {1, 1, 1};

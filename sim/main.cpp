@@ -75,13 +75,17 @@ int main(int argc, char* argv[])
         if (!problem.isEmpty())
             return complain(problem, badInput);
     }
-    // Opened before the first row (a path that cannot be written is bad input) and renamed into
-    // place only once complete, so an interrupted run leaves no half report.
-    QSaveFile reportFile(plan.reportPath);
-    if (!plan.reportPath.isEmpty() && !reportFile.open(QIODevice::WriteOnly))
-        return complain(
-            QStringLiteral("--report %1: cannot write: %2").arg(plan.reportPath, reportFile.errorString()),
-            badInput);
+    // A path that cannot be written is bad input, known before the first row. The report itself
+    // is written at the end to a temporary name and renamed into place, so an interrupted run
+    // leaves neither a half report nor a temporary file.
+    if (!plan.reportPath.isEmpty()) {
+        QSaveFile probe(plan.reportPath);
+        if (!probe.open(QIODevice::WriteOnly))
+            return complain(
+                QStringLiteral("--report %1: cannot write: %2").arg(plan.reportPath, probe.errorString()),
+                badInput);
+        probe.cancelWriting();
+    }
 
     AssessedFlight assessed;
     assessed.start(plan);
@@ -121,8 +125,9 @@ int main(int argc, char* argv[])
     if (plan.summary)
         std::fputs(qUtf8Printable(reportText(report)), stderr);
     if (!plan.reportPath.isEmpty()) {
-        reportFile.write(QJsonDocument(report.toJson()).toJson());
-        if (!reportFile.commit())
+        QSaveFile reportFile(plan.reportPath);
+        if (!reportFile.open(QIODevice::WriteOnly)
+            || reportFile.write(QJsonDocument(report.toJson()).toJson()) < 0 || !reportFile.commit())
             return complain(QStringLiteral("--report %1: cannot write: %2")
                                 .arg(plan.reportPath, reportFile.errorString()),
                 outputFailed);

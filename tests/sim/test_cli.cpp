@@ -275,6 +275,22 @@ private slots:
         QVERIFY(report.value("warnings").toArray().isEmpty());
     }
 
+    // The progress line goes to standard error only and is erased at the end: a carriage return,
+    // the line, and blanks over it, with no line feed.
+    void progressOnlyOnStandardError()
+    {
+        const QStringList flight {"--ticks", "3000", "--columns", "time,positionZ"};
+        const Result plain = runSim(flight);
+        const Result shown = runSim(flight + QStringList {"--progress"});
+        QCOMPARE(shown.status, 0);
+        QVERIFY(shown.out == plain.out);
+        QVERIFY2(shown.err.startsWith("\rsimulated ") && shown.err.contains(" %, "), qPrintable(shown.err));
+        QVERIFY(!shown.err.contains('\n'));
+        QVERIFY(shown.err.endsWith('\r'));
+        QVERIFY(shown.err.mid(shown.err.lastIndexOf('\r', -2) + 1).chopped(1).trimmed().isEmpty());
+        QCOMPARE(plain.err, QString());
+    }
+
     // The heavier payload from 5 s brings the craft down; the run ends at that tick, its last row.
     void untilEndsTheRunAtTheEvent()
     {

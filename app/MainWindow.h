@@ -49,6 +49,7 @@ public:
     // it draws, which every read-out refresh feeds from its snapshot.
     PlotsWindow* plotsWindow() const { return plots; }
     const PlotHistory& plotHistory() const { return *history; }
+    PlotHistory& plotHistory() { return *history; } // for filling it ahead, in tests and benchmarks
 
 signals:
     void Dinamika();

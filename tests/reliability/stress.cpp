@@ -2,24 +2,29 @@
 // leaves it running while changing things, then reports what it measured. Exits with 1 when the
 // record ever holds a non-finite value.
 //
-//   vintorel_stress [--seconds N] [--mode drive|load|extremes] [--seed S]
+//   vintorel_stress [--seconds N] [--mode drive|load|extremes] [--seed S] [--plots]
 //
 //   drive     edits every bound widget in turn with values around its start value, and in between
 //             toggles the cable and stabilization, changes the rate, presses every command button
 //             and starts and stops the loop
 //   load      the cable connected at its full 70 m span, nothing else touched: the worker's rate
 //             while the view draws
+//   --plots   (with load) the plots window open as well, six channels over ten minutes of history
 //   extremes  every input at its minimum, its maximum, 0 and a non-number text, one after another,
 //             each followed by a drawn frame, then back to its start value
 #include "MainWindow.h"
 
 #include "Construct3D.h"
 #include "Physics.h"
+#include "PlotChannels.h"
+#include "PlotsWindow.h"
 #include "invariants.h"
 #include "parameters.h"
 #include "record_probe.h"
+#include "ui_PlotsWindow.h"
 #include "ui_mainwindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,18 +101,26 @@ struct Options {
     int seconds = 10;
     QString mode = QStringLiteral("drive");
     unsigned seed = 1;
+    bool plots = false;
 };
 
 Options parse(const QStringList& args)
 {
     Options o;
-    for (int i = 1; i + 1 < args.size(); i += 2) {
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--plots")) {
+            o.plots = true;
+            continue;
+        }
+        if (i + 1 == args.size())
+            break;
         if (args[i] == QLatin1String("--seconds"))
             o.seconds = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--mode"))
             o.mode = args[i + 1];
         else if (args[i] == QLatin1String("--seed"))
             o.seed = args[i + 1].toUInt();
+        ++i;
     }
     return o;
 }
@@ -273,7 +286,7 @@ public:
             startLoop();
     }
 
-    void load(int seconds)
+    void load(int seconds, bool plots)
     {
         // The craft is held at the mast's height at the full length of the cable, so the span
         // and with it the drawn cable stay at their largest: no gravity, no motors, and a payload
@@ -292,10 +305,37 @@ public:
             w.ui->doubleSpinBox_19->setValue(15);
             w.ui->pushButton_2->click();
         });
+        if (plots)
+            openPlots();
         startLoop();
         runFor(seconds);
         std::printf("cable span at the end: %.2f m, cable %s\n", view->record().snapshot().cableSpan,
             view->record().snapshot().cableConnected ? "connected" : "not connected");
+    }
+
+    // The plots window over ten minutes of history, filled ahead from the placed craft's record, the
+    // first six channels ticked and all ten minutes shown, so each of its redraws reduces and draws
+    // six times 30 000 samples while the worker ticks.
+    void openPlots()
+    {
+        SimState s = view->record().snapshot();
+        for (int i = 0; i < 10 * 60 * 50; ++i) {
+            s.flightTime = QTime(0, 0).addMSecs(20 * (i + 1));
+            s.positionZ = 15 + std::sin(i * 0.002);
+            s.powerAverage = 1900 + 300 * std::sin(i * 0.004);
+            w.plotHistory().record(s);
+        }
+        act(QStringLiteral("plots"), [&] {
+            w.plotsAction()->trigger();
+            PlotsWindow* plots = w.plotsWindow();
+            for (int c = 0; c < int(plotChannels().size()); ++c)
+                plots->channelBox(c)->setChecked(c < 6);
+            plots->ui->minutesBox->setValue(10);
+        });
+        if (!QTest::qWaitForWindowExposed(w.plotsWindow()))
+            std::printf("plots: the window was not exposed\n");
+        std::printf(
+            "plots: %zu samples of history, 6 channels over 10 minutes\n", w.plotHistory().ring().size());
     }
 
     // Every input through its extreme values while running; each value is followed by one frame.
@@ -435,7 +475,7 @@ int main(int argc, char** argv)
     app.processEvents();
     app.resetTimings();
     if (options.mode == QLatin1String("load"))
-        stress.load(options.seconds);
+        stress.load(options.seconds, options.plots);
     else if (options.mode == QLatin1String("extremes"))
         stress.extremes();
     else

@@ -128,6 +128,8 @@ private slots:
 
     // Commands
     void rateChangeRescales();
+    void rateChangeRescalesEveryAxis_data();
+    void rateChangeRescalesEveryAxis();
     void getThenSetKeepsTheState();
     void setFromTheStartBoxes();
     void velocityResets_data();
@@ -597,6 +599,44 @@ void TestMainWindow::rateChangeRescales()
     QCOMPARE(s.gravity, 9.8164 / 100);
     QCOMPARE(s.targetSpeed, 0.2);
     QCOMPARE(s.tiltDeflection, 0.3);
+}
+
+void TestMainWindow::rateChangeRescalesEveryAxis_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<double>("stored");    // at 50 ticks/s, before the change
+    QTest::addColumn<QString>("box");      // typed into after the refresh; "" to keep what it shows
+    QTest::addColumn<double>("typed");     // SI
+    QTest::addColumn<double>("afterward"); // stored at 10 ticks/s
+    // World velocities keep their SI value; body and angular velocities come from their read-outs;
+    // the added accelerations from what their boxes hold.
+    QTest::newRow("velocityY") << "velocityY" << 0.02 << "" << 0.0 << 0.1;
+    QTest::newRow("velocityZ") << "velocityZ" << -0.04 << "" << 0.0 << -0.2;
+    QTest::newRow("ϑY") << "bodyVelocityY" << 0.02 << "" << 0.0 << 0.1;
+    QTest::newRow("ϑZ") << "bodyVelocityZ" << -0.03 << "" << 0.0 << -0.15;
+    QTest::newRow("ωY") << "angVelY" << 0.0 << "doubleSpinBox_8" << 0.5 << 0.05;
+    QTest::newRow("ωZ") << "angVelZ" << 0.0 << "doubleSpinBox_9" << -1.0 << -0.1;
+    QTest::newRow("aY+") << "accelAddY" << 0.0 << "doubleSpinBox_46" << 2.5 << 0.025;
+    QTest::newRow("aZ+") << "accelAddZ" << 0.0 << "doubleSpinBox_47" << -5.0 << -0.05;
+    QTest::newRow("εX+") << "angAccelAddX" << 0.0 << "doubleSpinBox_48" << 1.5 << 0.015;
+    QTest::newRow("εY+") << "angAccelAddY" << 0.0 << "doubleSpinBox_49" << -0.5 << -0.005;
+    QTest::newRow("εZ+") << "angAccelAddZ" << 0.0 << "doubleSpinBox_50" << 3.0 << 0.03;
+}
+
+void TestMainWindow::rateChangeRescalesEveryAxis()
+{
+    QFETCH(QString, member);
+    QFETCH(double, stored);
+    QFETCH(QString, box);
+    QFETCH(double, typed);
+    QFETCH(double, afterward);
+    MainWindow w;
+    setMember(w, member, stored);
+    w.time_HZ(20);
+    if (!box.isEmpty())
+        child<QDoubleSpinBox>(w, box)->setValue(typed);
+    w.ui->comboBox->setCurrentText(QStringLiteral("10"));
+    QCOMPARE(::member(w.ui->openGLWidget_2->record().snapshot(), member), afterward);
 }
 
 void TestMainWindow::getThenSetKeepsTheState()

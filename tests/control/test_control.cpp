@@ -45,6 +45,7 @@ private slots:
     void rateChangeWithoutEffect();
     void battery_data();
     void battery();
+    void attitudeBoxesOneWay();
     void readoutTableShowsEachWidgetOnce();
     void readoutsNegateWhereTheBoxSays();
 };
@@ -208,6 +209,47 @@ void TestControl::battery()
     s.flightTime = QTime(0, 0).addSecs(flightSeconds);
     QCOMPARE(updateBattery(s, barValue), percent);
     QCOMPARE(s.flightTimeEstimate.toString(QStringLiteral("hh:mm:ss")), estimate);
+}
+
+// Each way alone, with a rotation whose nine elements all differ: box A, B or C is column 0, 1 or 2
+// of the attitude, its X and Y components negated, its Z component as is.
+void TestControl::attitudeBoxesOneWay()
+{
+    const double a = 0.5, b = 0.8, c = 0.3; // rad about Z, Y and X
+    const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b), cc = std::cos(c),
+                 sc = std::sin(c);
+    // Rz(a) · Ry(b) · Rx(c), row-major.
+    const std::array<double, 9> rotation {ca * cb, ca * sb * sc - sa * cc, ca * sb * cc + sa * sc, sa * cb,
+        sa * sb * sc + ca * cc, sa * sb * cc - ca * sc, -sb, cb * sc, cb * cc};
+    const auto expectedBox = [&](int column, int component) {
+        const double element = rotation[std::size_t(3 * component + column)];
+        return component < 2 ? -element : element;
+    };
+
+    SimState s;
+    s.positionX = 3;
+    s.positionY = -4;
+    s.positionZ = 5;
+    s.attitude = rotation;
+    const PositionBoxes shown = positionAndAttitudeBoxes(s);
+    QCOMPARE(shown[0], 3.0);
+    QCOMPARE(shown[1], -4.0);
+    QCOMPARE(shown[2], 5.0);
+    for (int column = 0; column < 3; ++column)
+        for (int component = 0; component < 3; ++component)
+            QCOMPARE(shown[std::size_t(3 + 3 * column + component)], expectedBox(column, component));
+
+    PositionBoxes typed {6, 7, 8};
+    for (int column = 0; column < 3; ++column)
+        for (int component = 0; component < 3; ++component)
+            typed[std::size_t(3 + 3 * column + component)] = expectedBox(column, component);
+    SimState set;
+    setPositionAndAttitude(set, typed);
+    QCOMPARE(set.positionX, 6.0);
+    QCOMPARE(set.positionY, 7.0);
+    QCOMPARE(set.positionZ, 8.0);
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(set.attitude[std::size_t(i)], rotation[std::size_t(i)]);
 }
 
 void TestControl::readoutTableShowsEachWidgetOnce()

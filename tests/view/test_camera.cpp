@@ -203,6 +203,58 @@ private slots:
         QCOMPARE(state().viewShiftX, state().cameraOffsetX);
     }
 
+    // The eight sectors, each at its lower edge and its middle, with W, A and both: the offset
+    // changes by exactly the steps the sector's row names (f = W's 0.1, s = A's 0.1).
+    void everySectorMovesExactly_data()
+    {
+        QTest::addColumn<float>("angleZ");
+        QTest::addColumn<bool>("w");
+        QTest::addColumn<bool>("a");
+        QTest::addColumn<float>("dx");
+        QTest::addColumn<float>("dy");
+        const float f = 0.1f, s = 0.1f;
+        struct Sector {
+            float lower, middle;
+            float wx, wy; // W alone (f, s = 0)
+            float ax, ay; // A alone (f = 0, s)
+            float bx, by; // both
+        };
+        const Sector sectors[] = {
+            {-22.5f, 0.0f, 0, -f, s, 0, s, -f},
+            {22.5f, 45.0f, -f, -f, s, -s, s - f, -f},
+            {67.5f, 90.0f, -f, 0, 0, -s, -f, -s},
+            {112.5f, 135.0f, -f, f, -s, -s, -f, f - s},
+            {157.5f, -180.0f, 0, f, -s, 0, -s, f},
+            {-157.5f, -135.0f, f, f, -s, s, f, f + s},
+            {-112.5f, -90.0f, f, 0, 0, s, f, s},
+            {-67.5f, -45.0f, f, -f, s, s, f + s, -f},
+        };
+        for (const Sector& c : sectors)
+            for (const float angle : {c.lower, c.middle}) {
+                QTest::addRow("%g W", double(angle)) << angle << true << false << c.wx << c.wy;
+                QTest::addRow("%g A", double(angle)) << angle << false << true << c.ax << c.ay;
+                QTest::addRow("%g W+A", double(angle)) << angle << true << true << c.bx << c.by;
+            }
+    }
+    void everySectorMovesExactly()
+    {
+        QFETCH(float, angleZ);
+        QFETCH(bool, w);
+        QFETCH(bool, a);
+        QFETCH(float, dx);
+        QFETCH(float, dy);
+        view->record().withState([&](SimState& s) { s.viewAngleZ = angleZ; });
+        const float x0 = state().cameraOffsetX, y0 = state().cameraOffsetY;
+        if (a)
+            key(QEvent::KeyPress, Qt::Key_A, "a");
+        if (w)
+            key(QEvent::KeyPress, Qt::Key_W, "w");
+        view->setCameraPosition();
+        const float x = state().cameraOffsetX, y = state().cameraOffsetY;
+        QVERIFY2(x == x0 + dx, qPrintable(QString::number(double(x - x0))));
+        QVERIFY2(y == y0 + dy, qPrintable(QString::number(double(y - y0))));
+    }
+
     void releaseStopsTheStep()
     {
         view->record().withState([&](SimState& s) { s.viewAngleZ = 0; });

@@ -7,6 +7,7 @@
 #include "progress.h"
 #include "settable.h"
 #include "sweep.h"
+#include "sweepplot.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -42,7 +43,7 @@ int main(int argc, char* argv[])
     if (isFitMotor(QCoreApplication::arguments()))
         return fitMotor(QCoreApplication::arguments());
     if (app.arguments().value(1) == QLatin1String("sweep"))
-        return runSweep(app.arguments());
+        return runSweep(app.arguments(), stdout, drawSweepPlot);
 
     RunPlan plan;
     const ParseOutcome outcome = parseCommandLine(QCoreApplication::arguments(), plan);

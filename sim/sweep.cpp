@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QThreadPool>
@@ -111,6 +112,11 @@ QString shardLine(const Shard& shard, long long total, const QString& fingerprin
 struct CaseRow {
     std::string text; // the whole row with its newline
     bool failed = false;
+    // For --plot: the last varied value, the figure, and the other varied values.
+    bool plotted = false;
+    double x = 0;
+    double y = 0;
+    QString curve;
 };
 
 struct Sweep {
@@ -120,6 +126,8 @@ struct Sweep {
     int jobs = 1;
     bool progress = false;
     QString fingerprint;
+    QString plotPath; // empty: no plot
+    QString plotY;    // the report's key the plot draws
 };
 
 // A scalar of the report as a cell: numbers as the CSV runner writes them, absent ones empty.
@@ -166,6 +174,15 @@ CaseRow flyCase(const Sweep& sweep, long long c)
         for (const FlightWarning& w : outcome.report.warnings)
             codes << QString::fromLatin1(warningCode(w.kind));
         row.text += ',' + csvCell(codes.join(';'));
+        const QJsonValue y = report.value(sweep.plotY);
+        if (!sweep.plotPath.isEmpty() && y.isDouble()) {
+            row.x = values.last().toDouble(&row.plotted);
+            row.y = y.toDouble();
+            QStringList others;
+            for (int i = 0; i + 1 < names.size(); ++i)
+                others << names[i] + '=' + values[i];
+            row.curve = others.join(QStringLiteral(", "));
+        }
     }
     row.text += ',' + csvCell(outcome.problem) + '\n';
     return row;
@@ -225,7 +242,7 @@ private:
 
 // ---- The sweep -----------------------------------------------------------------------------
 
-int runCases(const Sweep& sweep, std::FILE* out)
+int runCases(const Sweep& sweep, std::FILE* out, SweepPlotter plotter)
 {
     const long long total = sweep.cases.count();
     std::string head;
@@ -253,6 +270,7 @@ int runCases(const Sweep& sweep, std::FILE* out)
     long long next = sweep.shard.index;
     long long done = 0;
     bool anyFailed = false;
+    SweepCurves curves {sweep.plotPath, sweep.cases.names().last(), sweep.plotY, {}, {}};
     bool writing = true;
     Progress progress(sweep.progress, sweep.shard.casesOf(total));
     progress.update(0);
@@ -271,6 +289,15 @@ int runCases(const Sweep& sweep, std::FILE* out)
             break;
         writing = write(out, row.text);
         anyFailed = anyFailed || row.failed;
+        if (row.plotted) {
+            int index = curves.labels.indexOf(row.curve);
+            if (index < 0) {
+                index = curves.labels.size();
+                curves.labels << row.curve;
+                curves.xy.emplace_back();
+            }
+            curves.xy[std::size_t(index)].emplace_back(row.x, row.y);
+        }
         progress.update(++done);
     }
     pool.waitForDone();
@@ -281,6 +308,13 @@ int runCases(const Sweep& sweep, std::FILE* out)
         return complain(QStringLiteral("cannot write to standard output"), outputFailed);
     if (stopRequested)
         return 128 + stopRequested;
+    if (!sweep.plotPath.isEmpty()) {
+        if (curves.labels.size() == 1 && curves.labels.first().isEmpty())
+            curves.labels.first() = sweep.plotY;
+        const QString problem = plotter(curves);
+        if (!problem.isEmpty())
+            return complain(problem, outputFailed);
+    }
     return anyFailed ? someCasesFailed : succeeded;
 }
 
@@ -452,7 +486,7 @@ int merge(const QStringList& paths, std::FILE* sink)
 
 } // namespace
 
-int runSweep(const QStringList& arguments, std::FILE* out)
+int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -489,6 +523,11 @@ int runSweep(const QStringList& arguments, std::FILE* out)
         {"shard", "Fly only shard K of N (cases K, K + N, …), for --merge.", "K/N"},
         {"merge", "Merge the shard outputs given as arguments, in case order."},
         {"progress", "Show the progress on standard error even when it is no terminal."},
+        {"plot",
+            "Draw a report figure against the last varied member into FILE (.png or .svg), one "
+            "curve per combination of the others.",
+            "FILE"},
+        {"plot-y", "The report's figure --plot draws (default enduranceS).", "KEY"},
     });
     QStringList rest = arguments;
     rest.removeAt(1); // "sweep"
@@ -513,12 +552,13 @@ int runSweep(const QStringList& arguments, std::FILE* out)
     QStringList flight {arguments.first()};
     QStringList identity;
     QHash<QString, int> taken;
+    const QStringList notRows {QStringLiteral("jobs"), QStringLiteral("shard"), QStringLiteral("progress"),
+        QStringLiteral("plot"), QStringLiteral("plot-y")};
     for (const QString& name : parser.optionNames()) {
         const QString value = parser.values(name).value(taken[name]++);
         if (flightOptions.contains(name))
             flight << "--" + name << value;
-        if (name != QLatin1String("jobs") && name != QLatin1String("shard")
-            && name != QLatin1String("progress"))
+        if (!notRows.contains(name))
             identity << name << value;
     }
     const ParseOutcome outcome = parseCommandLine(flight, sweep.base);
@@ -556,6 +596,21 @@ int runSweep(const QStringList& arguments, std::FILE* out)
             return complain(problem, badInput);
     }
     sweep.progress = parser.isSet(QStringLiteral("progress")) || isatty(STDERR_FILENO);
+    if (parser.isSet(QStringLiteral("plot"))) {
+        sweep.plotPath = parser.value(QStringLiteral("plot"));
+        sweep.plotY = parser.isSet(QStringLiteral("plot-y")) ? parser.value(QStringLiteral("plot-y"))
+                                                             : QStringLiteral("enduranceS");
+        const QString suffix = QFileInfo(sweep.plotPath).suffix().toLower();
+        if (!plotter)
+            return complain(QStringLiteral("--plot: this program draws no plots"), badInput);
+        if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
+            return complain(
+                QStringLiteral("--plot %1: the plot is written as .png or .svg").arg(sweep.plotPath),
+                badInput);
+        if (!reportScalarKeys().contains(sweep.plotY))
+            return complain(
+                QStringLiteral("--plot-y \"%1\": not a figure of the report").arg(sweep.plotY), badInput);
+    }
     sweep.fingerprint = QString::fromLatin1(
         QCryptographicHash::hash(identity.join(QChar(0)).toUtf8(), QCryptographicHash::Sha1)
             .toHex()
@@ -565,5 +620,5 @@ int runSweep(const QStringList& arguments, std::FILE* out)
     const QString problem = checkPlan(sweep.base);
     if (!problem.isEmpty())
         return complain(problem, badInput);
-    return runCases(sweep, out);
+    return runCases(sweep, out, plotter);
 }

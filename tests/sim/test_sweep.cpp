@@ -173,6 +173,21 @@ private slots:
         QVERIFY(shown.err.endsWith('\r'));
     }
 
+    // The plot changes no row: the same bytes, and an image beside them.
+    void plotBesideTheRows()
+    {
+        const QString png = dir.filePath("study.png");
+        const QStringList study {
+            "--seconds", "4", "--vary", "cableConnected=false,true", "--vary", "payloadMass=1:11:5"};
+        const Result plotted = sweep(study + QStringList {"--plot", png, "--plot-y", "meanPowerW"});
+        QCOMPARE(plotted.status, 0);
+        QCOMPARE(plotted.err, QString());
+        QCOMPARE(plotted.out, sweep(study).out);
+        QFile image(png);
+        QVERIFY(image.open(QIODevice::ReadOnly));
+        QCOMPARE(image.read(8), QByteArray("\x89PNG\r\n\x1a\n"));
+    }
+
     void mergedShardsEqualTheWholeSweep_data()
     {
         QTest::addColumn<int>("shards");
@@ -316,6 +331,11 @@ private slots:
             "targetHeight=high"} << "expected a finite number";
         QTest::newRow("single-run-only option")
             << QStringList {"--vary", "payloadMass=1", "--columns", "tick"} << "columns";
+        QTest::newRow("plot of another kind")
+            << QStringList {"--vary", "payloadMass=1", "--plot", dir.filePath("a.jpg")} << ".png or .svg";
+        QTest::newRow("plot of no figure") << QStringList {"--vary", "payloadMass=1", "--plot",
+            dir.filePath("a.png"), "--plot-y", "altitude"}
+                                           << "not a figure of the report";
         QTest::newRow("merge with cases")
             << QStringList {"--merge", "--vary", "payloadMass=1"} << "only the shard";
     }

@@ -1,14 +1,20 @@
-// The decimals the runner rounds a panel value to are those of the input on the form itself.
+// The bindings table against the form's own inputs: the range and the decimals the runner checks
+// and rounds a panel value to are those of the widget itself.
 #include "paneldecimals.h"
 #include "parameters.h"
 #include "ui_mainwindow.h"
 
+#include <QCheckBox>
+#include <QDial>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QSpinBox>
 #include <QtTest>
 
-class TestPanelDecimals : public QObject {
+#include <limits>
+
+class TestBindingsForm : public QObject {
     Q_OBJECT
 
     QMainWindow window;
@@ -16,6 +22,28 @@ class TestPanelDecimals : public QObject {
 
 private slots:
     void initTestCase() { ui.setupUi(&window); }
+
+    void everyBindingRangeIsItsWidgets()
+    {
+        for (const Parameter& p : parameterTable()) {
+            QWidget* input = window.findChild<QWidget*>(QLatin1String(p.widget));
+            QVERIFY2(input, p.widget);
+            double lo = 0, hi = 0;
+            if (auto* box = qobject_cast<QDoubleSpinBox*>(input))
+                lo = box->minimum(), hi = box->maximum();
+            else if (auto* box = qobject_cast<QSpinBox*>(input))
+                lo = box->minimum(), hi = box->maximum();
+            else if (auto* dial = qobject_cast<QDial*>(input))
+                lo = dial->minimum(), hi = dial->maximum();
+            else if (qobject_cast<QLineEdit*>(input))
+                lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+            else if (qobject_cast<QCheckBox*>(input))
+                lo = 0, hi = 1;
+            else
+                QFAIL(p.widget);
+            QVERIFY2(p.minimum == lo && p.maximum == hi, p.widget);
+        }
+    }
 
     void everyBindingRoundsAsItsWidget()
     {
@@ -60,5 +88,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPanelDecimals)
-#include "test_paneldecimals.moc"
+QTEST_MAIN(TestBindingsForm)
+#include "test_bindings_form.moc"

@@ -35,10 +35,11 @@ int usableCores()
 
 int main(int argc, char** argv)
 {
-    // --jobs 1 and --jobs = every core this process may use.
+    // --jobs 1, 4 (a figure a shared machine disturbs less) and every core this process may use.
     benchmark::RegisterBenchmark("BM_Sweep240HoverHours", sweep240HoverHours)
         ->ArgName("jobs")
         ->Arg(1)
+        ->Arg(4)
         ->Arg(usableCores())
         ->Unit(benchmark::kSecond)
         ->UseRealTime()

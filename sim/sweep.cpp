@@ -257,7 +257,9 @@ int runCases(const Sweep& sweep, std::FILE* out, SweepPlotter plotter)
     if (!write(out, head))
         return complain(QStringLiteral("cannot write to standard output"), outputFailed);
 
-    // Ctrl-C, or a batch system's end of the job: finish the rows under way, write none after.
+    // Ctrl-C, or a batch system's end of the job: no row after the ones written; the cases under
+    // way run to their end unwritten.
+    stopRequested = 0;
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
 
@@ -270,7 +272,7 @@ int runCases(const Sweep& sweep, std::FILE* out, SweepPlotter plotter)
     long long next = sweep.shard.index;
     long long done = 0;
     bool anyFailed = false;
-    SweepCurves curves {sweep.plotPath, sweep.cases.names().last(), sweep.plotY, {}, {}};
+    SweepCurves curves {sweep.plotPath, sweep.cases.names().last(), sweep.plotY, {}, {}}; // a point a case
     bool writing = true;
     Progress progress(sweep.progress, sweep.shard.casesOf(total));
     progress.update(0);

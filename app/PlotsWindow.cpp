@@ -34,6 +34,8 @@ PlotsWindow::PlotsWindow(const PlotHistory& history, QWidget* parent)
     }
     connect(ui->autoscaleBox, &QCheckBox::toggled, this, &PlotsWindow::setAutoscale);
     connect(ui->pauseBox, &QCheckBox::toggled, this, [this](bool paused) {
+        const SampleRing& ring = this->history.ring();
+        pausedAt = ring.empty() ? 0 : ring.newestTime();
         if (!paused)
             redraw();
     });
@@ -54,7 +56,9 @@ PlotsWindow::~PlotsWindow()
 void PlotsWindow::redraw()
 {
     const SampleRing& ring = history.ring();
-    const double to = ring.empty() ? 0 : ring.newestTime();
+    // Paused, the plots stay at the moment of the pause, also when a channel is added or the
+    // minutes change.
+    const double to = ui->pauseBox->isChecked() ? pausedAt : ring.empty() ? 0 : ring.newestTime();
     const double from = to - 60.0 * ui->minutesBox->value();
     std::vector<TimePlot*> shown;
     for (std::size_t c = 0; c < plots.size(); ++c)

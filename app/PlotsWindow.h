@@ -44,4 +44,5 @@ private:
     std::vector<QCheckBox*> boxes;
     std::vector<TimePlot*> plots;
     QTimer refresh;
+    double pausedAt = 0; // s, the newest sample when "Пауза" was ticked
 };

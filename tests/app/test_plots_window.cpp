@@ -124,6 +124,9 @@ void TestPlotsWindow::channelBoxesMinutesAndPause()
     fly(w, 100);
     QTest::qWait(3 * PlotsWindow::refreshMs);
     QCOMPARE(height->axisInterval(QwtPlot::xBottom).maxValue(), 2.0);
+    plots->channelBox(tension)->click(); // a channel added while paused shows the same moment
+    QCOMPARE(plots->plot(tension)->axisInterval(QwtPlot::xBottom).maxValue(), 2.0);
+    QCOMPARE(height->axisInterval(QwtPlot::xBottom).maxValue(), 2.0);
     plots->ui->pauseBox->click();
     QCOMPARE(height->axisInterval(QwtPlot::xBottom).maxValue(), 4.0);
 }

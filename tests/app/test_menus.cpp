@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
@@ -20,6 +21,7 @@ private slots:
     void formKeepsItsSizeUnderTheBar();
     void shortcutsWhileTheViewHasFocus_data();
     void shortcutsWhileTheViewHasFocus();
+    void typingIntoABoxIsNoShortcut();
     void quitClosesTheWindow();
 };
 
@@ -128,6 +130,27 @@ void TestMenus::shortcutsWhileTheViewHasFocus()
     const SimState s = view->record().snapshot();
     QVERIFY(s.viewAngleX != 10.0f);
     QVERIFY(s.cameraOffsetX != 7.0f);
+}
+
+// F, T and Home are plain keys: in a box being typed into they stay text and cursor movement.
+void TestMenus::typingIntoABoxIsNoShortcut()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    QLineEdit* edit = w.ui->lineEdit_7; // a motor curve coefficient
+    edit->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
+    edit->setText(QStringLiteral("12"));
+    QSignalSpy craft(w.showCraftAction(), &QAction::triggered);
+    QSignalSpy tether(w.showTetherAction(), &QAction::triggered);
+    QSignalSpy home(w.homeViewAction(), &QAction::triggered);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_F, Qt::NoModifier);
+    QTest::keyClick(edit, Qt::Key_T, Qt::NoModifier);
+    QCOMPARE(edit->text(), QStringLiteral("ft12"));
+    QCOMPARE(craft.count() + tether.count() + home.count(), 0);
 }
 
 void TestMenus::quitClosesTheWindow()

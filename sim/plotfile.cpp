@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 
 std::unique_ptr<QCoreApplication> makeRunnerApplication(int& argc, char** argv)
@@ -46,6 +47,11 @@ QString FlightPlot::start(const RunPlan& runPlan, const Flight& trial, const std
     }
     if (columns.empty())
         return QStringLiteral("--plot %1: no columns to plot").arg(runPlan.plotPath);
+    if (columns.size() > std::size_t(maxColumns))
+        return QStringLiteral("--plot %1: at most %2 columns in one picture, not %3")
+            .arg(runPlan.plotPath)
+            .arg(maxColumns)
+            .arg(columns.size());
     // Before the first row, as for the report: a file that cannot be written is bad input.
     QSaveFile probe(runPlan.plotPath);
     if (!probe.open(QIODevice::WriteOnly))
@@ -56,8 +62,20 @@ QString FlightPlot::start(const RunPlan& runPlan, const Flight& trial, const std
 
 void FlightPlot::add(const Flight& flight)
 {
-    if (!plan)
+    if (!plan || offered++ % stride != 0)
         return;
+    if (times.size() == maxRows) {
+        const std::size_t n = columns.size();
+        for (std::size_t i = 0; i < maxRows / 2; ++i) {
+            times[i] = times[2 * i];
+            std::copy_n(&values[2 * i * n], n, &values[i * n]);
+        }
+        times.resize(maxRows / 2);
+        values.resize(maxRows / 2 * n);
+        stride *= 2;
+        if ((offered - 1) % stride != 0)
+            return;
+    }
     const SimState& s = flight.state();
     times.push_back(double(flight.elapsedMs()) / 1000);
     for (const Column& c : columns)

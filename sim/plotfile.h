@@ -21,6 +21,11 @@ std::unique_ptr<QCoreApplication> makeRunnerApplication(int& argc, char** argv);
 class FlightPlot {
 public:
     static constexpr int width = 1200, heightPerColumn = 200; // px
+    static constexpr int maxColumns = 32;
+    // Rows kept at most: beyond, every other row is dropped and from then on only every other
+    // tick is taken, so a day-long flight stays in a few tens of megabytes, still hundreds of
+    // rows to each of the plot's pixel columns.
+    static constexpr std::size_t maxRows = std::size_t(1) << 18;
 
     // Resolves the columns (--plot-columns, or the CSV's without tick and time) and checks that
     // the file can be written. Returns an empty string or the problem. Does nothing without --plot.
@@ -37,4 +42,6 @@ private:
     std::vector<Column> columns;
     std::vector<double> times;  // s
     std::vector<double> values; // row after row, one value per column
+    long long stride = 1;       // ticks between kept rows
+    long long offered = 0;      // rows offered to add()
 };

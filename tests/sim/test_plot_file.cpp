@@ -44,6 +44,7 @@ class TestPlotFile : public QObject {
 private slots:
     void drawsTheFlownColumns_data();
     void drawsTheFlownColumns();
+    void longFlightIsThinned();
     void refusedInputs_data();
     void refusedInputs();
 };
@@ -89,6 +90,22 @@ void TestPlotFile::drawsTheFlownColumns()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("flight.") + suffix});
 }
 
+// Over three hours of ticks: the rows kept are thinned twice, and the picture spans the flight.
+void TestPlotFile::longFlightIsThinned()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.png"));
+    const Result r = runSim({"--seconds", "12000", "--every", "100000", "--at", "6000:targetHeight=4",
+        "--plot", path, "--plot-columns", "positionZ"});
+    QCOMPARE(r.status, 0);
+    QImage image;
+    QVERIFY(image.load(path, "PNG"));
+    QCOMPARE(image.size(), QSize(1200, 200));
+    // The step at half time: the line's colour in the left and in the right half of the picture.
+    QVERIFY(colouredPixels(image, QRect(0, 0, 600, 200)) > 200);
+    QVERIFY(colouredPixels(image, QRect(600, 0, 600, 200)) > 200);
+}
+
 void TestPlotFile::refusedInputs_data()
 {
     QTest::addColumn<QStringList>("arguments"); // {DIR} stands for a writable folder
@@ -98,6 +115,8 @@ void TestPlotFile::refusedInputs_data()
     QTest::newRow("folder missing") << QStringList {"--plot", "{DIR}/missing/flight.png"} << "cannot write";
     QTest::newRow("unknown column") << QStringList {"--plot", "{DIR}/f.png", "--plot-columns",
         "positionZ,nope"} << "--plot-columns: unknown name \"nope\"";
+    QTest::newRow("too many columns")
+        << QStringList {"--plot", "{DIR}/f.png", "--plot-columns", "all"} << "at most 32 columns";
     QTest::newRow("columns without a file") << QStringList {"--plot-columns", "positionZ"} << "needs --plot";
 }
 

@@ -7,6 +7,7 @@
 #include "Physics.h"
 #include "PlotChannels.h"
 #include "PlotsWindow.h"
+#include "TetherWindow.h"
 #include "commands.h"
 #include "parameters.h"
 #include "readouts.h"
@@ -27,6 +28,7 @@ MainWindow::MainWindow(QWidget* parent)
     ui->setupUi(this);
     buildMenuBar();
     addMotorDataAction(toolsMenu(), ui->openGLWidget_2->record(), this);
+    addTetherWindow(toolsMenu(), ui->openGLWidget_2->record(), this);
     letTheWheelScrollPages(ui->tabWidget);
 
     thread = new QThread;

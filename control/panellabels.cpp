@@ -93,6 +93,12 @@ const PanelLabel labels[] = {
     {"doubleSpinBox_53", "ϑ, м/с:", "", "", "m/s", 1}, // targetSpeed
     {"checkBox", "Привязать камеру", "", "", "switch", 1}, // cameraBound
     {"checkBox_11", "Подключить кабель", "", "Электрокабель", "switch", 1}, // cableConnected
+    // The tether window; its title stands for the page
+    {"checkBoxGroundContact", "Физический кабель", "Модель кабеля", "Привязь и питание", "switch", 1}, // cableGroundContact
+    {"checkBoxTetherElectric", "Считать питание по кабелю", "Питание по кабелю", "Привязь и питание", "switch", 1}, // tetherElectric
+    {"doubleSpinBoxSupplyVoltage", "U₀ у земли, В:", "Питание по кабелю", "Привязь и питание", "V", 1}, // tetherSupplyVoltage
+    {"doubleSpinBoxResistance", "R жил на метр, Ом/м:", "Питание по кабелю", "Привязь и питание", "Ω/m", 1}, // tetherResistancePerMetre
+    {"doubleSpinBoxMinVoltage", "Мин. напряжение аппарата, В:", "Питание по кабелю", "Привязь и питание", "V", 1}, // tetherMinCraftVoltage
 };
 // clang-format on
 

@@ -262,6 +262,12 @@ const std::vector<Parameter> table = {
     {"targetSpeed",          "doubleSpinBox_53", -big, big, true, targetSpeed},
     {"cameraBound",          "checkBox", 0, 1, false, cameraBound},
     {"cableConnected",       "checkBox_11", 0, 1, true, cableConnected}, // the mast and the moved craft show at once
+    // The tether window: the cable model and the electrics
+    {"cableGroundContact",       "checkBoxGroundContact", 0, 1, false, flag<&SimState::cableGroundContact>},
+    {"tetherElectric",           "checkBoxTetherElectric", 0, 1, false, flag<&SimState::tetherElectric>},
+    {"tetherSupplyVoltage",      "doubleSpinBoxSupplyVoltage", 1, 100000, false, copy<&SimState::tetherSupplyVoltage>},
+    {"tetherResistancePerMetre", "doubleSpinBoxResistance", 0.00001, 1000, false, copy<&SimState::tetherResistancePerMetre>},
+    {"tetherMinCraftVoltage",    "doubleSpinBoxMinVoltage", 0.1, 100000, false, copy<&SimState::tetherMinCraftVoltage>},
 };
 // clang-format on
 

@@ -30,7 +30,8 @@ struct Parameter {
     }
 };
 
-// All 85 bindings: check boxes, spin boxes, the dial and the coefficient line edits.
+// All 90 bindings: the panel's 85 (check boxes, spin boxes, the dial and the coefficient line edits),
+// then the tether window's 5.
 const std::vector<Parameter>& parameterTable();
 
 // nullptr when unknown.

@@ -196,6 +196,27 @@ struct SimState {
     double cableDirY = 0;               // unit horizontal direction mast → craft, Y
     double sinhSearchLimit = 100;       // upper end of the shape search (no widget)
 
+    // Physical tether (option; off: the free catenary above): the cable lies on the ground where the
+    // free catenary would dip below it, the shape root is exact and V is the true vertical pull.
+    bool cableGroundContact = false;
+    double cableMastTension = 0;    // N, at the mast top
+    double cableGroundLength = 0;   // m, cable lying on the ground
+    double cableTouchdownMast = 0;  // m from the mast foot to where the cable reaches the ground (0: none)
+    double cableTouchdownCraft = 0; // m from the mast foot to where it leaves the ground (0: none)
+
+    // Tether electrics (option): the motors are fed from a DC supply at the mast foot through the
+    // cable's two conductors. Defaults: a 400 V tether with two AWG 20 copper conductors.
+    bool tetherElectric = false;
+    double tetherSupplyVoltage = 400;         // V at the ground
+    double tetherResistancePerMetre = 0.0666; // Ω per metre of cable, both conductors together
+    double tetherMinCraftVoltage = 300;       // V, the craft's lowest input voltage
+    double tetherCurrent = 0;                 // A
+    double tetherCraftVoltage = 0;            // V at the craft
+    double tetherLoss = 0;                    // W, in the cable
+    double tetherGroundPower = 0;             // W, drawn from the supply
+    double tetherEfficiency = 0;              // craft power / ground power
+    bool tetherBrownout = false;              // this tick's power could not be delivered
+
     // Power average
     double powerAccum = 0;     // J since the last average
     double powerTickCount = 0; // ticks since the last average

@@ -261,6 +261,21 @@ std::vector<Field> buildTable()
     t.add("cableDirX", &S::cableDirX);
     t.add("cableDirY", &S::cableDirY);
     t.add("sinhSearchLimit", &S::sinhSearchLimit);
+    t.add("cableGroundContact", &S::cableGroundContact);
+    t.add("cableMastTension", &S::cableMastTension);
+    t.add("cableGroundLength", &S::cableGroundLength);
+    t.add("cableTouchdownMast", &S::cableTouchdownMast);
+    t.add("cableTouchdownCraft", &S::cableTouchdownCraft);
+    t.add("tetherElectric", &S::tetherElectric);
+    t.add("tetherSupplyVoltage", &S::tetherSupplyVoltage);
+    t.add("tetherResistancePerMetre", &S::tetherResistancePerMetre);
+    t.add("tetherMinCraftVoltage", &S::tetherMinCraftVoltage);
+    t.add("tetherCurrent", &S::tetherCurrent);
+    t.add("tetherCraftVoltage", &S::tetherCraftVoltage);
+    t.add("tetherLoss", &S::tetherLoss);
+    t.add("tetherGroundPower", &S::tetherGroundPower);
+    t.add("tetherEfficiency", &S::tetherEfficiency);
+    t.add("tetherBrownout", &S::tetherBrownout);
 
     t.add("powerAccum", &S::powerAccum);
     t.add("powerTickCount", &S::powerTickCount);

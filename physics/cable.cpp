@@ -1,4 +1,5 @@
 // The tether: catenary shape and forces between the mast top and the craft.
+#include "cable.h"
 #include "catenary.h"
 #include "constants.h"
 #include "guards.h"
@@ -8,24 +9,66 @@
 
 namespace {
 
-struct CableSolution {
-    double param;        // m, a
-    double weight;       // N/m, w
-    double horizForce;   // N, H
-    double vertexOffset; // m, δ
-    double sag;          // m, f
-    double tension;      // N, T
-    double vertForce;    // N, V
-};
-
-bool isFinite(const CableSolution& c)
+bool isFinite(const CableShape& c)
 {
-    return std::isfinite(c.param) && std::isfinite(c.weight) && std::isfinite(c.horizForce)
-        && std::isfinite(c.vertexOffset) && std::isfinite(c.sag) && std::isfinite(c.tension)
-        && std::isfinite(c.vertForce);
+    return std::isfinite(c.param) && std::isfinite(c.horizForce) && std::isfinite(c.vertexOffset)
+        && std::isfinite(c.sag) && std::isfinite(c.tension) && std::isfinite(c.vertForce)
+        && std::isfinite(c.mastTension);
+}
+
+// The free catenary of the stepping search, with V = T − H taken as the downward force.
+CableShape searchedCatenary(const SimState& s, double l, double z, double w, bool& unsound)
+{
+    CableShape c;
+    const double h = z - s.mastHeight;
+    const double L = s.cableLength;
+    // The catenary exists only for |h| < L (beyond that the craft is out of the cable's reach and atanh
+    // has no value) and l > 0 (straight above or below the mast foot it degenerates to a = 0).
+    if (!(std::fabs(h) < L && l > 0))
+        return c;
+    const double r = std::sqrt(L * L - h * h) / l;
+    // r exactly 1 is a cable pulled straight: take the first step, which is what the search gives for
+    // every r just above or below 1, instead of u = 0 and a = l / 0.
+    const double u = r == 1 ? s.sinhSearchStep : solveCatenaryShape(r, s.sinhSearchStep, s.sinhSearchLimit);
+    const double a = u > 0 ? l / (2 * u) : 0.0;
+    // a = 0 (a step that is not positive, or l so small that a underflows) has no shape either.
+    if (!(a > 0))
+        return c;
+    c.param = a;
+    c.horizForce = w * a;
+    c.vertexOffset = (std::atanh(h / L) * 2 * a + l) * 0.5;
+    c.sag = (std::cosh(c.vertexOffset / a) - 1) * a;
+    c.tension = (c.sag + a) * w;
+    c.vertForce = c.tension - c.horizForce;
+    c.mastTension = c.tension - w * h;
+    if (!isFinite(c)) {
+        unsound = true;
+        return CableShape {};
+    }
+    c.regime = CableRegime::Free;
+    return c;
 }
 
 } // namespace
+
+double cableWeight(const SimState& s)
+{
+    const int hz = s.physicsRate;
+    return s.cableLinearDensity * s.gravity * (hz * hz);
+}
+
+CableShape solveTether(const SimState& s, double span, double craftHeight, bool* unsound)
+{
+    bool notFinite = false;
+    CableShape c;
+    if (s.cableGroundContact)
+        c = solveCableOnGround({s.mastHeight, craftHeight, span, s.cableLength, cableWeight(s)});
+    else
+        c = searchedCatenary(s, span, craftHeight, cableWeight(s), notFinite);
+    if (unsound)
+        *unsound = notFinite;
+    return c;
+}
 
 void stepCable(SimState& s)
 {
@@ -35,40 +78,30 @@ void stepCable(SimState& s)
     const double l = std::sqrt(dy * dy + dx * dx);
     s.cableHeightDiff = h;
     s.cableSpan = l;
+    guard::storeFinite(s.cableWeightPerMetre, cableWeight(s), guard::Site::Cable);
 
-    const double L = s.cableLength;
-    // The catenary exists only for |h| < L (beyond that the craft is out of the cable's reach and atanh
-    // has no value) and l > 0 (straight above or below the mast foot it degenerates to a = 0). In those
-    // ticks the shape and forces keep their last values.
-    if (std::fabs(h) < L && l > 0) {
-        const double r = std::sqrt(L * L - h * h) / l;
-        // r exactly 1 is a cable pulled straight: take the first step, which is what the search gives
-        // for every r just above or below 1, instead of u = 0 and a = l / 0.
-        const double u
-            = r == 1 ? s.sinhSearchStep : solveCatenaryShape(r, s.sinhSearchStep, s.sinhSearchLimit);
-        const int hz = s.physicsRate;
-        CableSolution c;
-        c.param = u > 0 ? l / (2 * u) : 0.0;
-        // a = 0 (a step that is not positive, or l so small that a underflows) has no shape either.
-        if (c.param > 0) {
-            c.weight = s.cableLinearDensity * s.gravity * (hz * hz);
-            c.horizForce = c.weight * c.param;
-            c.vertexOffset = (std::atanh(h / L) * 2 * c.param + l) * 0.5;
-            c.sag = (std::cosh(c.vertexOffset / c.param) - 1) * c.param;
-            c.tension = (c.sag + c.param) * c.weight;
-            c.vertForce = c.tension - c.horizForce;
-            if (isFinite(c)) {
-                s.catenaryParam = c.param;
-                s.cableWeightPerMetre = c.weight;
-                s.cableHorizForce = c.horizForce;
-                s.cableVertexOffset = c.vertexOffset;
-                s.cableSag = c.sag;
-                s.cableTension = c.tension;
-                s.cableVertForce = c.vertForce;
-            } else {
-                guard::countKept(guard::Site::Cable);
-            }
-        }
+    bool unsound = false;
+    const CableShape c = solveTether(s, l, s.positionZ, &unsound);
+    if (c.regime != CableRegime::OutOfDomain) {
+        s.catenaryParam = c.param;
+        s.cableHorizForce = c.horizForce;
+        s.cableVertexOffset = c.vertexOffset;
+        s.cableSag = c.sag;
+        s.cableTension = c.tension;
+        s.cableVertForce = c.vertForce;
+        s.cableMastTension = c.mastTension;
+        s.cableGroundLength = c.groundLength;
+        s.cableTouchdownMast = c.touchdownMast;
+        s.cableTouchdownCraft = c.touchdownCraft;
+    } else {
+        // No shape this tick: the cable pulls with nothing (a last pull kept would go on acting while
+        // the length limit holds the craft), and the last shape stays for the read-outs and drawing.
+        if (unsound)
+            guard::countKept(guard::Site::Cable);
+        s.cableHorizForce = 0;
+        s.cableVertForce = 0;
+        s.cableTension = 0;
+        s.cableMastTension = 0;
     }
 
     // Pull direction from the mast foot (the origin) to the craft; undefined straight above it, where

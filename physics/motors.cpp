@@ -1,6 +1,7 @@
 // Mass, inertia, tilt stepper, ESC slew and motor outputs.
 #include "constants.h"
 #include "guards.h"
+#include "motor_model.h"
 #include "steps.h"
 
 #include <cmath>
@@ -16,9 +17,14 @@ double cubic(const std::array<double, 4>& k, double x)
     return k[0] * (x * x * x) + k[1] * (x * x) + k[2] * x + k[3];
 }
 
+double totalMass(const SimState& s)
+{
+    return s.fixedMotorMass + s.tiltMotorMass + s.bodyMass + s.payloadMass + s.batteryMass;
+}
+
 void updateMassAndInertia(SimState& s)
 {
-    s.massTotal = s.fixedMotorMass + s.tiltMotorMass + s.bodyMass + s.payloadMass + s.batteryMass;
+    s.massTotal = totalMass(s);
     const double body = 0.4 * s.bodyMass * s.bodyRadius * s.bodyRadius; // the body as a solid sphere
     const double arm2 = s.armRadius * s.armRadius;
     s.inertiaX = 2 * s.tiltMotorMass * arm2 + body;
@@ -85,4 +91,19 @@ void stepMotors(SimState& s)
     updateMassAndInertia(s);
     moveTiltStepper(s);
     slewAndEvaluateMotors(s);
+}
+
+double motorLift(const SimState& s, double duty)
+{
+    return cubic(s.liftPoly, duty) * kLiftToNewtons;
+}
+
+double motorPower(const SimState& s, double duty)
+{
+    return cubic(s.powerPoly, duty);
+}
+
+double craftMass(const SimState& s)
+{
+    return totalMass(s);
 }

@@ -1,10 +1,14 @@
 #include "steps.h"
+#include "tether_power.h"
 
 void tick(SimState& s)
 {
     stepMotors(s);
     stepMotion(s);
     stepController(s);
-    if (s.cableConnected)
+    if (s.cableConnected) {
         stepCable(s);
+        if (s.tetherElectric)
+            stepTetherPower(s);
+    }
 }

@@ -1,5 +1,6 @@
 // vintorel-sim: the window's physics without the window, as fast as it computes, CSV on stdout.
 #include "assessedflight.h"
+#include "envelope.h"
 #include "fitmotor.h"
 #include "output.h"
 #include "plan.h"
@@ -36,6 +37,8 @@ bool write(const std::string& text)
 
 int main(int argc, char* argv[])
 {
+    if (argc > 1 && qstrcmp(argv[1], "envelope") == 0)
+        return runEnvelope(argc, argv); // makes its own application object, with widgets for the heat map
     const std::unique_ptr<QCoreApplication> application = makeRunnerApplication(argc, argv);
     QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("vintorel-sim"));

@@ -53,7 +53,12 @@ private slots:
 void TestControl::tableCoversEveryBindingOnce()
 {
     const auto& table = parameterTable();
-    QCOMPARE(int(table.size()), 85);
+    // The panel's 85 inputs, then the tether window's: the cable model and the electrics.
+    QCOMPARE(int(table.size()), 85 + 5);
+    const QStringList tetherRows {"cableGroundContact", "tetherElectric", "tetherSupplyVoltage",
+        "tetherResistancePerMetre", "tetherMinCraftVoltage"};
+    for (int i = 0; i < tetherRows.size(); ++i)
+        QCOMPARE(QString::fromLatin1(table[85 + i].name), tetherRows[i]);
     QSet<QString> names, widgets;
     for (const Parameter& p : table) {
         const QString name = QString::fromLatin1(p.name), widget = QString::fromLatin1(p.widget);

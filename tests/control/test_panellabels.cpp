@@ -47,6 +47,9 @@ private slots:
             const QString widget = QString::fromLatin1(p.widget);
             const PanelLabel* l = findPanelLabel(widget);
             QVERIFY2(l, p.name);
+            // The tether window's inputs are checked against its own form, in its own test.
+            if (QString::fromUtf8(l->page) == QStringLiteral("Привязь и питание"))
+                continue;
             QWidget* input = window.findChild<QWidget*>(widget);
             QVERIFY2(input, p.widget);
             const QString page = QString::fromUtf8(l->page);

@@ -1,5 +1,7 @@
+#include "cable_shape.h"
 #include "stepping_search.h"
 #include "steps.h"
+#include "tether_power.h"
 
 #include <QtTest>
 
@@ -80,14 +82,15 @@ private slots:
             QCOMPARE(m.energyWh, 0.0);
     }
 
-    // Where the catenary does not exist the shape and forces keep their last values; r exactly 1 is a
-    // straight cable and takes the first search step.
+    // Where the catenary does not exist the cable pulls with nothing and the last shape stays for the
+    // read-outs and the drawing; r exactly 1 is a straight cable and takes the first search step. The
+    // weight per metre is stored in every tick.
     void degenerateGeometry_data()
     {
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("z");
         QTest::addColumn<double>("length");
-        QTest::addColumn<bool>("keepsLast");
+        QTest::addColumn<bool>("noShape");
         QTest::newRow("|h| > L: above") << 5.0 << 100.0 << 70.0 << true;
         QTest::newRow("|h| > L: below a high mast") << 5.0 << 0.1056 << 10.0 << true;
         QTest::newRow("|h| = L") << 0.5 << 85.0 << 70.0 << true;
@@ -102,7 +105,7 @@ private slots:
         QFETCH(double, x);
         QFETCH(double, z);
         QFETCH(double, length);
-        QFETCH(bool, keepsLast);
+        QFETCH(bool, noShape);
         SimState s = tetheredAt(20, 0, 15);
         stepCable(s);
         const SimState last = s;
@@ -110,14 +113,18 @@ private slots:
         s.positionY = 0;
         s.positionZ = z;
         s.cableLength = length;
+        s.cableWeightPerMetre = 0;
         stepCable(s);
         QCOMPARE(s.cableHeightDiff, z - 15);
         QCOMPARE(s.cableSpan, x);
-        if (keepsLast) {
+        QCOMPARE(s.cableWeightPerMetre, last.cableWeightPerMetre);
+        if (noShape) {
+            QCOMPARE(s.cableHorizForce, 0.0);
+            QCOMPARE(s.cableVertForce, 0.0);
+            QCOMPARE(s.cableTension, 0.0);
             QVERIFY(s.catenaryParam == last.catenaryParam);
-            QVERIFY(s.cableHorizForce == last.cableHorizForce);
-            QVERIFY(s.cableVertForce == last.cableVertForce);
             QVERIFY(s.cableSag == last.cableSag);
+            QVERIFY(s.cableVertexOffset == last.cableVertexOffset);
         } else {
             QVERIFY(s.catenaryParam == x / (2 * s.sinhSearchStep));
             QVERIFY(std::isfinite(s.cableVertForce));
@@ -128,6 +135,97 @@ private slots:
                 && std::isfinite(s.cableVertForce) && std::isfinite(s.cableDirX) && std::isfinite(s.cableDirY)
                 && std::isfinite(s.positionX) && std::isfinite(s.velocityX));
         }
+    }
+
+    // A pull kept from the last sound tick would go on accelerating a craft that the length limit
+    // holds: on the floor 30 m out, with the mast raised to 100 m after one tick at 15 m, the
+    // horizontal velocity must not build up (it did, to 3 m/s in 500 ticks).
+    void noStalePullBeyondReach()
+    {
+        SimState s = tetheredAt(30, 0, 0.1056);
+        s.stabilizationEnabled = false;
+        tick(s);
+        QVERIFY(s.cableHorizForce > 0);
+        s.mastHeight = 100;
+        tick(s);
+        const double start = std::fabs(s.velocityX);
+        for (int i = 0; i < 500; ++i)
+            tick(s);
+        QCOMPARE(s.cableHorizForce, 0.0);
+        QVERIFY2(std::fabs(s.velocityX) <= start, qPrintable(QString::number(s.velocityX * s.physicsRate)));
+    }
+
+    // The physical cable under the option: 10 m beside the mast at 10 m the cable lies on the ground
+    // and pulls with the weight of its hanging part (the free catenary pulls about three times that);
+    // farther out it touches down and the pull is the true vertical component.
+    void physicalCable_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("z");
+        QTest::newRow("slack, 10 m out at 10 m") << 10.0 << 10.0;
+        QTest::newRow("on the ground, 50 m out") << 50.0 << 10.0;
+        QTest::newRow("free, high") << 30.0 << 50.0;
+        QTest::newRow("straight above the mast foot") << 0.0 << 30.0;
+    }
+
+    void physicalCable()
+    {
+        QFETCH(double, x);
+        QFETCH(double, z);
+        SimState s = tetheredAt(x, 0, z);
+        s.cableGroundContact = true;
+        stepCable(s);
+        const double w = s.cableWeightPerMetre;
+        const CableShape expected = solveCableOnGround({s.mastHeight, z, x, s.cableLength, w});
+        QVERIFY(expected.regime != CableRegime::OutOfDomain);
+        QCOMPARE(s.cableHorizForce, expected.horizForce);
+        QCOMPARE(s.cableVertForce, expected.vertForce);
+        QCOMPARE(s.cableTension, expected.tension);
+        QCOMPARE(s.cableMastTension, expected.mastTension);
+        QCOMPARE(s.cableGroundLength, expected.groundLength);
+        QCOMPARE(s.cableTouchdownMast, expected.touchdownMast);
+        QCOMPARE(s.cableTouchdownCraft, expected.touchdownCraft);
+        if (expected.regime == CableRegime::Slack)
+            QCOMPARE(s.cableTension, w * z);
+        if (expected.regime == CableRegime::Slack && x > 0) {
+            SimState free = tetheredAt(x, 0, z);
+            stepCable(free);
+            QVERIFY(free.cableTension > 3 * s.cableTension);
+        }
+    }
+
+    // The electrics from the motors' power of the tick, through the resistance of the whole cable.
+    void tetherElectrics_data()
+    {
+        QTest::addColumn<double>("resistancePerMetre");
+        QTest::addColumn<bool>("brownout");
+        QTest::newRow("a 400 V tether, AWG 20 pair") << 0.0666 << false;
+        QTest::newRow("a thin tether: 4RP > U0²") << 10.0 << true;
+    }
+
+    void tetherElectrics()
+    {
+        QFETCH(double, resistancePerMetre);
+        QFETCH(bool, brownout);
+        SimState s = tetheredAt(20, 0, 15);
+        s.tetherElectric = true;
+        s.tetherResistancePerMetre = resistancePerMetre;
+        for (MotorRecord& m : s.motors)
+            m.enabled = true;
+        tick(s);
+        double power = 0;
+        for (const MotorRecord& m : s.motors)
+            power += m.powerPerTick;
+        power *= s.physicsRate;
+        QVERIFY(power > 1000);
+        const TetherPower p = tetherPower(
+            s.tetherSupplyVoltage, resistancePerMetre * s.cableLength, power, s.tetherMinCraftVoltage);
+        QCOMPARE(s.tetherCurrent, p.current);
+        QCOMPARE(s.tetherCraftVoltage, p.craftVoltage);
+        QCOMPARE(s.tetherLoss, p.loss);
+        QCOMPARE(s.tetherGroundPower, p.groundPower);
+        QCOMPARE(s.tetherEfficiency, p.efficiency);
+        QCOMPARE(s.tetherBrownout, brownout);
     }
 };
 

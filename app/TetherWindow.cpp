@@ -1,0 +1,124 @@
+#include "TetherWindow.h"
+
+#include "EnvelopeMap.h"
+#include "SharedRecord.h"
+#include "parameters.h"
+#include "ui_TetherWindow.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+QString number(double v, int decimals)
+{
+    return QString::number(v, 'f', decimals);
+}
+
+} // namespace
+
+TetherWindow::TetherWindow(SharedRecord& shared, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , ui(new Ui_TetherWindow)
+    , record(shared)
+{
+    ui->setupUi(this);
+    // Each input the binding table knows applies its row, as the panel's do.
+    for (const Parameter& row : parameterTable()) {
+        QWidget* widget = findChild<QWidget*>(QLatin1String(row.widget));
+        if (!widget)
+            continue;
+        const Parameter* bound = &row;
+        const auto apply
+            = [this, bound](double v) { record.withState([&](SimState& s) { bound->apply(s, v); }); };
+        if (auto* box = qobject_cast<QDoubleSpinBox*>(widget))
+            connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, apply);
+        else if (auto* check = qobject_cast<QCheckBox*>(widget))
+            connect(check, &QCheckBox::toggled, this, [apply](bool on) { apply(on ? 1 : 0); });
+    }
+    connect(ui->refreshButton, &QPushButton::clicked, this, &TetherWindow::refreshEnvelope);
+    connect(ui->comboBoxField, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &TetherWindow::drawEnvelope);
+    refresh.setInterval(refreshMs);
+    connect(&refresh, &QTimer::timeout, this, &TetherWindow::showReadouts);
+    showReadouts();
+}
+
+TetherWindow::~TetherWindow()
+{
+    delete ui;
+}
+
+void TetherWindow::showReadouts()
+{
+    const SimState s = record.snapshot();
+    const bool electric = s.cableConnected && s.tetherElectric;
+    ui->lineEditGroundLength->setText(number(s.cableGroundLength, 2));
+    const auto show = [electric](QLineEdit* edit, double v, int decimals) {
+        edit->setText(electric ? number(v, decimals) : QString());
+    };
+    show(ui->lineEditCurrent, s.tetherCurrent, 2);
+    show(ui->lineEditCraftVoltage, s.tetherCraftVoltage, 1);
+    show(ui->lineEditLoss, s.tetherLoss, 1);
+    show(ui->lineEditGroundPower, s.tetherGroundPower, 1);
+    show(ui->lineEditEfficiency, s.tetherEfficiency, 3);
+    const bool brownout = electric && s.tetherBrownout;
+    ui->labelBrownout->setVisible(brownout);
+    ui->lineEditCraftVoltage->setStyleSheet(brownout ? QStringLiteral("color: red;") : QString());
+}
+
+void TetherWindow::refreshEnvelope()
+{
+    const SimState s = record.snapshot();
+    const double length = std::max(s.cableLength, 1.0);
+    const double floor = 0.5;
+    const double top = std::max(s.mastHeight + length, floor + 1);
+    std::vector<double> spans, heights;
+    for (int j = 0; j < envelopeColumns; ++j)
+        spans.push_back(length * j / (envelopeColumns - 1));
+    for (int i = 0; i < envelopeRows; ++i)
+        heights.push_back(floor + (top - floor) * i / (envelopeRows - 1));
+    shown = tether::computeEnvelope(s, spans, heights);
+    drawEnvelope();
+}
+
+void TetherWindow::drawEnvelope()
+{
+    if (shown.points.empty())
+        return;
+    static const tether::EnvelopeField fields[]
+        = {tether::EnvelopeField::Power, tether::EnvelopeField::Tension, tether::EnvelopeField::Voltage};
+    const int index = std::clamp(ui->comboBoxField->currentIndex(), 0, 2);
+    ui->heatMap->setGrid(envelopeGrid(shown, fields[index]));
+}
+
+void TetherWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    showReadouts();
+    if (shown.points.empty())
+        refreshEnvelope();
+    refresh.start();
+}
+
+void TetherWindow::hideEvent(QHideEvent* event)
+{
+    refresh.stop();
+    QWidget::hideEvent(event);
+}
+
+TetherWindow* addTetherWindow(QMenu* tools, SharedRecord& record, QWidget* parent)
+{
+    auto* window = new TetherWindow(record, parent);
+    QAction* action = tools->addAction(QStringLiteral("Привязь и питание…"));
+    action->setObjectName(QStringLiteral("actionTether"));
+    QObject::connect(action, &QAction::triggered, window, [window] {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+    return window;
+}

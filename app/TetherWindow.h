@@ -1,0 +1,50 @@
+#pragma once
+
+#include "station_envelope.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class QMenu;
+class SharedRecord;
+class Ui_TetherWindow;
+
+// "Привязь и питание": the cable model (the free catenary, or the physical cable that lies on the
+// ground), the tether's electrics, their live read-outs, and the envelope of positions where the craft
+// can hold station as a heat map for the current parameters. The inputs are rows of the one binding
+// table; the read-outs and the envelope are computed from snapshots of the record, never under its lock.
+// The form is TetherWindow.ui.
+class TetherWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    TetherWindow(SharedRecord& record, QWidget* parent = nullptr);
+    ~TetherWindow() override;
+
+    Ui_TetherWindow* ui = nullptr;
+
+    // The read-outs from a snapshot; the window also does this by itself while it is shown.
+    void showReadouts();
+    // The envelope for the record's parameters now, drawn as the heat map of the chosen field.
+    void refreshEnvelope();
+    const tether::Envelope& envelope() const { return shown; }
+
+    static constexpr int refreshMs = 200;      // between read-out refreshes while shown
+    static constexpr int envelopeColumns = 81; // spans from the mast foot to the cable's length
+    static constexpr int envelopeRows = 61;    // heights from the ground to the mast top plus the length
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void drawEnvelope();
+
+    SharedRecord& record;
+    QTimer refresh;
+    tether::Envelope shown;
+};
+
+// Builds the tether window, hidden, as a child of `parent` (so its inputs bind from the start), and
+// the tools menu's action [actionTether] that shows it.
+TetherWindow* addTetherWindow(QMenu* tools, SharedRecord& record, QWidget* parent);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "SimState.h"
+#include "cable_shape.h"
+
+// The cable as the tether step solves it, with the record's cable parameters and model choice, for the
+// craft `span` m from the mast foot and `craftHeight` m above the ground: the free catenary of the
+// stepping search (V = T − H) by default, the physical cable of cable_shape.h under
+// `cableGroundContact`. Regime OutOfDomain where the cable has no shape; `unsound`, when given, is
+// set where that is because a result was not finite.
+CableShape solveTether(const SimState& s, double span, double craftHeight, bool* unsound = nullptr);
+
+// N/m: the cable's weight per metre, from its mass per metre and the record's g.
+double cableWeight(const SimState& s);

@@ -1,0 +1,128 @@
+#include "HeatMap.h"
+
+#include <qwt_color_map.h>
+#include <qwt_matrix_raster_data.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_renderer.h>
+#include <qwt_plot_spectrogram.h>
+#include <qwt_scale_widget.h>
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Marked cells carry a NaN inside the raster only (never in the record); they are drawn transparent,
+// so the hatched canvas shows through.
+class MarkingColorMap : public QwtLinearColorMap {
+public:
+    MarkingColorMap()
+        : QwtLinearColorMap(QColor(30, 40, 160), QColor(200, 30, 30))
+    {
+        addColorStop(0.25, QColor(40, 140, 220));
+        addColorStop(0.5, QColor(60, 190, 90));
+        addColorStop(0.75, QColor(240, 200, 40));
+    }
+    QRgb rgb(const QwtInterval& interval, double value) const override
+    {
+        if (!std::isfinite(value))
+            return qRgba(0, 0, 0, 0);
+        return QwtLinearColorMap::rgb(interval, value);
+    }
+};
+
+// Half a cell beyond the outer centres, so every cell is drawn whole.
+QwtInterval cellSpan(const std::vector<double>& centres)
+{
+    if (centres.empty())
+        return QwtInterval(0, 1);
+    const double half = centres.size() > 1 ? 0.5 * (centres[1] - centres[0]) : 0.5;
+    return QwtInterval(centres.front() - half, centres.back() + half);
+}
+
+} // namespace
+
+HeatMapPlot::HeatMapPlot(QWidget* parent)
+    : QwtPlot(parent)
+    , spectrogram(new QwtPlotSpectrogram)
+{
+    setCanvasBackground(QBrush(QColor(150, 150, 150), Qt::BDiagPattern));
+    spectrogram->setColorMap(new MarkingColorMap);
+    spectrogram->setRenderThreadCount(1);
+    spectrogram->attach(this);
+    enableAxis(QwtPlot::yRight);
+    axisWidget(QwtPlot::yRight)->setColorBarEnabled(true);
+}
+
+void HeatMapPlot::setGrid(const HeatGrid& grid)
+{
+    QVector<double> cells(int(grid.values.size()));
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (std::size_t k = 0; k < grid.values.size(); ++k) {
+        const bool shown = !(k < grid.marked.size() && grid.marked[k]) && std::isfinite(grid.values[k]);
+        cells[int(k)] = shown ? grid.values[k] : std::numeric_limits<double>::quiet_NaN();
+        if (shown) {
+            lo = std::min(lo, grid.values[k]);
+            hi = std::max(hi, grid.values[k]);
+        }
+    }
+    if (!(lo <= hi)) {
+        lo = 0; // nothing to colour: an empty bar over a unit range
+        hi = 1;
+    }
+    if (lo == hi)
+        hi = lo + 1;
+
+    auto* data = new QwtMatrixRasterData;
+    data->setValueMatrix(cells, int(grid.xs.size()));
+    data->setInterval(Qt::XAxis, cellSpan(grid.xs));
+    data->setInterval(Qt::YAxis, cellSpan(grid.ys));
+    data->setInterval(Qt::ZAxis, QwtInterval(lo, hi));
+    data->setResampleMode(QwtMatrixRasterData::NearestNeighbour);
+    spectrogram->setData(data);
+
+    const QwtInterval xSpan = cellSpan(grid.xs), ySpan = cellSpan(grid.ys);
+    setAxisScale(QwtPlot::xBottom, xSpan.minValue(), xSpan.maxValue());
+    setAxisScale(QwtPlot::yLeft, ySpan.minValue(), ySpan.maxValue());
+    setAxisScale(QwtPlot::yRight, lo, hi);
+    axisWidget(QwtPlot::yRight)->setColorMap(QwtInterval(lo, hi), new MarkingColorMap);
+    setAxisTitle(QwtPlot::xBottom, grid.xTitle);
+    setAxisTitle(QwtPlot::yLeft, grid.yTitle);
+    setAxisTitle(QwtPlot::yRight, grid.valueTitle);
+    replot();
+}
+
+QString writeHeatMapImage(const QString& path, const HeatGrid& grid, QSize size)
+{
+    if (QFileInfo(path).suffix().toLower() != QLatin1String("png"))
+        return QStringLiteral("%1: the heat map is written as .png").arg(path);
+    if (size.width() < 200 || size.height() < 150 || size.width() > 10000 || size.height() > 10000)
+        return QStringLiteral("%1: %2 × %3 pixels: the heat map takes 200 × 150 to 10000 × 10000")
+            .arg(path)
+            .arg(size.width())
+            .arg(size.height());
+    HeatMapPlot plot;
+    plot.resize(size);
+    plot.setGrid(grid);
+    plot.updateLayout();
+
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        QwtPlotRenderer renderer;
+        renderer.setDiscardFlag(QwtPlotRenderer::DiscardBackground, false);
+        renderer.setDiscardFlag(QwtPlotRenderer::DiscardCanvasFrame, true);
+        renderer.render(&plot, &painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    return {};
+}

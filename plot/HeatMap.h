@@ -1,0 +1,34 @@
+#pragma once
+
+#include <qwt_plot.h>
+
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+class QwtPlotSpectrogram;
+
+// A quantity over a regular grid of two coordinates, with the cells to mark (shown hatched, no
+// colour) where the quantity does not hold.
+struct HeatGrid {
+    std::vector<double> xs;     // cell centres, evenly spaced and rising
+    std::vector<double> ys;     // the same for the other axis
+    std::vector<double> values; // row-major: values[i·xs.size() + j] at ys[i], xs[j]
+    std::vector<bool> marked;   // same layout: true where the cell is marked instead of coloured
+    QString xTitle, yTitle, valueTitle;
+};
+
+// A spectrogram of a HeatGrid with a colour bar on the right and labelled axes.
+class HeatMapPlot : public QwtPlot {
+public:
+    explicit HeatMapPlot(QWidget* parent = nullptr);
+    void setGrid(const HeatGrid& grid);
+
+private:
+    QwtPlotSpectrogram* spectrogram;
+};
+
+// Draws `grid` into a PNG file of `size` pixels, written to a temporary name and renamed into place.
+// Needs a QApplication (the offscreen platform will do). Returns an empty string or the problem.
+QString writeHeatMapImage(const QString& path, const HeatGrid& grid, QSize size);

@@ -1,0 +1,159 @@
+#include "envelope.h"
+
+#include "EnvelopeMap.h"
+#include "flight.h"
+#include "plan.h"
+#include "station_envelope.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int badInput = 2;
+constexpr int outputFailed = 1;
+
+int complain(const QString& problem, int status)
+{
+    std::fprintf(stderr, "vintorel-sim envelope: %s\n", qUtf8Printable(problem));
+    return status;
+}
+
+bool parseSize(const QString& text, QSize& size)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    bool okW = false, okH = false;
+    if (parts.size() == 2)
+        size = QSize(parts[0].toInt(&okW), parts[1].toInt(&okH));
+    return okW && okH;
+}
+
+bool wantsImage(int argc, char* argv[])
+{
+    for (int i = 2; i < argc; ++i)
+        if (QByteArray(argv[i]).startsWith("--image"))
+            return true;
+    return false;
+}
+
+} // namespace
+
+int runEnvelope(int argc, char* argv[])
+{
+    // The heat map is drawn with widgets, off screen; without one a core application will do.
+    std::unique_ptr<QCoreApplication> app;
+    if (wantsImage(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The platform's start-up notes would break the rule of one line on standard error.
+        const QtMessageHandler previous
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        app = std::make_unique<QApplication>(argc, argv);
+        qInstallMessageHandler(previous);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeAt(1); // "envelope"
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Where the tethered craft can hold station: for each position held still and level, the cable's\n"
+        "forces, the duty and power the motors need and what the tether delivers, as CSV on standard\n"
+        "output. Bad input: one line on standard error, exit status 2, no output."));
+    parser.addHelpOption();
+    const QCommandLineOption span(QStringLiteral("span"),
+        QStringLiteral("Horizontal distances from the mast foot, m."), QStringLiteral("FROM:TO:STEP"));
+    const QCommandLineOption height(QStringLiteral("height"), QStringLiteral("Heights above the ground, m."),
+        QStringLiteral("FROM:TO:STEP"));
+    const QCommandLineOption set(QStringLiteral("set"),
+        QStringLiteral("Set a member in the panel's units, as the flight runner does."),
+        QStringLiteral("NAME=VALUE"));
+    const QCommandLineOption params(QStringLiteral("params"),
+        QStringLiteral("Read NAME = VALUE lines, as --set, from FILE."), QStringLiteral("FILE"));
+    const QCommandLineOption image(QStringLiteral("image"),
+        QStringLiteral("Also draw a heat map into FILE.png."), QStringLiteral("FILE"));
+    const QCommandLineOption field(QStringLiteral("field"),
+        QStringLiteral("What the heat map shows: power (default), tension or voltage."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption size(QStringLiteral("size"),
+        QStringLiteral("The heat map's size in pixels (default 900x600)."), QStringLiteral("WxH"));
+    parser.addOptions({span, height, set, params, image, field, size});
+    if (!parser.parse(arguments))
+        return complain(parser.errorText(), badInput);
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(qUtf8Printable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return complain(
+            QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()), badInput);
+    if (!parser.isSet(span) || !parser.isSet(height))
+        return complain(QStringLiteral("--span and --height are both needed"), badInput);
+
+    std::vector<double> spans, heights;
+    QString problem = tether::parseRange(parser.value(span), spans);
+    if (problem.isEmpty())
+        problem = tether::parseRange(parser.value(height), heights);
+    if (!problem.isEmpty())
+        return complain(problem, badInput);
+    if (spans.size() * heights.size() > tether::maxGridPoints)
+        return complain(QStringLiteral("more than %1 positions").arg(tether::maxGridPoints), badInput);
+    for (double s : spans)
+        if (s < 0)
+            return complain(
+                QStringLiteral("--span %1: distances from the mast are not negative").arg(parser.value(span)),
+                badInput);
+
+    tether::EnvelopeField shown = tether::EnvelopeField::Power;
+    if (parser.isSet(field) && !tether::parseEnvelopeField(parser.value(field), shown))
+        return complain(
+            QStringLiteral("--field %1: power, tension or voltage").arg(parser.value(field)), badInput);
+    if (parser.isSet(field) && !parser.isSet(image))
+        return complain(QStringLiteral("--field needs --image"), badInput);
+    QSize imageSize(900, 600);
+    if (parser.isSet(size) && !parseSize(parser.value(size), imageSize))
+        return complain(
+            QStringLiteral("--size %1: expected WIDTHxHEIGHT in pixels").arg(parser.value(size)), badInput);
+
+    // The record as the flight runner would start it: the panel's conversions and ranges.
+    RunPlan plan;
+    if (parser.isSet(params)) {
+        problem = readParameterFile(parser.value(params), plan.settings);
+        if (!problem.isEmpty())
+            return complain(problem, badInput);
+    }
+    for (const QString& text : parser.values(set)) {
+        const int eq = text.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            return complain(QStringLiteral("--set %1: expected NAME=VALUE").arg(text), badInput);
+        plan.settings.push_back(
+            {text.left(eq).trimmed(), text.mid(eq + 1).trimmed(), false, QStringLiteral("--set")});
+    }
+    Flight flight;
+    problem = flight.start(plan);
+    if (!problem.isEmpty())
+        return complain(problem, badInput);
+
+    const tether::Envelope envelope = tether::computeEnvelope(flight.state(), spans, heights);
+
+    if (parser.isSet(image)) {
+        problem = writeHeatMapImage(parser.value(image), envelopeGrid(envelope, shown), imageSize);
+        if (!problem.isEmpty())
+            return complain(problem, problem.startsWith(QLatin1String("cannot")) ? outputFailed : badInput);
+    }
+
+    std::string out = tether::csvHeader().toStdString() + '\n';
+    for (const tether::StationPoint& p : envelope.points) {
+        out += tether::csvRow(p).toStdString();
+        out += '\n';
+    }
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+        return complain(QStringLiteral("cannot write the CSV to standard output"), outputFailed);
+    return 0;
+}

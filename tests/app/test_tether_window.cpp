@@ -1,0 +1,146 @@
+#include "Construct3D.h"
+#include "MainWindow.h"
+#include "SharedRecord.h"
+#include "TetherWindow.h"
+#include "fields.h"
+#include "panellabels.h"
+#include "parameters.h"
+#include "ui_TetherWindow.h"
+#include "ui_mainwindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+TetherWindow* openFromToolsMenu(MainWindow& w)
+{
+    auto* action = w.findChild<QAction*>(QStringLiteral("actionTether"));
+    if (!action || !w.toolsMenu()->actions().contains(action))
+        return nullptr;
+    action->trigger();
+    auto* window = w.findChild<TetherWindow*>();
+    return window && window->isVisible() ? window : nullptr;
+}
+
+} // namespace
+
+// "Привязь и питание": the cable model, the electrics and the envelope.
+class TestTetherWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The window's inputs are rows of the binding table: each with its row's range and the record's
+    // start value, and an edit reaches the record through the row.
+    void inputsAreBindingRows()
+    {
+        MainWindow w;
+        TetherWindow* window = openFromToolsMenu(w);
+        QVERIFY(window);
+        const SimState start;
+        int bound = 0;
+        for (const Parameter& row : parameterTable()) {
+            QWidget* widget = window->findChild<QWidget*>(QLatin1String(row.widget));
+            if (!widget)
+                continue;
+            ++bound;
+            // What --list says of the input is what the window shows.
+            const PanelLabel* label = findPanelLabel(QLatin1String(row.widget));
+            QVERIFY2(label, row.widget);
+            QCOMPARE(QString::fromUtf8(label->page), window->windowTitle());
+            const auto* group = qobject_cast<QGroupBox*>(widget->parentWidget());
+            QVERIFY(group);
+            QCOMPARE(group->title(), QString::fromUtf8(label->group));
+            if (auto* check = qobject_cast<QCheckBox*>(widget))
+                QCOMPARE(check->text(), QString::fromUtf8(label->label));
+            else {
+                const QList<QLabel*> labels = group->findChildren<QLabel*>();
+                QVERIFY2(std::any_of(labels.begin(), labels.end(),
+                             [&](QLabel* l) { return l->text() == QString::fromUtf8(label->label); }),
+                    row.widget);
+            }
+            const double stored = findField(QLatin1String(row.name))->get(start);
+            if (auto* box = qobject_cast<QDoubleSpinBox*>(widget)) {
+                QCOMPARE(box->minimum(), row.minimum);
+                QCOMPARE(box->maximum(), row.maximum);
+                QCOMPARE(box->value(), stored);
+                box->setValue(box->maximum() / 2);
+                const SimState after = w.ui->openGLWidget_2->record().snapshot();
+                QCOMPARE(findField(QLatin1String(row.name))->get(after), box->maximum() / 2);
+            } else {
+                auto* check = qobject_cast<QCheckBox*>(widget);
+                QVERIFY(check);
+                QCOMPARE(double(check->isChecked()), stored);
+                check->click();
+                const SimState after = w.ui->openGLWidget_2->record().snapshot();
+                QCOMPARE(findField(QLatin1String(row.name))->get(after), 1.0);
+            }
+        }
+        QCOMPARE(bound, 5);
+    }
+
+    // The read-outs follow the record; a brown-out shows in red.
+    void readoutsAndBrownout_data()
+    {
+        QTest::addColumn<bool>("brownout");
+        QTest::newRow("delivered") << false;
+        QTest::newRow("brown-out") << true;
+    }
+
+    void readoutsAndBrownout()
+    {
+        QFETCH(bool, brownout);
+        MainWindow w;
+        TetherWindow* window = openFromToolsMenu(w);
+        QVERIFY(window);
+        w.ui->openGLWidget_2->record().withState([&](SimState& s) {
+            s.cableConnected = true;
+            s.tetherElectric = true;
+            s.tetherCurrent = 5.25;
+            s.tetherCraftVoltage = 379.5;
+            s.tetherBrownout = brownout;
+            s.cableGroundLength = 12.5;
+        });
+        window->showReadouts();
+        QCOMPARE(window->ui->lineEditCurrent->text(), QStringLiteral("5.25"));
+        QCOMPARE(window->ui->lineEditCraftVoltage->text(), QStringLiteral("379.5"));
+        QCOMPARE(window->ui->lineEditGroundLength->text(), QStringLiteral("12.50"));
+        QCOMPARE(window->ui->labelBrownout->isVisible(), brownout);
+        QCOMPARE(window->ui->lineEditCraftVoltage->styleSheet().contains("red"), brownout);
+    }
+
+    // The envelope is computed for the parameters of the moment when asked: a longer cable reaches
+    // farther.
+    void envelopeOnDemand()
+    {
+        MainWindow w;
+        TetherWindow* window = openFromToolsMenu(w);
+        QVERIFY(window);
+        const auto feasibleCount = [window] {
+            int n = 0;
+            for (const tether::StationPoint& p : window->envelope().points)
+                n += p.feasible;
+            return n;
+        };
+        QCOMPARE(int(window->envelope().points.size()),
+            TetherWindow::envelopeColumns * TetherWindow::envelopeRows);
+        const double reach = window->envelope().spans.back();
+        QCOMPARE(reach, 70.0);
+        const int before = feasibleCount();
+        QVERIFY(before > 0 && before < int(window->envelope().points.size()));
+        w.findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBox_77"))->setValue(100);
+        QCOMPARE(window->envelope().spans.back(), 70.0); // only on demand
+        window->ui->refreshButton->click();
+        QCOMPARE(window->envelope().spans.back(), 100.0);
+    }
+};
+
+QTEST_MAIN(TestTetherWindow)
+#include "test_tether_window.moc"

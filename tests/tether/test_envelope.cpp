@@ -1,0 +1,150 @@
+#include "motor_model.h"
+#include "station_envelope.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+bool near(double a, double b, double tolerance)
+{
+    return std::fabs(a - b) <= tolerance * (1 + std::fabs(b));
+}
+
+} // namespace
+
+// Where the tethered craft can hold station.
+class TestEnvelope : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The trim balances the craft: 4T + 2T·cos θ = m·g + V and 2T·sin θ = H with T the lift at the
+    // duty found, and the motors draw six times the power at that duty.
+    void trimBalancesTheCraft_data()
+    {
+        QTest::addColumn<bool>("physical");
+        QTest::addColumn<double>("span");
+        QTest::addColumn<double>("height");
+        QTest::newRow("free catenary, 30 m out at 10 m") << false << 30.0 << 10.0;
+        QTest::newRow("free catenary, near the reach") << false << 66.0 << 15.0;
+        QTest::newRow("physical, slack") << true << 10.0 << 10.0;
+        QTest::newRow("physical, on the ground") << true << 55.0 << 8.0;
+        QTest::newRow("physical, high") << true << 30.0 << 50.0;
+    }
+
+    void trimBalancesTheCraft()
+    {
+        QFETCH(bool, physical);
+        QFETCH(double, span);
+        QFETCH(double, height);
+        SimState s;
+        s.cableGroundContact = physical;
+        const tether::StationPoint p = tether::stationAt(s, span, height);
+        QVERIFY(p.trimmed);
+        QVERIFY(p.feasible);
+        const double thrust = motorLift(s, p.duty);
+        const double g = s.gravity * s.physicsRate * s.physicsRate;
+        const double theta = p.tiltFromVertical;
+        QVERIFY(near(4 * thrust + 2 * thrust * std::cos(theta), craftMass(s) * g + p.cable.vertForce, 1e-9));
+        QVERIFY(near(2 * thrust * std::sin(theta), p.cable.horizForce, 1e-9));
+        QCOMPARE(p.power, 6 * motorPower(s, p.duty));
+        QCOMPARE(p.electrics.current,
+            tetherPower(s.tetherSupplyVoltage, s.tetherResistancePerMetre * s.cableLength, p.power,
+                s.tetherMinCraftVoltage)
+                .current);
+    }
+
+    // Beyond the cable's reach there is no cable, no trim and no station; the cells stay empty.
+    void infeasibleBeyondReach_data()
+    {
+        QTest::addColumn<bool>("physical");
+        QTest::newRow("free catenary") << false;
+        QTest::newRow("physical") << true;
+    }
+
+    void infeasibleBeyondReach()
+    {
+        QFETCH(bool, physical);
+        SimState s;
+        s.cableGroundContact = physical;
+        const tether::StationPoint p = tether::stationAt(s, 69, 30); // 69 m out, 15 m above the mast top
+        QCOMPARE(int(p.cable.regime), int(CableRegime::OutOfDomain));
+        QVERIFY(!p.trimmed);
+        QVERIFY(!p.feasible);
+        const QStringList cells = tether::csvRow(p).split(',');
+        QCOMPARE(cells.size(), tether::csvColumns().size());
+        for (const QString& cell : cells.mid(2, 10))
+            QCOMPARE(cell, QString());
+        QCOMPARE(cells.last(), QStringLiteral("0"));
+    }
+
+    // A station is feasible only with the duty within the ESC's upper limit and, with the tether's
+    // electrics on, the power delivered.
+    void feasibilityLimits_data()
+    {
+        QTest::addColumn<double>("dutyMax");
+        QTest::addColumn<bool>("electric");
+        QTest::addColumn<double>("resistancePerMetre");
+        QTest::addColumn<bool>("feasible");
+        QTest::newRow("defaults") << 0.97 << false << 0.0666 << true;
+        QTest::newRow("ESC limit below the trim duty") << 0.6 << false << 0.0666 << false;
+        QTest::newRow("electrics on, delivered") << 0.97 << true << 0.0666 << true;
+        QTest::newRow("electrics on, brown-out") << 0.97 << true << 5.0 << false;
+        QTest::newRow("brown-out with the electrics off") << 0.97 << false << 5.0 << true;
+    }
+
+    void feasibilityLimits()
+    {
+        QFETCH(double, dutyMax);
+        QFETCH(bool, electric);
+        QFETCH(double, resistancePerMetre);
+        QFETCH(bool, feasible);
+        SimState s;
+        s.escDutyMax = dutyMax;
+        s.tetherElectric = electric;
+        s.tetherResistancePerMetre = resistancePerMetre;
+        const tether::StationPoint p = tether::stationAt(s, 30, 10);
+        QVERIFY(p.trimmed);
+        QCOMPARE(p.feasible, feasible);
+    }
+
+    void parseRange_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("last");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("0:10:2") << "0:10:2" << 6 << 10.0 << "";
+        QTest::newRow("0:1:0.1 reaches 1") << "0:1:0.1" << 11 << 1.0 << "";
+        QTest::newRow("one value") << "5:5:1" << 1 << 5.0 << "";
+        QTest::newRow("zero step") << "0:10:0" << 0 << 0.0 << "step must be above 0";
+        QTest::newRow("negative step") << "0:10:-1" << 0 << 0.0 << "step must be above 0";
+        QTest::newRow("empty range") << "10:0:1" << 0 << 0.0 << "empty range";
+        QTest::newRow("two numbers") << "0:10" << 0 << 0.0 << "expected FROM:TO:STEP";
+        QTest::newRow("not numbers") << "a:b:c" << 0 << 0.0 << "expected FROM:TO:STEP";
+        QTest::newRow("infinite end") << "0:inf:1" << 0 << 0.0 << "expected FROM:TO:STEP";
+        QTest::newRow("too many values") << "0:1:1e-9" << 0 << 0.0 << "more than 100000 values";
+    }
+
+    void parseRange()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QFETCH(double, last);
+        QFETCH(QString, problem);
+        std::vector<double> values {42};
+        const QString got = tether::parseRange(text, values);
+        if (problem.isEmpty()) {
+            QCOMPARE(got, QString());
+            QCOMPARE(int(values.size()), count);
+            QVERIFY(near(values.back(), last, 1e-12));
+        } else {
+            QVERIFY2(got.contains(problem), qPrintable(got));
+            QCOMPARE(values, std::vector<double> {42}); // a refused range changes nothing
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestEnvelope)
+#include "test_envelope.moc"

@@ -1,0 +1,174 @@
+#include "station_envelope.h"
+
+#include "cable.h"
+#include "motor_model.h"
+
+#include <cmath>
+
+namespace tether {
+
+namespace {
+
+// The duty in 0 … 1 at which one motor lifts `thrust` N, by bisection on the lift cubic (which rises
+// over the duty range for any sound motor fit); false when even full duty lifts less, or none lifts
+// as little.
+bool dutyFor(const SimState& s, double thrust, double& duty)
+{
+    double lo = 0, hi = 1;
+    const double liftLo = motorLift(s, lo), liftHi = motorLift(s, hi);
+    if (!(liftHi >= thrust) || !(liftLo <= thrust))
+        return false;
+    for (int i = 0; i < 64 && hi - lo > 1e-15; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (motorLift(s, mid) < thrust ? lo : hi) = mid;
+    }
+    duty = 0.5 * (lo + hi);
+    return true;
+}
+
+} // namespace
+
+StationPoint stationAt(const SimState& s, double span, double height)
+{
+    StationPoint p;
+    p.span = span;
+    p.height = height;
+    // Beyond the cable's reach the free catenary of the search still gives a nearly straight cable
+    // (r < 1), which the length limit would not let the craft reach: no station there.
+    if (std::hypot(span, height - s.mastHeight) < s.cableLength)
+        p.cable = solveTether(s, span, height);
+    const double hz2 = double(s.physicsRate * s.physicsRate);
+    const double g = s.gravityEnabled ? s.gravity * hz2 : 0.0; // m/s²
+
+    if (p.cable.regime != CableRegime::OutOfDomain) {
+        // T·cos θ = B − 2T and T·sin θ = C with B = (m·g + V) / 2, C = H / 2, so 3T² − 4BT + B² + C² = 0;
+        // the smaller root is the one with θ = 0 when H = 0.
+        const double b = 0.5 * (craftMass(s) * g + p.cable.vertForce);
+        const double c = 0.5 * p.cable.horizForce;
+        const double discriminant = b * b - 3 * c * c;
+        if (discriminant >= 0 && b > 0) {
+            // B/3 ≤ T ≤ 2B/3, so cos θ = B/T − 2 stays within −1/2 … 1: no check needed.
+            const double thrust = (2 * b - std::sqrt(discriminant)) / 3;
+            if (dutyFor(s, thrust, p.duty)) {
+                p.trimmed = true;
+                p.tiltFromVertical = std::atan2(c, b - 2 * thrust);
+                p.power = 6 * motorPower(s, p.duty);
+            }
+        }
+    }
+    p.electrics = tetherPower(
+        s.tetherSupplyVoltage, s.tetherResistancePerMetre * s.cableLength, p.power, s.tetherMinCraftVoltage);
+    p.feasible = p.trimmed && p.duty <= s.escDutyMax && (!s.tetherElectric || p.electrics.delivers);
+    return p;
+}
+
+QString parseRange(const QString& text, std::vector<double>& values)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    double v[3] = {0, 0, 0};
+    bool ok = parts.size() == 3;
+    for (int i = 0; ok && i < 3; ++i) {
+        v[i] = parts[i].trimmed().toDouble(&ok);
+        ok = ok && std::isfinite(v[i]);
+    }
+    if (!ok)
+        return QStringLiteral("%1: expected FROM:TO:STEP, three numbers").arg(text);
+    const double from = v[0], to = v[1], step = v[2];
+    if (!(step > 0))
+        return QStringLiteral("%1: the step must be above 0").arg(text);
+    if (to < from)
+        return QStringLiteral("%1: an empty range, TO is below FROM").arg(text);
+    // Within a millionth of a step of TO counts as reaching it, so 0:1:0.1 ends at 1.
+    const double steps = std::floor((to - from) / step + 1e-6);
+    if (!(steps < double(maxRangeValues)))
+        return QStringLiteral("%1: more than %2 values").arg(text).arg(maxRangeValues);
+    values.clear();
+    for (std::size_t i = 0; i <= std::size_t(steps); ++i)
+        values.push_back(from + double(i) * step);
+    return {};
+}
+
+Envelope computeEnvelope(
+    const SimState& s, const std::vector<double>& spans, const std::vector<double>& heights)
+{
+    Envelope e;
+    e.spans = spans;
+    e.heights = heights;
+    e.points.reserve(spans.size() * heights.size());
+    for (double height : heights)
+        for (double span : spans)
+            e.points.push_back(stationAt(s, span, height));
+    return e;
+}
+
+QStringList csvColumns()
+{
+    return {QStringLiteral("span"), QStringLiteral("height"), QStringLiteral("cableHorizForce"),
+        QStringLiteral("cableVertForce"), QStringLiteral("cableTension"), QStringLiteral("cableMastTension"),
+        QStringLiteral("cableGroundLength"), QStringLiteral("duty"), QStringLiteral("power"),
+        QStringLiteral("tetherCurrent"), QStringLiteral("tetherCraftVoltage"),
+        QStringLiteral("tetherGroundPower"), QStringLiteral("feasible")};
+}
+
+QString csvHeader()
+{
+    return csvColumns().join(QLatin1Char(','));
+}
+
+QString csvRow(const StationPoint& p)
+{
+    const auto number = [](double v) { return QString::number(v, 'g', 10); };
+    QStringList cells {number(p.span), number(p.height)};
+    const bool cable = p.cable.regime != CableRegime::OutOfDomain;
+    for (double v :
+        {p.cable.horizForce, p.cable.vertForce, p.cable.tension, p.cable.mastTension, p.cable.groundLength})
+        cells << (cable ? number(v) : QString());
+    for (double v : {p.duty, p.power, p.electrics.current, p.electrics.craftVoltage, p.electrics.groundPower})
+        cells << (p.trimmed ? number(v) : QString());
+    cells << (p.feasible ? QStringLiteral("1") : QStringLiteral("0"));
+    return cells.join(QLatin1Char(','));
+}
+
+bool parseEnvelopeField(const QString& text, EnvelopeField& field)
+{
+    if (text == QLatin1String("power"))
+        field = EnvelopeField::Power;
+    else if (text == QLatin1String("tension"))
+        field = EnvelopeField::Tension;
+    else if (text == QLatin1String("voltage"))
+        field = EnvelopeField::Voltage;
+    else
+        return false;
+    return true;
+}
+
+QString fieldTitle(EnvelopeField field)
+{
+    switch (field) {
+    case EnvelopeField::Power:
+        break;
+    case EnvelopeField::Tension:
+        return QStringLiteral("Натяжение кабеля у аппарата, Н");
+    case EnvelopeField::Voltage:
+        return QStringLiteral("Напряжение на аппарате, В");
+    }
+    return QStringLiteral("Мощность моторов, Вт");
+}
+
+bool fieldValue(const StationPoint& p, EnvelopeField field, double& value)
+{
+    switch (field) {
+    case EnvelopeField::Power:
+        value = p.power;
+        return p.trimmed;
+    case EnvelopeField::Tension:
+        value = p.cable.tension;
+        return p.cable.regime != CableRegime::OutOfDomain;
+    case EnvelopeField::Voltage:
+        value = p.electrics.craftVoltage;
+        return p.trimmed;
+    }
+    return false;
+}
+
+} // namespace tether

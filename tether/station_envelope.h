@@ -1,0 +1,74 @@
+#pragma once
+
+#include "SimState.h"
+#include "cable_shape.h"
+#include "tether_power.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tether {
+
+// The craft held still and level at one position beside the mast, with the record's parameters and
+// cable model. Trim: all six motors at one duty d, the tilting pair turned θ from the vertical just
+// enough to balance the cable's horizontal pull H:
+//   4·T(d) + 2·T(d)·cos θ = m·g + V,   2·T(d)·sin θ = H,
+// with T the lift cubic; the motors then draw 6·P(d).
+struct StationPoint {
+    double span = 0;             // m, horizontal distance from the mast foot
+    double height = 0;           // m, above the ground
+    CableShape cable;            // regime OutOfDomain: beyond the cable's reach (or no shape there)
+    bool trimmed = false;        // a duty within 0 … 1 balances the craft
+    double duty = 0;             // the common duty
+    double tiltFromVertical = 0; // rad, θ
+    double power = 0;            // W, all six motors
+    TetherPower electrics;       // at that power, through the whole cable
+    bool feasible = false;       // in reach, trimmed within the ESC's upper duty and, with the tether's
+                                 // electrics on, delivered
+};
+
+StationPoint stationAt(const SimState& s, double span, double height);
+
+// Values FROM, FROM + STEP, … up to TO (within rounding) from "FROM:TO:STEP"; an empty string, or
+// the problem: not three numbers, a step that is not positive, TO below FROM, too many values.
+QString parseRange(const QString& text, std::vector<double>& values);
+
+// Grid limits: so a mistyped step cannot ask for more memory than the machine has.
+constexpr std::size_t maxRangeValues = 100000;
+constexpr std::size_t maxGridPoints = 10000000;
+
+struct Envelope {
+    std::vector<double> spans;        // m
+    std::vector<double> heights;      // m
+    std::vector<StationPoint> points; // height-major: points[i·spans.size() + j] at heights[i], spans[j]
+    const StationPoint& at(std::size_t heightIndex, std::size_t spanIndex) const
+    {
+        return points[heightIndex * spans.size() + spanIndex];
+    }
+};
+
+Envelope computeEnvelope(
+    const SimState& s, const std::vector<double>& spans, const std::vector<double>& heights);
+
+// The CSV: a header line, then one line per point, spans varying fastest. Cells of quantities that do
+// not exist at a point (no cable shape, no trim) are empty.
+QStringList csvColumns();
+QString csvHeader();
+QString csvRow(const StationPoint& p);
+
+// What a heat map of the envelope shows.
+enum class EnvelopeField { Power, Tension, Voltage };
+
+// "power", "tension" or "voltage"; false for anything else.
+bool parseEnvelopeField(const QString& text, EnvelopeField& field);
+
+// The colour bar's title, with the unit.
+QString fieldTitle(EnvelopeField field);
+
+// The field at a point (motor power, cable tension at the craft, the craft's voltage); false where it
+// does not exist there (no cable shape, no trim).
+bool fieldValue(const StationPoint& p, EnvelopeField field, double& value);
+
+} // namespace tether

@@ -28,7 +28,8 @@ MainWindow::MainWindow(QWidget* parent)
     ui->setupUi(this);
     buildMenuBar();
     addMotorDataAction(toolsMenu(), ui->openGLWidget_2->record(), this);
-    addTetherWindow(toolsMenu(), ui->openGLWidget_2->record(), this);
+    addTetherWindow(
+        toolsMenu(), ui->openGLWidget_2->record(), [this] { ui->openGLWidget_2->update(); }, this);
     letTheWheelScrollPages(ui->tabWidget);
 
     thread = new QThread;

@@ -20,10 +20,11 @@ QString number(double v, int decimals)
 
 } // namespace
 
-TetherWindow::TetherWindow(SharedRecord& shared, QWidget* parent)
+TetherWindow::TetherWindow(SharedRecord& shared, std::function<void()> repaint, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , ui(new Ui_TetherWindow)
     , record(shared)
+    , repaintView(std::move(repaint))
 {
     ui->setupUi(this);
     // Each input the binding table knows applies its row, as the panel's do.
@@ -32,8 +33,11 @@ TetherWindow::TetherWindow(SharedRecord& shared, QWidget* parent)
         if (!widget)
             continue;
         const Parameter* bound = &row;
-        const auto apply
-            = [this, bound](double v) { record.withState([&](SimState& s) { bound->apply(s, v); }); };
+        const auto apply = [this, bound](double v) {
+            record.withState([&](SimState& s) { bound->apply(s, v); });
+            if (bound->repaint && repaintView)
+                repaintView();
+        };
         if (auto* box = qobject_cast<QDoubleSpinBox*>(widget))
             connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, apply);
         else if (auto* check = qobject_cast<QCheckBox*>(widget))
@@ -110,9 +114,10 @@ void TetherWindow::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
-TetherWindow* addTetherWindow(QMenu* tools, SharedRecord& record, QWidget* parent)
+TetherWindow* addTetherWindow(
+    QMenu* tools, SharedRecord& record, std::function<void()> repaintView, QWidget* parent)
 {
-    auto* window = new TetherWindow(record, parent);
+    auto* window = new TetherWindow(record, std::move(repaintView), parent);
     QAction* action = tools->addAction(QStringLiteral("Привязь и питание…"));
     action->setObjectName(QStringLiteral("actionTether"));
     QObject::connect(action, &QAction::triggered, window, [window] {

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class QMenu;
 class SharedRecord;
 class Ui_TetherWindow;
@@ -18,7 +20,8 @@ class TetherWindow : public QWidget {
     Q_OBJECT
 
 public:
-    TetherWindow(SharedRecord& record, QWidget* parent = nullptr);
+    // `repaintView` asks the view for a repaint, after the inputs whose binding row says so.
+    TetherWindow(SharedRecord& record, std::function<void()> repaintView, QWidget* parent = nullptr);
     ~TetherWindow() override;
 
     Ui_TetherWindow* ui = nullptr;
@@ -41,10 +44,12 @@ private:
     void drawEnvelope();
 
     SharedRecord& record;
+    std::function<void()> repaintView;
     QTimer refresh;
     tether::Envelope shown;
 };
 
 // Builds the tether window, hidden, as a child of `parent` (so its inputs bind from the start), and
 // the tools menu's action [actionTether] that shows it.
-TetherWindow* addTetherWindow(QMenu* tools, SharedRecord& record, QWidget* parent);
+TetherWindow* addTetherWindow(
+    QMenu* tools, SharedRecord& record, std::function<void()> repaintView, QWidget* parent);

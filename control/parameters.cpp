@@ -263,7 +263,7 @@ const std::vector<Parameter> table = {
     {"cameraBound",          "checkBox", 0, 1, false, cameraBound},
     {"cableConnected",       "checkBox_11", 0, 1, true, cableConnected}, // the mast and the moved craft show at once
     // The tether window: the cable model and the electrics
-    {"cableGroundContact",       "checkBoxGroundContact", 0, 1, false, flag<&SimState::cableGroundContact>},
+    {"cableGroundContact",       "checkBoxGroundContact", 0, 1, true, flag<&SimState::cableGroundContact>}, // the drawing follows the model
     {"tetherElectric",           "checkBoxTetherElectric", 0, 1, false, flag<&SimState::tetherElectric>},
     {"tetherSupplyVoltage",      "doubleSpinBoxSupplyVoltage", 1, 100000, false, copy<&SimState::tetherSupplyVoltage>},
     {"tetherResistancePerMetre", "doubleSpinBoxResistance", 0.00001, 1000, false, copy<&SimState::tetherResistancePerMetre>},

@@ -84,9 +84,12 @@ private slots:
             "checkBox_7", "checkBox_8", "checkBox_9", "checkBox_5", "checkBox_6", "spinBox",
             "doubleSpinBox_38", "doubleSpinBox_39", "doubleSpinBox_40", "checkBox", "checkBox_2",
             "checkBox_3"};
+        // The tether window's electrics neither; its cable model changes how the cable is drawn.
+        const QStringList tetherStill {"checkBoxTetherElectric", "doubleSpinBoxSupplyVoltage",
+            "doubleSpinBoxResistance", "doubleSpinBoxMinVoltage"};
         for (const Parameter& p : parameterTable()) {
             const QString widget = QString::fromLatin1(p.widget);
-            QTest::newRow(p.widget) << widget << !still.contains(widget);
+            QTest::newRow(p.widget) << widget << (!still.contains(widget) && !tetherStill.contains(widget));
         }
         QCOMPARE(int(still.size()), 20);
     }

@@ -21,6 +21,8 @@ const Decimals exceptions[] = {
     {"doubleSpinBox_67", 5}, {"doubleSpinBox_77", 5}, {"doubleSpinBox_79", 5}, // cable and mast
     {"doubleSpinBox_96", 5}, {"doubleSpinBox_97", 5}, {"doubleSpinBox_98", 5},
     {"doubleSpinBox_131", 5}, {"doubleSpinBox_132", 5},
+    {"doubleSpinBoxSupplyVoltage", 1}, {"doubleSpinBoxResistance", 5}, // the tether window
+    {"doubleSpinBoxMinVoltage", 1},
 };
 // clang-format on
 constexpr int usualDecimals = 4;

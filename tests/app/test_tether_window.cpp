@@ -3,6 +3,7 @@
 #include "SharedRecord.h"
 #include "TetherWindow.h"
 #include "fields.h"
+#include "paneldecimals.h"
 #include "panellabels.h"
 #include "parameters.h"
 #include "ui_TetherWindow.h"
@@ -70,6 +71,7 @@ private slots:
             if (auto* box = qobject_cast<QDoubleSpinBox*>(widget)) {
                 QCOMPARE(box->minimum(), row.minimum);
                 QCOMPARE(box->maximum(), row.maximum);
+                QCOMPARE(box->decimals(), startDecimals(row));
                 QCOMPARE(box->value(), stored);
                 box->setValue(box->maximum() / 2);
                 const SimState after = w.ui->openGLWidget_2->record().snapshot();

@@ -1,6 +1,7 @@
 // The bindings table against the form's own inputs: the range and the decimals the runner checks
 // and rounds a panel value to are those of the widget itself.
 #include "paneldecimals.h"
+#include "panellabels.h"
 #include "parameters.h"
 #include "ui_mainwindow.h"
 
@@ -14,6 +15,16 @@
 
 #include <limits>
 
+namespace {
+
+bool inTetherWindow(const Parameter& p)
+{
+    const PanelLabel* label = findPanelLabel(QLatin1String(p.widget));
+    return label && QString::fromUtf8(label->page) == QStringLiteral("Привязь и питание");
+}
+
+} // namespace
+
 class TestBindingsForm : public QObject {
     Q_OBJECT
 
@@ -26,6 +37,8 @@ private slots:
     void everyBindingRangeIsItsWidgets()
     {
         for (const Parameter& p : parameterTable()) {
+            if (inTetherWindow(p))
+                continue; // checked against its own form, in its own test
             QWidget* input = window.findChild<QWidget*>(QLatin1String(p.widget));
             QVERIFY2(input, p.widget);
             double lo = 0, hi = 0;
@@ -48,6 +61,8 @@ private slots:
     void everyBindingRoundsAsItsWidget()
     {
         for (const Parameter& p : parameterTable()) {
+            if (inTetherWindow(p))
+                continue; // checked against its own form, in its own test
             QWidget* input = window.findChild<QWidget*>(QLatin1String(p.widget));
             QVERIFY2(input, p.widget);
             int expected = 0;

@@ -3,6 +3,7 @@
 #include "fields.h"
 #include "paneldecimals.h"
 #include "parameters.h"
+#include "parameterset.h"
 #include "readouts.h"
 #include "steps.h"
 #include "telemetry.h"
@@ -22,46 +23,33 @@ double shown(double value, double lo = -readoutLimit, double hi = readoutLimit)
     return std::clamp(QString::number(value, 'f', 4).toDouble(), lo, hi);
 }
 
-enum class ValueKind { Number, Integer, Boolean };
-
-ValueKind kindOfInput(const Parameter* p, const Field* f)
+InputKind kindOfInput(const Parameter* p, const Field* f)
 {
-    if (p) {
-        const QString widget = QString::fromLatin1(p->widget);
-        if (widget.startsWith("checkBox"))
-            return ValueKind::Boolean;
-        if (widget.startsWith("spinBox") || widget == "dial")
-            return ValueKind::Integer;
-        return ValueKind::Number;
-    }
+    if (p)
+        return inputKind(*p);
     switch (f->kind) {
     case FieldKind::Bool:
-        return ValueKind::Boolean;
+        return InputKind::Switch;
     case FieldKind::Int:
-        return ValueKind::Integer;
+        return InputKind::Integer;
     default:
-        return ValueKind::Number;
+        return InputKind::Number;
     }
 }
 
 // The value text as a finite number of the kind; an empty string or the problem.
-QString parseValue(const QString& text, ValueKind kind, double& out)
+QString readValue(const QString& text, InputKind kind, double& out)
 {
-    if (kind == ValueKind::Boolean) {
-        if (text == "true" || text == "1")
-            out = 1;
-        else if (text == "false" || text == "0")
-            out = 0;
-        else
-            return QStringLiteral("expected true, false, 1 or 0");
+    switch (parseValue(text, kind, out)) {
+    case ValueProblem::None:
         return {};
-    }
-    bool ok = false;
-    out = text.toDouble(&ok);
-    if (!ok || !std::isfinite(out))
+    case ValueProblem::NotASwitch:
+        return QStringLiteral("expected true, false, 1 or 0");
+    case ValueProblem::NotANumber:
         return QStringLiteral("expected a finite number");
-    if (kind == ValueKind::Integer && out != std::trunc(out))
+    case ValueProblem::NotWhole:
         return QStringLiteral("expected a whole number");
+    }
     return {};
 }
 
@@ -174,7 +162,7 @@ QString Flight::apply(const Assignment& a, SimState& s)
     // The rate box: a change rescales the per-tick members; --raw only stores the number.
     if (a.name == "physicsRate") {
         double v = 0;
-        const QString problem = parseValue(a.text, ValueKind::Integer, v);
+        const QString problem = readValue(a.text, InputKind::Integer, v);
         if (!problem.isEmpty())
             return fail(problem);
         if (!(v >= 1 && v <= 50) || !isOfferedRate(int(v)))
@@ -195,7 +183,7 @@ QString Flight::apply(const Assignment& a, SimState& s)
     }
 
     double v = 0;
-    const QString problem = parseValue(a.text, kindOfInput(binding, field), v);
+    const QString problem = readValue(a.text, kindOfInput(binding, field), v);
     if (!problem.isEmpty())
         return fail(problem);
 

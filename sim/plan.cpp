@@ -1,10 +1,11 @@
 #include "plan.h"
 
+#include "parameterset.h"
+
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
@@ -63,29 +64,19 @@ bool isOfferedRate(int rate)
 
 QString readParameterFile(const QString& path, std::vector<Assignment>& out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QStringLiteral("cannot read parameter file %1: %2").arg(path, file.errorString());
-    QTextStream in(&file);
-    in.setCodec("UTF-8");
-    int lineNumber = 0;
-    while (!in.atEnd()) {
-        QString line = in.readLine();
-        ++lineNumber;
-        const QString where = QStringLiteral("%1:%2").arg(path).arg(lineNumber);
-        const int hash = line.indexOf('#');
-        if (hash >= 0)
-            line.truncate(hash);
-        line = line.trimmed();
-        if (line.isEmpty())
-            continue;
-        Assignment a {{}, {}, false, where};
-        if (!splitAssignment(line, a.name, a.text) || a.text.isEmpty())
-            return QStringLiteral("%1: expected NAME = VALUE, got \"%2\"").arg(where, line);
-        out.push_back(a);
+    std::vector<SetLine> lines;
+    const SetFileProblem problem = readParameterSet(path, lines);
+    switch (problem.kind) {
+    case SetFileProblem::Unreadable:
+        return QStringLiteral("cannot read parameter file %1: %2").arg(path, problem.detail);
+    case SetFileProblem::NotAnAssignment:
+        return QStringLiteral("%1:%2: expected NAME = VALUE, got \"%3\"")
+            .arg(path, QString::number(problem.line), problem.detail);
+    case SetFileProblem::None:
+        break;
     }
-    if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("cannot read parameter file %1: %2").arg(path, file.errorString());
+    for (const SetLine& l : lines)
+        out.push_back({l.name, l.value, false, QStringLiteral("%1:%2").arg(path, QString::number(l.line))});
     return {};
 }
 

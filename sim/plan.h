@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flightcsv.h"
 #include "report.h"
 
 #include <QString>
@@ -20,8 +21,6 @@ struct ScriptedChange {
     double atSeconds;
     Assignment change;
 };
-
-enum class Units { SI, Raw };
 
 // Everything a run needs, read from the command line; values are checked later against the
 // record (see Flight), before any output.

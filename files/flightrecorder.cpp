@@ -1,0 +1,141 @@
+#include "flightrecorder.h"
+
+#include "telemetry.h"
+
+FlightRecorder::FlightRecorder(std::vector<Column> columnsToWrite, std::size_t capacity)
+    : columns(std::move(columnsToWrite))
+    , ring(std::max<std::size_t>(capacity, 1))
+{ }
+
+FlightRecorder::~FlightRecorder()
+{
+    finish();
+}
+
+QString FlightRecorder::start(const QString& fileName, long long tick, long long elapsedMs,
+    const SimState& first, int batteryBar, std::function<void()> endedByItself)
+{
+    path = fileName;
+    file.setFileName(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    bar = batteryBar;
+    ended = std::move(endedByItself);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ring[0] = {tick, elapsedMs, first};
+        head = 0;
+        count = 1;
+        accepting = true;
+        lastTaken = tick;
+    }
+    writer = std::thread([this] { write(); });
+    return {};
+}
+
+void FlightRecorder::push(long long tick, long long elapsedMs, const SimState& s)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!accepting)
+            return;
+        if (count == ring.size()) {
+            accepting = false;
+            overrun = true;
+        } else {
+            Row& row = ring[(head + count) % ring.size()];
+            row.tick = tick;
+            row.elapsedMs = elapsedMs;
+            row.state = s;
+            ++count;
+            lastTaken = tick;
+        }
+    }
+    rowsQueued.notify_one();
+}
+
+void FlightRecorder::write()
+{
+    std::string text;
+    appendHeader(text, columns);
+    bool firstRow = true;
+    bool ok = true;
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        rowsQueued.wait(lock, [this] { return count > 0 || !accepting; });
+        if (count == 0)
+            break;
+        // The rows from head on are the writer's until head moves past them, so they are
+        // formatted without the lock while the worker goes on queueing behind them.
+        const std::size_t first = head;
+        const std::size_t n = count;
+        lock.unlock();
+        for (std::size_t i = 0; i < n; ++i) {
+            Row& row = ring[(first + i) % ring.size()];
+            if (!firstRow) {
+                const int percent = updateBattery(row.state, bar);
+                if (percent >= 0)
+                    bar = percent;
+            }
+            firstRow = false;
+            appendRow(text, columns, RowSource {row.tick, row.elapsedMs, bar, row.state}, Units::SI);
+        }
+        ok = file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.flush();
+        text.clear();
+        lock.lock();
+        head = (head + n) % ring.size();
+        count -= n;
+        if (!ok)
+            break;
+    }
+    const bool byItself = !ok || (overrun && !stopping);
+    accepting = false;
+    if (!ok) {
+        result = Outcome::WriteFailed;
+        reason = file.errorString();
+        file.cancelWriting();
+    } else {
+        result = overrun ? Outcome::DiskTooSlow : Outcome::Complete;
+    }
+    lock.unlock();
+    if (byItself && ended)
+        ended();
+}
+
+FlightRecorder::Outcome FlightRecorder::finish()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+        accepting = false;
+    }
+    rowsQueued.notify_one();
+    if (!writer.joinable())
+        return outcome();
+    writer.join();
+    // The writer has stopped; the file is this thread's now.
+    if (result != Outcome::WriteFailed && !file.commit()) {
+        std::lock_guard<std::mutex> lock(mutex);
+        result = Outcome::WriteFailed;
+        reason = file.errorString();
+    }
+    return outcome();
+}
+
+FlightRecorder::Outcome FlightRecorder::outcome() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return result;
+}
+
+QString FlightRecorder::problem() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return reason;
+}
+
+long long FlightRecorder::lastTick() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return lastTaken;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "SimState.h"
+#include "flightcsv.h"
+
+#include <QSaveFile>
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Records a flight as CSV, one row per tick, in SI (the runner's format with --units si), on a
+// thread of its own. The worker hands over each tick's record with push(), which copies it into a
+// bounded queue: the worker never waits for the disk.
+//
+// When the queue is full, the disk has fallen a whole queue behind the flight. The recording then
+// ends at the last row queued: those rows are still written and the file is kept, so it holds
+// every tick from its first row up to that one, never a gap. A write error ends the recording
+// too; the file is then not kept. Either way the flight goes on.
+class FlightRecorder {
+public:
+    enum class Outcome {
+        Recording,   // taking rows
+        Complete,    // finished as asked; the file holds every row
+        DiskTooSlow, // the queue filled; the file holds every row up to lastTick()
+        WriteFailed, // the file could not be written; it is not kept
+    };
+
+    // A minute of rows at the top physics rate, about 5 MB.
+    static constexpr std::size_t defaultCapacity = 3000;
+
+    explicit FlightRecorder(std::vector<Column> columns, std::size_t capacity = defaultCapacity);
+    ~FlightRecorder(); // finish()
+
+    FlightRecorder(const FlightRecorder&) = delete;
+    FlightRecorder& operator=(const FlightRecorder&) = delete;
+
+    // Opens `path` (written under a temporary name, renamed into place by finish()), queues the
+    // header and the first row, and starts the writer. `batteryBar` is what the battery bar shows
+    // for the first row; later rows follow the charge as the bar does. `ended` is called on the
+    // writer thread when the recording ends by itself (DiskTooSlow, WriteFailed); the owner then
+    // calls finish(). Returns an empty string or the system's reason.
+    QString start(const QString& path, long long tick, long long elapsedMs, const SimState& first,
+        int batteryBar, std::function<void()> ended = {});
+
+    // After each tick, on the worker: copies the record into the queue. No allocation, no disk.
+    void push(long long tick, long long elapsedMs, const SimState& s);
+
+    // Stops taking rows, writes the queued ones and keeps the file (or drops it after a write
+    // error). Waits for the writer. Returns the outcome; calling it again returns the same.
+    Outcome finish();
+
+    Outcome outcome() const;
+    QString problem() const;    // WriteFailed: the system's reason
+    long long lastTick() const; // the tick of the last row taken
+    QString fileName() const { return path; }
+
+private:
+    struct Row {
+        long long tick = 0;
+        long long elapsedMs = 0;
+        SimState state;
+    };
+
+    void write();
+
+    const std::vector<Column> columns;
+    QString path;
+    QSaveFile file; // used by the writer thread only while it runs
+    std::thread writer;
+    std::function<void()> ended;
+    int bar = 100; // battery bar, %, as it moves with the rows; writer thread only
+
+    mutable std::mutex mutex; // guards everything below
+    std::condition_variable rowsQueued;
+    std::vector<Row> ring; // the queue: `count` rows from `head`, allocated once
+    std::size_t head = 0;
+    std::size_t count = 0;
+    bool accepting = false; // push() takes rows
+    bool stopping = false;  // finish() was called
+    bool overrun = false;
+    Outcome result = Outcome::Recording;
+    QString reason;
+    long long lastTaken = 0;
+};

@@ -1,0 +1,119 @@
+#include "parameterset.h"
+
+#include "flightcsv.h"
+#include "parameters.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+
+const QString physicsRateName = QStringLiteral("physicsRate");
+
+SetFileProblem readParameterSet(const QString& path, std::vector<SetLine>& out)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {SetFileProblem::Unreadable, 0, file.errorString()};
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    std::vector<SetLine> lines;
+    int lineNumber = 0;
+    while (!in.atEnd()) {
+        QString line = in.readLine();
+        ++lineNumber;
+        const int hash = line.indexOf('#');
+        if (hash >= 0)
+            line.truncate(hash);
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        const int eq = line.indexOf('=');
+        SetLine entry {line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), lineNumber};
+        if (eq < 0 || entry.name.isEmpty() || entry.value.isEmpty())
+            return {SetFileProblem::NotAnAssignment, lineNumber, line};
+        lines.push_back(entry);
+    }
+    if (file.error() != QFileDevice::NoError)
+        return {SetFileProblem::Unreadable, 0, file.errorString()};
+    out.insert(out.end(), lines.begin(), lines.end());
+    return {};
+}
+
+QString writeParameterSet(const QString& path, const QStringList& comment, const std::vector<SetLine>& lines)
+{
+    QByteArray text;
+    for (const QString& c : comment)
+        text += "# " + c.toUtf8() + '\n';
+    for (const SetLine& l : lines)
+        text += l.name.toUtf8() + " = " + l.value.toUtf8() + '\n';
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+
+QStringList parameterSetComment()
+{
+    return {QStringLiteral("Vintorel %1 parameter set: the control panel's inputs, in the panel's units.")
+                .arg(QStringLiteral(VINTOREL_VERSION)),
+        QStringLiteral("NAME = VALUE per line; '#' starts a comment.")};
+}
+
+const std::vector<const Parameter*>& setOrder()
+{
+    static const std::vector<const Parameter*> order = [] {
+        const char* const first[] = {"escDutyMin", "escDutyMax", "dutyStep", "escResponseMs"};
+        std::vector<const Parameter*> out;
+        for (const char* name : first)
+            out.push_back(findParameter(QLatin1String(name)));
+        for (const Parameter& p : parameterTable()) {
+            if (std::find(out.begin(), out.end(), &p) == out.end())
+                out.push_back(&p);
+        }
+        return out;
+    }();
+    return order;
+}
+
+InputKind inputKind(const Parameter& p)
+{
+    const QLatin1String widget(p.widget);
+    if (widget.startsWith(QLatin1String("checkBox")))
+        return InputKind::Switch;
+    if (widget.startsWith(QLatin1String("spinBox")) || widget == QLatin1String("dial"))
+        return InputKind::Integer;
+    return InputKind::Number;
+}
+
+ValueProblem parseValue(const QString& text, InputKind kind, double& out)
+{
+    if (kind == InputKind::Switch) {
+        if (text == "true" || text == "1")
+            out = 1;
+        else if (text == "false" || text == "0")
+            out = 0;
+        else
+            return ValueProblem::NotASwitch;
+        return ValueProblem::None;
+    }
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return ValueProblem::NotANumber;
+    if (kind == InputKind::Integer && v != std::trunc(v))
+        return ValueProblem::NotWhole;
+    out = v;
+    return ValueProblem::None;
+}
+
+QString valueText(double value, InputKind kind)
+{
+    if (kind == InputKind::Switch)
+        return value != 0 ? QStringLiteral("true") : QStringLiteral("false");
+    std::string text;
+    appendNumber(text, value);
+    return QString::fromStdString(text);
+}

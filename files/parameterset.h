@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+struct Parameter;
+
+// One line of a parameter set: "NAME = VALUE".
+struct SetLine {
+    QString name;  // a panel input as named in the binding table, physicsRate, or a member of the record
+    QString value; // as written
+    int line = 0;  // where it was read: 1-based line of its file
+};
+
+// Why a parameter file was refused as a whole.
+struct SetFileProblem {
+    enum Kind { None, Unreadable, NotAnAssignment };
+    Kind kind = None;
+    int line = 0;   // NotAnAssignment: the line
+    QString detail; // Unreadable: the system's reason; NotAnAssignment: the line without its comment
+};
+
+// Reads "NAME = VALUE" lines, UTF-8; '#' starts a comment, blank lines are skipped. Appends to
+// `out` only when the whole file reads.
+SetFileProblem readParameterSet(const QString& path, std::vector<SetLine>& out);
+
+// Writes `comment` ("# " before each line), then one "NAME = VALUE" per line. The set goes to a
+// temporary name that is renamed into place, so an existing file is only ever replaced by a
+// complete set. Returns an empty string or the system's reason.
+QString writeParameterSet(const QString& path, const QStringList& comment, const std::vector<SetLine>& lines);
+
+// The comment a saved set starts with.
+QStringList parameterSetComment();
+
+// The line of the rate box "Physics HZ:", which is a command rather than a binding.
+extern const QString physicsRateName;
+
+// The panel inputs in the order a set lists them: the binding table's order, but the ESC limits
+// and the duty step ahead of the duty boxes they bound and round, and the ESC response time after
+// the limits it is computed from. Applied in this order, every binding meets the record it met
+// when the set was made.
+const std::vector<const Parameter*>& setOrder();
+
+// The kind of value a panel input takes, from its widget.
+enum class InputKind { Number, Integer, Switch };
+InputKind inputKind(const Parameter& p);
+
+enum class ValueProblem { None, NotANumber, NotWhole, NotASwitch };
+
+// Numbers as QString::toDouble reads them, finite only; integer boxes take whole numbers only;
+// switches take true, false, 1 or 0.
+ValueProblem parseValue(const QString& text, InputKind kind, double& out);
+
+// The text a set holds for a value: the shortest that reads back to the same double; switches
+// as true or false.
+QString valueText(double value, InputKind kind);

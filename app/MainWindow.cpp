@@ -2,6 +2,7 @@
 
 #include "CameraPoses.h"
 #include "Construct3D.h"
+#include "FileCommands.h"
 #include "MotorDataWindow.h"
 #include "PanelWheel.h"
 #include "Physics.h"
@@ -46,6 +47,11 @@ MainWindow::MainWindow(QWidget* parent)
         Q_ASSERT_X(widget, "read-out table", row.widget);
         readoutWidgets.emplace_back(&row, widget);
     }
+
+    files = new FileCommands(this);
+    connect(menus.loadParameters, &QAction::triggered, files, &FileCommands::chooseAndLoad);
+    connect(menus.saveParameters, &QAction::triggered, files, &FileCommands::chooseAndSave);
+    connect(menus.recordFlight, &QAction::triggered, files, &FileCommands::recordFlightTriggered);
 }
 
 MainWindow::~MainWindow()
@@ -55,6 +61,7 @@ MainWindow::~MainWindow()
     physics->running = false;
     thread->quit();
     thread->wait();
+    files->stopRecording(); // every row is in: the file is complete
     delete thread;
     delete physics;
     delete ui;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+class FileCommands;
 class QAction;
 class QDoubleSpinBox;
 class QMenu;
@@ -27,9 +28,10 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Ui_MainWindow* ui = nullptr; // the form; its widgets are children of this window
-    QThread* thread = nullptr;   // the worker thread
-    Physics* physics = nullptr;  // the worker, living in thread
+    Ui_MainWindow* ui = nullptr;   // the form; its widgets are children of this window
+    QThread* thread = nullptr;     // the worker thread
+    Physics* physics = nullptr;    // the worker, living in thread
+    FileCommands* files = nullptr; // the menu "Файл": parameter sets, flight recording
 
     // The menu bar, built after the form; its actions carry the object names in brackets.
     // "Файл": load and save a parameter set, record the flight (a check item), quit.

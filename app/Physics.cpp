@@ -1,6 +1,7 @@
 #include "Physics.h"
 
 #include "Construct3D.h"
+#include "flightrecorder.h"
 #include "steps.h"
 
 #include <QElapsedTimer>
@@ -24,8 +25,12 @@ void Physics::Dinamika()
 
         // The lock covers the tick's steps only, never the wait, so the GUI
         // can write parameters and copy snapshots between ticks.
-        const int rate = view->record().withState([](SimState& s) {
+        const int rate = view->record().withState([this](SimState& s) {
             tick(s);
+            ++ticksFlown;
+            simulatedMs += 1000 / s.physicsRate;
+            if (recorder)
+                recorder->push(ticksFlown, simulatedMs, s);
             return s.physicsRate;
         });
 

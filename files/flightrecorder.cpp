@@ -12,13 +12,18 @@ FlightRecorder::~FlightRecorder()
     finish();
 }
 
-QString FlightRecorder::start(const QString& fileName, long long tick, long long elapsedMs,
-    const SimState& first, int batteryBar, std::function<void()> endedByItself)
+QString FlightRecorder::open(const QString& fileName)
 {
     path = fileName;
     file.setFileName(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
+    return {};
+}
+
+void FlightRecorder::begin(long long tick, long long elapsedMs, const SimState& first, int batteryBar,
+    std::function<void()> endedByItself)
+{
     bar = batteryBar;
     ended = std::move(endedByItself);
     {
@@ -30,7 +35,6 @@ QString FlightRecorder::start(const QString& fileName, long long tick, long long
         lastTaken = tick;
     }
     writer = std::thread([this] { write(); });
-    return {};
 }
 
 void FlightRecorder::push(long long tick, long long elapsedMs, const SimState& s)
@@ -110,8 +114,11 @@ FlightRecorder::Outcome FlightRecorder::finish()
         accepting = false;
     }
     rowsQueued.notify_one();
-    if (!writer.joinable())
+    if (!writer.joinable()) {
+        if (file.isOpen()) // opened, never begun: nothing recorded, nothing kept
+            file.cancelWriting();
         return outcome();
+    }
     writer.join();
     // The writer has stopped; the file is this thread's now.
     if (result != Outcome::WriteFailed && !file.commit()) {

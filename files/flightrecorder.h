@@ -39,13 +39,17 @@ public:
     FlightRecorder(const FlightRecorder&) = delete;
     FlightRecorder& operator=(const FlightRecorder&) = delete;
 
-    // Opens `path` (written under a temporary name, renamed into place by finish()), queues the
-    // header and the first row, and starts the writer. `batteryBar` is what the battery bar shows
-    // for the first row; later rows follow the charge as the bar does. `ended` is called on the
-    // writer thread when the recording ends by itself (DiskTooSlow, WriteFailed); the owner then
-    // calls finish(). Returns an empty string or the system's reason.
-    QString start(const QString& path, long long tick, long long elapsedMs, const SimState& first,
-        int batteryBar, std::function<void()> ended = {});
+    // Opens `path`, written under a temporary name that finish() renames into place. Returns an
+    // empty string or the system's reason.
+    QString open(const QString& path);
+
+    // Queues the header and the first row and starts the writer; called once, after open()
+    // succeeded, with the lock that the worker pushes under, so no tick falls between the first
+    // row and the next. `batteryBar` is what the battery bar shows for the first row; later rows
+    // follow the charge as the bar does. `ended` is called on the writer thread when the
+    // recording ends by itself (DiskTooSlow, WriteFailed); the owner then calls finish().
+    void begin(long long tick, long long elapsedMs, const SimState& first, int batteryBar,
+        std::function<void()> ended = {});
 
     // After each tick, on the worker: copies the record into the queue. No allocation, no disk.
     void push(long long tick, long long elapsedMs, const SimState& s);

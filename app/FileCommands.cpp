@@ -1,0 +1,191 @@
+#include "FileCommands.h"
+
+#include "Construct3D.h"
+#include "MainWindow.h"
+#include "PanelSets.h"
+#include "Physics.h"
+#include "flightrecorder.h"
+#include "ui_mainwindow.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+const QString loadTitle = QStringLiteral("Загрузить параметры");
+const QString saveTitle = QStringLiteral("Сохранить параметры");
+const QString recordTitle = QStringLiteral("Записывать полёт");
+const QString setFilter = QStringLiteral("Наборы параметров (*.params);;Все файлы (*)");
+const QString csvFilter = QStringLiteral("CSV (*.csv);;Все файлы (*)");
+
+} // namespace
+
+FileCommands::FileCommands(MainWindow* mainWindow)
+    : QObject(mainWindow)
+    , window(mainWindow)
+{ }
+
+FileCommands::~FileCommands() = default;
+
+bool FileCommands::loadParameters(const QString& path)
+{
+    std::vector<SetLine> set;
+    const SetFileProblem problem = readParameterSet(path, set);
+    if (problem.kind == SetFileProblem::Unreadable) {
+        warn(loadTitle, QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(path, problem.detail));
+        return false;
+    }
+    SetRefusal refusal;
+    bool refused = true;
+    if (problem.kind == SetFileProblem::NotAnAssignment)
+        refusal = {problem.line, QStringLiteral("ожидается ИМЯ = ЗНАЧЕНИЕ, а не «%1»").arg(problem.detail)};
+    else
+        refused = !checkParameterSet(*window, set, refusal);
+    if (refused) {
+        warn(loadTitle,
+            QStringLiteral("Файл «%1» не загружен: строка %2: %3.\nПараметры не изменены.")
+                .arg(path, QString::number(refusal.line), refusal.reason));
+        return false;
+    }
+    enterParameterSet(*window, set);
+    return true;
+}
+
+bool FileCommands::saveParameters(const QString& path)
+{
+    const SimState record = window->ui->openGLWidget_2->record().snapshot();
+    const QString problem
+        = writeParameterSet(path, parameterSetComment(), panelParameterSet(*window, record));
+    if (!problem.isEmpty()) {
+        warn(saveTitle, QStringLiteral("Не удалось сохранить файл «%1»: %2.").arg(path, problem));
+        return false;
+    }
+    return true;
+}
+
+bool FileCommands::startRecording(const QString& path)
+{
+    stopRecording();
+    // The cable may be connected at any moment of a flight in the window, so its tension column
+    // is always there, blank while it is disconnected.
+    auto next = std::make_unique<FlightRecorder>(defaultColumns(true));
+    const QString problem = next->open(path);
+    if (!problem.isEmpty()) {
+        warn(recordTitle, QStringLiteral("Не удалось открыть файл «%1» для записи: %2.").arg(path, problem));
+        return false;
+    }
+    const int bar = window->ui->progressBar->value();
+    // The writer thread reports an end by itself; the window handles it in its own thread.
+    const auto ended = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { recordingEnded(); }, Qt::QueuedConnection);
+    };
+    Physics* physics = window->physics;
+    FlightRecorder* r = next.get();
+    // The first row and the hook are set under the record's lock, between two ticks.
+    window->ui->openGLWidget_2->record().withState([&](SimState& s) {
+        r->begin(physics->ticksFlown, physics->simulatedMs, s, bar, ended);
+        physics->recorder = r;
+    });
+    recorder = std::move(next);
+    setRecordingChecked(true);
+    return true;
+}
+
+void FileCommands::stopRecording()
+{
+    if (!recorder)
+        return;
+    finishRecording();
+    const FlightRecorder::Outcome outcome = recorder->finish();
+    if (outcome == FlightRecorder::Outcome::WriteFailed)
+        warn(recordTitle,
+            QStringLiteral("Не удалось записать файл «%1»: %2.\nЗапись полёта не сохранена.")
+                .arg(recorder->fileName(), recorder->problem()));
+    recorder.reset();
+}
+
+void FileCommands::finishRecording()
+{
+    Physics* physics = window->physics;
+    window->ui->openGLWidget_2->record().withState([physics](SimState&) { physics->recorder = nullptr; });
+    setRecordingChecked(false);
+}
+
+void FileCommands::recordingEnded()
+{
+    if (!recorder)
+        return;
+    finishRecording();
+    const FlightRecorder::Outcome outcome = recorder->finish();
+    const QString file = recorder->fileName();
+    if (outcome == FlightRecorder::Outcome::DiskTooSlow)
+        warn(recordTitle,
+            QStringLiteral("Запись полёта остановлена на такте %1: диск не успевает за полётом.\n"
+                           "В файле «%2» все такты до этого. Полёт продолжается.")
+                .arg(QString::number(recorder->lastTick()), file));
+    else if (outcome == FlightRecorder::Outcome::WriteFailed)
+        warn(recordTitle,
+            QStringLiteral("Запись полёта остановлена: не удалось записать файл «%1»: %2.\n"
+                           "Файл не сохранён. Полёт продолжается.")
+                .arg(file, recorder->problem()));
+    recorder.reset();
+}
+
+void FileCommands::chooseAndLoad()
+{
+    const QString path = QFileDialog::getOpenFileName(window, loadTitle, directory, setFilter);
+    if (path.isEmpty())
+        return;
+    directory = QFileInfo(path).absolutePath();
+    loadParameters(path);
+}
+
+void FileCommands::chooseAndSave()
+{
+    QFileDialog dialog(window, saveTitle, directory, setFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("params"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    directory = QFileInfo(path).absolutePath();
+    saveParameters(path);
+}
+
+void FileCommands::recordFlightTriggered(bool on)
+{
+    if (!on) {
+        stopRecording();
+        return;
+    }
+    if (recorder)
+        return;
+    QFileDialog dialog(window, recordTitle, directory, csvFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        setRecordingChecked(false);
+        return;
+    }
+    const QString path = dialog.selectedFiles().first();
+    directory = QFileInfo(path).absolutePath();
+    if (!startRecording(path))
+        setRecordingChecked(false);
+}
+
+void FileCommands::warn(const QString& title, const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void FileCommands::setRecordingChecked(bool on)
+{
+    // The action is connected by its triggered signal, which only the user's choice sends, so
+    // showing the state here starts or stops nothing.
+    window->recordFlightAction()->setChecked(on);
+}

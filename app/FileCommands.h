@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class FlightRecorder;
+class MainWindow;
+
+// The commands of the menu "Файл": parameter sets saved from and loaded into the panel, and the
+// recording of a flight, every tick's row, to a CSV file. The actions open a file dialog and call
+// the functions below, which tests call with a file name. A problem shows one message box (a
+// child of the window, opened without waiting for it) that names the file and the reason.
+class FileCommands : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FileCommands(MainWindow* window);
+    ~FileCommands() override;
+
+    // The whole set or nothing: a file that cannot be read or that has a line the panel refuses
+    // changes nothing.
+    bool loadParameters(const QString& path);
+    bool saveParameters(const QString& path);
+
+    // Rows from the record as it stands now, then one after every tick.
+    bool startRecording(const QString& path);
+    // Writes the rows still queued and keeps the file; waits for the disk. Also on closing.
+    void stopRecording();
+    bool recording() const { return recorder != nullptr; }
+
+public slots:
+    void chooseAndLoad();
+    void chooseAndSave();
+    void recordFlightTriggered(bool on); // the check item's new state
+
+private:
+    void recordingEnded(); // by itself: the disk fell behind or could not be written
+    void finishRecording();
+    void warn(const QString& title, const QString& text);
+    void setRecordingChecked(bool on);
+
+    MainWindow* window;
+    std::unique_ptr<FlightRecorder> recorder;
+    QString directory; // where the last file was chosen
+};

@@ -1,0 +1,186 @@
+#include "PanelSets.h"
+
+#include "fields.h"
+#include "parameters.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDial>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <cmath>
+
+namespace {
+
+QWidget* widgetOf(const QWidget& window, const Parameter& p)
+{
+    QWidget* w = window.findChild<QWidget*>(QLatin1String(p.widget));
+    Q_ASSERT(w);
+    return w;
+}
+
+QComboBox* rateBox(const QWidget& window)
+{
+    return window.findChild<QComboBox*>(QStringLiteral("comboBox"));
+}
+
+bool isDutyBox(const Parameter& p)
+{
+    return QLatin1String(p.name).endsWith(QLatin1String(".dutyTarget"));
+}
+
+double panelValue(const QWidget& window, const Parameter& p, const SimState& record)
+{
+    QWidget* w = widgetOf(window, p);
+    if (auto* box = qobject_cast<QDoubleSpinBox*>(w))
+        return box->value();
+    if (auto* box = qobject_cast<QSpinBox*>(w))
+        return box->value();
+    if (auto* dial = qobject_cast<QDial*>(w))
+        return dial->value();
+    if (auto* check = qobject_cast<QCheckBox*>(w))
+        return check->isChecked();
+    // A coefficient: what its binding stored, which is 0 for a text that is not a number.
+    const double v = qobject_cast<QLineEdit*>(w)->text().toDouble();
+    return std::isfinite(v) ? v : findField(QLatin1String(p.name))->get(record);
+}
+
+QString number(double v)
+{
+    return valueText(v, InputKind::Number);
+}
+
+QString valueRefusal(const QString& text, ValueProblem problem)
+{
+    switch (problem) {
+    case ValueProblem::NotANumber:
+        return QStringLiteral("«%1» — не число").arg(text);
+    case ValueProblem::NotWhole:
+        return QStringLiteral("«%1» — не целое число").arg(text);
+    case ValueProblem::NotASwitch:
+        return QStringLiteral("«%1» — не true, false, 1 или 0").arg(text);
+    case ValueProblem::None:
+        break;
+    }
+    return {};
+}
+
+// The range of a spin box or the dial as it stands; line edits and check boxes take any value
+// of their kind.
+bool widgetRange(QWidget* w, double& lo, double& hi)
+{
+    if (auto* box = qobject_cast<QDoubleSpinBox*>(w)) {
+        lo = box->minimum();
+        hi = box->maximum();
+    } else if (auto* box = qobject_cast<QSpinBox*>(w)) {
+        lo = box->minimum();
+        hi = box->maximum();
+    } else if (auto* dial = qobject_cast<QDial*>(w)) {
+        lo = dial->minimum();
+        hi = dial->maximum();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<SetLine> panelParameterSet(const QWidget& window, const SimState& record)
+{
+    std::vector<SetLine> set {{physicsRateName, rateBox(window)->currentText(), 0}};
+    for (const Parameter* p : setOrder())
+        set.push_back({QLatin1String(p->name), valueText(panelValue(window, *p, record), inputKind(*p)), 0});
+    return set;
+}
+
+bool checkParameterSet(const QWidget& window, const std::vector<SetLine>& set, SetRefusal& refusal)
+{
+    // The duty boxes follow the ESC limits, which an earlier line of the set may move.
+    const auto* firstDuty = qobject_cast<QDoubleSpinBox*>(
+        widgetOf(window, *findParameter(QStringLiteral("motors[0].dutyTarget"))));
+    double dutyMin = firstDuty->minimum();
+    double dutyMax = firstDuty->maximum();
+    for (const SetLine& line : set) {
+        refusal.line = line.line;
+        if (line.name == physicsRateName) {
+            if (rateBox(window)->findText(line.value) < 0) {
+                refusal.reason
+                    = QStringLiteral("«%1» — такой частоты нет в списке «Physics HZ:»").arg(line.value);
+                return false;
+            }
+            continue;
+        }
+        const Parameter* p = findParameter(line.name);
+        if (!p) {
+            refusal.reason = QStringLiteral("«%1» — нет такого поля панели").arg(line.name);
+            return false;
+        }
+        double v = 0;
+        const ValueProblem problem = parseValue(line.value, inputKind(*p), v);
+        if (problem != ValueProblem::None) {
+            refusal.reason = valueRefusal(line.value, problem);
+            return false;
+        }
+        double lo = 0, hi = 0;
+        if (isDutyBox(*p)) {
+            lo = dutyMin;
+            hi = dutyMax;
+        } else if (!widgetRange(widgetOf(window, *p), lo, hi)) {
+            continue;
+        }
+        if (v < lo || v > hi) {
+            refusal.reason = QStringLiteral("%1 = %2 вне диапазона %3 … %4")
+                                 .arg(line.name, line.value, number(lo), number(hi));
+            return false;
+        }
+        if (line.name == QLatin1String("escDutyMin"))
+            dutyMin = v;
+        if (line.name == QLatin1String("escDutyMax"))
+            dutyMax = v;
+    }
+    refusal = {};
+    return true;
+}
+
+void enterParameterSet(QWidget& window, const std::vector<SetLine>& set)
+{
+    for (const SetLine& line : set) {
+        if (line.name == physicsRateName) {
+            // A rate change rescales the per-tick values; the same rate changes nothing.
+            rateBox(window)->setCurrentText(line.value);
+            continue;
+        }
+        const Parameter& p = *findParameter(line.name);
+        double v = 0;
+        parseValue(line.value, inputKind(p), v);
+        QWidget* w = widgetOf(window, p);
+        if (auto* box = qobject_cast<QDoubleSpinBox*>(w)) {
+            const double before = box->value();
+            box->setValue(v);
+            if (box->value() == before)
+                // The box already held it: its value signal again, as a change sends it.
+                QMetaObject::invokeMethod(box, "valueChanged", Q_ARG(double, box->value()));
+        } else if (auto* box = qobject_cast<QSpinBox*>(w)) {
+            const int before = box->value();
+            box->setValue(int(v));
+            if (box->value() == before)
+                QMetaObject::invokeMethod(box, "valueChanged", Q_ARG(int, box->value()));
+        } else if (auto* dial = qobject_cast<QDial*>(w)) {
+            const int before = dial->value();
+            dial->setValue(int(v));
+            if (dial->value() == before)
+                QMetaObject::invokeMethod(dial, "valueChanged", Q_ARG(int, dial->value()));
+        } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+            if (check->isChecked() != (v != 0))
+                check->click();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            const QString before = edit->text();
+            edit->setText(line.value);
+            if (edit->text() == before)
+                QMetaObject::invokeMethod(edit, "textChanged", Q_ARG(QString, edit->text()));
+        }
+    }
+}

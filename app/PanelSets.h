@@ -1,0 +1,33 @@
+#pragma once
+
+#include "parameterset.h"
+
+#include <QString>
+
+#include <vector>
+
+class QWidget;
+struct SimState;
+
+// The control panel's inputs as a parameter set, in the panel's units: the rate box, then every
+// row of the binding table in the set's order, each as its widget holds it. `record` gives the
+// value of a coefficient box whose text is not finite (its binding refused it, so the record kept
+// its last value).
+std::vector<SetLine> panelParameterSet(const QWidget& window, const SimState& record);
+
+// Why a set cannot be entered into the panel: its line and what is wrong there.
+struct SetRefusal {
+    int line = 0;
+    QString reason;
+};
+
+// Checks every line before anything changes: a panel input, a value of its kind, inside its
+// widget's range (the duty boxes' range as the set's own ESC limits leave it). False with the
+// first refusal.
+bool checkParameterSet(const QWidget& window, const std::vector<SetLine>& set, SetRefusal& refusal);
+
+// Enters each line into its widget, in order, as typing it would, so each binding runs with the
+// record the lines before it left: a box or line edit re-runs its binding even when it already
+// holds the value, a check box is clicked when its state differs. Only for a set that passed
+// checkParameterSet.
+void enterParameterSet(QWidget& window, const std::vector<SetLine>& set);

@@ -149,7 +149,6 @@ void enterParameterSet(QWidget& window, const std::vector<SetLine>& set)
 {
     for (const SetLine& line : set) {
         if (line.name == physicsRateName) {
-            // A rate change rescales the per-tick values; the same rate changes nothing.
             rateBox(window)->setCurrentText(line.value);
             continue;
         }
@@ -157,30 +156,15 @@ void enterParameterSet(QWidget& window, const std::vector<SetLine>& set)
         double v = 0;
         parseValue(line.value, inputKind(p), v);
         QWidget* w = widgetOf(window, p);
-        if (auto* box = qobject_cast<QDoubleSpinBox*>(w)) {
-            const double before = box->value();
+        if (auto* box = qobject_cast<QDoubleSpinBox*>(w))
             box->setValue(v);
-            if (box->value() == before)
-                // The box already held it: its value signal again, as a change sends it.
-                QMetaObject::invokeMethod(box, "valueChanged", Q_ARG(double, box->value()));
-        } else if (auto* box = qobject_cast<QSpinBox*>(w)) {
-            const int before = box->value();
+        else if (auto* box = qobject_cast<QSpinBox*>(w))
             box->setValue(int(v));
-            if (box->value() == before)
-                QMetaObject::invokeMethod(box, "valueChanged", Q_ARG(int, box->value()));
-        } else if (auto* dial = qobject_cast<QDial*>(w)) {
-            const int before = dial->value();
+        else if (auto* dial = qobject_cast<QDial*>(w))
             dial->setValue(int(v));
-            if (dial->value() == before)
-                QMetaObject::invokeMethod(dial, "valueChanged", Q_ARG(int, dial->value()));
-        } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
-            if (check->isChecked() != (v != 0))
-                check->click();
-        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            const QString before = edit->text();
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
             edit->setText(line.value);
-            if (edit->text() == before)
-                QMetaObject::invokeMethod(edit, "textChanged", Q_ARG(QString, edit->text()));
-        }
+        else if (auto* check = qobject_cast<QCheckBox*>(w); check && check->isChecked() != (v != 0))
+            check->click();
     }
 }

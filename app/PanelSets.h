@@ -26,8 +26,8 @@ struct SetRefusal {
 // first refusal.
 bool checkParameterSet(const QWidget& window, const std::vector<SetLine>& set, SetRefusal& refusal);
 
-// Enters each line into its widget, in order, as typing it would, so each binding runs with the
-// record the lines before it left: a box or line edit re-runs its binding even when it already
-// holds the value, a check box is clicked when its state differs. Only for a set that passed
-// checkParameterSet.
+// Enters each line into its widget, in order, as typing it would: a widget whose value changes
+// runs its binding, with the record the lines before it left; one that already holds the value
+// changes nothing (a check box is clicked only when its state differs). The runner reads a set
+// the same way. Only for a set that passed checkParameterSet.
 void enterParameterSet(QWidget& window, const std::vector<SetLine>& set);

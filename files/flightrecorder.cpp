@@ -1,6 +1,9 @@
 #include "flightrecorder.h"
 
+#include "parameterset.h"
 #include "telemetry.h"
+
+#include <algorithm>
 
 FlightRecorder::FlightRecorder(std::vector<Column> columnsToWrite, std::size_t capacity)
     : columns(std::move(columnsToWrite))
@@ -16,7 +19,7 @@ QString FlightRecorder::open(const QString& fileName)
 {
     path = fileName;
     file.setFileName(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
     return {};
 }
@@ -78,13 +81,14 @@ void FlightRecorder::write()
             Row& row = ring[(first + i) % ring.size()];
             if (!firstRow) {
                 const int percent = updateBattery(row.state, bar);
+                // As the runner's bar: its range ends at 100.
                 if (percent >= 0)
-                    bar = percent;
+                    bar = std::min(percent, 100);
             }
             firstRow = false;
             appendRow(text, columns, RowSource {row.tick, row.elapsedMs, bar, row.state}, Units::SI);
         }
-        ok = file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.flush();
+        ok = writeWhole(file, text.data(), qint64(text.size()));
         text.clear();
         lock.lock();
         head = (head + n) % ring.size();

@@ -12,6 +12,18 @@
 
 const QString physicsRateName = QStringLiteral("physicsRate");
 
+bool writeWhole(QFileDevice& file, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 written = file.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
 SetFileProblem readParameterSet(const QString& path, std::vector<SetLine>& out)
 {
     QFile file(path);
@@ -50,7 +62,8 @@ QString writeParameterSet(const QString& path, const QStringList& comment, const
     for (const SetLine& l : lines)
         text += l.name.toUtf8() + " = " + l.value.toUtf8() + '\n';
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || !writeWhole(file, text.constData(), text.size()) || !file.commit())
         return file.errorString();
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,11 @@ SetFileProblem readParameterSet(const QString& path, std::vector<SetLine>& out);
 // temporary name that is renamed into place, so an existing file is only ever replaced by a
 // complete set. Returns an empty string or the system's reason.
 QString writeParameterSet(const QString& path, const QStringList& comment, const std::vector<SetLine>& lines);
+
+// Writes all of `data` to a file opened unbuffered, or fails with the file's errorString() set.
+// (A buffered QFileDevice takes a write cut short by a full disk or a file-size limit for a
+// complete one, and a QSaveFile then renames the truncated file into place.)
+bool writeWhole(QFileDevice& file, const char* data, qint64 size);
 
 // The comment a saved set starts with.
 QStringList parameterSetComment();

@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr double readoutLimit = 1000000; // most read-out boxes hold ±1000000
+constexpr double readoutLimit = 1000000;    // most read-out boxes hold ±1000000
+constexpr double escResponseMsAtStart = 50; // ms, "Приемистость ESC, мс:" as the form starts
 constexpr double msPerDay = 24 * 60 * 60 * 1000;
 
 // A value as a read-out box holds it after a refresh: rounded to 4 decimals, clamped to its range.
@@ -149,6 +150,40 @@ RateChangeInputs Flight::rateChangeInputs(const SimState& s) const
     return in;
 }
 
+std::vector<double> Flight::panelAtStart()
+{
+    // The form starts with every bound widget at the record's start value, in the panel's units.
+    const SimState start;
+    std::vector<double> values;
+    for (const Parameter& p : parameterTable()) {
+        const QLatin1String name(p.name);
+        if (name == QLatin1String("escResponseMs"))
+            values.push_back(escResponseMsAtStart);
+        else if (name == QLatin1String("rodThickness"))
+            values.push_back(std::round(start.rodThickness * 1000)); // mm
+        else
+            values.push_back(siValue(*findField(name), start));
+    }
+    return values;
+}
+
+double Flight::panelValue(const Parameter& p, const SimState& s) const
+{
+    // Every refresh writes "g:" from the record.
+    if (QLatin1String(p.name) == QLatin1String("gravity"))
+        return rateChangeInputs(s).gravity;
+    return panel.inputs[std::size_t(&p - parameterTable().data())];
+}
+
+std::vector<SetLine> Flight::parameterSet() const
+{
+    const SimState s = record.snapshot();
+    std::vector<SetLine> set {{physicsRateName, QString::number(s.physicsRate), 0}};
+    for (const Parameter* p : setOrder())
+        set.push_back({QLatin1String(p->name), valueText(panelValue(*p, s), inputKind(*p)), 0});
+    return set;
+}
+
 QString Flight::apply(const Assignment& a)
 {
     return record.withState([&](SimState& s) { return apply(a, s); });
@@ -169,7 +204,7 @@ QString Flight::apply(const Assignment& a, SimState& s)
             return fail(QStringLiteral("unknown rate: the rate box offers 1, 2, 5, 10, 20, 25, 40 and 50"));
         if (a.raw)
             s.physicsRate = int(v);
-        else
+        else if (int(v) != s.physicsRate) // choosing the rate the box shows changes nothing
             changePhysicsRate(s, int(v), rateChangeInputs(s));
         return {};
     }
@@ -203,7 +238,13 @@ QString Flight::apply(const Assignment& a, SimState& s)
             : startDecimals(*binding);
         if (decimals > 0)
             v = roundedToDecimals(v, decimals);
+        // A widget that already holds the value reports no change, so its binding does not run:
+        // the ESC response is not recomputed from limits moved since, the craft is not moved
+        // to the mast again.
+        if (v == panelValue(*binding, s))
+            return {};
         binding->apply(s, v);
+        panel.inputs[std::size_t(binding - parameterTable().data())] = v;
         if (a.name == "dutyStep")
             panel.dutyStepEdited = true;
         for (int i = 0; i < 3; ++i) {

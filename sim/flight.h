@@ -4,8 +4,13 @@
 
 #include "SharedRecord.h"
 #include "commands.h"
+#include "parameterset.h"
 
 #include <QString>
+
+#include <vector>
+
+struct Parameter;
 
 // One headless flight: the record, the clock, and what the panel would hold beside it.
 class Flight {
@@ -52,12 +57,17 @@ public:
     // What the panel's boxes hold at this moment, for a rate change.
     RateChangeInputs rateChangeInputs() const;
 
+    // The panel's inputs as they stand, the rate first, as the window saves them.
+    std::vector<SetLine> parameterSet() const;
+
 private:
     QString applyDueChanges();
     void tickOnce(SimState& s); // the tick, the clock and the battery read-out
     QString apply(const Assignment& a);
     QString apply(const Assignment& a, SimState& s); // under the record's lock
     RateChangeInputs rateChangeInputs(const SimState& s) const;
+    static std::vector<double> panelAtStart();
+    double panelValue(const Parameter& p, const SimState& s) const; // what the input's widget holds
 
     // What the panel holds that the record cannot give back: the values typed into the boxes.
     struct PanelInputs {
@@ -65,6 +75,8 @@ private:
         double angAccelAdd[3] = {0, 0, 0}; // rad/s², "εX+:" "εY+:" "εZ+:"
         double targetSpeed = 0;            // m/s, "ϑ, м/с:"
         bool dutyStepEdited = false;       // the duty and ESC boxes then show the step's decimals
+        // Every bound widget's value in the panel's units, by row of the binding table.
+        std::vector<double> inputs = panelAtStart();
     };
 
     SharedRecord record;

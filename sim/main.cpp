@@ -3,6 +3,7 @@
 #include "envelope.h"
 #include "fitmotor.h"
 #include "output.h"
+#include "parameterset.h"
 #include "plan.h"
 #include "plotfile.h"
 #include "progress.h"
@@ -94,6 +95,14 @@ int main(int argc, char* argv[])
     AssessedFlight assessed;
     assessed.start(plan);
     const Flight& flight = assessed.flight();
+    if (!plan.writeParamsPath.isEmpty()) {
+        const QString problem
+            = writeParameterSet(plan.writeParamsPath, parameterSetComment(), flight.parameterSet());
+        if (!problem.isEmpty())
+            return complain(
+                QStringLiteral("--write-params %1: cannot write: %2").arg(plan.writeParamsPath, problem),
+                badInput);
+    }
     ProgressLine progress(plan, plan.progress || isatty(fileno(stderr)));
     std::string out;
     appendHeader(out, columns);

@@ -132,8 +132,11 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         "FILE");
     const QCommandLineOption plotColumns(
         "plot-columns", "The columns --plot draws, comma-separated (default: those of the CSV).", "LIST");
+    const QCommandLineOption writeParams("write-params",
+        "Write the panel's inputs as flown (after --params and --set) to FILE, as the window saves them.",
+        "FILE");
     parser.addOptions({list, rate, ticks, seconds, params, set, raw, at, every, columns, units, summary,
-        report, until, progress, plot, plotColumns});
+        report, until, progress, plot, plotColumns, writeParams});
 
     if (!parser.parse(arguments))
         return {ParseOutcome::Error, parser.errorText()};
@@ -204,6 +207,7 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
             plan.plotColumns << c.trimmed();
     }
     plan.progress = parser.isSet(progress);
+    plan.writeParamsPath = parser.value(writeParams);
     plan.reportPath = parser.value(report);
     if (parser.isSet(report) && plan.reportPath.isEmpty())
         return {ParseOutcome::Error, QStringLiteral("--report: expected a file name")};

@@ -40,6 +40,7 @@ struct RunPlan {
     bool progress = false;      // a progress line on standard error even when it is no terminal
     QString plotPath;           // plot file, .png or .svg; empty: none
     QStringList plotColumns;    // the columns to plot; empty: the CSV's, without tick and time
+    QString writeParamsPath;    // the panel's inputs as flown, as the window saves them; empty: none
 };
 
 // The events --until takes: battery-empty, touched-down, inverted.

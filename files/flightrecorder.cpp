@@ -150,3 +150,9 @@ long long FlightRecorder::lastTick() const
     std::lock_guard<std::mutex> lock(mutex);
     return lastTaken;
 }
+
+std::size_t FlightRecorder::queuedRows() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return count;
+}

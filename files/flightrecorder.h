@@ -59,8 +59,9 @@ public:
     Outcome finish();
 
     Outcome outcome() const;
-    QString problem() const;    // WriteFailed: the system's reason
-    long long lastTick() const; // the tick of the last row taken
+    QString problem() const;        // WriteFailed: the system's reason
+    long long lastTick() const;     // the tick of the last row taken
+    std::size_t queuedRows() const; // taken, not yet written
     QString fileName() const { return path; }
 
 private:

@@ -1,0 +1,417 @@
+// The menu "Файл" through the real window: parameter sets saved and loaded, and a flight recorded,
+// both against the real vintorel-sim. The window is never shown; only the recording tests run the
+// worker thread, the others work on the panel alone.
+#include "Construct3D.h"
+#include "FileCommands.h"
+#include "MainWindow.h"
+#include "Physics.h"
+#include "fields.h"
+#include "flightcsv.h"
+#include "parameters.h"
+#include "ui_mainwindow.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+using Edits = QList<QPair<QString, QVariant>>; // widget, value, applied in order
+Q_DECLARE_METATYPE(Edits)
+
+namespace {
+
+SimState record(MainWindow& w)
+{
+    return w.ui->openGLWidget_2->record().snapshot();
+}
+
+long long ticksFlown(MainWindow& w)
+{
+    return w.ui->openGLWidget_2->record().withState([&](SimState&) { return w.physics->ticksFlown; });
+}
+
+// Names of the record's members that differ between a and b, bit for bit.
+QStringList differingFields(const SimState& a, const SimState& b)
+{
+    QStringList names;
+    for (const Field& f : stateFields()) {
+        const double x = f.get(a), y = f.get(b);
+        if (std::memcmp(&x, &y, sizeof x) != 0)
+            names << f.name;
+    }
+    return names;
+}
+
+// What the panel shows: every bound input with its range and whether it is enabled, and the rate.
+QStringList panelState(MainWindow& w)
+{
+    QStringList out {w.ui->comboBox->currentText()};
+    for (const Parameter& p : parameterTable()) {
+        QWidget* widget = w.findChild<QWidget*>(QLatin1String(p.widget));
+        QString text;
+        if (auto* box = qobject_cast<QDoubleSpinBox*>(widget))
+            text = QStringLiteral("%1 [%2 %3 %4]")
+                       .arg(box->value())
+                       .arg(box->minimum())
+                       .arg(box->maximum())
+                       .arg(box->decimals());
+        else if (auto* box = qobject_cast<QSpinBox*>(widget))
+            text = QString::number(box->value());
+        else if (auto* dial = qobject_cast<QDial*>(widget))
+            text = QString::number(dial->value());
+        else if (auto* check = qobject_cast<QCheckBox*>(widget))
+            text = check->isChecked() ? "ticked" : "unticked";
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            text = QString::number(edit->text().toDouble(), 'g', 17); // the number, however written
+        out << QStringLiteral("%1=%2%3").arg(p.widget, text, widget->isEnabled() ? "" : " (disabled)");
+    }
+    out << QStringLiteral("spinBox_4=%1").arg(w.ui->spinBox_4->value());
+    return out;
+}
+
+// Sets a widget as a user would, so that its binding runs.
+void setPanel(MainWindow& w, const QString& name, const QVariant& value)
+{
+    QWidget* target = w.findChild<QWidget*>(name);
+    QVERIFY2(target, qPrintable(name));
+    if (auto* box = qobject_cast<QDoubleSpinBox*>(target))
+        box->setValue(value.toDouble());
+    else if (auto* box = qobject_cast<QSpinBox*>(target))
+        box->setValue(value.toInt());
+    else if (auto* dial = qobject_cast<QDial*>(target))
+        dial->setValue(value.toInt());
+    else if (auto* edit = qobject_cast<QLineEdit*>(target))
+        edit->setText(value.toString());
+    else if (auto* check = qobject_cast<QCheckBox*>(target)) {
+        if (check->isChecked() != value.toBool())
+            check->click();
+    } else if (auto* combo = qobject_cast<QComboBox*>(target))
+        combo->setCurrentText(value.toString());
+}
+
+// Another value than the widget holds, inside its range and to its decimals.
+QVariant otherValue(MainWindow& w, const QString& name)
+{
+    QWidget* target = w.findChild<QWidget*>(name);
+    if (auto* box = qobject_cast<QDoubleSpinBox*>(target)) {
+        const double step = std::min(1.25, 0.37 * (box->maximum() - box->minimum()));
+        const double v = box->value() + step <= box->maximum() ? box->value() + step : box->value() - step;
+        return QString::number(v, 'f', box->decimals()).toDouble();
+    }
+    if (auto* box = qobject_cast<QSpinBox*>(target))
+        return box->value() + 3 <= box->maximum() ? box->value() + 3 : box->value() - 3;
+    if (qobject_cast<QDial*>(target))
+        return 42;
+    if (qobject_cast<QLineEdit*>(target))
+        return QStringLiteral("0.123456789");
+    if (auto* check = qobject_cast<QCheckBox*>(target))
+        return !check->isChecked();
+    return QStringLiteral("10"); // the rate box
+}
+
+// The one message box a refused file leaves; its text, and it is closed.
+QString takeMessage(MainWindow& w)
+{
+    const QList<QMessageBox*> boxes = w.findChildren<QMessageBox*>();
+    if (boxes.size() != 1)
+        return QStringLiteral("%1 message boxes").arg(boxes.size());
+    const QString text = boxes.first()->text();
+    delete boxes.first();
+    return text;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Runs vintorel-sim; its standard output, or a note of what went wrong.
+QByteArray runSim(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(VINTOREL_SIM_PATH), arguments);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return "vintorel-sim failed: " + p.readAllStandardError();
+    return p.readAllStandardOutput();
+}
+
+// Flies the window with its own worker until it has flown at least `ticks` ticks. The GUI thread
+// sleeps in uneven steps between its events, so the read-outs fall behind and catch up.
+void flyWindow(MainWindow& w, long long ticks)
+{
+    w.ui->pushButton->click();
+    for (int i = 0; ticksFlown(w) < ticks && i < 2000; ++i) {
+        QThread::msleep(5 + 37 * (i % 3));
+        QCoreApplication::processEvents();
+    }
+    w.ui->pushButton->click();
+}
+
+// Files larger than `bytes` cannot be written while it is in force (EFBIG, as on a full disk).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limited = saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
+
+private:
+    rlimit saved {};
+};
+
+} // namespace
+
+class TestFileCommands : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private slots:
+    void savedSetLoadsBack_data();
+    void savedSetLoadsBack();
+    void refusedSetChangesNothing_data();
+    void refusedSetChangesNothing();
+    void filesThatCannotBeUsed();
+    void runnerWritesTheWindowsSet();
+
+    void recordingHoldsTheRunnersRows_data();
+    void recordingHoldsTheRunnersRows();
+    void closingTheWindowKeepsTheRecording();
+    void writeErrorStopsTheRecordingNotTheFlight();
+};
+
+void TestFileCommands::savedSetLoadsBack_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::newRow("physicsRate") << "comboBox";
+    for (const Parameter& p : parameterTable())
+        QTest::newRow(p.name) << QString(p.widget);
+}
+
+// One input changed, saved, loaded into a fresh window: the same panel and the same record.
+void TestFileCommands::savedSetLoadsBack()
+{
+    QFETCH(QString, widget);
+    const QString path = dir.filePath("roundtrip.params");
+    MainWindow edited;
+    setPanel(edited, widget, otherValue(edited, widget));
+    QVERIFY(edited.files->saveParameters(path));
+
+    MainWindow loaded;
+    const QStringList freshPanel = panelState(loaded);
+    QVERIFY(loaded.files->loadParameters(path));
+    QCOMPARE(loaded.findChildren<QMessageBox*>().size(), 0);
+    QVERIFY(panelState(loaded) != freshPanel);
+    QCOMPARE(panelState(loaded), panelState(edited));
+    QCOMPARE(differingFields(record(loaded), record(edited)), QStringList());
+}
+
+void TestFileCommands::refusedSetChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("line");
+    QTest::newRow("unknown name") << QByteArray("payloadMass = 8\nnoSuchInput = 1\n") << 2;
+    QTest::newRow("a member without a panel input") << QByteArray("payloadMass = 8\npositionZ = 5\n") << 2;
+    QTest::newRow("bad number") << QByteArray("# set\npayloadMass = 8\nbodyMass = 1,5\n") << 3;
+    QTest::newRow("not whole") << QByteArray("payloadMass = 8\ndetailLevel = 2.5\n") << 2;
+    QTest::newRow("not a switch") << QByteArray("payloadMass = 8\ncableConnected = yes\n") << 2;
+    QTest::newRow("out of range") << QByteArray("payloadMass = 8\ntiltDutyCut = 1.5\n") << 2;
+    QTest::newRow("duty above the set's own limit")
+        << QByteArray("escDutyMax = 0.9\nmotors[0].dutyTarget = 0.95\n") << 2;
+    QTest::newRow("rate not offered") << QByteArray("payloadMass = 8\nphysicsRate = 30\n") << 2;
+    QTest::newRow("not an assignment") << QByteArray("payloadMass = 8\npayloadMass 9\n") << 2;
+}
+
+void TestFileCommands::refusedSetChangesNothing()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, line);
+    const QString path = dir.filePath("refused.params");
+    QVERIFY(writeAll(path, text));
+    MainWindow w;
+    setPanel(w, "doubleSpinBox_44", 2.5); // an edit of the user's, which the refusal keeps
+    const SimState before = record(w);
+    const QStringList panelBefore = panelState(w);
+    QVERIFY(!w.files->loadParameters(path));
+    const QString message = takeMessage(w);
+    QVERIFY2(message.contains(path) && message.contains(QStringLiteral("строка %1:").arg(line)),
+        qPrintable(message));
+    QCOMPARE(panelState(w), panelBefore);
+    QCOMPARE(differingFields(record(w), before), QStringList());
+}
+
+void TestFileCommands::filesThatCannotBeUsed()
+{
+    MainWindow w;
+    const QString missing = dir.filePath("missing.params");
+    const SimState before = record(w);
+    QVERIFY(!w.files->loadParameters(missing));
+    QString message = takeMessage(w);
+    QVERIFY2(message.contains(missing) && message.contains("No such file"), qPrintable(message));
+    QCOMPARE(differingFields(record(w), before), QStringList());
+
+    const QString nowhere = dir.filePath("no/such/folder/set.params");
+    QVERIFY(!w.files->saveParameters(nowhere));
+    message = takeMessage(w);
+    QVERIFY2(message.contains(nowhere), qPrintable(message));
+
+    const QString nowhereCsv = dir.filePath("no/such/folder/flight.csv");
+    QVERIFY(!w.files->startRecording(nowhereCsv));
+    message = takeMessage(w);
+    QVERIFY2(message.contains(nowhereCsv), qPrintable(message));
+    QVERIFY(!w.files->recording());
+    QVERIFY(!w.recordFlightAction()->isChecked());
+}
+
+// The runner's --write-params gives back the set the window saved, byte for byte: for the panel as
+// it starts, and for a set the runner read and flew.
+void TestFileCommands::runnerWritesTheWindowsSet()
+{
+    const QString windowSet = dir.filePath("window.params");
+    const QString runnerSet = dir.filePath("runner.params");
+    MainWindow w;
+    QVERIFY(w.files->saveParameters(windowSet));
+    QCOMPARE(runSim({"--ticks", "0", "--write-params", runnerSet}).left(4), QByteArray("tick"));
+    QCOMPARE(readAll(runnerSet), readAll(windowSet));
+
+    for (const char* widget :
+        {"comboBox", "doubleSpinBox_39", "spinBox", "doubleSpinBox_13", "doubleSpinBox_53",
+            "doubleSpinBox_45", "spinBox_12", "lineEdit_38", "checkBox_10", "checkBox_11", "dial"})
+        setPanel(w, widget, otherValue(w, widget));
+    QVERIFY(w.files->saveParameters(windowSet));
+    QCOMPARE(runSim({"--ticks", "0", "--params", windowSet, "--write-params", runnerSet}).left(4),
+        QByteArray("tick"));
+    QCOMPARE(readAll(runnerSet), readAll(windowSet));
+}
+
+void TestFileCommands::recordingHoldsTheRunnersRows_data()
+{
+    QTest::addColumn<Edits>("edits");
+    QTest::addColumn<QStringList>("runner");
+    QTest::addColumn<bool>("throughASavedSet");
+    QTest::addColumn<bool>("cable");
+    QTest::newRow("no edits") << Edits {} << QStringList {} << false << false;
+    QTest::newRow("the cable connected")
+        << Edits {{"checkBox_11", true}} << QStringList {"--set", "cableConnected=true"} << false << true;
+    // Inputs of every kind and conversion, flown by the runner from the set the window saved.
+    QTest::newRow("a set saved in the window")
+        << Edits {{"comboBox", "25"}, {"doubleSpinBox_39", 0.9}, {"doubleSpinBox_52", 3.0},
+               {"doubleSpinBox_60", 6.5}, {"doubleSpinBox_13", 9.7}, {"doubleSpinBox_53", 1.5}, {"dial", 30},
+               {"spinBox_12", 30}, {"lineEdit_8", "2.1"}, {"doubleSpinBox_47", 0.2}}
+        << QStringList {} << true << false;
+}
+
+// A flight recorded from its first tick holds the runner's rows for as many ticks, value for
+// value, however the window's event loop kept pace. The window's file always has the cable's
+// tension column, blank while the cable is disconnected.
+void TestFileCommands::recordingHoldsTheRunnersRows()
+{
+    QFETCH(Edits, edits);
+    QFETCH(QStringList, runner);
+    QFETCH(bool, throughASavedSet);
+    QFETCH(bool, cable);
+    const QString csv = dir.filePath("recorded.csv");
+    MainWindow w;
+    for (const auto& edit : edits)
+        setPanel(w, edit.first, edit.second);
+    if (throughASavedSet) {
+        const QString set = dir.filePath("flown.params");
+        QVERIFY(w.files->saveParameters(set));
+        runner << "--params" << set;
+        // Before the first tick the runner's record is the window's, member for member.
+        const QList<QByteArray> start
+            = runSim({"--ticks", "0", "--columns", "all", "--units", "raw", "--params", set}).split('\n');
+        QVERIFY(start.size() >= 2);
+        const QList<QByteArray> names = start[0].split(',');
+        const QList<QByteArray> values = start[1].split(',');
+        const SimState windowRecord = record(w);
+        for (const Field& f : stateFields()) {
+            std::string expected;
+            appendNumber(expected, f.get(windowRecord));
+            QCOMPARE(values.value(names.indexOf(f.name.toUtf8())), QByteArray::fromStdString(expected));
+        }
+    }
+    QVERIFY(w.files->startRecording(csv));
+    QVERIFY(w.recordFlightAction()->isChecked());
+    flyWindow(w, 60);
+    w.files->stopRecording();
+    QVERIFY(!w.recordFlightAction()->isChecked());
+
+    QList<QByteArray> recorded = readAll(csv).split('\n');
+    QCOMPARE(recorded.takeLast(), QByteArray()); // the last row is complete
+    const int ticks = recorded.size() - 2;
+    QVERIFY2(ticks >= 60, qPrintable(QString::number(ticks)));
+    QList<QByteArray> flown
+        = runSim(QStringList {"--ticks", QString::number(ticks), "--every", "1"} + runner).split('\n');
+    QCOMPARE(flown.takeLast(), QByteArray());
+    QCOMPARE(flown.size(), recorded.size());
+    for (int i = 0; i < flown.size(); ++i) {
+        const QByteArray expected = cable ? flown[i] : flown[i] + (i == 0 ? ",cableTension" : ",");
+        QCOMPARE(recorded[i], expected);
+    }
+}
+
+// Closing the window in flight: the worker's last tick is in, and the file is complete.
+void TestFileCommands::closingTheWindowKeepsTheRecording()
+{
+    const QString csv = dir.filePath("closed.csv");
+    {
+        MainWindow w;
+        QVERIFY(w.files->startRecording(csv));
+        w.ui->pushButton->click();
+        QTRY_VERIFY(ticksFlown(w) >= 20);
+    }
+    QList<QByteArray> rows = readAll(csv).split('\n');
+    QCOMPARE(rows.takeLast(), QByteArray());
+    QVERIFY(rows.size() >= 22);
+    const int columns = rows[0].count(',');
+    for (int i = 1; i < rows.size(); ++i) {
+        QCOMPARE(rows[i].count(','), columns);
+        QCOMPARE(rows[i].left(rows[i].indexOf(',')), QByteArray::number(i - 1)); // every tick, in order
+    }
+}
+
+// A disk that refuses more rows: the recording stops with a message, the flight goes on, and the
+// file that was there before is left as it was.
+void TestFileCommands::writeErrorStopsTheRecordingNotTheFlight()
+{
+    const QString csv = dir.filePath("full.csv");
+    QVERIFY(writeAll(csv, "an earlier recording\n"));
+    MainWindow w;
+    {
+        FileSizeLimit limit(16384);
+        QVERIFY(w.files->startRecording(csv));
+        w.ui->pushButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.files->recording(), 20000);
+    }
+    QVERIFY(!w.recordFlightAction()->isChecked());
+    const QString message = takeMessage(w);
+    QVERIFY2(
+        message.contains(csv) && message.contains(QStringLiteral("Полёт продолжается")), qPrintable(message));
+    const long long after = ticksFlown(w);
+    QTRY_VERIFY(ticksFlown(w) > after + 5);
+    QVERIFY(w.physics->running);
+    w.ui->pushButton->click();
+    QCOMPARE(readAll(csv), QByteArray("an earlier recording\n"));
+}
+
+QTEST_MAIN(TestFileCommands)
+#include "test_filecommands.moc"

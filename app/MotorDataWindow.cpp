@@ -2,6 +2,7 @@
 
 #include "SharedRecord.h"
 #include "parameters.h"
+#include "parameterset.h"
 #include "ui_MotorDataWindow.h"
 
 #include <QAction>
@@ -119,12 +120,13 @@ bool MotorDataWindow::loadStandFile(const QString& path)
 
 void MotorDataWindow::applyFit()
 {
-    // Seventeen digits read back as the same double, so the record gets the fitted value exactly.
+    // The shortest text that reads back as the same double, so the record gets the fitted value
+    // exactly, and a saved parameter set holds the text the box shows.
     for (const QuantityFit& f : fitted) {
         for (int e = 0; e < 4; ++e) {
             auto* edit
                 = panel->findChild<QLineEdit*>(QLatin1String(coefficientRow(f.series.quantity, e).widget));
-            edit->setText(QString::number(f.fit.coefficients[e], 'g', 17));
+            edit->setText(valueText(f.fit.coefficients[e], InputKind::Number));
         }
     }
 }

@@ -1,10 +1,10 @@
 #include "fitmotor.h"
 
 #include "motorfit.h"
+#include "parameterset.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,19 +22,13 @@ int complain(const QString& problem, int status)
     return status;
 }
 
-// Round-trips through QString::toDouble, as --params and the line edits read it.
-QString exact(double v)
-{
-    return QString::number(v, 'g', 17);
-}
-
 QString parameterLines(const motordata::QuantityFit& f, const QString& indent)
 {
     QString text;
     for (int e = 0; e < 4; ++e)
         text += QStringLiteral("%1%2 = %3\n")
                     .arg(indent, motordata::coefficientName(f.series.quantity, e),
-                        exact(f.fit.coefficients[e]));
+                        valueText(f.fit.coefficients[e], InputKind::Number));
     return text;
 }
 
@@ -66,14 +60,16 @@ QString report(
 QString writeParameters(
     const QString& target, const QString& standPath, const std::vector<motordata::QuantityFit>& fits)
 {
-    QString text = QStringLiteral("# Motor cubics fitted to %1 by vintorel-sim fit-motor\n").arg(standPath);
-    for (const motordata::QuantityFit& f : fits)
-        text += parameterLines(f, {});
-    QSaveFile file(target);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(target, file.errorString());
-    return {};
+    std::vector<SetLine> lines;
+    for (const motordata::QuantityFit& f : fits) {
+        for (int e = 0; e < 4; ++e)
+            lines.push_back({motordata::coefficientName(f.series.quantity, e),
+                valueText(f.fit.coefficients[e], InputKind::Number), 0});
+    }
+    const QString comment
+        = QStringLiteral("Motor cubics fitted to %1 by vintorel-sim fit-motor.").arg(standPath);
+    const QString failure = writeParameterSet(target, {comment}, lines);
+    return failure.isEmpty() ? QString() : QStringLiteral("cannot write %1: %2").arg(target, failure);
 }
 
 } // namespace

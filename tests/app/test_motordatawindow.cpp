@@ -1,4 +1,5 @@
 #include "Construct3D.h"
+#include "FileCommands.h"
 #include "FitPlot.h"
 #include "MainWindow.h"
 #include "MotorDataWindow.h"
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -79,6 +81,7 @@ class TestMotorDataWindow : public QObject {
 private slots:
     void applyChangesTheRecordAsTyping_data();
     void applyChangesTheRecordAsTyping();
+    void runnerParametersLoadAsApplied();
     void badFileChangesNothing();
 };
 
@@ -148,6 +151,31 @@ void TestMotorDataWindow::applyChangesTheRecordAsTyping()
     const motordata::QuantityFit& first = window->fits().front();
     const QPointF p = plotOf(window, first.series.quantity)->currentCurve()->sample(7);
     QCOMPARE(p.y(), motordata::cubicAt(first.fit.coefficients, p.x()));
+}
+
+// The runner's --write-params file, loaded by "Загрузить параметры…", leaves the record as
+// "Применить" on the same stand file does.
+void TestMotorDataWindow::runnerParametersLoadAsApplied()
+{
+    const QString params = dir.filePath(QStringLiteral("fitted.params"));
+    QProcess fit;
+    fit.start(QStringLiteral(VINTOREL_SIM_PATH),
+        {QStringLiteral("fit-motor"), QStringLiteral(VINTOREL_EXAMPLE_STAND),
+            QStringLiteral("--write-params"), params});
+    QVERIFY(fit.waitForFinished(-1));
+    QCOMPARE(fit.exitCode(), 0);
+
+    MainWindow applied;
+    MotorDataWindow* window = openFromToolsMenu(applied);
+    QVERIFY(window);
+    QVERIFY(window->loadStandFile(QStringLiteral(VINTOREL_EXAMPLE_STAND)));
+    window->applyFit();
+
+    MainWindow loaded;
+    const SimState before = snapshot(loaded);
+    QVERIFY(loaded.files->loadParameters(params));
+    QCOMPARE(differingFields(snapshot(applied), snapshot(loaded)), QStringList());
+    QCOMPARE(differingFields(before, snapshot(loaded)).size(), 16);
 }
 
 void TestMotorDataWindow::badFileChangesNothing()

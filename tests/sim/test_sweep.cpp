@@ -20,6 +20,19 @@ struct Result {
 Result runSim(const QStringList& arguments)
 {
     QProcess p;
+    if (arguments.contains(QStringLiteral("--plot"))) {
+        // Under AddressSanitizer: full allocation stacks, so that the leak suppression of Qt's
+        // offscreen platform finds the plugin's name on them (see sanitizers/lsan.supp), and no
+        // list of the suppressions used on standard error.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const auto append = [&environment](const QString& name, const QString& option) {
+            if (environment.contains(name))
+                environment.insert(name, environment.value(name) + option);
+        };
+        append(QStringLiteral("ASAN_OPTIONS"), QStringLiteral(":fast_unwind_on_malloc=0"));
+        append(QStringLiteral("LSAN_OPTIONS"), QStringLiteral(":print_suppressions=0"));
+        p.setProcessEnvironment(environment);
+    }
     p.start(QStringLiteral(VINTOREL_SIM_PATH), arguments);
     if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
         return {};

@@ -117,16 +117,21 @@ void FlightAssessment::afterTick(
     if (s.cableConnected) {
         maxTension = std::max(maxTension, s.cableTension);
         const std::uint64_t cableKept = kept.at(guard::Site::Cable);
-        const bool solved
-            = std::fabs(s.cableHeightDiff) < s.cableLength && s.cableSpan > 0 && cableKept == cableKeptBefore;
+        // The physical cable also has a shape straight above the mast foot.
+        const bool solved = std::fabs(s.cableHeightDiff) < s.cableLength
+            && (s.cableSpan > 0 || s.cableGroundContact) && cableKept == cableKeptBefore;
         cableKeptBefore = cableKept;
         if (!solved) {
             ++outOfDomainTicks;
             raise(Warning::CableOutOfDomain, elapsedMs);
-        } else if (s.cableVertexOffset > 0 && s.cableVertexOffset < s.cableSpan && z - s.cableSag < 0) {
-            // The lowest point lies between the mast and the craft, f below the craft's end.
+        } else if (!s.cableGroundContact && s.cableVertexOffset > 0 && s.cableVertexOffset < s.cableSpan
+            && z - s.cableSag < 0) {
+            // The lowest point lies between the mast and the craft, f below the craft's end (the
+            // physical cable lies on the ground instead).
             raise(Warning::CableBelowGround, elapsedMs);
         }
+        if (s.tetherElectric && s.tetherBrownout)
+            raise(Warning::TetherBrownout, elapsedMs);
     }
     const std::uint64_t keptNow = kept.total();
     if (keptNow != keptBefore) {

@@ -21,8 +21,11 @@
     X(CableBelowGround, "cable-below-ground",                                                                \
         "the hanging cable's lowest point lies under the ground, so its forces overstate the pull")          \
     X(CableOutOfDomain, "cable-out-of-domain",                                                               \
-        "the cable's shape had no solution in some ticks, which kept the last forces")                       \
-    X(GuardKeptValue, "guard-kept-value", "a computation gave no finite value and a guard kept the last one")
+        "the cable's shape had no solution in some ticks, in which it pulled with nothing")                  \
+    X(GuardKeptValue, "guard-kept-value",                                                                    \
+        "a computation gave no finite value and a guard kept the last one")                                  \
+    X(TetherBrownout, "tether-brownout",                                                                     \
+        "the tether could not deliver the motors' power at the craft's minimum voltage")
 
 enum class Warning {
 #define VINTOREL_WARNING_ENUM(name, code, message) name,

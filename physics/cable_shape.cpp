@@ -8,6 +8,7 @@ namespace {
 
 constexpr double kLn2 = 0.6931471805599453;
 constexpr int kMaxIterations = 100; // far above what any input needs; only a bound for termination
+constexpr double kConverged = 4 * std::numeric_limits<double>::epsilon(); // relative step that ends Newton
 
 // ψ(u) = sinh(u) / u − 1 and its derivative, accurate for small u too, where sinh(u) − u cancels.
 // Below u = 1 the Taylor series Σ u^2n / (2n+1)! to n = 9 is exact to rounding.
@@ -28,9 +29,12 @@ void sinhcMinusOne(double u, double& value, double& slope)
         slope = d * u;
         return;
     }
-    const double sh = std::sinh(u);
+    // One exp for both (u ≥ 1 keeps e − 1/e free of cancellation; u stays below 20 here).
+    const double e = std::exp(u);
+    const double sh = 0.5 * (e - 1 / e);
+    const double ch = 0.5 * (e + 1 / e);
     value = sh / u - 1;
-    slope = (u * std::cosh(u) - sh) / (u * u);
+    slope = (u * ch - sh) / (u * u);
 }
 
 // Newton's method on an increasing convex function g: after at most one step from the left of the
@@ -45,11 +49,16 @@ template <typename Fn> double convexNewton(double u, Fn g)
     for (int i = 0; i < kMaxIterations && value != 0; ++i) {
         if (!(slope > 0))
             break;
-        const double next = u - value / slope;
+        const double step = value / slope;
+        const double next = u - step;
         if (!std::isfinite(next) || !(next > 0))
             break;
         if (right && !(next < u))
             break;
+        // A step of a few ulps: with quadratic convergence the error after it is far below one,
+        // and the next steps would only crawl through rounding noise.
+        if (std::fabs(step) <= kConverged * u)
+            return next;
         double nextValue, nextSlope;
         g(next, nextValue, nextSlope);
         if (right && nextValue < 0) {
@@ -90,6 +99,30 @@ void arcDeficit(double z, double a, double& deficit, double& slope)
         = t < 1e300 ? std::log1p(t + std::sqrt(t) * std::sqrt(t + 2)) : kLn2 + std::log(z) - std::log(a);
     deficit = s - a * acoshTerm;
     slope = acoshTerm - 2 * z / s;
+}
+
+// The parameter a at which the two arcs rising z1 and z2 from the ground have hanging lengths
+// √(z² + 2za) that add up to L (for L > z1 + z2). Squaring s1 + s2 = L twice leaves
+// d²p² − B·p + C = 0 in p = 2a, with d = z1 − z2, A = L² − z1² + z2², B = 2Ad + 4L²z2 and
+// C = (L − z1 − z2)(L + z1 − z2)(L − z1 + z2)(L + z1 + z2); its smaller root, then two Newton steps
+// on s1 + s2 − L (concave and rising) to clean up the rounding.
+double liftOffParam(double z1, double z2, double L)
+{
+    const double d = z1 - z2;
+    const double A = L * L - z1 * z1 + z2 * z2;
+    const double B = 2 * A * d + 4 * L * L * z2;
+    const double C = (L - z1 - z2) * (L + z1 - z2) * (L - z1 + z2) * (L + z1 + z2);
+    const double root = std::sqrt(std::max(0.0, B * B - 4 * d * d * C));
+    double a = std::max(0.0, C / (B + root)); // p / 2 = C / (B + √(B² − 4d²C))
+    for (int i = 0; i < 2; ++i) {
+        const double s1 = std::sqrt(z1 * (z1 + 2 * a));
+        const double s2 = std::sqrt(z2 * (z2 + 2 * a));
+        const double slope = (s1 > 0 ? z1 / s1 : 0) + (s2 > 0 ? z2 / s2 : 0);
+        if (!(slope > 0))
+            break;
+        a = std::max(0.0, a - (s1 + s2 - L) / slope);
+    }
+    return a;
 }
 
 bool soundInputs(const CableEnds& e)
@@ -138,8 +171,11 @@ double catenaryRoot(double chord, double span)
         if (rho < 1) {
             u = std::sqrt(6 * rho);
         } else {
+            // sinh(u) ≈ e^u / 2: u = ln(2u) + ln r, a few fixed-point steps from the left of the root.
             u = kLn2 + logRatio;
             u += std::log(u);
+            for (int i = 0; i < 3; ++i)
+                u = std::log(2 * u) + logRatio;
         }
         return convexNewton(u, [rho](double x, double& value, double& slope) {
             sinhcMinusOne(x, value, slope);
@@ -219,9 +255,13 @@ CableShape solveCableOnGround(const CableEnds& e)
         return c;
     }
 
-    // F(a) = L − span − Σ (s − x) rises (and is concave) in a from F(0) = slack < 0. Past hiA the two
-    // hanging lengths alone exceed L (each s > √(2za)), so a root beyond it leaves no cable on the
-    // ground and the free catenary holds.
+    // A cable no longer than the way down to the ground from both ends cannot touch it.
+    if (!(L > z1 + z2))
+        return solveFreeCable(e);
+
+    // F(a) = L − span − Σ (s − x) rises (and is concave) in a from F(0) = slack < 0. Past liftOff,
+    // where the two hanging lengths alone make up L, no cable is left on the ground: a root beyond
+    // it belongs to the free catenary.
     auto F = [&](double a, double& value, double& slope) {
         double d1, g1, d2, g2;
         arcDeficit(z1, a, d1, g1);
@@ -229,19 +269,22 @@ CableShape solveCableOnGround(const CableEnds& e)
         value = (L - e.span) - d1 - d2;
         slope = g1 + g2;
     };
-    const double rootSum = std::sqrt(z1) + std::sqrt(z2);
-    double hi = L * L / (2 * rootSum * rootSum);
+    double hi = liftOffParam(z1, z2, L);
     double fHi, slopeHi;
     F(hi, fHi, slopeHi);
     if (fHi < 0)
         return solveFreeCable(e);
 
     // Safeguarded Newton in the bracket (lo, hi] with F(lo) < 0 ≤ F(hi). The secant of a concave F
-    // lands right of the root, Newton from there left of it, and from the left it climbs monotonically.
+    // lands right of the root, Newton from there left of it, and from the left it climbs
+    // monotonically, quadratically near the root.
     double lo = 0;
     double fLo = slack;
     double a = hi - fHi * (hi - lo) / (fHi - fLo);
-    for (int i = 0; i < kMaxIterations; ++i) {
+    double root = -1;
+    // F sums lengths of the order of L: below a few ulps of those it is rounding noise.
+    const double noise = kConverged * (L + e.span + z1 + z2);
+    for (int i = 0; i < kMaxIterations && root < 0; ++i) {
         if (!(a > lo && a < hi))
             a = lo > 0 ? std::sqrt(lo * hi) : hi / 64;
         double value, slope;
@@ -253,14 +296,21 @@ CableShape solveCableOnGround(const CableEnds& e)
             hi = a;
             fHi = value;
         }
-        if (value == 0 || !(hi - lo > 4 * std::numeric_limits<double>::epsilon() * hi))
-            break;
-        const double next = a - value / slope;
-        if (value < 0 && !(next > a))
-            break; // Newton from the left no longer moves: the root to rounding
-        a = next;
+        const double step = value / slope;
+        if (std::fabs(value) <= noise)
+            root = std::min(std::max(a - step, lo), hi); // one more Newton step ends at the root to rounding
+        else if (value < 0 && std::fabs(step) <= kConverged * a)
+            root = std::min(a - step, hi); // a step of a few ulps from the left: converged
+        else if (value < 0 && !(a - step > a))
+            root = a; // Newton from the left no longer moves: the root to rounding
+        else if (!(hi - lo > kConverged * hi))
+            root = -fLo < fHi ? lo : hi;
+        else
+            a -= step;
     }
-    a = lo > 0 && -fLo < fHi ? lo : hi;
+    if (root < 0)
+        root = lo > 0 && -fLo < fHi ? lo : hi;
+    a = root;
 
     const double s1 = std::sqrt(z1 * (z1 + 2 * a));
     const double s2 = std::sqrt(z2 * (z2 + 2 * a));

@@ -51,6 +51,15 @@ private slots:
         QTest::newRow("cable too short")
             << 30.0 << QStringList {"cableConnected=true", "cableLength=10"}
             << QStringList {"never-left-ground", "cable-out-of-domain"} << false << true << true;
+        // The physical cable lies on the ground instead of hanging under it.
+        QTest::newRow("physical cable")
+            << 60.0 << QStringList {"cableConnected=true", "cableGroundContact=true"} << QStringList {}
+            << true << true << true;
+        // 10 Ω per metre of a 70 m cable cannot carry the motors' power from 400 V.
+        QTest::newRow("tether brown-out") << 30.0
+                                          << QStringList {"cableConnected=true", "cableGroundContact=true",
+                                                 "tetherElectric=true", "tetherResistancePerMetre=10"}
+                                          << QStringList {"tether-brownout"} << true << true << true;
     }
 
     // The energy-based endurance agrees with the record's own energy and clock.

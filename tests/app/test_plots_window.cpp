@@ -24,6 +24,7 @@ class TestPlotsWindow : public QObject {
 private slots:
     void heightCurveAfterAStep();
     void channelBoxesMinutesAndPause();
+    void autoscaleOffKeepsTheValueAxis();
     void valueUnderTheCursor();
     void historyRunsOnAcrossABatteryChange();
 
@@ -129,6 +130,27 @@ void TestPlotsWindow::channelBoxesMinutesAndPause()
     QCOMPARE(height->axisInterval(QwtPlot::xBottom).maxValue(), 2.0);
     plots->ui->pauseBox->click();
     QCOMPARE(height->axisInterval(QwtPlot::xBottom).maxValue(), 4.0);
+}
+
+// Hovering at 1 m, then a climb to 20 m: the value axis stays put while autoscale is off and
+// takes in the climb once it is on again.
+void TestPlotsWindow::autoscaleOffKeepsTheValueAxis()
+{
+    MainWindow w;
+    fly(w, 100);
+    PlotsWindow* plots = openPlots(w);
+    QVERIFY(plots);
+    TimePlot* height = plots->plot(channel("H, м"));
+    plots->ui->autoscaleBox->click();
+    const QwtInterval before = height->axisInterval(QwtPlot::yLeft);
+    QVERIFY(before.maxValue() < 5);
+    w.ui->doubleSpinBox_52->setValue(20);
+    fly(w, 30 * 50);
+    plots->redraw();
+    QCOMPARE(height->axisInterval(QwtPlot::yLeft).maxValue(), before.maxValue());
+    plots->ui->autoscaleBox->click();
+    plots->redraw();
+    QVERIFY(height->axisInterval(QwtPlot::yLeft).maxValue() >= 15);
 }
 
 void TestPlotsWindow::valueUnderTheCursor()

@@ -1,5 +1,7 @@
 #include "RecordingSink.h"
 #include "Scene.h"
+#include "cable_shape.h"
+#include "steps.h"
 
 #include <QtTest>
 
@@ -307,6 +309,53 @@ private slots:
                     if (v.x >= span - 1)
                         QVERIFY(v.z <= craftZ);
         }
+    }
+
+    // With the physical cable the beads follow the solved shape: arcs rising from the touchdown
+    // points and the stretch on the ground between them, or all on the ground when slack.
+    void physicalCableBeadsFollowTheSolvedShape_data()
+    {
+        QTest::addColumn<double>("span");
+        QTest::addColumn<double>("craftZ");
+        QTest::newRow("on the ground, 50 m out") << 50.0 << 10.0;
+        QTest::newRow("slack, 10 m out") << 10.0 << 10.0;
+        QTest::newRow("free, high") << 30.0 << 50.0;
+    }
+    void physicalCableBeadsFollowTheSolvedShape()
+    {
+        QFETCH(double, span);
+        QFETCH(double, craftZ);
+        SimState s = levelAtOrigin();
+        s.cableConnected = true;
+        s.cableGroundContact = true;
+        s.positionX = span;
+        s.positionZ = craftZ;
+        stepCable(s);
+        const CableEnds ends {s.mastHeight, craftZ, span, s.cableLength, s.cableWeightPerMetre};
+        const CableShape shape = solveCableOnGround(ends);
+        const RecordingSink sink = record(s);
+        const int first = craftBatches(16), perBead = 16;
+        const int beads = (int(sink.batches.size()) - first - 1) / perBead;
+        QVERIFY(beads > 100);
+        int onGround = 0;
+        for (int bead = 1; bead < beads - 1; ++bead) {
+            // The first vertex is the centre shifted by ex = 1/12 m along X, the grid's spacing.
+            const auto& v = sink.batches[first + bead * perBead].vertices[0];
+            const double expected = std::max(0.0, cableHeightAt(shape, ends, v.x - 1.0 / 12));
+            QVERIFY2(std::fabs(v.z - expected) < 1e-9,
+                qPrintable(QStringLiteral("bead %1 at %2: %3, expected %4")
+                               .arg(bead)
+                               .arg(v.x)
+                               .arg(v.z)
+                               .arg(expected)));
+            onGround += v.z == 0;
+        }
+        if (shape.regime == CableRegime::GroundContact)
+            QVERIFY(onGround > 12 * shape.groundLength - 2);
+        if (shape.regime == CableRegime::Slack)
+            QCOMPARE(onGround, beads - 2);
+        if (shape.regime == CableRegime::Free)
+            QCOMPARE(onGround, 0);
     }
 
     // n = 12, q = 1, along X: bead centres 1/12 m apart, X semi-axis 1/12 m.

@@ -6,7 +6,8 @@
 //
 //   drive     edits every bound widget in turn with values around its start value, and in between
 //             toggles the cable and stabilization, changes the rate, presses every command button
-//             and starts and stops the loop
+//             and starts and stops the loop, while the flight is recorded to a CSV file that is
+//             closed and begun again every few seconds
 //   load      the cable connected at its full 70 m span, nothing else touched: the worker's rate
 //             while the view draws
 //   --plots   (with load) the plots window open as well, six channels over ten minutes of history
@@ -15,6 +16,7 @@
 #include "MainWindow.h"
 
 #include "Construct3D.h"
+#include "FileCommands.h"
 #include "Physics.h"
 #include "PlotChannels.h"
 #include "PlotsWindow.h"
@@ -34,6 +36,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -257,6 +260,7 @@ public:
         startLoop();
         const std::vector<Parameter>& rows = parameterTable();
         std::size_t next = 0, row = 0;
+        QTemporaryDir recordings; // the recorder's writer thread runs beside the worker
         QTimer driver;
         driver.setTimerType(Qt::PreciseTimer);
         QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -272,6 +276,13 @@ public:
                     w.ui->pushButton_10->click();
                     w.ui->pushButton_5->click();
                     w.ui->pushButton_3->click();
+                });
+            if (next % 300 == 1)
+                act(QStringLiteral("recording"), [&] {
+                    if (w.files->recording())
+                        w.files->stopRecording();
+                    else
+                        w.files->startRecording(recordings.filePath(QStringLiteral("flight.csv")));
                 });
             startLoopEveryNow(next);
         });

@@ -77,13 +77,19 @@ bool FileCommands::startRecording(const QString& path)
         return false;
     }
     const int bar = window->ui->progressBar->value();
-    // The writer thread reports an end by itself; the window handles it in its own thread.
-    const auto ended = [this] {
+    FlightRecorder* r = next.get();
+    // The writer thread reports an end by itself; the window takes it up in its own thread, unless
+    // that recording is over already and another one has begun.
+    const auto ended = [this, r] {
         QMetaObject::invokeMethod(
-            this, [this] { recordingEnded(); }, Qt::QueuedConnection);
+            this,
+            [this, r] {
+                if (recorder.get() == r && r->outcome() != FlightRecorder::Outcome::Recording)
+                    stopRecording();
+            },
+            Qt::QueuedConnection);
     };
     Physics* physics = window->physics;
-    FlightRecorder* r = next.get();
     // The first row and the hook are set under the record's lock, between two ticks.
     window->ui->openGLWidget_2->record().withState([&](SimState& s) {
         r->begin(physics->ticksFlown, physics->simulatedMs, s, bar, ended);
@@ -96,42 +102,46 @@ bool FileCommands::startRecording(const QString& path)
 
 void FileCommands::stopRecording()
 {
-    if (!recorder)
-        return;
-    finishRecording();
-    const FlightRecorder::Outcome outcome = recorder->finish();
-    if (outcome == FlightRecorder::Outcome::WriteFailed)
-        warn(recordTitle,
-            QStringLiteral("Не удалось записать файл «%1»: %2.\nЗапись полёта не сохранена.")
-                .arg(recorder->fileName(), recorder->problem()));
-    recorder.reset();
+    endRecording(false);
 }
 
-void FileCommands::finishRecording()
+void FileCommands::closeRecording()
 {
+    endRecording(true);
+}
+
+void FileCommands::endRecording(bool closing)
+{
+    if (!recorder)
+        return;
     Physics* physics = window->physics;
     window->ui->openGLWidget_2->record().withState([physics](SimState&) { physics->recorder = nullptr; });
-    setRecordingChecked(false);
-}
-
-void FileCommands::recordingEnded()
-{
-    if (!recorder)
-        return;
-    finishRecording();
-    const FlightRecorder::Outcome outcome = recorder->finish();
-    const QString file = recorder->fileName();
-    if (outcome == FlightRecorder::Outcome::DiskTooSlow)
-        warn(recordTitle,
-            QStringLiteral("Запись полёта остановлена на такте %1: диск не успевает за полётом.\n"
-                           "В файле «%2» все такты до этого. Полёт продолжается.")
-                .arg(QString::number(recorder->lastTick()), file));
-    else if (outcome == FlightRecorder::Outcome::WriteFailed)
-        warn(recordTitle,
-            QStringLiteral("Запись полёта остановлена: не удалось записать файл «%1»: %2.\n"
-                           "Файл не сохранён. Полёт продолжается.")
-                .arg(file, recorder->problem()));
+    QString message;
+    switch (recorder->finish()) {
+    case FlightRecorder::Outcome::DiskTooSlow:
+        message = QStringLiteral("Запись полёта остановлена на такте %1: диск не успевает за полётом.\n"
+                                 "В файле «%2» все такты до этого. Полёт продолжается.")
+                      .arg(QString::number(recorder->lastTick()), recorder->fileName());
+        break;
+    case FlightRecorder::Outcome::WriteFailed:
+        message = QStringLiteral("Запись полёта остановлена: не удалось записать файл «%1»: %2.\n"
+                                 "Файл не сохранён. Полёт продолжается.")
+                      .arg(recorder->fileName(), recorder->problem());
+        break;
+    case FlightRecorder::Outcome::Recording:
+    case FlightRecorder::Outcome::Complete:
+        break;
+    }
     recorder.reset();
+    if (closing) {
+        // The window is going: a message box would go with it, so the message goes to the log.
+        if (!message.isEmpty())
+            qWarning("%s", qUtf8Printable(message));
+        return;
+    }
+    setRecordingChecked(false);
+    if (!message.isEmpty())
+        warn(recordTitle, message);
 }
 
 void FileCommands::chooseAndLoad()

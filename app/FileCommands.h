@@ -26,8 +26,11 @@ public:
 
     // Rows from the record as it stands now, then one after every tick.
     bool startRecording(const QString& path);
-    // Writes the rows still queued and keeps the file; waits for the disk. Also on closing.
+    // Writes the rows still queued and keeps the file; waits for the disk. A recording that ended
+    // by itself, or whose file cannot be kept, is reported in a message box.
     void stopRecording();
+    // The same as the window closes, when a problem goes to the log instead.
+    void closeRecording();
     bool recording() const { return recorder != nullptr; }
 
 public slots:
@@ -36,8 +39,7 @@ public slots:
     void recordFlightTriggered(bool on); // the check item's new state
 
 private:
-    void recordingEnded(); // by itself: the disk fell behind or could not be written
-    void finishRecording();
+    void endRecording(bool closing);
     void warn(const QString& title, const QString& text);
     void setRecordingChecked(bool on);
 

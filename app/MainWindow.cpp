@@ -61,7 +61,7 @@ MainWindow::~MainWindow()
     physics->running = false;
     thread->quit();
     thread->wait();
-    files->stopRecording(); // every row is in: the file is complete
+    files->closeRecording(); // every row is in: the file is complete
     delete thread;
     delete physics;
     delete ui;

@@ -14,11 +14,10 @@
 
 namespace {
 
+// nullptr for an input whose window does not exist (yet): it is then no input of this panel.
 QWidget* widgetOf(const QWidget& window, const Parameter& p)
 {
-    QWidget* w = window.findChild<QWidget*>(QLatin1String(p.widget));
-    Q_ASSERT(w);
-    return w;
+    return window.findChild<QWidget*>(QLatin1String(p.widget));
 }
 
 QComboBox* rateBox(const QWidget& window)
@@ -91,8 +90,11 @@ bool widgetRange(QWidget* w, double& lo, double& hi)
 std::vector<SetLine> panelParameterSet(const QWidget& window, const SimState& record)
 {
     std::vector<SetLine> set {{physicsRateName, rateBox(window)->currentText(), 0}};
-    for (const Parameter* p : setOrder())
-        set.push_back({QLatin1String(p->name), valueText(panelValue(window, *p, record), inputKind(*p)), 0});
+    for (const Parameter* p : setOrder()) {
+        if (widgetOf(window, *p))
+            set.push_back(
+                {QLatin1String(p->name), valueText(panelValue(window, *p, record), inputKind(*p)), 0});
+    }
     return set;
 }
 
@@ -114,7 +116,7 @@ bool checkParameterSet(const QWidget& window, const std::vector<SetLine>& set, S
             continue;
         }
         const Parameter* p = findParameter(line.name);
-        if (!p) {
+        if (!p || !widgetOf(window, *p)) {
             refusal.reason = QStringLiteral("«%1» — нет такого поля панели").arg(line.name);
             return false;
         }

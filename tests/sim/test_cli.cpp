@@ -141,6 +141,13 @@ private slots:
         QTest::newRow("ESC response from the limits")
             << QStringList {"--set", "escDutyMax=0.95", "--set", "escResponseMs=100"}
             << QStringList {"escSlewRate"} << QVector<double> {(0.95 - 0.55) * 1000 / 100};
+        // As in the window, a value the box already holds runs no binding.
+        QTest::newRow("ESC response the box holds")
+            << QStringList {"--set", "escDutyMax=0.9", "--set", "escResponseMs=50"}
+            << QStringList {"escSlewRate"} << QVector<double> {8.4};
+        QTest::newRow("cable box already ticked") << QStringList {"--set", "cableConnected=true", "--raw",
+            "positionX=5", "--set", "cableConnected=true"}
+                                                  << QStringList {"positionX"} << QVector<double> {5};
         QTest::newRow("cable moves the craft")
             << QStringList {"--set", "cableConnected=true"}
             << QStringList {"cableConnected", "positionX", "positionY", "positionZ"}

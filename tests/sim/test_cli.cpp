@@ -466,6 +466,8 @@ private slots:
             << QStringList {"--until", "landed"} << "--until \"landed\": expected battery-empty";
         QTest::newRow("report in a missing folder") << QStringList {"--report",
             dir.filePath("no/such/report.json")} << "--report " + dir.filePath("no");
+        QTest::newRow("parameter set in a missing folder") << QStringList {"--write-params",
+            dir.filePath("no/such/set.params")} << "--write-params " + dir.filePath("no");
     }
 
     void badInputStopsBeforeAnyRow()

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -52,7 +53,15 @@ HeatMapPlot::HeatMapPlot(QWidget* parent)
     : QwtPlot(parent)
     , spectrogram(new QwtPlotSpectrogram)
 {
-    setCanvasBackground(QBrush(QColor(150, 150, 150), Qt::BDiagPattern));
+    // Grey hatching on white, opaque in a window as on a file's white page.
+    QPixmap tile(8, 8);
+    tile.fill(Qt::white);
+    {
+        QPainter painter(&tile);
+        painter.setPen(QColor(150, 150, 150));
+        painter.drawLine(0, 7, 7, 0);
+    }
+    setCanvasBackground(QBrush(tile));
     spectrogram->setColorMap(new MarkingColorMap);
     spectrogram->setRenderThreadCount(1);
     spectrogram->attach(this);

@@ -117,9 +117,12 @@ void FlightAssessment::afterTick(
     if (s.cableConnected) {
         maxTension = std::max(maxTension, s.cableTension);
         const std::uint64_t cableKept = kept.at(guard::Site::Cable);
-        // The physical cable also has a shape straight above the mast foot.
-        const bool solved = std::fabs(s.cableHeightDiff) < s.cableLength
-            && (s.cableSpan > 0 || s.cableGroundContact) && cableKept == cableKeptBefore;
+        // The physical cable has a shape wherever the mast top is nearer than the cable's length,
+        // straight above the mast foot too; the free catenary's search needs |h| < L and l > 0.
+        const bool inDomain = s.cableGroundContact
+            ? std::hypot(s.cableSpan, s.cableHeightDiff) < s.cableLength
+            : std::fabs(s.cableHeightDiff) < s.cableLength && s.cableSpan > 0;
+        const bool solved = inDomain && cableKept == cableKeptBefore;
         cableKeptBefore = cableKept;
         if (!solved) {
             ++outOfDomainTicks;

@@ -51,6 +51,9 @@ private slots:
         QTest::newRow("cable too short")
             << 30.0 << QStringList {"cableConnected=true", "cableLength=10"}
             << QStringList {"never-left-ground", "cable-out-of-domain"} << false << true << true;
+        QTest::newRow("physical cable too short")
+            << 30.0 << QStringList {"cableConnected=true", "cableGroundContact=true", "cableLength=10"}
+            << QStringList {"never-left-ground", "cable-out-of-domain"} << false << true << true;
         // The physical cable lies on the ground instead of hanging under it.
         QTest::newRow("physical cable")
             << 60.0 << QStringList {"cableConnected=true", "cableGroundContact=true"} << QStringList {}

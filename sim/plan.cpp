@@ -96,7 +96,9 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         "of the position in m/s, height the metres above the ground (0 resting on it); both in SI always.\n"
         "Bad input: one line on standard error, exit status 2, no CSV.\n"
         "vintorel-sim fit-motor STAND.csv: the motor cubics fitted to thrust-stand data (see its --help).\n"
-        "vintorel-sim sweep --vary NAME=VALUES...: many flights, one report row each (see its --help)."));
+        "vintorel-sim sweep --vary NAME=VALUES...: many flights, one report row each (see its --help).\n"
+        "vintorel-sim envelope --span FROM:TO:STEP --height FROM:TO:STEP: where the tethered craft can hold\n"
+        "station, as CSV and a heat map (see its --help)."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption rate("rate", "Physics rate: 1, 2, 5, 10, 20, 25, 40 or 50 (default 50).", "HZ");

@@ -1,37 +1,20 @@
 #include "CurvesPlotFile.h"
 
+#include "ImageFile.h"
 #include "TimePlot.h"
 
 #include <qwt_legend.h>
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
-#include <qwt_plot_renderer.h>
 #include <qwt_symbol.h>
 
-#include <QFileInfo>
-#include <QImage>
 #include <QPainter>
-#include <QSaveFile>
-#include <QSvgGenerator>
-
-namespace {
-
-void paint(QPainter& painter, QwtPlot& plot, QSize size)
-{
-    QwtPlotRenderer renderer;
-    renderer.setDiscardFlag(QwtPlotRenderer::DiscardBackground, false);
-    renderer.setDiscardFlag(QwtPlotRenderer::DiscardCanvasFrame, true);
-    renderer.render(&plot, &painter, QRectF(QPointF(0, 0), size));
-}
-
-} // namespace
 
 QString writeCurvesPlotFile(const QString& path, const QString& xTitle, const QString& yTitle,
     const std::vector<PlotCurve>& curves, QSize size)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
+    if (!isImageFileName(path))
         return QStringLiteral("%1: the plot is written as .png or .svg").arg(path);
     bool anyPoint = false;
     for (const PlotCurve& c : curves)
@@ -66,28 +49,6 @@ QString writeCurvesPlotFile(const QString& path, const QString& xTitle, const QS
     plot.resize(size);
     plot.replot();
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    if (suffix == QLatin1String("png")) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            paint(painter, plot, size);
-        }
-        if (!image.save(&file, "PNG"))
-            return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    } else {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(yTitle);
-        QPainter painter(&svg);
-        paint(painter, plot, size);
-    }
-    if (!file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    return {};
+    return writeImageFile(path, size, yTitle,
+        [&](QPainter& painter) { renderPlot(painter, plot, QRectF(QPointF(0, 0), QSizeF(size))); });
 }

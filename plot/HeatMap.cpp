@@ -1,9 +1,10 @@
 #include "HeatMap.h"
 
+#include "ImageFile.h"
+
 #include <qwt_color_map.h>
 #include <qwt_matrix_raster_data.h>
 #include <qwt_plot_canvas.h>
-#include <qwt_plot_renderer.h>
 #include <qwt_plot_spectrogram.h>
 #include <qwt_scale_widget.h>
 
@@ -11,7 +12,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -121,17 +121,6 @@ QString writeHeatMapImage(const QString& path, const HeatGrid& grid, QSize size)
     plot.setGrid(grid);
     plot.updateLayout();
 
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        QwtPlotRenderer renderer;
-        renderer.setDiscardFlag(QwtPlotRenderer::DiscardBackground, false);
-        renderer.setDiscardFlag(QwtPlotRenderer::DiscardCanvasFrame, true);
-        renderer.render(&plot, &painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    return {};
+    return writeImageFile(path, size, QString(),
+        [&](QPainter& painter) { renderPlot(painter, plot, QRectF(QPointF(0, 0), QSizeF(size))); });
 }

@@ -139,8 +139,9 @@ int main(int argc, char* argv[])
         std::fputs(qUtf8Printable(reportText(report)), stderr);
     if (!plan.reportPath.isEmpty()) {
         QSaveFile reportFile(plan.reportPath);
-        if (!reportFile.open(QIODevice::WriteOnly)
-            || reportFile.write(QJsonDocument(report.toJson()).toJson()) < 0 || !reportFile.commit())
+        const QByteArray json = QJsonDocument(report.toJson()).toJson();
+        if (!reportFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+            || !writeWhole(reportFile, json.constData(), json.size()) || !reportFile.commit())
             return complain(QStringLiteral("--report %1: cannot write: %2")
                                 .arg(plan.reportPath, reportFile.errorString()),
                 outputFailed);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+class QwtPlot;
+
+// True for the suffixes an image file may have: "png" and "svg", in any case.
+bool isImageFileName(const QString& path);
+
+// Paints `size` pixels with `paint` on white into `path`, a PNG or an SVG image chosen by the file's
+// suffix (`title` names the SVG). The image is encoded in memory and then written whole under a
+// temporary name that is renamed into place, so a full disk never leaves half an image. Returns an
+// empty string or the problem, naming the file.
+QString writeImageFile(
+    const QString& path, QSize size, const QString& title, const std::function<void(QPainter&)>& paint);
+
+// Renders `plot` into `target` with its background and without the canvas frame, as plot files
+// show it.
+void renderPlot(QPainter& painter, QwtPlot& plot, const QRectF& target);

@@ -8,23 +8,27 @@
 #include "fields.h"
 #include "flightcsv.h"
 #include "parameters.h"
+#include "record_compare.h"
+#include "scratch_files.h"
+#include "sim_process.h"
 #include "ui_mainwindow.h"
 
 #include <QAction>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
-#include <csignal>
-#include <cstring>
-#include <sys/resource.h>
 
 using Edits = QList<QPair<QString, QVariant>>; // widget, value, applied in order
 Q_DECLARE_METATYPE(Edits)
 
 namespace {
+
+using testkit::differingFields;
+using testkit::FileSizeLimit;
+using testkit::readAll;
+using testkit::writeAll;
 
 SimState record(MainWindow& w)
 {
@@ -34,18 +38,6 @@ SimState record(MainWindow& w)
 long long ticksFlown(MainWindow& w)
 {
     return w.ui->openGLWidget_2->record().withState([&](SimState&) { return w.physics->ticksFlown; });
-}
-
-// Names of the record's members that differ between a and b, bit for bit.
-QStringList differingFields(const SimState& a, const SimState& b)
-{
-    QStringList names;
-    for (const Field& f : stateFields()) {
-        const double x = f.get(a), y = f.get(b);
-        if (std::memcmp(&x, &y, sizeof x) != 0)
-            names << f.name;
-    }
-    return names;
 }
 
 // What the panel shows: every bound input with its range and whether it is enabled, and the rate.
@@ -126,26 +118,12 @@ QString takeMessage(MainWindow& w)
     return text;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // Runs vintorel-sim; its standard output, or a note of what went wrong.
 QByteArray runSim(const QStringList& arguments)
 {
-    QProcess p;
-    p.start(QStringLiteral(VINTOREL_SIM_PATH), arguments);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return "vintorel-sim failed: " + p.readAllStandardError();
-    return p.readAllStandardOutput();
+    const testkit::SimRun<QByteArray> run
+        = testkit::runSimBytes(QStringLiteral(VINTOREL_SIM_PATH), arguments);
+    return run.status == 0 ? run.out : "vintorel-sim failed: " + run.err.toUtf8();
 }
 
 // Flies the window with its own worker until it has flown at least `ticks` ticks. The GUI thread
@@ -159,23 +137,6 @@ void flyWindow(MainWindow& w, long long ticks)
     }
     w.ui->pushButton->click();
 }
-
-// Files larger than `bytes` cannot be written while it is in force (EFBIG, as on a full disk).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
-
-private:
-    rlimit saved {};
-};
 
 } // namespace
 

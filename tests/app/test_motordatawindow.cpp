@@ -5,35 +5,26 @@
 #include "MotorDataWindow.h"
 #include "fields.h"
 #include "parameters.h"
+#include "record_compare.h"
+#include "scratch_files.h"
+#include "sim_process.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <qwt_plot_curve.h>
 
-#include <cstring>
-
 // The motor-data window through the real main window: opened from the tools menu, fed a stand
 // file, and its "Применить" compared with a user typing the same coefficients.
 
 namespace {
 
-QStringList differingFields(const SimState& a, const SimState& b)
-{
-    QStringList names;
-    for (const Field& f : stateFields()) {
-        const double x = f.get(a), y = f.get(b);
-        if (std::memcmp(&x, &y, sizeof x) != 0)
-            names << f.name;
-    }
-    return names;
-}
+using testkit::differingFields;
 
 SimState snapshot(MainWindow& w)
 {
@@ -72,10 +63,7 @@ class TestMotorDataWindow : public QObject {
 
     QString writeFile(const QString& name, const QByteArray& text)
     {
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
-            qFatal("cannot write %s", qPrintable(f.fileName()));
-        return f.fileName();
+        return testkit::writeFixture(dir.filePath(name), text);
     }
 
 private slots:
@@ -158,12 +146,10 @@ void TestMotorDataWindow::applyChangesTheRecordAsTyping()
 void TestMotorDataWindow::runnerParametersLoadAsApplied()
 {
     const QString params = dir.filePath(QStringLiteral("fitted.params"));
-    QProcess fit;
-    fit.start(QStringLiteral(VINTOREL_SIM_PATH),
+    const testkit::SimRun<QString> fit = testkit::runSimText(QStringLiteral(VINTOREL_SIM_PATH),
         {QStringLiteral("fit-motor"), QStringLiteral(VINTOREL_EXAMPLE_STAND),
             QStringLiteral("--write-params"), params});
-    QVERIFY(fit.waitForFinished(-1));
-    QCOMPARE(fit.exitCode(), 0);
+    QCOMPARE(fit.status, 0);
 
     MainWindow applied;
     MotorDataWindow* window = openFromToolsMenu(applied);

@@ -4,29 +4,20 @@
 #include "flightrecorder.h"
 #include "parameters.h"
 #include "parameterset.h"
+#include "scratch_files.h"
 #include "steps.h"
 #include "telemetry.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using testkit::FileSizeLimit;
+using testkit::readAll;
+using testkit::writeAll;
 
 // The rows the recorder should have written for `states`, as the runner writes them: the battery
 // column starts at the bar given and then follows the charge.
@@ -57,23 +48,6 @@ std::vector<SimState> flightStates(int ticks)
     }
     return out;
 }
-
-// Files larger than `bytes` cannot be written while it is in force (EFBIG, as on a full disk).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
-
-private:
-    rlimit saved {};
-};
 
 } // namespace
 

@@ -1,8 +1,10 @@
 // Runs the real vintorel-sim and reads its CSV back.
+#include "scratch_files.h"
+#include "sim_process.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -11,20 +13,11 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = testkit::SimRun<QString>;
 
 Result runSim(const QStringList& arguments)
 {
-    QProcess p;
-    p.start(QStringLiteral(VINTOREL_SIM_PATH), arguments);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-        QString::fromUtf8(p.readAllStandardError())};
+    return testkit::runSimText(QStringLiteral(VINTOREL_SIM_PATH), arguments);
 }
 
 // The CSV as header → values per row, each cell read back as a double (empty cells as NaN).
@@ -80,11 +73,7 @@ class TestCli : public QObject {
 
     QString writeFile(const QString& name, const QByteArray& text)
     {
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::WriteOnly))
-            return {};
-        f.write(text);
-        return f.fileName();
+        return testkit::writeFixture(dir.filePath(name), text);
     }
 
 private slots:

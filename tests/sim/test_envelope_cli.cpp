@@ -1,26 +1,19 @@
 // Runs the real `vintorel-sim envelope` as a user would.
+#include "sim_process.h"
+
 #include <QImage>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = testkit::SimRun<QString>;
 
 Result runEnvelope(const QStringList& arguments)
 {
-    QProcess p;
-    p.start(QStringLiteral(VINTOREL_SIM_PATH), QStringList {QStringLiteral("envelope")} + arguments);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-        QString::fromUtf8(p.readAllStandardError())};
+    return testkit::runSimText(
+        QStringLiteral(VINTOREL_SIM_PATH), QStringList {QStringLiteral("envelope")} + arguments);
 }
 
 } // namespace

@@ -1,24 +1,18 @@
 // Runs the real vintorel-sim fit-motor, then flies what it wrote.
+#include "scratch_files.h"
+#include "sim_process.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = testkit::SimRun<QString>;
 
 Result runSim(const QStringList& arguments)
 {
-    QProcess p;
-    p.start(QStringLiteral(VINTOREL_SIM_PATH), arguments);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-        QString::fromUtf8(p.readAllStandardError())};
+    return testkit::runSimText(QStringLiteral(VINTOREL_SIM_PATH), arguments);
 }
 
 const char* const coefficientColumns = "liftPoly[0],liftPoly[1],liftPoly[2],liftPoly[3],"
@@ -35,10 +29,7 @@ class TestFitMotor : public QObject {
 
     QString writeFile(const QString& name, const QByteArray& text)
     {
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
-            qFatal("cannot write %s", qPrintable(f.fileName()));
-        return f.fileName();
+        return testkit::writeFixture(dir.filePath(name), text);
     }
 
 private slots:

@@ -1,38 +1,19 @@
 // vintorel-sim --plot, run as a user would: the file it draws, and the inputs it refuses.
+#include "sim_process.h"
+
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = testkit::SimRun<QString>;
 
 Result runSim(const QStringList& arguments)
 {
-    QProcess p;
-    // Under AddressSanitizer: full stacks at each allocation, so that the leak suppression of Qt's
-    // offscreen platform finds the plugin's name on them (see sanitizers/lsan.supp), and no list
-    // of the suppressions used, which would add to the one line of standard error checked here.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const auto append = [&environment](const QString& name, const QString& option) {
-        if (environment.contains(name))
-            environment.insert(name, environment.value(name) + option);
-    };
-    append(QStringLiteral("ASAN_OPTIONS"), QStringLiteral(":fast_unwind_on_malloc=0"));
-    append(QStringLiteral("LSAN_OPTIONS"), QStringLiteral(":print_suppressions=0"));
-    p.setProcessEnvironment(environment);
-    p.start(QStringLiteral(VINTOREL_SIM_PATH), arguments);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-        QString::fromUtf8(p.readAllStandardError())};
+    return testkit::runSimText(QStringLiteral(VINTOREL_SIM_PATH), arguments);
 }
 
 // Pixels of a strongly coloured line (the plots' lines; background, grid, axes and text are grey).

@@ -1,4 +1,7 @@
 // Runs the real `vintorel-sim sweep` as a user would: rows, jobs, shards, errors.
+#include "scratch_files.h"
+#include "sim_process.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,32 +14,11 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
+using Result = testkit::SimRun<QByteArray>;
 
 Result runSim(const QStringList& arguments)
 {
-    QProcess p;
-    if (arguments.contains(QStringLiteral("--plot"))) {
-        // Under AddressSanitizer: full allocation stacks, so that the leak suppression of Qt's
-        // offscreen platform finds the plugin's name on them (see sanitizers/lsan.supp), and no
-        // list of the suppressions used on standard error.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const auto append = [&environment](const QString& name, const QString& option) {
-            if (environment.contains(name))
-                environment.insert(name, environment.value(name) + option);
-        };
-        append(QStringLiteral("ASAN_OPTIONS"), QStringLiteral(":fast_unwind_on_malloc=0"));
-        append(QStringLiteral("LSAN_OPTIONS"), QStringLiteral(":print_suppressions=0"));
-        p.setProcessEnvironment(environment);
-    }
-    p.start(QStringLiteral(VINTOREL_SIM_PATH), arguments);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
+    return testkit::runSimBytes(QStringLiteral(VINTOREL_SIM_PATH), arguments);
 }
 
 Result sweep(const QStringList& arguments)
@@ -72,11 +54,7 @@ class TestSweep : public QObject {
 
     QString writeFile(const QString& name, const QByteArray& text)
     {
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::WriteOnly))
-            return {};
-        f.write(text);
-        return f.fileName();
+        return testkit::writeFixture(dir.filePath(name), text);
     }
 
     // Twelve short cases across two axes, with a rate change, so the cases differ in length.

@@ -88,8 +88,8 @@ QString CaseList::addVary(const QString& text)
         return where + QStringLiteral("--vary and --cases exclude each other");
     const int eq = text.indexOf('=');
     const QString name = eq < 0 ? QString() : text.left(eq).trimmed();
-    const QString spec = text.mid(eq + 1).trimmed();
-    if (name.isEmpty() || spec.isEmpty())
+    const QString valueList = text.mid(eq + 1).trimmed();
+    if (name.isEmpty() || valueList.isEmpty())
         return where + QStringLiteral("expected NAME=FROM:TO:STEP or NAME=V1,V2,…");
     if (!isSettable(name))
         return where + QStringLiteral("unknown name \"%1\"").arg(name);
@@ -98,7 +98,7 @@ QString CaseList::addVary(const QString& text)
 
     // A list of values and ranges: "1,2,5" or "0:12:2" or "0.0001,1:12:1".
     QStringList values;
-    for (const QString& item : spec.split(',')) {
+    for (const QString& item : valueList.split(',')) {
         if (item.trimmed().isEmpty())
             return where + QStringLiteral("an empty value in the list");
         if (!item.contains(':')) {

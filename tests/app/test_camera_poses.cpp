@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 #include "steps.h"
 #include "ui_mainwindow.h"
+#include "view_picture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,25 +16,8 @@
 // where the camera puts it. Without a GL context the test skips on a desk but fails under CI.
 namespace {
 
-// Where a world point lands in an image of the view (origin top left), by the camera members and
-// the view's frustum; nullopt-like (-1, -1) behind the eye.
-QPoint project(const SimState& s, QSize size, double x, double y, double z)
-{
-    x += s.viewShiftX, y += s.viewShiftY, z += s.viewShiftZ;
-    auto rotate = [](double& a, double& b, float degrees) {
-        const double r = double(degrees) * M_PI / 180, c = std::cos(r), sn = std::sin(r);
-        const double a2 = c * a - sn * b, b2 = sn * a + c * b;
-        a = a2, b = b2;
-    };
-    rotate(x, y, s.viewAngleZ); // Rx · Ry · Rz: Z first
-    rotate(z, x, s.viewAngleY);
-    rotate(y, z, s.viewAngleX);
-    if (z >= 0)
-        return QPoint(-1, -1);
-    const double halfHeight = 0.057734967950315554, aspect = double(size.width()) / size.height();
-    const double ndcX = (0.1 * x / -z) / (aspect * halfHeight), ndcY = (0.1 * y / -z) / halfHeight;
-    return QPoint(int((ndcX + 1) / 2 * size.width()), int((1 - ndcY) / 2 * size.height()));
-}
+using testkit::anyNear;
+using testkit::project;
 
 // Body, arms and blades: light greys, which neither sky, ground, mast nor cable show.
 bool craftPixel(QRgb p)
@@ -44,15 +28,6 @@ bool craftPixel(QRgb p)
 bool mastPixel(QRgb p)
 {
     return std::abs(qRed(p) - 131) <= 1 && std::abs(qGreen(p) - 131) <= 1 && std::abs(qBlue(p) - 131) <= 1;
-}
-
-template <class Test> bool anyNear(const QImage& image, QPoint at, int radius, Test test)
-{
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx)
-            if (image.rect().contains(at + QPoint(dx, dy)) && test(image.pixel(at + QPoint(dx, dy))))
-                return true;
-    return false;
 }
 
 template <class Test> int count(const QImage& image, Test test)
@@ -72,12 +47,7 @@ class TestCameraPoses : public QObject {
     MainWindow* w = nullptr;
     Construct3D* view = nullptr;
 
-    QImage frame(const char* name)
-    {
-        const QImage image = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-        image.save(QStringLiteral("%1.png").arg(name)); // beside the test binary, for a look
-        return image;
-    }
+    QImage frame(const char* name) { return testkit::grabFrame(*view, name); }
 
     bool inPicture(QPoint p, QSize size) const { return QRect(QPoint(2, 2), size - QSize(4, 4)).contains(p); }
 

@@ -1,5 +1,6 @@
 #include "Construct3D.h"
 #include "steps.h"
+#include "view_picture.h"
 
 #include <QtTest>
 
@@ -13,24 +14,13 @@
 // context the test skips on a desk but fails under CI.
 namespace {
 
+using testkit::anyNear;
+
 constexpr int viewWidth = 640, viewHeight = 480;
 
-// Where a world point lands in the grabbed image (origin top left), by the
-// same camera and frustum the view sets up.
 QPoint project(const SimState& s, double x, double y, double z)
 {
-    x += s.viewShiftX, y += s.viewShiftY, z += s.viewShiftZ;
-    auto rotate = [](double& a, double& b, float degrees) {
-        const double r = double(degrees) * M_PI / 180, c = std::cos(r), sn = std::sin(r);
-        const double a2 = c * a - sn * b, b2 = sn * a + c * b;
-        a = a2, b = b2;
-    };
-    rotate(x, y, s.viewAngleZ); // Rx · Ry · Rz: Z first
-    rotate(z, x, s.viewAngleY);
-    rotate(y, z, s.viewAngleX);
-    const double halfHeight = 0.057734967950315554, aspect = double(viewWidth) / viewHeight;
-    const double ndcX = (0.1 * x / -z) / (aspect * halfHeight), ndcY = (0.1 * y / -z) / halfHeight;
-    return QPoint(int((ndcX + 1) / 2 * viewWidth), int((1 - ndcY) / 2 * viewHeight));
+    return testkit::project(s, QSize(viewWidth, viewHeight), x, y, z);
 }
 
 bool matches(QRgb pixel, int r, int g, int b)
@@ -52,17 +42,6 @@ QString describe(QRgb p)
                 QStringLiteral("at (%1, %2): %3").arg((at).x()).arg((at).y()).arg(describe(pixel_))));       \
     } while (0)
 
-// Whether some pixel within `radius` of `at` passes `test`: for small
-// shapes that a blade or a line may cross at their very centre.
-template <class Test> bool anyNear(const QImage& image, QPoint at, int radius, Test test)
-{
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx)
-            if (image.rect().contains(at + QPoint(dx, dy)) && test(image.pixel(at + QPoint(dx, dy))))
-                return true;
-    return false;
-}
-
 int channel(float value)
 {
     return int(std::lround(value * 255));
@@ -75,12 +54,7 @@ class TestViewGl : public QObject {
 
     Construct3D* view = nullptr;
 
-    QImage frame(const char* name)
-    {
-        const QImage image = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-        image.save(QStringLiteral("%1.png").arg(name)); // beside the test binary, for a look
-        return image;
-    }
+    QImage frame(const char* name) { return testkit::grabFrame(*view, name); }
 
 private slots:
     void init()

@@ -1,6 +1,7 @@
 #include "envelope.h"
 
 #include "EnvelopeMap.h"
+#include "complaint.h"
 #include "flight.h"
 #include "plan.h"
 #include "station_envelope.h"
@@ -15,13 +16,12 @@
 
 namespace {
 
-constexpr int badInput = 2;
-constexpr int outputFailed = 1;
+using runner::badInput;
+using runner::outputFailed;
 
 int complain(const QString& problem, int status)
 {
-    std::fprintf(stderr, "vintorel-sim envelope: %s\n", qUtf8Printable(problem));
-    return status;
+    return runner::complain("envelope", problem, status);
 }
 
 bool parseSize(const QString& text, QSize& size)

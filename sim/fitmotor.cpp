@@ -1,5 +1,6 @@
 #include "fitmotor.h"
 
+#include "complaint.h"
 #include "motorfit.h"
 #include "parameterset.h"
 
@@ -12,14 +13,13 @@
 
 namespace {
 
-constexpr int badInput = 2;
-constexpr int outputFailed = 1;
+using runner::badInput;
+using runner::outputFailed;
 const char* const command = "fit-motor";
 
 int complain(const QString& problem, int status)
 {
-    std::fprintf(stderr, "vintorel-sim %s: %s\n", command, qUtf8Printable(problem));
-    return status;
+    return runner::complain(command, problem, status);
 }
 
 QString parameterLines(const motordata::QuantityFit& f, const QString& indent)

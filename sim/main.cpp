@@ -1,5 +1,6 @@
 // vintorel-sim: the window's physics without the window, as fast as it computes, CSV on stdout.
 #include "assessedflight.h"
+#include "complaint.h"
 #include "envelope.h"
 #include "fitmotor.h"
 #include "output.h"
@@ -20,13 +21,12 @@
 
 namespace {
 
-constexpr int badInput = 2;
-constexpr int outputFailed = 1;
+using runner::badInput;
+using runner::outputFailed;
 
 int complain(const QString& problem, int status)
 {
-    std::fprintf(stderr, "vintorel-sim: %s\n", qUtf8Printable(problem));
-    return status;
+    return runner::complain("", problem, status);
 }
 
 bool write(const std::string& text)

@@ -2,6 +2,7 @@
 
 #include "assessedflight.h"
 #include "cases.h"
+#include "complaint.h"
 #include "output.h"
 #include "plan.h"
 
@@ -28,9 +29,9 @@
 
 namespace {
 
+using runner::badInput;
+using runner::outputFailed;
 constexpr int succeeded = 0;
-constexpr int outputFailed = 1;
-constexpr int badInput = 2;
 constexpr int someCasesFailed = 3;
 
 // The signal that asked the sweep to stop, 0 while none has. Lock-free, so a handler may set it.
@@ -44,8 +45,7 @@ extern "C" void requestStop(int signal)
 
 int complain(const QString& problem, int status)
 {
-    std::fprintf(stderr, "vintorel-sim sweep: %s\n", qUtf8Printable(problem));
-    return status;
+    return runner::complain("sweep", problem, status);
 }
 
 bool write(std::FILE* out, const std::string& text)

@@ -23,11 +23,11 @@
 #include "invariants.h"
 #include "parameters.h"
 #include "record_probe.h"
+#include "timed_application.h"
 #include "ui_PlotsWindow.h"
 #include "ui_mainwindow.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDial>
@@ -38,7 +38,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -50,55 +49,6 @@
 #include <vector>
 
 namespace {
-
-// Times the delivery of every event in the GUI thread: the longest is the longest the window was
-// unresponsive. Paint events of the view are kept apart as frames.
-class TimedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    QWidget* view = nullptr;
-    qint64 slowestFrameNs = 0;
-    qint64 slowestEventNs = 0;
-    long frames = 0;
-    QString slowestEvent; // event type and receiver class of the slowest delivery
-    QString lastInput;    // the input changed last, to blame slow frames on
-    QString slowestFrameAfter;
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        // The worker's own event loop comes through here too; only the GUI thread is timed.
-        if (QThread::currentThread() != thread())
-            return QApplication::notify(receiver, event);
-        QElapsedTimer t;
-        t.start();
-        const bool paint = receiver == view && event->type() == QEvent::Paint;
-        const bool done = QApplication::notify(receiver, event);
-        const qint64 ns = t.nsecsElapsed();
-        if (paint) {
-            if (ns > slowestFrameNs) {
-                slowestFrameNs = ns;
-                slowestFrameAfter = lastInput;
-            }
-            ++frames;
-        }
-        if (ns > slowestEventNs) {
-            slowestEventNs = ns;
-            slowestEvent = QStringLiteral("type %1 to %2 after %3")
-                               .arg(int(event->type()))
-                               .arg(QLatin1String(receiver->metaObject()->className()), lastInput);
-        }
-        return done;
-    }
-
-    // From now on: the start-up (first show, GL set-up) is not what is measured.
-    void resetTimings()
-    {
-        slowestFrameNs = slowestEventNs = 0;
-        frames = 0;
-        slowestEvent.clear();
-    }
-};
 
 struct Options {
     int seconds = 10;

@@ -1,0 +1,222 @@
+// The Python module `vintorel._core`: the runner's flights, sweeps, envelope and motor fits as
+// calls that return Python objects. The package `vintorel` (__init__.py) wraps them in the
+// documented API; everything here mirrors what the runner does with the same inputs, so results
+// are the runner's, bit for bit.
+#include "assessedflight.h"
+#include "fields.h"
+#include "output.h"
+#include "paneldecimals.h"
+#include "panellabels.h"
+#include "parameters.h"
+#include "plan.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace {
+
+// Problems come back as the runner's one-line messages; Python wants them typed.
+[[noreturn]] void raiseProblem(const QString& problem)
+{
+    const std::string text = problem.toStdString();
+    if (problem.contains(QLatin1String(": unknown name")))
+        throw py::key_error(text);
+    throw py::value_error(text);
+}
+
+py::object toPython(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return py::none();
+    case QJsonValue::Bool:
+        return py::bool_(v.toBool());
+    case QJsonValue::Double:
+        return py::float_(v.toDouble());
+    case QJsonValue::String:
+        return py::str(v.toString().toStdString());
+    case QJsonValue::Array: {
+        py::list list;
+        for (const QJsonValue& e : v.toArray())
+            list.append(toPython(e));
+        return std::move(list);
+    }
+    case QJsonValue::Object: {
+        py::dict dict;
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            dict[py::str(it.key().toStdString())] = toPython(it.value());
+        return std::move(dict);
+    }
+    }
+    return py::none();
+}
+
+// What the Python layer hands over: every value already as the text the runner would read.
+struct FlyRequest {
+    int rate = 50;
+    double seconds = 10;
+    std::vector<std::pair<std::string, std::string>> params; // --set, in order
+    std::vector<std::pair<std::string, std::string>> raw;    // --raw, in order
+    std::vector<std::tuple<double, std::string, std::string>> at;
+    std::vector<std::string> until;
+    long long every = 0;
+    std::vector<std::string> columns; // empty: the default columns
+};
+
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+RunPlan planFor(const FlyRequest& r)
+{
+    RunPlan plan;
+    if (!isOfferedRate(r.rate))
+        throw py::value_error("rate " + std::to_string(r.rate)
+            + ": unknown rate: the rate box offers 1, 2, 5, 10, 20, 25, 40 and 50");
+    plan.rate = r.rate;
+    if (!std::isfinite(r.seconds) || r.seconds < 0)
+        throw py::value_error("seconds: expected a time of 0 or more");
+    plan.seconds = r.seconds;
+    if (r.every < 0)
+        throw py::value_error("every: expected a whole number of 1 or more");
+    plan.every = r.every;
+    for (const auto& [name, text] : r.params)
+        plan.settings.push_back({q(name), q(text), false, QStringLiteral("params")});
+    for (const auto& [name, text] : r.raw)
+        plan.settings.push_back({q(name), q(text), true, QStringLiteral("raw")});
+    for (const auto& [t, name, text] : r.at) {
+        if (!std::isfinite(t) || t < 0)
+            throw py::value_error("at: expected a time of 0 or more");
+        plan.scripted.push_back({t, {q(name), q(text), false, QStringLiteral("at %1").arg(t)}});
+    }
+    std::stable_sort(plan.scripted.begin(), plan.scripted.end(),
+        [](const ScriptedChange& a, const ScriptedChange& b) { return a.atSeconds < b.atSeconds; });
+    for (const std::string& code : r.until) {
+        Warning w;
+        if (!warningFromCode(q(code), w) || !isStopCondition(w))
+            throw py::value_error("until \"" + code + "\": not a stop condition");
+        plan.until.push_back(w);
+    }
+    for (const std::string& c : r.columns)
+        plan.columns << q(c);
+    return plan;
+}
+
+// The flown rows, one growing buffer per column, filled as the runner fills its CSV.
+struct FlownRows {
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> values;
+};
+
+py::tuple fly(const FlyRequest& request)
+{
+    const RunPlan plan = planFor(request);
+    std::vector<Column> columns;
+    {
+        Flight trial;
+        QString problem = trial.start(plan);
+        if (problem.isEmpty())
+            problem = resolveColumns(plan, trial, columns);
+        if (problem.isEmpty())
+            problem = trial.checkScripted();
+        if (!problem.isEmpty())
+            raiseProblem(problem);
+    }
+    FlownRows rows;
+    for (const Column& c : columns)
+        rows.names.push_back(c.header.toStdString());
+    rows.values.resize(columns.size());
+
+    FlightReport report;
+    QString problem;
+    {
+        py::gil_scoped_release unlocked;
+        AssessedFlight assessed;
+        assessed.start(plan);
+        const Flight& flight = assessed.flight();
+        const auto addRow = [&] {
+            const SimState s = flight.state();
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                rows.values[i].push_back(columnValue(columns[i], flight, s, plan.units));
+        };
+        addRow();
+        while (!assessed.finished()) {
+            const long long secondBefore = flight.elapsedMs() / 1000;
+            problem = assessed.step();
+            if (!problem.isEmpty())
+                break;
+            const bool due = plan.every > 0 ? flight.ticks() % plan.every == 0
+                                            : flight.elapsedMs() / 1000 > secondBefore;
+            if (due || assessed.finished())
+                addRow();
+        }
+        report = assessed.report();
+    }
+    if (!problem.isEmpty())
+        raiseProblem(problem);
+
+    py::dict arrays;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        std::vector<double>& v = rows.values[i];
+        py::array_t<double> a(py::ssize_t(v.size()));
+        std::copy(v.begin(), v.end(), a.mutable_data());
+        arrays[py::str(rows.names[i])] = a;
+    }
+    return py::make_tuple(toPython(report.toJson()), arrays, rows.names);
+}
+
+// The panel's inputs, as --list shows them.
+py::list inputs()
+{
+    const SimState start;
+    py::list out;
+    for (const Parameter& p : parameterTable()) {
+        const PanelLabel* l = findPanelLabel(QString::fromLatin1(p.widget));
+        py::dict d;
+        d["name"] = p.name;
+        d["label"] = l ? l->label : "";
+        d["page"] = l ? l->page : "";
+        d["unit"] = l ? l->unit : "";
+        d["minimum"] = p.minimum;
+        d["maximum"] = p.maximum;
+        const Field* f = findField(QString::fromLatin1(p.name));
+        d["start"] = f ? py::object(py::float_(siValue(*f, start) * (l ? l->panelPerSi : 1))) : py::none();
+        d["decimals"] = startDecimals(p);
+        out.append(d);
+    }
+    return out;
+}
+
+} // namespace
+
+PYBIND11_MODULE(_core, m)
+{
+    m.doc() = "The simulation core behind the vintorel package.";
+    py::class_<FlyRequest>(m, "FlyRequest")
+        .def(py::init<>())
+        .def_readwrite("rate", &FlyRequest::rate)
+        .def_readwrite("seconds", &FlyRequest::seconds)
+        .def_readwrite("params", &FlyRequest::params)
+        .def_readwrite("raw", &FlyRequest::raw)
+        .def_readwrite("at", &FlyRequest::at)
+        .def_readwrite("until", &FlyRequest::until)
+        .def_readwrite("every", &FlyRequest::every)
+        .def_readwrite("columns", &FlyRequest::columns);
+    m.def("inputs", &inputs, "The catalogue of inputs.");
+    m.def("fly", &fly, "Flies a request; returns (report, rows, column names).");
+}

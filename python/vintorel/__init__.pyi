@@ -1,0 +1,24 @@
+from typing import Any, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union
+
+import numpy
+
+class Flight:
+    report: Dict[str, Any]
+    rows: Dict[str, numpy.ndarray]
+    columns: List[str]
+    def frame(self) -> Any: ...
+
+class Rows(List[Dict[str, Any]]):
+    def frame(self) -> Any: ...
+
+def inputs() -> List[Dict[str, Any]]: ...
+def fly(
+    params: Optional[Mapping[str, Any]] = ...,
+    seconds: float = ...,
+    rate: int = ...,
+    at: Iterable[Tuple[float, str, Any]] = ...,
+    until: Union[str, Iterable[str]] = ...,
+    every: Optional[int] = ...,
+    columns: Optional[Sequence[str]] = ...,
+    raw: Optional[Mapping[str, Any]] = ...,
+) -> Flight: ...

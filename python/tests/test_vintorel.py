@@ -4,6 +4,7 @@ import csv
 import io
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -107,3 +108,23 @@ def test_frame_has_the_rows():
     assert isinstance(frame, pandas.DataFrame)
     assert list(frame.columns) == ["time", "positionZ"]
     assert numpy.array_equal(frame["positionZ"].to_numpy(), flight.rows["positionZ"])
+
+
+def test_pip_installs_into_a_virtual_environment(tmp_path):
+    env_dir = tmp_path / "env"
+    subprocess.run([sys.executable, "-m", "venv", "--system-site-packages", str(env_dir)], check=True)
+    python = env_dir / "bin" / "python"
+    source = os.path.join(os.environ["VINTOREL_SOURCE"], "python")
+    # pip builds a local folder in place; work on a copy so the checkout stays clean.
+    copy = tmp_path / "python"
+    shutil.copytree(source, copy, ignore=shutil.ignore_patterns("build", "*.egg-info", "__pycache__"))
+    subprocess.run(
+        [str(python), "-m", "pip", "install", "-q", "--no-build-isolation", "--no-index", str(copy)],
+        check=True,
+        env={**os.environ, "PYTHONPATH": ""},
+    )
+    done = subprocess.run(
+        [str(python), "-c", "import vintorel; print(vintorel.fly(seconds=1, every=None).report['ticks'])"],
+        capture_output=True, text=True, check=True, cwd=tmp_path, env={**os.environ, "PYTHONPATH": ""},
+    )
+    assert done.stdout.strip() == "50.0"

@@ -37,9 +37,23 @@ const std::vector<PlotChannel>& plotChannels()
         {"ШИМ тс21",        duty<TS21>, false},
         {"ШИМ тс22",        duty<TS22>, false},
         {"Наклон tk, °",    [](const SimState& s) { return s.tiltAngle * constants::degPerRad; }, false},
+        // The controller's targets, as "H, м:", "ϑ, м/с:" and the dial set them.
+        {"Заданная H, м",    [](const SimState& s) { return s.targetHeight; }, false, "H, м"},
+        {"Заданная ϑX, м/с", [](const SimState& s) { return rate(s) * s.targetSpeed; }, false, "ϑX, м/с"},
+        {"Заданный курс, °", [](const SimState& s) { return s.targetCourseDeg; }, false, "Курс ∠k, °"},
     };
     // clang-format on
     return channels;
+}
+
+int setPointOf(int channel)
+{
+    const std::vector<PlotChannel>& channels = plotChannels();
+    for (std::size_t c = 0; c < channels.size(); ++c)
+        if (channels[c].drawnOver
+            && qstrcmp(channels[c].drawnOver, channels[std::size_t(channel)].title) == 0)
+            return int(c);
+    return -1;
 }
 
 double PlotClock::at(const SimState& s)

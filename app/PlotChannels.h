@@ -13,9 +13,15 @@ struct PlotChannel {
     const char* title; // axis title with the unit, as the window shows it
     double (*value)(const SimState&);
     bool shownAtStart;
+    // A set-point names the channel it commands, by title: it has no plot of its own and is drawn
+    // over that channel's.
+    const char* drawnOver = nullptr;
 };
 
 const std::vector<PlotChannel>& plotChannels();
+
+// The set-point drawn over `channel`, or -1.
+int setPointOf(int channel);
 
 // The time axis of the plots, s: the flight time, continued across a battery change (which sets
 // the flight time back to 0) so the history keeps one rising axis.

@@ -1,10 +1,39 @@
 #include "PlotsWindow.h"
 
+#include "ImageFile.h"
 #include "PlotChannels.h"
 #include "TimePlot.h"
+#include "flightcsv.h"
+#include "parameterset.h"
 #include "ui_PlotsWindow.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QSignalBlocker>
+
+#include <qwt_plot_zoomer.h>
+
+namespace {
+
+struct Span {
+    const char* text;
+    int seconds;
+};
+const Span spans[]
+    = {{"10 с", 10}, {"30 с", 30}, {"1 мин", 60}, {"2 мин", 120}, {"5 мин", 300}, {"10 мин", 600}};
+const int defaultSpan = 3; // "2 мин"
+
+void appendQuoted(std::string& out, const QString& text)
+{
+    out += '"';
+    out += QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")).toStdString();
+    out += '"';
+}
+
+} // namespace
 
 PlotsWindow::PlotsWindow(const PlotHistory& history, QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -12,8 +41,17 @@ PlotsWindow::PlotsWindow(const PlotHistory& history, QWidget* parent)
     , history(history)
 {
     ui->setupUi(this);
+    for (const Span& span : spans)
+        ui->spanBox->addItem(QString::fromUtf8(span.text), span.seconds);
+    ui->spanBox->setCurrentIndex(defaultSpan);
+
     const std::vector<PlotChannel>& channels = plotChannels();
     for (std::size_t c = 0; c < channels.size(); ++c) {
+        if (channels[c].drawnOver) {
+            boxes.push_back(nullptr);
+            plots.push_back(nullptr);
+            continue;
+        }
         const QString title = QString::fromUtf8(channels[c].title);
         auto* box = new QCheckBox(title, ui->channelsBox);
         box->setObjectName(QStringLiteral("channelBox_%1").arg(c));
@@ -23,10 +61,14 @@ PlotsWindow::PlotsWindow(const PlotHistory& history, QWidget* parent)
         auto* plot = new TimePlot(title, QStringLiteral("t, с"), ui->plotsArea);
         plot->setObjectName(QStringLiteral("plot_%1").arg(c));
         plot->setLineColour(TimePlot::colour(int(c)));
-        plot->setMinimumHeight(90);
+        plot->setMinimumHeight(plotMinimumHeight);
+        plot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        plot->setAxisMaxMajor(QwtPlot::yLeft, 5);
+        plot->addStudyTools();
         plot->setVisible(false);
-        ui->plotsLayout->addWidget(plot);
+        ui->plotsLayout->addWidget(plot, 1); // one stretch for all: plots of one height
         plots.push_back(plot);
+        connect(plot, &TimePlot::scalesChosen, this, [this, plot] { takeScalesOf(plot); });
 
         box->setChecked(channels[c].shownAtStart);
         showChannel(int(c), channels[c].shownAtStart);
@@ -39,7 +81,9 @@ PlotsWindow::PlotsWindow(const PlotHistory& history, QWidget* parent)
         if (!paused)
             redraw();
     });
-    connect(ui->minutesBox, qOverload<int>(&QSpinBox::valueChanged), this, [this] { redraw(); });
+    connect(ui->spanBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { redraw(); });
+    connect(ui->followBox, &QCheckBox::toggled, this, &PlotsWindow::follow);
+    connect(ui->saveButton, &QPushButton::clicked, this, &PlotsWindow::chooseAndSave);
 
     refresh.setInterval(refreshMs);
     connect(&refresh, &QTimer::timeout, this, [this] {
@@ -53,20 +97,49 @@ PlotsWindow::~PlotsWindow()
     delete ui;
 }
 
-void PlotsWindow::redraw()
+double PlotsWindow::spanSeconds() const
 {
+    return ui->spanBox->currentData().toDouble();
+}
+
+void PlotsWindow::shownRange(double& from, double& to) const
+{
+    if (!isFollowing) {
+        from = heldFrom;
+        to = heldTo;
+        return;
+    }
     const SampleRing& ring = history.ring();
     // Paused, the plots stay at the moment of the pause, also when a channel is added or the
-    // minutes change.
-    const double to = ui->pauseBox->isChecked() ? pausedAt : ring.empty() ? 0 : ring.newestTime();
-    const double from = to - 60.0 * ui->minutesBox->value();
+    // span changes.
+    to = ui->pauseBox->isChecked() ? pausedAt : ring.empty() ? 0 : ring.newestTime();
+    const double span = spanSeconds();
+    from = to - span;
+    if (from < 0) {
+        from = 0;
+        to = span;
+    }
+}
+
+void PlotsWindow::redraw()
+{
+    double from = 0, to = 0;
+    shownRange(from, to);
+    const SampleRing& ring = history.ring();
+    const std::vector<TimePlot*> shown = shownPlots();
+    for (std::size_t c = 0; c < plots.size(); ++c)
+        if (plots[c] && boxes[c]->isChecked())
+            plots[c]->draw(ring, int(c), from, to, setPointOf(int(c)));
+    TimePlot::alignValueAxes(shown);
+}
+
+std::vector<TimePlot*> PlotsWindow::shownPlots() const
+{
     std::vector<TimePlot*> shown;
     for (std::size_t c = 0; c < plots.size(); ++c)
-        if (boxes[c]->isChecked()) {
-            plots[c]->draw(ring, int(c), from, to);
+        if (plots[c] && boxes[c]->isChecked())
             shown.push_back(plots[c]);
-        }
-    TimePlot::alignValueAxes(shown);
+    return shown;
 }
 
 void PlotsWindow::showEvent(QShowEvent* event)
@@ -92,5 +165,131 @@ void PlotsWindow::showChannel(int channel, bool shown)
 void PlotsWindow::setAutoscale(bool on)
 {
     for (TimePlot* plot : plots)
-        plot->setAutoscale(on);
+        if (plot)
+            plot->setAutoscale(on);
+}
+
+void PlotsWindow::follow(bool on)
+{
+    if (!on) {
+        // Unticked by hand: hold the time shown now.
+        shownRange(heldFrom, heldTo);
+        isFollowing = false;
+        return;
+    }
+    isFollowing = true;
+    for (TimePlot* plot : plots)
+        if (plot)
+            plot->releaseScales();
+    redraw();
+}
+
+void PlotsWindow::takeScalesOf(const TimePlot* chosen)
+{
+    // The time axis the user chose in one plot is every plot's, so the column stays lined up.
+    const QwtInterval time = chosen->axisInterval(QwtPlot::xBottom);
+    heldFrom = time.minValue();
+    heldTo = time.maxValue();
+    isFollowing = false;
+    {
+        const QSignalBlocker quiet(ui->followBox);
+        ui->followBox->setChecked(false);
+    }
+    redraw();
+}
+
+void PlotsWindow::chooseAndSave()
+{
+    QFileDialog dialog(this, QStringLiteral("Сохранить графики"), directory,
+        QStringLiteral("PNG (*.png);;SVG (*.svg);;CSV — показанные отсчёты (*.csv)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter.section(QLatin1String("*."), 1).section(QLatin1Char(')'), 0, 0));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    directory = QFileInfo(path).absolutePath();
+    const QString problem = save(path);
+    if (!problem.isEmpty()) {
+        auto* box = new QMessageBox(
+            QMessageBox::Warning, QStringLiteral("Сохранить графики"), problem, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+}
+
+QString PlotsWindow::save(const QString& path) const
+{
+    if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
+        return saveCsv(path);
+    if (!isImageFileName(path))
+        return QStringLiteral("Файл «%1» не сохранён: графики сохраняются в PNG, SVG или CSV.").arg(path);
+    const std::vector<TimePlot*> shown = shownPlots();
+    if (shown.empty())
+        return QStringLiteral("Нет графиков: отметьте хотя бы один канал.");
+    // Each plot as large as the window shows it, one above the other.
+    const int width = std::max(ui->plotsArea->width(), 600);
+    std::vector<int> heights;
+    int height = 0;
+    for (TimePlot* plot : shown) {
+        heights.push_back(std::max(plot->height(), plotMinimumHeight));
+        height += heights.back();
+    }
+    QString reason;
+    const ImageProblem problem = saveImageFile(
+        path, QSize(width, height), windowTitle(),
+        [&](QPainter& painter) {
+            int y = 0;
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                renderPlot(painter, *shown[i], QRectF(0, y, width, heights[i]));
+                y += heights[i];
+            }
+        },
+        reason);
+    switch (problem) {
+    case ImageProblem::None:
+        return {};
+    case ImageProblem::NotEncoded:
+        return QStringLiteral("Не удалось сохранить «%1»: изображение не кодируется.").arg(path);
+    case ImageProblem::NotWritten:
+        break;
+    }
+    return QStringLiteral("Не удалось сохранить «%1»: %2.").arg(path, reason);
+}
+
+QString PlotsWindow::saveCsv(const QString& path) const
+{
+    // The shown channels, each followed by its set-point, at every sample of the shown time.
+    const std::vector<PlotChannel>& channels = plotChannels();
+    std::vector<int> columns;
+    for (std::size_t c = 0; c < plots.size(); ++c)
+        if (plots[c] && boxes[c]->isChecked()) {
+            columns.push_back(int(c));
+            if (setPointOf(int(c)) >= 0)
+                columns.push_back(setPointOf(int(c)));
+        }
+    std::string text = "\"t, с\"";
+    for (int c : columns) {
+        text += ',';
+        appendQuoted(text, QString::fromUtf8(channels[std::size_t(c)].title));
+    }
+    text += '\n';
+    double from = 0, to = 0;
+    shownRange(from, to);
+    const SampleRing& ring = history.ring();
+    for (std::size_t i = ring.firstAtOrAfter(from); i < ring.size() && ring.time(i) <= to; ++i) {
+        appendNumber(text, ring.time(i));
+        for (int c : columns) {
+            text += ',';
+            appendNumber(text, ring.value(c, i));
+        }
+        text += '\n';
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || !writeWhole(file, text.data(), qint64(text.size())) || !file.commit())
+        return QStringLiteral("Не удалось сохранить «%1»: %2.").arg(path, file.errorString());
+    return {};
 }

@@ -21,6 +21,21 @@ bool isImageFileName(const QString& path)
 QString writeImageFile(
     const QString& path, QSize size, const QString& title, const std::function<void(QPainter&)>& paint)
 {
+    QString reason;
+    switch (saveImageFile(path, size, title, paint, reason)) {
+    case ImageProblem::None:
+        return {};
+    case ImageProblem::NotEncoded:
+        return QStringLiteral("cannot write %1: the image could not be encoded").arg(path);
+    case ImageProblem::NotWritten:
+        break;
+    }
+    return QStringLiteral("cannot write %1: %2").arg(path, reason);
+}
+
+ImageProblem saveImageFile(const QString& path, QSize size, const QString& title,
+    const std::function<void(QPainter&)>& paint, QString& reason)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -40,14 +55,16 @@ QString writeImageFile(
             paint(painter);
         }
         if (!image.save(&buffer, "PNG"))
-            return QStringLiteral("cannot write %1: the image could not be encoded").arg(path);
+            return ImageProblem::NotEncoded;
     }
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        || !writeWhole(file, bytes.constData(), bytes.size()) || !file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    return {};
+        || !writeWhole(file, bytes.constData(), bytes.size()) || !file.commit()) {
+        reason = file.errorString();
+        return ImageProblem::NotWritten;
+    }
+    return ImageProblem::None;
 }
 
 void renderPlot(QPainter& painter, QwtPlot& plot, const QRectF& target)

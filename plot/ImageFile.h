@@ -19,6 +19,12 @@ bool isImageFileName(const QString& path);
 QString writeImageFile(
     const QString& path, QSize size, const QString& title, const std::function<void(QPainter&)>& paint);
 
+// The same for a caller that words its own message: `reason` gets the system's reason when the
+// file could not be written.
+enum class ImageProblem { None, NotEncoded, NotWritten };
+ImageProblem saveImageFile(const QString& path, QSize size, const QString& title,
+    const std::function<void(QPainter&)>& paint, QString& reason);
+
 // Renders `plot` into `target` with its background and without the canvas frame, as plot files
 // show it.
 void renderPlot(QPainter& painter, QwtPlot& plot, const QRectF& target);

@@ -6,9 +6,16 @@
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
+#include <qwt_plot_magnifier.h>
+#include <qwt_plot_panner.h>
 #include <qwt_plot_picker.h>
+#include <qwt_plot_zoomer.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
+
+#include <QWheelEvent>
+
+#include <functional>
 
 namespace {
 
@@ -38,11 +45,44 @@ private:
     const TimePlot& plot;
 };
 
+// Ctrl + wheel zooms the time axis; the event is taken, so the column the plot sits in does not
+// scroll as well. The plain wheel is left to the column.
+class TimeMagnifier : public QwtPlotMagnifier {
+public:
+    TimeMagnifier(QWidget* canvas, std::function<void()> rescaled)
+        : QwtPlotMagnifier(canvas)
+        , rescaled(std::move(rescaled))
+    {
+        setAxisEnabled(QwtPlot::yLeft, false);
+        setMouseButton(Qt::NoButton);
+        setWheelModifiers(Qt::ControlModifier);
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        const bool zoomWheel = event->type() == QEvent::Wheel
+            && (static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier);
+        const bool handled = QwtPlotMagnifier::eventFilter(object, event);
+        return handled || zoomWheel;
+    }
+
+protected:
+    void rescale(double factor) override
+    {
+        QwtPlotMagnifier::rescale(factor);
+        rescaled();
+    }
+
+private:
+    std::function<void()> rescaled;
+};
+
 } // namespace
 
 TimePlot::TimePlot(const QString& title, const QString& timeTitle, QWidget* parent)
     : QwtPlot(parent)
     , line(new QwtPlotCurve(title))
+    , setPointLine(new QwtPlotCurve(title))
 {
     setCanvasBackground(Qt::white);
     QwtText heading(title);
@@ -66,20 +106,66 @@ TimePlot::TimePlot(const QString& title, const QString& timeTitle, QWidget* pare
     line->setPen(colour(0), 1.5);
     line->setRenderHint(QwtPlotItem::RenderAntialiased, false);
     line->attach(this);
+    setPointLine->setPen(QColor(60, 60, 60), 1.2, Qt::DashLine);
+    setPointLine->setRenderHint(QwtPlotItem::RenderAntialiased, false);
+    setPointLine->setVisible(false);
+    setPointLine->attach(this);
 
     cursor = new ValuePicker(*this, canvas());
 }
 
-void TimePlot::draw(const SampleRing& ring, int channel, double from, double to)
+void TimePlot::draw(const SampleRing& ring, int channel, double from, double to, int setPointChannel)
 {
     source = &ring;
     sourceChannel = channel;
     const int columns = std::max(canvas()->width(), 1);
     line->setSamples(columnEnvelope(ring, channel, from, to, columns));
+    setPointLine->setVisible(setPointChannel >= 0);
+    setPointLine->setSamples(
+        setPointChannel >= 0 ? columnEnvelope(ring, setPointChannel, from, to, columns) : QVector<QPointF>());
     setAxisScale(QwtPlot::xBottom, from, to);
-    if (autoscaleOn)
+    if (autoscaleOn && !valueHeld)
         setAxisAutoScale(QwtPlot::yLeft, true);
     replot();
+    // A zoom's right click steps back to the scales drawn last, as long as the user has not taken
+    // them over.
+    if (zoom && !valueHeld)
+        zoom->setZoomBase(false);
+}
+
+void TimePlot::addStudyTools()
+{
+    if (zoom)
+        return;
+    zoom = new QwtPlotZoomer(canvas(), false);
+    zoom->setTrackerMode(QwtPicker::AlwaysOff);
+    zoom->setRubberBandPen(QPen(QColor(40, 40, 40), 1, Qt::DashLine));
+    connect(zoom, &QwtPlotZoomer::zoomed, this, [this] { chosen(true); });
+    for (const auto& drag : {std::make_pair(Qt::MiddleButton, Qt::NoModifier),
+             std::make_pair(Qt::LeftButton, Qt::ShiftModifier)}) {
+        auto* pan = new QwtPlotPanner(canvas());
+        pan->setMouseButton(drag.first, drag.second);
+        connect(pan, &QwtPlotPanner::panned, this, [this] { chosen(true); });
+    }
+    new TimeMagnifier(canvas(), [this] { chosen(false); });
+}
+
+void TimePlot::chosen(bool valueAxisToo)
+{
+    if (valueAxisToo) {
+        // Fix the value axis where the tool left it (a pan leaves it autoscaling otherwise).
+        const QwtInterval shown = axisInterval(QwtPlot::yLeft);
+        setAxisScale(QwtPlot::yLeft, shown.minValue(), shown.maxValue());
+        valueHeld = true;
+    }
+    emit scalesChosen();
+}
+
+void TimePlot::releaseScales()
+{
+    valueHeld = false;
+    if (autoscaleOn)
+        setAxisAutoScale(QwtPlot::yLeft, true);
 }
 
 void TimePlot::setLineColour(const QColor& colour)
@@ -102,9 +188,9 @@ bool TimePlot::valueAt(double t, double& time, double& value) const
 void TimePlot::setAutoscale(bool on)
 {
     autoscaleOn = on;
-    if (on) {
+    if (on && !valueHeld) {
         setAxisAutoScale(QwtPlot::yLeft, true);
-    } else {
+    } else if (!on) {
         // Freeze the scale the plot shows now.
         const QwtInterval shown = axisInterval(QwtPlot::yLeft);
         setAxisScale(QwtPlot::yLeft, shown.minValue(), shown.maxValue());

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QSpinBox>
 #include <QWindow>
@@ -107,8 +108,9 @@ void BM_PlotsWindowSixChannels(benchmark::State& state)
 {
     PlotsWindow window(tenMinutesOfHistory());
     for (int c = 0; c < int(plotChannels().size()); ++c)
-        window.channelBox(c)->setChecked(c < 6);
-    window.ui->minutesBox->setValue(10);
+        if (window.channelBox(c))
+            window.channelBox(c)->setChecked(c < 6);
+    window.ui->spanBox->setCurrentIndex(window.ui->spanBox->findData(600));
     window.resize(1000, 720);
     showExposed(window);
     PaintCounter counter;

@@ -9,7 +9,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <qwt_plot_curve.h>
@@ -27,6 +31,10 @@ private slots:
     void autoscaleOffKeepsTheValueAxis();
     void valueUnderTheCursor();
     void historyRunsOnAcrossABatteryChange();
+    void zoomHoldsTheAxesAndFollowRestoresThem();
+    void everyChannelReadableAndOfOneHeight();
+    void setPointDrawnOverTheValueItCommands();
+    void savedImagesAndSamples();
 
 private:
     static void fly(MainWindow& w, int ticks)
@@ -44,6 +52,12 @@ private:
             if (QByteArray(channels[c].title) == title)
                 return int(c);
         qFatal("no channel %s", title);
+    }
+
+    static void setSpan(PlotsWindow* plots, int seconds)
+    {
+        plots->ui->spanBox->setCurrentIndex(plots->ui->spanBox->findData(seconds));
+        QCOMPARE(plots->spanSeconds(), double(seconds));
     }
 
     static PlotsWindow* openPlots(MainWindow& w)
@@ -73,7 +87,7 @@ static QVector<int> curveRows(TimePlot* plot)
 }
 
 // 5 s holding 1 m, then the height box set to 6 m: the curve starts low on the canvas and ends
-// high, and it covers the flown part of the two minutes shown.
+// high, and it covers the flown part of the two minutes shown, which start at 0.
 void TestPlotsWindow::heightCurveAfterAStep()
 {
     MainWindow w;
@@ -95,11 +109,16 @@ void TestPlotsWindow::heightCurveAfterAStep()
             last = x;
         }
     QVERIFY2(first >= 0, "no curve on the canvas");
-    // 30 s of flight at the right end of 120 s.
-    QVERIFY2(std::abs(first - wide * 3 / 4) <= wide / 20, qPrintable(QString::number(first)));
-    QVERIFY2(last >= wide - wide / 50, qPrintable(QString::number(last)));
-    QVERIFY2(rows[first] > h * 3 / 4, qPrintable(QString::number(rows[first])));
-    QVERIFY2(rows[last] < h / 4, qPrintable(QString::number(rows[last])));
+    // 30 s of flight at the left end of 0 … 120 s.
+    QCOMPARE(height->axisInterval(QwtPlot::xBottom).minValue(), 0.0);
+    QVERIFY2(first <= wide / 50, qPrintable(QString::number(first)));
+    QVERIFY2(std::abs(last - wide / 4) <= wide / 20, qPrintable(QString::number(last)));
+    // At 1 m at the start and at 6 m at the end, on the plot's own value axis.
+    const QwtScaleMap values = height->canvasMap(QwtPlot::yLeft);
+    QVERIFY2(rows[first] > h / 2 && std::abs(rows[first] - values.transform(1.0)) <= 3,
+        qPrintable(QString::number(rows[first])));
+    QVERIFY2(rows[last] < h / 2 && std::abs(rows[last] - values.transform(6.0)) <= 3,
+        qPrintable(QString::number(rows[last])));
 }
 
 void TestPlotsWindow::channelBoxesMinutesAndPause()
@@ -115,21 +134,27 @@ void TestPlotsWindow::channelBoxesMinutesAndPause()
     plots->channelBox(tension)->click();
     QVERIFY(!plots->plot(tension)->isVisible());
 
+    // Shorter than the span, the flight is shown from 0; longer, its last span.
     TimePlot* height = plots->plot(channel("H, м"));
-    plots->ui->minutesBox->setValue(1);
+    setSpan(plots, 10);
     QwtInterval shown = height->axisInterval(QwtPlot::xBottom);
-    QCOMPARE(shown.maxValue(), 2.0); // 100 ticks of 20 ms
-    QCOMPARE(shown.width(), 60.0);
+    QCOMPARE(shown.minValue(), 0.0);
+    QCOMPARE(shown.maxValue(), 10.0);
+    fly(w, 600); // 14 s in all, at 20 ms a tick
+    plots->redraw();
+    shown = height->axisInterval(QwtPlot::xBottom);
+    QCOMPARE(shown.maxValue(), 14.0);
+    QCOMPARE(shown.width(), 10.0);
 
     plots->ui->pauseBox->click();
     fly(w, 100);
     QTest::qWait(3 * PlotsWindow::refreshMs);
-    QCOMPARE(height->axisInterval(QwtPlot::xBottom).maxValue(), 2.0);
+    QCOMPARE(height->axisInterval(QwtPlot::xBottom).maxValue(), 14.0);
     plots->channelBox(tension)->click(); // a channel added while paused shows the same moment
-    QCOMPARE(plots->plot(tension)->axisInterval(QwtPlot::xBottom).maxValue(), 2.0);
-    QCOMPARE(height->axisInterval(QwtPlot::xBottom).maxValue(), 2.0);
+    QCOMPARE(plots->plot(tension)->axisInterval(QwtPlot::xBottom).maxValue(), 14.0);
+    QCOMPARE(height->axisInterval(QwtPlot::xBottom).maxValue(), 14.0);
     plots->ui->pauseBox->click();
-    QCOMPARE(height->axisInterval(QwtPlot::xBottom).maxValue(), 4.0);
+    QCOMPARE(height->axisInterval(QwtPlot::xBottom).maxValue(), 16.0);
 }
 
 // Hovering at 1 m, then a climb to 20 m: the value axis stays put while autoscale is off and
@@ -188,6 +213,165 @@ void TestPlotsWindow::historyRunsOnAcrossABatteryChange()
     const SampleRing& ring = w.plotHistory().ring();
     QCOMPARE(int(ring.size()), 200);
     QCOMPARE(ring.newestTime(), 4.0);
+}
+
+// A rubber band drawn over one plot: its axes take the rectangle, every plot's time axis the same,
+// and the flight no longer moves them; "Следить за полётом" brings the last span back.
+void TestPlotsWindow::zoomHoldsTheAxesAndFollowRestoresThem()
+{
+    MainWindow w;
+    fly(w, 20 * 50);
+    PlotsWindow* plots = openPlots(w);
+    QVERIFY(plots);
+    setSpan(plots, 30);
+    TimePlot* height = plots->plot(channel("H, м"));
+    TimePlot* power = plots->plot(channel("Мощность, Вт"));
+    const QwtScaleMap x = height->canvasMap(QwtPlot::xBottom);
+    const QwtScaleMap y = height->canvasMap(QwtPlot::yLeft);
+    const QwtInterval valuesBefore = height->axisInterval(QwtPlot::yLeft);
+
+    // From 5 s to 10 s, over the middle half of the value axis.
+    QWidget* canvas = height->canvas();
+    const QPoint a(int(x.transform(5.0)), canvas->height() / 4),
+        b(int(x.transform(10.0)), canvas->height() * 3 / 4);
+    auto send = [canvas](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, canvas->mapToGlobal(at),
+            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &e);
+    };
+    send(QEvent::MouseButtonPress, a, Qt::LeftButton);
+    send(QEvent::MouseMove, (a + b) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, b, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, b, Qt::NoButton);
+
+    QVERIFY(!plots->following());
+    QVERIFY(!plots->ui->followBox->isChecked());
+    for (TimePlot* plot : {height, power}) {
+        const QwtInterval time = plot->axisInterval(QwtPlot::xBottom);
+        QVERIFY2(std::abs(time.minValue() - 5.0) < 0.2 && std::abs(time.maxValue() - 10.0) < 0.2,
+            qPrintable(QStringLiteral("%1 … %2").arg(time.minValue()).arg(time.maxValue())));
+    }
+    const QwtInterval values = height->axisInterval(QwtPlot::yLeft);
+    QVERIFY(height->valueAxisHeld());
+    QVERIFY(std::abs(values.minValue() - y.invTransform(b.y())) < 0.05 * valuesBefore.width());
+    QVERIFY(std::abs(values.maxValue() - y.invTransform(a.y())) < 0.05 * valuesBefore.width());
+
+    // The flight goes on; the chosen axes stay.
+    fly(w, 100);
+    plots->redraw();
+    QCOMPARE(
+        height->axisInterval(QwtPlot::xBottom).maxValue(), power->axisInterval(QwtPlot::xBottom).maxValue());
+    QVERIFY(std::abs(height->axisInterval(QwtPlot::xBottom).maxValue() - 10.0) < 0.2);
+    QCOMPARE(height->axisInterval(QwtPlot::yLeft).maxValue(), values.maxValue());
+
+    plots->ui->followBox->click();
+    QVERIFY(plots->following());
+    QVERIFY(!height->valueAxisHeld());
+    QCOMPARE(height->axisInterval(QwtPlot::xBottom).minValue(), 0.0);
+    QCOMPARE(height->axisInterval(QwtPlot::xBottom).maxValue(), 30.0);
+    fly(w, 15 * 50); // 37 s
+    plots->redraw();
+    QCOMPARE(height->axisInterval(QwtPlot::xBottom).maxValue(), 37.0);
+}
+
+// Every channel ticked in a window of ordinary size: the plots keep their minimum height in a
+// column that scrolls, all of one height.
+void TestPlotsWindow::everyChannelReadableAndOfOneHeight()
+{
+    MainWindow w;
+    fly(w, 100);
+    PlotsWindow* plots = openPlots(w);
+    QVERIFY(plots);
+    plots->resize(1000, 720);
+    int shown = 0;
+    for (int c = 0; c < int(plotChannels().size()); ++c)
+        if (plots->channelBox(c)) {
+            plots->channelBox(c)->setChecked(true);
+            ++shown;
+        }
+    QVERIFY(shown >= 17);
+    QApplication::processEvents();
+    int height = -1;
+    for (int c = 0; c < int(plotChannels().size()); ++c)
+        if (TimePlot* plot = plots->plot(c)) {
+            QVERIFY(plot->height() >= PlotsWindow::plotMinimumHeight);
+            if (height < 0)
+                height = plot->height();
+            QCOMPARE(plot->height(), height);
+        }
+    QVERIFY(plots->ui->plotsScroll->verticalScrollBar()->maximum() > 0);
+}
+
+// The height box set to 6 m: the dashed set-point line over "H, м" stands at 6 m, and nothing but
+// the commanded channels carries one.
+void TestPlotsWindow::setPointDrawnOverTheValueItCommands()
+{
+    MainWindow w;
+    w.ui->doubleSpinBox_52->setValue(6);
+    w.ui->doubleSpinBox_53->setValue(0.5);
+    fly(w, 200);
+    PlotsWindow* plots = openPlots(w);
+    QVERIFY(plots);
+    const struct {
+        const char* channel;
+        double setPoint; // -1: none
+    } cases[] = {{"H, м", 6}, {"ϑX, м/с", 0.5}, {"Курс ∠k, °", 0}, {"Мощность, Вт", -1}};
+    for (const auto& c : cases) {
+        TimePlot* plot = plots->plot(channel(c.channel));
+        plots->channelBox(channel(c.channel))->setChecked(true);
+        plots->redraw();
+        QwtPlotCurve* line = plot->setPointCurve();
+        QCOMPARE(line->isVisible(), c.setPoint >= 0);
+        if (c.setPoint < 0)
+            continue;
+        QVERIFY(line->dataSize() > 0);
+        for (std::size_t i = 0; i < line->dataSize(); ++i)
+            QVERIFY2(std::abs(line->sample(i).y() - c.setPoint) < 1e-9, c.channel);
+    }
+}
+
+// PNG and SVG of the shown plots, the shown samples as CSV, and a refused suffix.
+void TestPlotsWindow::savedImagesAndSamples()
+{
+    MainWindow w;
+    w.ui->doubleSpinBox_52->setValue(3);
+    fly(w, 15 * 50);
+    PlotsWindow* plots = openPlots(w);
+    QVERIFY(plots);
+    setSpan(plots, 10);
+    plots->redraw();
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("plots.png"));
+    QVERIFY2(plots->save(png).isEmpty(), qPrintable(plots->save(png)));
+    const QImage image(png);
+    QVERIFY(!image.isNull());
+    QVERIFY(image.height() >= 2 * PlotsWindow::plotMinimumHeight); // "H, м" and "Мощность, Вт"
+
+    const QString svg = dir.filePath(QStringLiteral("plots.svg"));
+    QVERIFY(plots->save(svg).isEmpty());
+    QFile svgFile(svg);
+    QVERIFY(svgFile.open(QIODevice::ReadOnly));
+    QVERIFY(svgFile.readAll().contains("<svg"));
+
+    // 5 … 15 s at 20 ms: 501 samples; height and its set-point, then power.
+    const QString csv = dir.filePath(QStringLiteral("plots.csv"));
+    QVERIFY(plots->save(csv).isEmpty());
+    QFile csvFile(csv);
+    QVERIFY(csvFile.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines
+        = QString::fromUtf8(csvFile.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.first(), QStringLiteral("\"t, с\",\"H, м\",\"Заданная H, м\",\"Мощность, Вт\""));
+    QCOMPARE(lines.size(), 1 + 501);
+    QCOMPARE(lines[1].section(QLatin1Char(','), 0, 0), QStringLiteral("5"));
+    QCOMPARE(lines.last().section(QLatin1Char(','), 0, 0), QStringLiteral("15"));
+    QCOMPARE(lines.last().section(QLatin1Char(','), 2, 2), QStringLiteral("3"));
+    const SampleRing& ring = w.plotHistory().ring();
+    QCOMPARE(lines.last().section(QLatin1Char(','), 1, 1).toDouble(),
+        ring.value(channel("H, м"), ring.size() - 1));
+
+    const QString text = dir.filePath(QStringLiteral("plots.txt"));
+    QVERIFY(!plots->save(text).isEmpty());
+    QVERIFY(!QFileInfo::exists(text));
 }
 
 QTEST_MAIN(TestPlotsWindow)

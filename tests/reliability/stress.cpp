@@ -290,8 +290,9 @@ public:
             w.plotsAction()->trigger();
             PlotsWindow* plots = w.plotsWindow();
             for (int c = 0; c < int(plotChannels().size()); ++c)
-                plots->channelBox(c)->setChecked(c < 6);
-            plots->ui->minutesBox->setValue(10);
+                if (plots->channelBox(c))
+                    plots->channelBox(c)->setChecked(c < 6);
+            plots->ui->spanBox->setCurrentIndex(plots->ui->spanBox->findData(600));
         });
         if (!QTest::qWaitForWindowExposed(w.plotsWindow()))
             std::printf("plots: the window was not exposed\n");

@@ -1,6 +1,7 @@
 #include "MotorDataWindow.h"
 
 #include "SharedRecord.h"
+#include "motor_model.h"
 #include "parameters.h"
 #include "parameterset.h"
 #include "ui_MotorDataWindow.h"
@@ -52,7 +53,7 @@ QVector<QPointF> sampled(const Cubic& k, double from, double to)
     line.reserve(curveSamples);
     for (int i = 0; i < curveSamples; ++i) {
         const double x = from + (to - from) * i / (curveSamples - 1);
-        line.append({x, motordata::cubicAt(k, x)});
+        line.append({x, motorCubic(k, x)});
     }
     return line;
 }

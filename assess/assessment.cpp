@@ -1,5 +1,6 @@
 #include "assessment.h"
 
+#include "motor_model.h"
 #include "steps.h"
 #include "telemetry.h"
 
@@ -8,15 +9,7 @@
 
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308232;
-constexpr double kLiftToNewtons = 9.8; // N per kg of lift, as the motor step converts it
 constexpr double joulesPerWh = 3600;
-
-double lift(const SimState& s, double duty)
-{
-    const std::array<double, 4>& k = s.liftPoly;
-    return ((k[0] * duty + k[1]) * duty + k[2]) * duty + k[3];
-}
 
 double seconds(long long ms)
 {
@@ -31,7 +24,8 @@ void FlightAssessment::assessLift(const SimState& s, long long atMs)
     const double weightN = s.gravityEnabled ? s.massTotal * s.gravity * (hz * hz) : 0.0;
     if (!(weightN > 0))
         return; // nothing to lift
-    const double upper = 6 * lift(s, s.escDutyMax) * kLiftToNewtons / weightN;
+    // One motor's thrust in N as the motor step computes it, so the margin is that of the flight.
+    const double upper = 6 * motorLift(s, s.escDutyMax) / weightN;
     lowestThrustToWeight = thrustToWeightKnown ? std::min(lowestThrustToWeight, upper) : upper;
     thrustToWeightKnown = true;
     double applies = upper;
@@ -42,7 +36,7 @@ void FlightAssessment::assessLift(const SimState& s, long long atMs)
         const double fixedDuty
             = 0.5 * s.courseDutyLimit + 0.5 * s.pitchDutyLimit + s.escDutyMin + s.liftDutyLimit;
         const double tiltDuty = s.escDutyMax - 0.5 * s.rollDutyLimit - s.tiltDutyCut;
-        const double controlled = (4 * lift(s, fixedDuty) + 2 * lift(s, tiltDuty)) * kLiftToNewtons / weightN;
+        const double controlled = (4 * motorLift(s, fixedDuty) + 2 * motorLift(s, tiltDuty)) / weightN;
         lowestControllerThrustToWeight = controllerThrustToWeightKnown
             ? std::min(lowestControllerThrustToWeight, controlled)
             : controlled;

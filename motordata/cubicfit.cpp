@@ -1,15 +1,12 @@
 #include "cubicfit.h"
 
+#include "motor_model.h"
+
 #include <Eigen/QR>
 
 #include <cmath>
 
 namespace motordata {
-
-double cubicAt(const Cubic& k, double x)
-{
-    return k[0] * (x * x * x) + k[1] * (x * x) + k[2] * x + k[3];
-}
 
 CubicFit fitCubic(const std::vector<double>& x, const std::vector<double>& y)
 {
@@ -38,7 +35,7 @@ CubicFit fitCubic(const std::vector<double>& x, const std::vector<double>& y)
     double ssTot = 0;
     fit.residuals.reserve(x.size());
     for (size_t i = 0; i < x.size(); ++i) {
-        const double r = y[i] - cubicAt(fit.coefficients, x[i]);
+        const double r = y[i] - motorCubic(fit.coefficients, x[i]);
         fit.residuals.push_back(r);
         ssRes += r * r;
         ssTot += (y[i] - mean) * (y[i] - mean);

@@ -8,9 +8,6 @@ namespace motordata {
 // Coefficients of k3·x³ + k2·x² + k1·x + k0, stored k3 first as the motor model keeps them.
 using Cubic = std::array<double, 4>;
 
-// The model's own evaluation order, so curves drawn here match what a flight computes.
-double cubicAt(const Cubic& k, double x);
-
 struct CubicFit {
     Cubic coefficients {};
     std::vector<double> residuals; // measured − fitted at each point, in the quantity's unit

@@ -11,12 +11,6 @@ namespace {
 
 constexpr double kLiftToNewtons = 9.8; // N per kg of lift, independent of the gravity setting
 
-// f(x) = k3·x³ + k2·x² + k1·x + k0 with the coefficients stored k3 first.
-double cubic(const std::array<double, 4>& k, double x)
-{
-    return k[0] * (x * x * x) + k[1] * (x * x) + k[2] * x + k[3];
-}
-
 double totalMass(const SimState& s)
 {
     return s.fixedMotorMass + s.tiltMotorMass + s.bodyMass + s.payloadMass + s.batteryMass;
@@ -71,10 +65,11 @@ void slewAndEvaluateMotors(SimState& s)
         if (m.enabled) {
             const double x = m.duty;
             // Coefficients near the largest double overflow the cubic: keep the last sound output.
-            guard::storeFinite(m.rotorSpeed, cubic(s.propSpeedPoly, x) / hz, guard::Site::Motors);
-            guard::storeFinite(m.thrust, cubic(s.liftPoly, x) * kLiftToNewtons / hz2, guard::Site::Motors);
-            guard::storeFinite(m.torque, cubic(s.torquePoly, x) / hz2, guard::Site::Motors);
-            guard::storeFinite(m.powerPerTick, cubic(s.powerPoly, x) / hz, guard::Site::Motors);
+            guard::storeFinite(m.rotorSpeed, motorCubic(s.propSpeedPoly, x) / hz, guard::Site::Motors);
+            guard::storeFinite(
+                m.thrust, motorCubic(s.liftPoly, x) * kLiftToNewtons / hz2, guard::Site::Motors);
+            guard::storeFinite(m.torque, motorCubic(s.torquePoly, x) / hz2, guard::Site::Motors);
+            guard::storeFinite(m.powerPerTick, motorCubic(s.powerPoly, x) / hz, guard::Site::Motors);
         } else {
             m.rotorSpeed = 0;
             m.thrust = 0;
@@ -95,12 +90,12 @@ void stepMotors(SimState& s)
 
 double motorLift(const SimState& s, double duty)
 {
-    return cubic(s.liftPoly, duty) * kLiftToNewtons;
+    return motorCubic(s.liftPoly, duty) * kLiftToNewtons;
 }
 
 double motorPower(const SimState& s, double duty)
 {
-    return cubic(s.powerPoly, duty);
+    return motorCubic(s.powerPoly, duty);
 }
 
 double craftMass(const SimState& s)

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "MotorDataWindow.h"
 #include "fields.h"
+#include "motor_model.h"
 #include "parameters.h"
 #include "record_compare.h"
 #include "scratch_files.h"
@@ -138,7 +139,7 @@ void TestMotorDataWindow::applyChangesTheRecordAsTyping()
     // The curve in use follows the record, so it now lies on the fit.
     const motordata::QuantityFit& first = window->fits().front();
     const QPointF p = plotOf(window, first.series.quantity)->currentCurve()->sample(7);
-    QCOMPARE(p.y(), motordata::cubicAt(first.fit.coefficients, p.x()));
+    QCOMPARE(p.y(), motorCubic(first.fit.coefficients, p.x()));
 }
 
 // The runner's --write-params file, loaded by "Загрузить параметры…", leaves the record as

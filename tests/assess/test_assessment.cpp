@@ -1,5 +1,6 @@
 // The assessment's ledgers on made-up ticks whose answers are known in closed form.
 #include "assessment.h"
+#include "steps.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -48,6 +49,46 @@ private slots:
         QCOMPARE(*r.enduranceS, r.batteryCapacityWh * 3600 / r.meanPowerW);
         QVERIFY(!r.batteryEmptyAtS);
         QVERIFY2(r.warnings.empty(), qPrintable(QJsonDocument(r.toJson()).toJson()));
+    }
+
+    // The lift margin is the motor step's own thrust against the weight: a craft whose weight is
+    // exactly what the controller's highest duties lift (at 1 tick/s and 1 kg, so the thrusts are
+    // in N and the weight is g) cannot lift, and a little lighter it can. All six motors at the upper
+    // ESC duty give the thrust to weight of the motor step's thrusts at that duty.
+    void liftMarginIsTheMotorStepsThrust_data()
+    {
+        QTest::addColumn<double>("weightShare"); // of the controller's highest thrust
+        QTest::addColumn<bool>("canLift");
+        QTest::newRow("exactly the weight") << 1.0 << false;
+        QTest::newRow("a little lighter") << 1 - 1e-12 << true;
+    }
+    void liftMarginIsTheMotorStepsThrust()
+    {
+        QFETCH(double, weightShare);
+        QFETCH(bool, canLift);
+        const auto thrustAt = [](double duty) {
+            SimState s;
+            s.physicsRate = 1;
+            s.motors[0].enabled = true;
+            s.motors[0].duty = s.motors[0].dutyTarget = duty;
+            stepMotors(s);
+            return s.motors[0].thrust; // N at 1 tick/s
+        };
+        SimState s = drawing(0, 20);
+        s.physicsRate = 1;
+        s.massTotal = 1;
+        const double fixedDuty
+            = 0.5 * s.courseDutyLimit + 0.5 * s.pitchDutyLimit + s.escDutyMin + s.liftDutyLimit;
+        const double tiltDuty = s.escDutyMax - 0.5 * s.rollDutyLimit - s.tiltDutyCut;
+        const double highest = 4 * thrustAt(fixedDuty) + 2 * thrustAt(tiltDuty);
+        s.gravity = highest * weightShare;
+        FlightAssessment a;
+        guard::KeptValues kept;
+        a.afterTick(s, 1000, kept, true);
+        QCOMPARE(a.happened(Warning::CannotLift), !canLift);
+        const FlightReport r = a.report(s, 1000, 1, QStringLiteral("ticks"), kept);
+        QCOMPARE(*r.thrustToWeight, 6 * thrustAt(s.escDutyMax) / s.gravity);
+        QCOMPARE(*r.controllerThrustToWeight, highest / s.gravity);
     }
 
     // A 1 Wh battery (0.5 kg at 500 g/Wh) at 1 kW is empty after 3.6 s: the 180th tick.

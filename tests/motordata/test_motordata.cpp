@@ -1,4 +1,5 @@
 #include "SimState.h"
+#include "motor_model.h"
 #include "motorfit.h"
 
 #include <QTemporaryDir>
@@ -21,7 +22,7 @@ QByteArray exactStandFile(const std::array<Cubic, 4>& curves, double from, doubl
         const double x = from + (to - from) * i / (points - 1);
         text += QByteArray::number(x, 'g', 17);
         for (const Cubic& k : curves)
-            text += ',' + QByteArray::number(cubicAt(k, x), 'g', 17);
+            text += ',' + QByteArray::number(motorCubic(k, x), 'g', 17);
         text += '\n';
     }
     return text;
@@ -117,7 +118,7 @@ void TestMotorData::noisyFitReportsItsResiduals()
     std::vector<double> x, y;
     for (int i = 0; i < 43; ++i) {
         x.push_back(0.55 + 0.01 * i);
-        y.push_back(cubicAt(lift, x.back()) + 0.02 * std::sin(37.0 * i));
+        y.push_back(motorCubic(lift, x.back()) + 0.02 * std::sin(37.0 * i));
         text += QByteArray::number(x.back(), 'g', 17) + ',' + QByteArray::number(y.back(), 'g', 17) + '\n';
     }
     std::vector<QuantityFit> fits;
@@ -138,7 +139,7 @@ void TestMotorData::noisyFitReportsItsResiduals()
         QVERIFY2(std::fabs(dot) < 1e-12, qPrintable(QString::number(dot)));
     }
     for (int i = 0; i < 43; ++i) {
-        const double r = y[i] - cubicAt(f.coefficients, x[i]);
+        const double r = y[i] - motorCubic(f.coefficients, x[i]);
         QCOMPARE(f.residuals[i], r);
         ssRes += r * r;
         ssTot += (y[i] - mean) * (y[i] - mean);

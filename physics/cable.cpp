@@ -70,6 +70,26 @@ CableShape solveTether(const SimState& s, double span, double craftHeight, bool*
     return c;
 }
 
+double cableHeightFromLowest(const SimState& s, double fromLowest)
+{
+    const double a = s.catenaryParam;
+    if (!s.cableGroundContact)
+        return s.positionZ - s.cableSag + a * (std::cosh(fromLowest / a) - 1);
+    // The physical cable's regime, as the record keeps it: a stretch on the ground with arcs (a > 0) or
+    // without tension (a = 0), else one arc (or, with a = 0, the vertical strands above the mast foot).
+    CableShape c;
+    c.regime = s.cableGroundLength > 0 ? (a > 0 ? CableRegime::GroundContact : CableRegime::Slack)
+                                       : CableRegime::Free;
+    c.param = a;
+    c.vertexOffset = s.cableVertexOffset;
+    c.sag = s.cableSag;
+    c.groundLength = s.cableGroundLength;
+    c.touchdownMast = s.cableTouchdownMast;
+    c.touchdownCraft = s.cableTouchdownCraft;
+    const CableEnds ends {s.mastHeight, s.positionZ, s.cableSpan, s.cableLength, s.cableWeightPerMetre};
+    return cableHeightAt(c, ends, s.cableSpan - s.cableVertexOffset + fromLowest);
+}
+
 void stepCable(SimState& s)
 {
     const double h = s.positionZ - s.mastHeight;

@@ -12,3 +12,9 @@ CableShape solveTether(const SimState& s, double span, double craftHeight, bool*
 
 // N/m: the cable's weight per metre, from its mass per metre and the record's g.
 double cableWeight(const SimState& s);
+
+// m above the ground, of the cable as the last tether step left it in the record, `fromLowest` m along
+// the span from its lowest point (negative on the mast side): the free catenary zc − f + a·(cosh(t / a)
+// − 1), or under `cableGroundContact` the physical cable's shape, its stretch on the ground included.
+// What the drawing's chain follows; not finite where the record holds no shape (a = 0 for the free one).
+double cableHeightFromLowest(const SimState& s, double fromLowest);

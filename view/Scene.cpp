@@ -1,5 +1,7 @@
 #include "Scene.h"
 
+#include "cable.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -221,29 +223,6 @@ void drawCraft(const SimState& s, SphereSweep& sweep, GeometrySink& sink)
     drawIndicatorLines(s, sink);
 }
 
-// Height above the ground of the physical cable at h metres from the mast foot: the arcs rise from
-// the touchdown points and the stretch between them lies on the ground; without ground contact, one
-// catenary from its lowest point. a = 0 is the slack cable (flat) or the vertical strands.
-double physicalCableHeight(const SimState& s, double h)
-{
-    const double a = s.catenaryParam;
-    const auto arc = [a](double fromLowest) {
-        const double half = std::sinh(fromLowest / (2 * a));
-        return 2 * a * half * half;
-    };
-    if (s.cableGroundLength > 0) {
-        if (!(a > 0))
-            return 0;
-        if (h <= s.cableTouchdownMast)
-            return arc(s.cableTouchdownMast - h);
-        if (h >= s.cableTouchdownCraft)
-            return arc(h - s.cableTouchdownCraft);
-        return 0;
-    }
-    const double lowest = s.positionZ - s.cableSag;
-    return a > 0 ? lowest + arc(h - (s.cableSpan - s.cableVertexOffset)) : lowest;
-}
-
 void drawCable(const SimState& s, SphereSweep& sweep, GeometrySink& sink)
 {
     const double a = s.catenaryParam;
@@ -252,7 +231,7 @@ void drawCable(const SimState& s, SphereSweep& sweep, GeometrySink& sink)
     // the mast alone is drawn until then. The physical cable also has a shape with a = 0.
     const bool solved = a > 0 || (physical && a == 0 && (s.cableGroundLength > 0 || s.cableSag > 0));
     if (std::isfinite(a) && solved) {
-        const double span = s.cableSpan, vertexOffset = s.cableVertexOffset, sag = s.cableSag;
+        const double span = s.cableSpan, vertexOffset = s.cableVertexOffset;
         const double rc = s.beadRadius, stretch = s.beadStretch, craftZ = s.positionZ;
 
         const int beadLimit
@@ -271,8 +250,7 @@ void drawCable(const SimState& s, SphereSweep& sweep, GeometrySink& sink)
             for (int k = 0; k < gridLimit && first + k <= last; ++k) {
                 const double t = (first + k) / perMetre; // from the lowest point, negative on the mast side
                 const double h = span - vertexOffset + t;
-                const double z
-                    = physical ? physicalCableHeight(s, h) : craftZ - sag + a * (std::cosh(t / a) - 1);
+                const double z = cableHeightFromLowest(s, t);
                 if (!std::isfinite(z) || !std::isfinite(h))
                     continue;
                 const double zb = std::max(0.0, z); // beads never go below the ground

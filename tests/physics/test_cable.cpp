@@ -1,3 +1,4 @@
+#include "cable.h"
 #include "cable_shape.h"
 #include "stepping_search.h"
 #include "steps.h"
@@ -192,6 +193,57 @@ private slots:
             stepCable(free);
             QVERIFY(free.cableTension > 3 * s.cableTension);
         }
+    }
+
+    // The height along the span from what the step leaves in the record (what the drawing follows)
+    // runs from the mast top to the craft through the lowest point, and for the physical cable lies on its
+    // solved shape, with the stretch between the touchdown points on the ground.
+    void heightAlongTheSpan_data()
+    {
+        QTest::addColumn<bool>("physical");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("z");
+        QTest::newRow("free, level with the mast top") << false << 20.0 << 15.0;
+        QTest::newRow("free, low and far") << false << 60.0 << 2.0;
+        QTest::newRow("free, above the mast top") << false << 10.0 << 40.0;
+        QTest::newRow("physical, slack") << true << 10.0 << 10.0;
+        QTest::newRow("physical, on the ground") << true << 50.0 << 10.0;
+        QTest::newRow("physical, free and high") << true << 30.0 << 50.0;
+    }
+
+    void heightAlongTheSpan()
+    {
+        QFETCH(bool, physical);
+        QFETCH(double, x);
+        QFETCH(double, z);
+        SimState s = tetheredAt(x, 0, z);
+        s.cableGroundContact = physical;
+        stepCable(s);
+        const double mastEnd = s.cableVertexOffset - s.cableSpan; // from the lowest point
+        // The free catenary's root is the search's multiple of its step: it meets the mast top to
+        // within what one step changes; the physical cable's root is exact.
+        const double tolerance = physical ? 1e-9 : 0.01; // m
+        const auto near = [&](double a, double b) { return std::fabs(a - b) <= tolerance; };
+        if (!physical || s.catenaryParam > 0) {
+            QVERIFY2(near(cableHeightFromLowest(s, mastEnd), s.mastHeight),
+                qPrintable(QString::number(cableHeightFromLowest(s, mastEnd), 'g', 17)));
+            QVERIFY(near(cableHeightFromLowest(s, s.cableVertexOffset), z));
+        }
+        if (!physical) {
+            QCOMPARE(cableHeightFromLowest(s, 0), z - s.cableSag);
+            return;
+        }
+        const CableEnds ends {s.mastHeight, z, x, s.cableLength, s.cableWeightPerMetre};
+        const CableShape shape = solveCableOnGround(ends);
+        for (int i = 0; i <= 10; ++i) {
+            const double t = mastEnd + s.cableSpan * i / 10;
+            QCOMPARE(cableHeightFromLowest(s, t),
+                cableHeightAt(shape, ends, s.cableSpan - s.cableVertexOffset + t));
+        }
+        if (shape.regime != CableRegime::Free)
+            QCOMPARE(cableHeightFromLowest(
+                         s, 0.5 * (s.cableTouchdownMast + s.cableTouchdownCraft) - x + s.cableVertexOffset),
+                0.0);
     }
 
     // The electrics from the motors' power of the tick, through the resistance of the whole cable.

@@ -27,7 +27,7 @@ int updateBattery(SimState& s, int barValue)
         s.flightTimeEstimate
             = estimateMs < msPerDay ? QTime::fromMSecsSinceStartOfDay(int(estimateMs)) : QTime();
     }
-    return percent;
+    return std::min(percent, 100);
 }
 
 QString batteryFormat(const SimState& s)

@@ -7,10 +7,12 @@
 // Battery capacity in Wh: 1000 × batteryMass / batteryGramsPerWh.
 double capacityWh(const SimState& s);
 
-// The battery step of the refresh. Returns the new charge percentage (truncated), or
-// -1 when it is negative or undefined: the bar is then left as it is. When the
-// percentage fell below the bar's current value, s.flightTimeEstimate becomes the
-// time a full battery lasts at the consumption so far (invalid past 24 hours).
+// The battery step of the refresh, for the window's bar, the runner's column and a recording alike.
+// Returns the bar's new value: the charge percentage truncated, and 100 at most, the end of the bar's
+// range (energy given back by a negative power cubic shows a full battery); or -1 when the charge is
+// negative or undefined: the bar, its text and the estimate are then left as they are. When the
+// percentage fell below the bar's current value, s.flightTimeEstimate becomes the time a full
+// battery lasts at the consumption so far (invalid past 24 hours).
 int updateBattery(SimState& s, int barValue);
 
 // The bar's format text: "АКБ: %p% (" capacity "Втч) | " estimate " время | " km " км".

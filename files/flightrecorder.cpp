@@ -81,9 +81,8 @@ void FlightRecorder::write()
             Row& row = ring[(first + i) % ring.size()];
             if (!firstRow) {
                 const int percent = updateBattery(row.state, bar);
-                // As the runner's bar: its range ends at 100.
                 if (percent >= 0)
-                    bar = std::min(percent, 100);
+                    bar = percent;
             }
             firstRow = false;
             appendRow(text, columns, RowSource {row.tick, row.elapsedMs, bar, row.state}, Units::SI);

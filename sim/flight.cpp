@@ -100,9 +100,8 @@ void Flight::tickOnce(SimState& s)
     ++tickCount;
     elapsed += 1000 / s.physicsRate;
     const int percent = updateBattery(s, bar);
-    // The bar's range ends at 100: energy given back (a negative power cubic) shows a full battery.
     if (percent >= 0)
-        bar = std::min(percent, 100);
+        bar = percent;
     if (s.cableConnected)
         largestTension = std::max(largestTension, s.cableTension);
 }

@@ -199,6 +199,7 @@ void TestControl::battery_data()
     QTest::newRow("1 % over leaves the bar") << 1.01 << 600 << 1 << -1 << "00:00:00";
     QTest::newRow("far over leaves the bar") << 1e12 << 600 << 1 << -1 << "00:00:00";
     QTest::newRow("a day or more shows no time") << 0.003 << 900 << 100 << 99 << "";
+    QTest::newRow("energy given back fills the bar") << -0.05 << 600 << 98 << 100 << "00:00:00";
 }
 
 void TestControl::battery()

@@ -29,7 +29,7 @@ QByteArray expectedCsv(const std::vector<Column>& columns, std::vector<SimState>
         if (i > 0) {
             const int percent = updateBattery(states[i], bar);
             if (percent >= 0)
-                bar = std::min(percent, 100);
+                bar = percent;
         }
         appendRow(text, columns, RowSource {(long long)(i), (long long)(i)*20, bar, states[i]}, Units::SI);
     }

@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "battery.h"
 #include "guards.h"
 #include "parameters.h"
 
@@ -82,6 +83,7 @@ void replaceBattery(SimState& s)
     s.flightTime = QTime(0, 0, 0, 0);
     s.flightTimeEstimate = QTime(0, 0, 0, 0);
     s.travelX = 0;
+    refillBattery(s);
 }
 
 void setPositionAndAttitude(SimState& s, const PositionBoxes& boxes)

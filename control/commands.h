@@ -27,7 +27,7 @@ void changePhysicsRate(SimState& s, int newRate, const RateChangeInputs& in);
 void resetLinearVelocity(SimState& s);  // world velocity to 0
 void resetAngularVelocity(SimState& s); // angular velocity to 0
 
-// A fresh battery: motor energies, flight time, its estimate and the distance to 0.
+// A fresh battery: motor energies, flight time, its estimate and the distance to 0; a full pack.
 // The total energy follows at the next tick, which sums the motors again.
 void replaceBattery(SimState& s);
 

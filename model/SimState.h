@@ -232,4 +232,40 @@ struct SimState {
     float cameraForwardStep = 0;    // m, 0 or ±0.1
     float cameraStrafeStep = 0;     // m, 0 or ±0.1
     int terrainList = 0;            // GL display list of the terrain
+
+    // Battery pack (option; off: the energy counter above, the battery as a tank of capacity
+    // batteryMass / batteryGramsPerWh). The motors draw their power at the pack's terminals: the
+    // voltage follows the charge along an open-circuit curve and sags under the current. Defaults:
+    // 12S10P of 21700-class Li-ion NMC cells, 9.0 kg and 2109 Wh, close to the tank above.
+    bool batteryPack = false;
+    double cellsSeries = 12;                   // cells in series (a whole number, 1 or more)
+    double cellsParallel = 10;                 // strings in parallel (a whole number, 1 or more)
+    double cellCapacityAh = 4.7;               // Ah, one cell, 100 % to 0 % of the curve
+    double cellResistanceOhm = 0.030;          // Ω, one cell's DC resistance
+    double cellMassKg = 0.069;                 // kg, one cell
+    double packMassOverhead = 0.087;           // fraction of the cells' mass added for wiring, BMS and case
+    double cellCutoffVoltage = 3.0;            // V, one cell's lowest terminal voltage
+    double cellMaxCRate = 2.0;                 // 1/h, the largest continuous current over the capacity
+    double batteryReserve = 20;                // % of the charge kept at landing
+    double cellR1Ohm = 0;                      // Ω, one cell's RC pair (0: none)
+    double cellC1Farad = 0;                    // F, one cell's RC pair
+    int batteryChemistry = 0;                  // open-circuit curve: 0 Li-ion NMC, 1 LiPo, 2 the user's table
+    int batteryCurvePoints = 0;                // points of the user's table in use
+    std::array<double, 32> batteryCurveSoc {}; // %, the user's table, rising
+    std::array<double, 32> batteryCurveVolts {}; // V, one cell's open-circuit voltage at each point
+    bool thrustFollowsVoltage = false; // a motor's effective duty is duty × U / motorNominalVoltage
+    double motorNominalVoltage = 44.4; // V, at which the motor curves were measured
+    double batteryPackMass = 12 * 10 * 0.069 * (1 + 0.087); // kg, S·P·cellMassKg·(1 + overhead)
+    double batteryChargeDrawnAh = 0;                        // Ah, since the last battery change
+    double batteryStateOfCharge = 100;                      // %, 100 − drawn / capacity
+    double batteryRcVoltage = 0;                            // V, across the pack's RC pair
+    double batteryOpenVoltage = 12 * 4.18;                  // V, the pack's open-circuit voltage
+    double batteryVoltage = 12 * 4.18;                      // V, at the terminals
+    double batteryCurrent = 0;                              // A, out of the pack
+    double batteryLoss = 0;                                 // W, inside the pack, (U_oc − U)·I
+    double batteryCRate = 0;                                // 1/h, current over capacity
+    double batteryCellEnergyWh = 0;                         // Wh, U_oc·I drawn from the cells
+    double batteryLossWh = 0;                               // Wh, of it lost inside the pack
+    bool batteryBrownout = false; // this tick's power exceeded U_oc² / (4·R) of the pack
+    bool batteryFeeding = false;  // the pack fed the motors this tick
 };

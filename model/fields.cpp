@@ -291,6 +291,38 @@ std::vector<Field> buildTable()
     t.add("cameraStrafeStep", &S::cameraStrafeStep);
     t.add("terrainList", &S::terrainList);
 
+    t.add("batteryPack", &S::batteryPack);
+    t.add("cellsSeries", &S::cellsSeries);
+    t.add("cellsParallel", &S::cellsParallel);
+    t.add("cellCapacityAh", &S::cellCapacityAh);
+    t.add("cellResistanceOhm", &S::cellResistanceOhm);
+    t.add("cellMassKg", &S::cellMassKg);
+    t.add("packMassOverhead", &S::packMassOverhead);
+    t.add("cellCutoffVoltage", &S::cellCutoffVoltage);
+    t.add("cellMaxCRate", &S::cellMaxCRate);
+    t.add("batteryReserve", &S::batteryReserve);
+    t.add("cellR1Ohm", &S::cellR1Ohm);
+    t.add("cellC1Farad", &S::cellC1Farad);
+    t.add("batteryChemistry", &S::batteryChemistry);
+    t.add("batteryCurvePoints", &S::batteryCurvePoints);
+    t.addArray("batteryCurveSoc", &S::batteryCurveSoc);
+    t.addArray("batteryCurveVolts", &S::batteryCurveVolts);
+    t.add("thrustFollowsVoltage", &S::thrustFollowsVoltage);
+    t.add("motorNominalVoltage", &S::motorNominalVoltage);
+    t.add("batteryPackMass", &S::batteryPackMass);
+    t.add("batteryChargeDrawnAh", &S::batteryChargeDrawnAh);
+    t.add("batteryStateOfCharge", &S::batteryStateOfCharge);
+    t.add("batteryRcVoltage", &S::batteryRcVoltage);
+    t.add("batteryOpenVoltage", &S::batteryOpenVoltage);
+    t.add("batteryVoltage", &S::batteryVoltage);
+    t.add("batteryCurrent", &S::batteryCurrent);
+    t.add("batteryLoss", &S::batteryLoss);
+    t.add("batteryCRate", &S::batteryCRate);
+    t.add("batteryCellEnergyWh", &S::batteryCellEnergyWh);
+    t.add("batteryLossWh", &S::batteryLossWh);
+    t.add("batteryBrownout", &S::batteryBrownout);
+    t.add("batteryFeeding", &S::batteryFeeding);
+
     return std::move(t.fields);
 }
 

@@ -15,6 +15,8 @@ const char* siteName(Site site)
         return "binding";
     case Site::Command:
         return "command";
+    case Site::Battery:
+        return "battery";
     case Site::Count:
         break;
     }

@@ -16,11 +16,12 @@ enum class Site : int {
     Cable,   // the tether's shape and forces
     Binding, // a panel input's conversion
     Command, // rate change, position and view commands
+    Battery, // the battery pack's electrics
     Count
 };
 constexpr int siteCount = int(Site::Count);
 
-// Short names for reports: "motors", "motion", "cable", "binding", "command".
+// Short names for reports: "motors", "motion", "cable", "binding", "command", "battery".
 const char* siteName(Site site);
 
 // How many times each kind of site kept its last value. Lives outside the record, so counting can

@@ -1,9 +1,11 @@
 // Mass, inertia, tilt stepper, ESC slew and motor outputs.
+#include "battery.h"
 #include "constants.h"
 #include "guards.h"
 #include "motor_model.h"
 #include "steps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,12 +15,32 @@ constexpr double kLiftToNewtons = 9.8; // N per kg of lift, independent of the g
 
 double totalMass(const SimState& s)
 {
-    return s.fixedMotorMass + s.tiltMotorMass + s.bodyMass + s.payloadMass + s.batteryMass;
+    return s.fixedMotorMass + s.tiltMotorMass + s.bodyMass + s.payloadMass + batteryMassInUse(s);
+}
+
+// V at the motors in the last tick: the pack's while it feeds them, else the tether's; the motor
+// curves' own voltage where neither is computed (or none was yet).
+double supplyVoltage(const SimState& s)
+{
+    double volts = s.motorNominalVoltage;
+    if (s.batteryPack && (s.batteryFeeding || !s.cableConnected))
+        volts = s.batteryVoltage;
+    else if (s.cableConnected && s.tetherElectric)
+        volts = s.tetherCraftVoltage;
+    return volts > 0 ? volts : s.motorNominalVoltage;
+}
+
+// The duty the motor curves see: an ESC passes duty × U on, and the curves were measured at U_nom.
+double effectiveDuty(const SimState& s, double duty, double voltageRatio)
+{
+    return std::clamp(duty * voltageRatio, s.escDutyMin, s.escDutyMax);
 }
 
 void updateMassAndInertia(SimState& s)
 {
     s.massTotal = totalMass(s);
+    if (s.batteryPack)
+        s.batteryPackMass = batteryMassInUse(s);
     const double body = 0.4 * s.bodyMass * s.bodyRadius * s.bodyRadius; // the body as a solid sphere
     const double arm2 = s.armRadius * s.armRadius;
     s.inertiaX = 2 * s.tiltMotorMass * arm2 + body;
@@ -52,6 +74,8 @@ void slewAndEvaluateMotors(SimState& s)
     const int hz = s.physicsRate;
     const int hz2 = hz * hz;
     const double slew = s.escSlewRate / hz; // duty per tick
+    const bool follow = s.thrustFollowsVoltage && s.motorNominalVoltage > 0;
+    const double voltageRatio = follow ? supplyVoltage(s) / s.motorNominalVoltage : 1.0;
     for (MotorRecord& m : s.motors) {
         // Written as "not below" so that a slew rate of 0/0 (0 ms response with equal duty limits)
         // counts as an instant slew instead of moving the duty by NaN.
@@ -63,7 +87,7 @@ void slewAndEvaluateMotors(SimState& s)
             m.duty += slew;
 
         if (m.enabled) {
-            const double x = m.duty;
+            const double x = follow ? effectiveDuty(s, m.duty, voltageRatio) : m.duty;
             // Coefficients near the largest double overflow the cubic: keep the last sound output.
             guard::storeFinite(m.rotorSpeed, motorCubic(s.propSpeedPoly, x) / hz, guard::Site::Motors);
             guard::storeFinite(

@@ -12,5 +12,6 @@ void stepCable(SimState& s);      // the tether catenary (only while the cable i
 // the body radius. The motion step holds it there.
 double restingHeight(const SimState& s);
 
-// One tick in order: motors, motion, controller, and the cable while connected.
+// One tick in order: motors, motion, controller, the cable while connected, and the battery pack
+// while it is on (physics/battery.h).
 void tick(SimState& s);

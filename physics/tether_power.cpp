@@ -1,25 +1,22 @@
 #include "tether_power.h"
 
 #include "guards.h"
+#include "series_source.h"
 
 #include <cmath>
 
 TetherPower tetherPower(double supplyVoltage, double resistance, double craftPower, double minCraftVoltage)
 {
     TetherPower p;
-    const double u0 = supplyVoltage;
-    const double r = resistance;
-    if (!std::isfinite(u0) || !std::isfinite(r) || !std::isfinite(craftPower) || !(u0 > 0) || r < 0)
+    const SourceDraw d = drawFromSource(supplyVoltage, resistance, craftPower);
+    if (!d.powered)
         return p;
-    const double discriminant = u0 * u0 - 4 * r * craftPower;
-    const bool reachable = discriminant >= 0;
-    // I = 2P / (U₀ + √(U₀² − 4RP)): the smaller root without the cancellation of U₀ − √(…) when RP ≪ U₀².
-    p.current = reachable ? 2 * craftPower / (u0 + std::sqrt(discriminant)) : u0 / (2 * r);
-    p.craftVoltage = u0 - p.current * r;
-    p.loss = p.current * p.current * r;
-    p.groundPower = u0 * p.current;
+    p.current = d.current;
+    p.craftVoltage = d.terminalVoltage;
+    p.loss = d.loss;
+    p.groundPower = supplyVoltage * p.current;
     p.efficiency = p.groundPower != 0 ? p.craftVoltage * p.current / p.groundPower : 0;
-    p.delivers = reachable && p.craftVoltage >= minCraftVoltage;
+    p.delivers = d.reachable && p.craftVoltage >= minCraftVoltage;
     return p;
 }
 

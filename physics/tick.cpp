@@ -1,3 +1,4 @@
+#include "battery.h"
 #include "steps.h"
 #include "tether_power.h"
 
@@ -11,4 +12,6 @@ void tick(SimState& s)
         if (s.tetherElectric)
             stepTetherPower(s);
     }
+    if (s.batteryPack)
+        stepBattery(s);
 }

@@ -69,9 +69,11 @@ private slots:
         }
         QCOMPARE(topLevel.size(), memberCount<SimState>());
         QCOMPARE(motorFields.size(), memberCount<MotorRecord>());
-        // Arrays expand: attitude and attitudeInvT (9 each), four cubics (4 each), six motors.
+        // Arrays expand: attitude and attitudeInvT (9 each), four cubics (4 each), the battery's curve
+        // table (32 each for its two columns), six motors.
         QCOMPARE(int(stateFields().size()),
-            int(memberCount<SimState>()) - 7 + 2 * 9 + 4 * 4 + MOTOR_COUNT * int(memberCount<MotorRecord>()));
+            int(memberCount<SimState>()) - 9 + 2 * 9 + 4 * 4 + 2 * 32
+                + MOTOR_COUNT * int(memberCount<MotorRecord>()));
     }
 
     // Each entry writes its own bytes of the record: no two entries share a member, none is a no-op.

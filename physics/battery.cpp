@@ -1,0 +1,222 @@
+#include "battery.h"
+
+#include "guards.h"
+#include "series_source.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+// Open-circuit voltage of a 21700 Li-ion cell, NMC cathode on graphite, at 25 °C, as the C/20
+// discharge curves published for the 5 Ah class show it; 0 % is 3.0 V at rest.
+const double nmcSoc[] = {0, 2.5, 5, 10, 15, 20, 30, 40, 50, 60, 70, 80, 90, 95, 100};
+const double nmcVolts[]
+    = {3.00, 3.22, 3.33, 3.45, 3.51, 3.55, 3.61, 3.66, 3.72, 3.80, 3.89, 3.98, 4.07, 4.12, 4.18};
+
+// Resting voltage of a LiPo pouch cell against its charge, as the tables published for flight packs
+// give it.
+const double lipoSoc[] = {0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100};
+const double lipoVolts[] = {3.27, 3.61, 3.69, 3.71, 3.73, 3.75, 3.77, 3.79, 3.80, 3.82, 3.84, 3.85, 3.87,
+    3.91, 3.95, 3.98, 4.02, 4.08, 4.11, 4.15, 4.20};
+
+static_assert(std::size(nmcSoc) == std::size(nmcVolts));
+static_assert(std::size(lipoSoc) == std::size(lipoVolts));
+
+constexpr double secondsPerHour = 3600;
+
+// The electrical power the motors draw this tick, W.
+double motorPowerW(const SimState& s)
+{
+    double power = 0;
+    for (const MotorRecord& m : s.motors)
+        power += m.powerPerTick;
+    return power * s.physicsRate;
+}
+
+// Volts of the pack at a state of charge, at open circuit.
+double packOpenVoltage(const SimState& s, const CellCurve& curve, double soc)
+{
+    return s.cellsSeries * cellOpenVoltage(curve, soc);
+}
+
+// The state of charge where the pack's open-circuit voltage is `volts`, on a curve that never falls:
+// the lowest such point; 0 below the curve, 100 above it.
+double socAtOpenVoltage(const SimState& s, const CellCurve& c, double volts)
+{
+    const double cell = volts / s.cellsSeries;
+    if (!(cell > c.volts[0]))
+        return 0;
+    for (int i = 1; i < c.points; ++i) {
+        if (c.volts[i] >= cell) {
+            const double span = c.volts[i] - c.volts[i - 1];
+            const double t = span > 0 ? (cell - c.volts[i - 1]) / span : 0;
+            return c.soc[i - 1] + t * (c.soc[i] - c.soc[i - 1]);
+        }
+    }
+    return 100;
+}
+
+} // namespace
+
+CellCurve builtInCurve(int chemistry)
+{
+    if (chemistry == 1)
+        return {lipoSoc, lipoVolts, int(std::size(lipoSoc))};
+    return {nmcSoc, nmcVolts, int(std::size(nmcSoc))};
+}
+
+CellCurve cellCurve(const SimState& s)
+{
+    if (s.batteryChemistry == userChemistry && s.batteryCurvePoints >= 2)
+        return {s.batteryCurveSoc.data(), s.batteryCurveVolts.data(),
+            std::min(s.batteryCurvePoints, int(s.batteryCurveSoc.size()))};
+    return builtInCurve(s.batteryChemistry);
+}
+
+double cellOpenVoltage(const CellCurve& c, double soc)
+{
+    if (!(soc > c.soc[0]))
+        return c.volts[0]; // NaN too: the empty end
+    if (soc >= c.soc[c.points - 1])
+        return c.volts[c.points - 1];
+    const double* upper = std::upper_bound(c.soc, c.soc + c.points, soc);
+    const int i = int(upper - c.soc);
+    const double t = (soc - c.soc[i - 1]) / (c.soc[i] - c.soc[i - 1]);
+    return c.volts[i - 1] + t * (c.volts[i] - c.volts[i - 1]);
+}
+
+PackRatings packRatings(const SimState& s)
+{
+    using guard::quotient;
+    PackRatings p;
+    const double series = s.cellsSeries;
+    const double parallel = s.cellsParallel;
+    p.capacityAh = parallel * s.cellCapacityAh;
+    p.resistanceOhm = quotient(series * s.cellResistanceOhm, parallel);
+    p.rcResistanceOhm = quotient(series * s.cellR1Ohm, parallel);
+    p.rcTimeS = s.cellR1Ohm * s.cellC1Farad;
+    p.massKg = series * parallel * s.cellMassKg * (1 + s.packMassOverhead);
+    p.cutoffVoltage = series * s.cellCutoffVoltage;
+    p.maxCurrentA = s.cellMaxCRate * p.capacityAh;
+    return p;
+}
+
+double batteryMassInUse(const SimState& s)
+{
+    return s.batteryPack ? s.cellsSeries * s.cellsParallel * s.cellMassKg * (1 + s.packMassOverhead)
+                         : s.batteryMass;
+}
+
+double packEnergyWh(const SimState& s)
+{
+    const CellCurve c = cellCurve(s);
+    // The curve's mean over 0 … 100 %, each end held flat beyond the table.
+    double area = c.volts[0] * std::max(0.0, c.soc[0])
+        + c.volts[c.points - 1] * std::max(0.0, 100 - c.soc[c.points - 1]);
+    for (int i = 1; i < c.points; ++i) {
+        const double a = std::clamp(c.soc[i - 1], 0.0, 100.0);
+        const double b = std::clamp(c.soc[i], 0.0, 100.0);
+        area += (b - a) * 0.5 * (cellOpenVoltage(c, a) + cellOpenVoltage(c, b));
+    }
+    return s.cellsSeries * s.cellsParallel * s.cellCapacityAh * area / 100;
+}
+
+double secondsAtPower(const SimState& s, double fromSoc, double toSoc, double powerW)
+{
+    if (!(fromSoc > toSoc) || !(powerW > 0))
+        return 0;
+    const PackRatings pack = packRatings(s);
+    const CellCurve c = cellCurve(s);
+    const double r = pack.resistanceOhm + pack.rcResistanceOhm;
+    // dt = dQ / I(U_oc(Q)): Simpson's rule over steps of at most 1 % of the charge, so every step lies
+    // within one segment of the curve or straddles one corner.
+    const int steps = std::max(2, int(std::ceil(fromSoc - toSoc)));
+    const double h = (fromSoc - toSoc) / steps;
+    const auto secondsPerPercent = [&](double soc) {
+        const SourceDraw d = drawFromSource(packOpenVoltage(s, c, soc), r, powerW);
+        return d.reachable && d.current > 0 ? pack.capacityAh * secondsPerHour / 100 / d.current : -1.0;
+    };
+    double total = 0;
+    for (int k = 0; k < steps; ++k) {
+        const double a = fromSoc - k * h;
+        const double fa = secondsPerPercent(a);
+        const double fm = secondsPerPercent(a - h / 2);
+        const double fb = secondsPerPercent(a - h);
+        if (fa < 0 || fm < 0 || fb < 0)
+            break; // the pack cannot deliver the power from here on
+        total += h / 6 * (fa + 4 * fm + fb);
+    }
+    return std::isfinite(total) ? total : 0;
+}
+
+double cutoffStateOfCharge(const SimState& s, double powerW)
+{
+    const PackRatings pack = packRatings(s);
+    const double r = pack.resistanceOhm + pack.rcResistanceOhm;
+    const double cutoff = pack.cutoffVoltage;
+    if (!(cutoff > 0))
+        return 0;
+    // U = U_oc − I·R with U·I = P: the terminal voltage is the cut-off where U_oc = U_cut + R·P / U_cut.
+    // Below the brown-out's U_oc = 2·√(R·P) the pack delivers nothing, whatever the cut-off.
+    const double p = std::max(0.0, powerW);
+    const double open = std::max(cutoff + r * p / cutoff, 2 * std::sqrt(r * p));
+    return std::isfinite(open) ? socAtOpenVoltage(s, cellCurve(s), open) : 100;
+}
+
+void stepBattery(SimState& s)
+{
+    using guard::Site;
+    using guard::storeFinite;
+    const PackRatings pack = packRatings(s);
+    const CellCurve curve = cellCurve(s);
+    const double dt = 1.0 / s.physicsRate;
+
+    // The pack backs up the tether: it feeds the motors only while the tether cannot.
+    s.batteryFeeding = !s.cableConnected || (s.tetherElectric && s.tetherBrownout);
+    const double power = s.batteryFeeding ? motorPowerW(s) : 0.0;
+
+    const double open = packOpenVoltage(s, curve, s.batteryStateOfCharge);
+    const SourceDraw d = drawFromSource(open - s.batteryRcVoltage, pack.resistanceOhm, power);
+    s.batteryBrownout = power > 0 && !d.reachable;
+    storeFinite(s.batteryOpenVoltage, open, Site::Battery);
+    storeFinite(s.batteryCurrent, d.current, Site::Battery);
+    storeFinite(s.batteryVoltage, d.powered ? d.terminalVoltage : 0.0, Site::Battery);
+    // Everything between the open-circuit voltage and the terminals: I²·R and the RC pair.
+    storeFinite(s.batteryLoss, (open - s.batteryVoltage) * s.batteryCurrent, Site::Battery);
+    storeFinite(s.batteryCRate, guard::quotient(s.batteryCurrent, pack.capacityAh), Site::Battery);
+
+    const double hours = dt / secondsPerHour;
+    storeFinite(
+        s.batteryCellEnergyWh, s.batteryCellEnergyWh + open * s.batteryCurrent * hours, Site::Battery);
+    storeFinite(s.batteryLossWh, s.batteryLossWh + s.batteryLoss * hours, Site::Battery);
+    storeFinite(s.batteryChargeDrawnAh, s.batteryChargeDrawnAh + s.batteryCurrent * hours, Site::Battery);
+    storeFinite(s.batteryStateOfCharge, 100 - guard::quotient(100 * s.batteryChargeDrawnAh, pack.capacityAh),
+        Site::Battery);
+
+    // The RC pair over the tick at this tick's current, exactly: it relaxes toward I·R1 with τ = R1·C1
+    // (at once without a capacitance).
+    if (pack.rcResistanceOhm > 0) {
+        const double keep = pack.rcTimeS > 0 ? std::exp(-dt / pack.rcTimeS) : 0.0;
+        storeFinite(s.batteryRcVoltage,
+            s.batteryRcVoltage * keep + s.batteryCurrent * pack.rcResistanceOhm * (1 - keep), Site::Battery);
+    } else {
+        s.batteryRcVoltage = 0;
+    }
+}
+
+void refillBattery(SimState& s)
+{
+    s.batteryChargeDrawnAh = 0;
+    s.batteryStateOfCharge = 100;
+    s.batteryRcVoltage = 0;
+    s.batteryCellEnergyWh = 0;
+    s.batteryLossWh = 0;
+    s.batteryCurrent = 0;
+    s.batteryLoss = 0;
+    s.batteryCRate = 0;
+    s.batteryBrownout = false;
+    guard::storeFinite(s.batteryOpenVoltage, packOpenVoltage(s, cellCurve(s), 100), guard::Site::Battery);
+    s.batteryVoltage = s.batteryOpenVoltage;
+}

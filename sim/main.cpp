@@ -1,8 +1,9 @@
 // vintorel-sim: the window's physics without the window, as fast as it computes, CSV on stdout.
 #include "assessedflight.h"
 #include "complaint.h"
-#include "envelope.h"
+#include "envelopecommand.h"
 #include "fitmotor.h"
+#include "flightoptions.h"
 #include "output.h"
 #include "parameterset.h"
 #include "plan.h"

@@ -3,6 +3,7 @@
 #include "assessedflight.h"
 #include "cases.h"
 #include "complaint.h"
+#include "flightoptions.h"
 #include "output.h"
 #include "plan.h"
 

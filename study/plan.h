@@ -22,8 +22,8 @@ struct ScriptedChange {
     Assignment change;
 };
 
-// Everything a run needs, read from the command line; values are checked later against the
-// record (see Flight), before any output.
+// Everything a flight needs, as the command line or a study gives it; values are checked later
+// against the record (see Flight), before any output.
 struct RunPlan {
     int rate = 50;           // ticks/s at the start
     bool countTicks = false; // run `ticks` ticks instead of `seconds`
@@ -48,15 +48,6 @@ bool isStopCondition(Warning w);
 
 // The eight rates the rate box offers.
 bool isOfferedRate(int rate);
-
-// What the command line asks for. Parameter files are read here too, so every input problem is
-// known before the run starts.
-struct ParseOutcome {
-    enum { Run, Help, Version, List, Error } action;
-    QString message; // the problem, or the help or version text
-};
-// `arguments` as QCoreApplication::arguments(): the program first.
-ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan);
 
 // Reads a parameter file: "NAME = VALUE" per line, '#' starts a comment. Appends to `out`.
 // Returns an empty string or the problem, with the file and line.

@@ -1,10 +1,9 @@
-#include "envelope.h"
+#include "envelopecommand.h"
 
 #include "EnvelopeMap.h"
 #include "complaint.h"
-#include "flight.h"
+#include "envelope.h"
 #include "plan.h"
-#include "station_envelope.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -135,12 +134,10 @@ int runEnvelope(int argc, char* argv[])
         plan.settings.push_back(
             {text.left(eq).trimmed(), text.mid(eq + 1).trimmed(), false, QStringLiteral("--set")});
     }
-    Flight flight;
-    problem = flight.start(plan);
+    tether::Envelope envelope;
+    problem = envelopeOf(plan, spans, heights, envelope);
     if (!problem.isEmpty())
         return complain(problem, badInput);
-
-    const tether::Envelope envelope = tether::computeEnvelope(flight.state(), spans, heights);
 
     if (parser.isSet(image)) {
         problem = writeHeatMapImage(parser.value(image), envelopeGrid(envelope, shown), imageSize);
@@ -148,11 +145,7 @@ int runEnvelope(int argc, char* argv[])
             return complain(problem, problem.startsWith(QLatin1String("cannot")) ? outputFailed : badInput);
     }
 
-    std::string out = tether::csvHeader().toStdString() + '\n';
-    for (const tether::StationPoint& p : envelope.points) {
-        out += tether::csvRow(p).toStdString();
-        out += '\n';
-    }
+    const std::string out = envelopeCsv(envelope);
     if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
         return complain(QStringLiteral("cannot write the CSV to standard output"), outputFailed);
     return 0;

@@ -10,7 +10,7 @@
 #include "plotfile.h"
 #include "progress.h"
 #include "settable.h"
-#include "sweep.h"
+#include "sweepcommand.h"
 #include "sweepplot.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "CurvesPlotFile.h"
 
-QString drawSweepPlot(const SweepCurves& curves)
+QString drawSweepPlot(const QString& path, const SweepCurves& curves)
 {
     std::vector<PlotCurve> lines;
     for (int i = 0; i < curves.labels.size(); ++i) {
@@ -11,5 +11,5 @@ QString drawSweepPlot(const SweepCurves& curves)
             line.points.emplace_back(x, y);
         lines.push_back(std::move(line));
     }
-    return writeCurvesPlotFile(curves.path, curves.xName, curves.yName, lines, QSize(900, 500));
+    return writeCurvesPlotFile(path, curves.xName, curves.yName, lines, QSize(900, 500));
 }

@@ -2,5 +2,7 @@
 
 #include "sweep.h"
 
+#include <QString>
+
 // A sweep's --plot with the window's plotting code, 900 × 500 pixels.
-QString drawSweepPlot(const SweepCurves& curves);
+QString drawSweepPlot(const QString& path, const SweepCurves& curves);

@@ -1,26 +1,61 @@
 #pragma once
 
+#include "cases.h"
+#include "plan.h"
+
 #include <QStringList>
 
+#include <atomic>
 #include <cstdio>
-
+#include <functional>
 #include <utility>
 #include <vector>
 
-// What a sweep's --plot draws: a report figure against the last varied member, one curve per
+// Case c of a sweep in N shards belongs to shard ((c − 1) mod N) + 1: round robin, so shards of
+// a sweep whose cases grow longer along an axis take about the same time.
+struct Shard {
+    long long index = 1; // K, 1 … count
+    long long count = 1; // N
+    bool given = false;  // the output then starts with the shard's line, for the merge
+
+    long long casesOf(long long total) const { return total >= index ? (total - index) / count + 1 : 0; }
+};
+
+// What a sweep's plot draws: a report figure against the last varied member, one curve per
 // combination of the others. Plain data: the program that links the plotting code draws it.
 struct SweepCurves {
-    QString path;
     QString xName;                                          // the last varied member
     QString yName;                                          // the report's key
     QStringList labels;                                     // one per curve: "batteryMass=9"
     std::vector<std::vector<std::pair<double, double>>> xy; // per curve, in case order
 };
-// Draws the curves; an empty string or the problem, naming the file.
-using SweepPlotter = QString (*)(const SweepCurves& curves);
 
-// `vintorel-sim sweep …`: many independent flights, one CSV row each, on every core; also the
-// merging of shard outputs. `arguments` as QCoreApplication::arguments(), "sweep" second.
-// Writes the rows to `out`, messages to standard error; returns the exit status. Without a
-// plotter, --plot is refused.
-int runSweep(const QStringList& arguments, std::FILE* out = stdout, SweepPlotter plotter = nullptr);
+// Many independent flights of the same settings, one report row each.
+struct Sweep {
+    RunPlan base; // what every case shares, checked beforehand (checkPlan)
+    CaseList cases;
+    Shard shard;
+    int jobs = 1;        // cases flown at a time
+    QString fingerprint; // names the sweep in a shard's first line, so the merge can tell sweeps apart
+    QString plotY;       // the report's key collected as curves; empty: none
+    // Nonzero: no row after the ones written, and no case starts. Read from every thread.
+    const std::atomic<int>* stop = nullptr;
+    // After the header and after each row, on the thread that runs the sweep: rows written, rows in all.
+    std::function<void(long long done, long long total)> progress;
+};
+
+struct SweepOutcome {
+    enum Kind { Done, SomeCasesFailed, Stopped, OutputFailed, BadInput } kind = Done;
+    QStringList problems; // OutputFailed and BadInput: what went wrong, a line each
+    SweepCurves curves;   // with plotY: a point for each case that has the figure
+};
+
+// Flies the cases of the sweep's shard and writes the CSV to `out` in case order: case (numbered
+// from 1), the varied values, the report's scalar figures, warnings and error (empty when the case
+// ran). Each case flies exactly as a single run of the same settings would; cases share nothing,
+// and memory holds only the few in flight.
+SweepOutcome flySweep(const Sweep& sweep, std::FILE* out);
+
+// The outputs of shards 1 … N of one sweep put back into case order, byte for byte the sweep's
+// output without shards. Every file is checked before the first byte is written.
+SweepOutcome mergeShards(const QStringList& paths, std::FILE* out);

@@ -11,11 +11,16 @@ namespace {
 
 void sweep240HoverHours(benchmark::State& state)
 {
-    const QStringList arguments {"vintorel-sim", "sweep", "--seconds", "3600", "--vary",
-        "payloadMass=0.05:12:0.05", "--jobs", QString::number(state.range(0))};
+    Sweep sweep;
+    sweep.base.seconds = 3600;
+    sweep.jobs = int(state.range(0));
+    if (!sweep.cases.addVary(QStringLiteral("payloadMass=0.05:12:0.05")).isEmpty()) {
+        state.SkipWithError("no cases");
+        return;
+    }
     std::FILE* sink = std::fopen("/dev/null", "w");
     for (auto _ : state) {
-        if (runSweep(arguments, sink) != 0) {
+        if (flySweep(sweep, sink).kind != SweepOutcome::Done) {
             state.SkipWithError("the sweep failed");
             break;
         }

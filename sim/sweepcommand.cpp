@@ -1,0 +1,294 @@
+#include "sweepcommand.h"
+
+#include "assessedflight.h"
+#include "complaint.h"
+#include "flightoptions.h"
+#include "progress.h"
+#include "report.h"
+
+#include <QCommandLineParser>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QHash>
+#include <QThread>
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+
+namespace {
+
+using runner::badInput;
+using runner::outputFailed;
+constexpr int succeeded = 0;
+constexpr int someCasesFailed = 3;
+
+// The signal that asked the sweep to stop, 0 while none has. Lock-free, so a handler may set it.
+std::atomic<int> stopRequested {0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void requestStop(int signal)
+{
+    stopRequested = signal;
+}
+
+int complain(const QString& problem, int status)
+{
+    return runner::complain("sweep", problem, status);
+}
+
+// The cores this process may run on (a batch system may give it fewer than the machine has).
+int usableCores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, QThread::idealThreadCount());
+}
+
+QString parseShard(const QString& text, Shard& out)
+{
+    const QStringList parts = text.split('/');
+    bool okIndex = false;
+    bool okCount = false;
+    if (parts.size() == 2) {
+        out.index = parts[0].trimmed().toLongLong(&okIndex);
+        out.count = parts[1].trimmed().toLongLong(&okCount);
+    }
+    if (!okIndex || !okCount || out.count < 1 || out.index < 1 || out.index > out.count)
+        return QStringLiteral("--shard %1: expected K/N with 1 ≤ K ≤ N").arg(text);
+    out.given = true;
+    return {};
+}
+
+// "sweep: 37 of 240 cases, 00:01:12 left" on standard error, at most ten times a second, erased
+// at the end.
+class Progress {
+public:
+    Progress(bool shown, long long total)
+        : shown(shown)
+        , total(total)
+    {
+        clock.start();
+    }
+
+    void update(long long done)
+    {
+        if (!shown || (lastDrawnMs >= 0 && clock.elapsed() - lastDrawnMs < 100 && done < total))
+            return;
+        lastDrawnMs = clock.elapsed();
+        QString line = QStringLiteral("sweep: %1 of %2 cases").arg(done).arg(total);
+        if (done > 0) {
+            const long long left
+                = (long long)(double(clock.elapsed()) / double(done) * double(total - done) / 1000);
+            line += QStringLiteral(", %1:%2:%3 left")
+                        .arg(left / 3600, 2, 10, QChar('0'))
+                        .arg(left / 60 % 60, 2, 10, QChar('0'))
+                        .arg(left % 60, 2, 10, QChar('0'));
+        }
+        draw(line);
+    }
+
+    void erase()
+    {
+        if (shown && width > 0)
+            draw({});
+    }
+
+private:
+    void draw(const QString& line)
+    {
+        const QByteArray text = line.toUtf8();
+        std::fprintf(stderr, "\r%-*s\r%s", width, "", text.constData());
+        std::fflush(stderr);
+        width = int(line.size());
+    }
+
+    bool shown;
+    long long total;
+    QElapsedTimer clock;
+    qint64 lastDrawnMs = -1;
+    int width = 0;
+};
+
+int status(const SweepOutcome& outcome)
+{
+    for (const QString& problem : outcome.problems)
+        complain(problem, outcome.kind == SweepOutcome::BadInput ? badInput : outputFailed);
+    switch (outcome.kind) {
+    case SweepOutcome::Done:
+        return succeeded;
+    case SweepOutcome::SomeCasesFailed:
+        return someCasesFailed;
+    case SweepOutcome::Stopped:
+        return 128 + stopRequested;
+    case SweepOutcome::OutputFailed:
+        return outputFailed;
+    case SweepOutcome::BadInput:
+        break;
+    }
+    return badInput;
+}
+
+} // namespace
+
+int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Flies many independent cases, each as a single run of the same settings would fly it, and\n"
+        "writes one CSV row per case to standard output, in case order: case (numbered from 1), the\n"
+        "varied values, the flight report's figures, warnings (codes joined by ';') and error (empty\n"
+        "when the case ran).\n"
+        "The cases of several --vary are their cross product: the first --vary changes slowest, the\n"
+        "last fastest. A range FROM:TO:STEP gives FROM + i·STEP up to TO, rounded to the decimals\n"
+        "written; a list may mix values and ranges (payloadMass=0.0001,1:12:1).\n"
+        "--shard K/N flies cases K, K + N, K + 2N, …; --merge puts the outputs of shards 1 … N back\n"
+        "into case order, equal byte for byte to the sweep without --shard.\n"
+        "Exit status: 0 every case ran; 3 some rows have an error; 2 bad input (one line on standard\n"
+        "error, no rows); 1 the output could not be written; 130 after Ctrl-C (the rows written so\n"
+        "far are whole)."));
+    const QCommandLineOption help = parser.addHelpOption();
+    // The options of a single flight, passed on to its parser unchanged.
+    const QStringList flightOptions {QStringLiteral("rate"), QStringLiteral("ticks"),
+        QStringLiteral("seconds"), QStringLiteral("until"), QStringLiteral("params"), QStringLiteral("set"),
+        QStringLiteral("raw"), QStringLiteral("at")};
+    parser.addOptions({
+        {"rate", "Physics rate of every case (default 50).", "HZ"},
+        {"ticks", "Fly each case N ticks.", "N"},
+        {"seconds", "Fly each case S seconds of simulated time (default 10).", "S"},
+        {"until", "End a case at the first condition that holds (repeatable).", "CONDITION"},
+        {"params", "Read NAME = VALUE lines, as --set, for every case.", "FILE"},
+        {"set", "Set a member for every case, as a single run does.", "NAME=VALUE"},
+        {"raw", "Store a member's value as is, for every case.", "NAME=VALUE"},
+        {"at", "Apply NAME=VALUE from simulated time SECONDS on, in every case.", "SECONDS:NAME=VALUE"},
+        {"vary", "Vary a member: V1,V2,… or FROM:TO:STEP, or both (repeatable; set after --set).",
+            "NAME=VALUES"},
+        {"cases", "Read the cases from a CSV file: a header of names, one case a row.", "FILE"},
+        {"jobs", "Fly N cases at a time (default: the cores this process may use).", "N"},
+        {"shard", "Fly only shard K of N (cases K, K + N, …), for --merge.", "K/N"},
+        {"merge", "Merge the shard outputs given as arguments, in case order."},
+        {"progress", "Show the progress on standard error even when it is no terminal."},
+        {"plot",
+            "Draw a report figure against the last varied member into FILE (.png or .svg), one "
+            "curve per combination of the others.",
+            "FILE"},
+        {"plot-y", "The report's figure --plot draws (default enduranceS).", "KEY"},
+    });
+    QStringList rest = arguments;
+    rest.removeAt(1); // "sweep"
+    if (!parser.parse(rest))
+        return complain(parser.errorText(), badInput);
+    if (parser.isSet(help))
+        return std::fputs(qUtf8Printable(parser.helpText()), out) < 0 ? outputFailed : succeeded;
+
+    if (parser.isSet(QStringLiteral("merge"))) {
+        for (const QString& name : parser.optionNames())
+            if (name != QLatin1String("merge"))
+                return complain(QStringLiteral("--merge takes only the shard outputs"), badInput);
+        if (parser.positionalArguments().isEmpty())
+            return complain(QStringLiteral("--merge: give the shard outputs"), badInput);
+        return status(mergeShards(parser.positionalArguments(), out));
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return complain(
+            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()), badInput);
+
+    Sweep sweep;
+    // The flight options in their command-line order, so --set and --raw keep theirs; the same
+    // list, less what only decides where and how fast cases run, names the sweep for --merge.
+    QStringList flight {arguments.first()};
+    QStringList identity;
+    QHash<QString, int> taken;
+    const QStringList notRows {QStringLiteral("jobs"), QStringLiteral("shard"), QStringLiteral("progress"),
+        QStringLiteral("plot"), QStringLiteral("plot-y")};
+    for (const QString& name : parser.optionNames()) {
+        const QString value = parser.values(name).value(taken[name]++);
+        if (flightOptions.contains(name))
+            flight << "--" + name << value;
+        if (!notRows.contains(name))
+            identity << name << value;
+    }
+    const ParseOutcome outcome = parseCommandLine(flight, sweep.base);
+    if (outcome.action != ParseOutcome::Run)
+        return complain(outcome.message, badInput);
+
+    for (const QString& vary : parser.values(QStringLiteral("vary"))) {
+        const QString problem = sweep.cases.addVary(vary);
+        if (!problem.isEmpty())
+            return complain(problem, badInput);
+    }
+    if (parser.isSet(QStringLiteral("cases"))) {
+        const QStringList files = parser.values(QStringLiteral("cases"));
+        QString problem = files.size() > 1 ? QStringLiteral("--cases comes once") : QString();
+        if (problem.isEmpty())
+            problem = sweep.cases.readCasesFile(files.first());
+        if (!problem.isEmpty())
+            return complain(problem, badInput);
+    }
+    if (sweep.cases.count() == 0)
+        return complain(QStringLiteral("give the cases with --vary or --cases"), badInput);
+
+    sweep.jobs = usableCores();
+    if (parser.isSet(QStringLiteral("jobs"))) {
+        bool ok = false;
+        sweep.jobs = parser.value(QStringLiteral("jobs")).trimmed().toInt(&ok);
+        if (!ok || sweep.jobs < 1)
+            return complain(QStringLiteral("--jobs \"%1\": expected a whole number of 1 or more")
+                                .arg(parser.value("jobs")),
+                badInput);
+    }
+    if (parser.isSet(QStringLiteral("shard"))) {
+        const QString problem = parseShard(parser.value(QStringLiteral("shard")), sweep.shard);
+        if (!problem.isEmpty())
+            return complain(problem, badInput);
+    }
+    const bool showProgress = parser.isSet(QStringLiteral("progress")) || isatty(STDERR_FILENO);
+    QString plotPath;
+    if (parser.isSet(QStringLiteral("plot"))) {
+        plotPath = parser.value(QStringLiteral("plot"));
+        sweep.plotY = parser.isSet(QStringLiteral("plot-y")) ? parser.value(QStringLiteral("plot-y"))
+                                                             : QStringLiteral("enduranceS");
+        const QString suffix = QFileInfo(plotPath).suffix().toLower();
+        if (!plotter)
+            return complain(QStringLiteral("--plot: this program draws no plots"), badInput);
+        if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
+            return complain(
+                QStringLiteral("--plot %1: the plot is written as .png or .svg").arg(plotPath), badInput);
+        if (!reportScalarKeys().contains(sweep.plotY))
+            return complain(
+                QStringLiteral("--plot-y \"%1\": not a figure of the report").arg(sweep.plotY), badInput);
+    }
+    sweep.fingerprint = QString::fromLatin1(
+        QCryptographicHash::hash(identity.join(QChar(0)).toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(12));
+
+    // The settings every case shares are checked once, before the first row, as a single run does.
+    const QString problem = checkPlan(sweep.base);
+    if (!problem.isEmpty())
+        return complain(problem, badInput);
+
+    // Ctrl-C, or a batch system's end of the job, stops the sweep after the rows written.
+    stopRequested = 0;
+    sweep.stop = &stopRequested;
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    Progress progress(showProgress, sweep.shard.casesOf(sweep.cases.count()));
+    sweep.progress = [&progress](long long done, long long) { progress.update(done); };
+    const SweepOutcome flown = flySweep(sweep, out);
+    progress.erase();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    if (flown.kind == SweepOutcome::Done || flown.kind == SweepOutcome::SomeCasesFailed) {
+        if (!plotPath.isEmpty()) {
+            const QString problem = plotter(plotPath, flown.curves);
+            if (!problem.isEmpty())
+                return complain(problem, outputFailed);
+        }
+    }
+    return status(flown);
+}

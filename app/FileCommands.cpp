@@ -1,9 +1,8 @@
 #include "FileCommands.h"
 
-#include "Construct3D.h"
 #include "MainWindow.h"
 #include "PanelSets.h"
-#include "Physics.h"
+#include "Simulation.h"
 #include "flightrecorder.h"
 #include "ui_mainwindow.h"
 
@@ -55,7 +54,7 @@ bool FileCommands::loadParameters(const QString& path)
 
 bool FileCommands::saveParameters(const QString& path)
 {
-    const SimState record = window->ui->openGLWidget_2->record().snapshot();
+    const SimState record = window->simulation().record().snapshot();
     const QString problem
         = writeParameterSet(path, parameterSetComment(), panelParameterSet(*window, record));
     if (!problem.isEmpty()) {
@@ -89,12 +88,8 @@ bool FileCommands::startRecording(const QString& path)
             },
             Qt::QueuedConnection);
     };
-    Physics* physics = window->physics;
     // The first row and the hook are set under the record's lock, between two ticks.
-    window->ui->openGLWidget_2->record().withState([&](SimState& s) {
-        r->begin(physics->ticksFlown, physics->simulatedMs, s, bar, ended);
-        physics->recorder = r;
-    });
+    window->simulation().beginRecording(*r, bar, ended);
     recorder = std::move(next);
     setRecordingChecked(true);
     return true;
@@ -114,8 +109,7 @@ void FileCommands::endRecording(bool closing)
 {
     if (!recorder)
         return;
-    Physics* physics = window->physics;
-    window->ui->openGLWidget_2->record().withState([physics](SimState&) { physics->recorder = nullptr; });
+    window->simulation().endRecording();
     QString message;
     switch (recorder->finish()) {
     case FlightRecorder::Outcome::DiskTooSlow:

@@ -8,6 +8,7 @@
 #include "Physics.h"
 #include "PlotChannels.h"
 #include "PlotsWindow.h"
+#include "Simulation.h"
 #include "TetherWindow.h"
 #include "commands.h"
 #include "parameters.h"
@@ -17,30 +18,37 @@
 
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QThread>
 
 MainWindow::MainWindow(QWidget* parent)
+    : MainWindow(new Simulation, true, parent)
+{ }
+
+MainWindow::MainWindow(Simulation& simulation, QWidget* parent)
+    : MainWindow(&simulation, false, parent)
+{ }
+
+MainWindow::MainWindow(Simulation* simulation, bool owned, QWidget* parent)
     : QMainWindow(parent)
+    , ownSimulation(owned ? simulation : nullptr)
+    , sim(*simulation)
     , history(std::make_unique<PlotHistory>())
 {
     // setupUi sets every initial value before it connects the slots by name,
     // so the record keeps its own start values until the user edits a widget.
     ui = new Ui_MainWindow;
     ui->setupUi(this);
+    ui->openGLWidget_2->setRecord(&sim.record());
     buildMenuBar();
-    addMotorDataAction(toolsMenu(), ui->openGLWidget_2->record(), this);
+    addMotorDataAction(toolsMenu(), sim.record(), this);
     addTetherWindow(
-        toolsMenu(), ui->openGLWidget_2->record(), [this] { ui->openGLWidget_2->update(); }, this);
+        toolsMenu(), sim.record(), [this] { ui->openGLWidget_2->update(); }, this);
     letTheWheelScrollPages(ui->tabWidget);
 
-    thread = new QThread;
-    physics = new Physics;
-    physics->moveToThread(thread);
-    thread->start(QThread::NormalPriority);
-    physics->view = ui->openGLWidget_2;
-
-    connect(this, &MainWindow::Dinamika, physics, &Physics::Dinamika);
-    connect(physics, &Physics::time_HZ, this, &MainWindow::time_HZ);
+    // The worker's thread runs already; the view repaints once per tick.
+    connect(this, &MainWindow::Dinamika, sim.worker(), &Physics::Dinamika);
+    connect(sim.worker(), &Physics::time_HZ, this, &MainWindow::time_HZ);
+    connect(&sim, &Simulation::ticked, ui->openGLWidget_2, QOverload<>::of(&QWidget::update),
+        Qt::QueuedConnection);
 
     for (const Readout& row : readoutTable()) {
         QWidget* widget = findChild<QWidget*>(QLatin1String(row.widget));
@@ -56,14 +64,10 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
-    // The worker must be out of its loop before the view, and the record
-    // inside it, are destroyed with the child widgets.
-    physics->running = false;
-    thread->quit();
-    thread->wait();
+    // The worker must be out of its loop before the window and its view, which
+    // it reports to, are destroyed.
+    sim.shutdown();
     files->closeRecording(); // every row is in: the file is complete
-    delete thread;
-    delete physics;
     delete ui;
 }
 
@@ -124,7 +128,7 @@ void MainWindow::showCraft()
 {
     Construct3D* view = ui->openGLWidget_2;
     const double aspect = double(view->width()) / double(std::max(view->height(), 1));
-    view->record().withState([aspect](SimState& s) { applyPose(s, craftPose(s, aspect)); });
+    sim.record().withState([aspect](SimState& s) { applyPose(s, craftPose(s, aspect)); });
     view->update();
 }
 
@@ -132,23 +136,23 @@ void MainWindow::showTether()
 {
     Construct3D* view = ui->openGLWidget_2;
     const double aspect = double(view->width()) / double(std::max(view->height(), 1));
-    view->record().withState([aspect](SimState& s) { applyPose(s, tetherPose(s, aspect)); });
+    sim.record().withState([aspect](SimState& s) { applyPose(s, tetherPose(s, aspect)); });
     view->update();
 }
 
 void MainWindow::homeView()
 {
-    ui->openGLWidget_2->record().withState([](SimState& s) { applyHomePose(s); });
+    sim.record().withState([](SimState& s) { applyHomePose(s); });
     ui->openGLWidget_2->update();
 }
 
 void MainWindow::on_pushButton_clicked()
 {
-    if (physics->running) {
-        physics->running = false;
+    if (sim.worker()->running) {
+        sim.worker()->running = false;
         ui->pushButton->setText(QStringLiteral("Запуск"));
     } else {
-        physics->running = true;
+        sim.worker()->running = true;
         emit Dinamika();
         ui->pushButton->setText(QStringLiteral("Остановить"));
     }
@@ -158,7 +162,7 @@ void MainWindow::bind(const char* widget, double panelValue)
 {
     const Parameter* row = findParameterForWidget(QLatin1String(widget));
     Q_ASSERT(row);
-    ui->openGLWidget_2->record().withState([&](SimState& s) { row->apply(s, panelValue); });
+    sim.record().withState([&](SimState& s) { row->apply(s, panelValue); });
     if (row->repaint)
         ui->openGLWidget_2->update();
 }
@@ -182,7 +186,7 @@ void MainWindow::time_HZ(int ms)
 {
     // Everything is read from one copy taken under the lock; the widgets are then
     // written unlocked, since writing "g:" runs its binding, which takes the lock.
-    SimState s = ui->openGLWidget_2->record().snapshot();
+    SimState s = sim.record().snapshot();
 
     if (ms > 0) // the worker always reports at least 1 ms; 0 would divide by zero
         ui->lineEdit_19->setText(QString::number(1000 / ms));
@@ -213,8 +217,7 @@ void MainWindow::time_HZ(int ms)
         // this thread), so handing the new one back cannot overwrite another writer.
         if (s.flightTimeEstimate != estimateBefore) {
             const QTime estimate = s.flightTimeEstimate;
-            ui->openGLWidget_2->record().withState(
-                [&](SimState& live) { live.flightTimeEstimate = estimate; });
+            sim.record().withState([&](SimState& live) { live.flightTimeEstimate = estimate; });
         }
         ui->progressBar->setValue(percent);
         ui->progressBar->setFormat(batteryFormat(s));
@@ -230,7 +233,7 @@ void MainWindow::on_pushButton_4_clicked()
     const std::array<float, 6> fields {ui->lineEdit->text().toFloat(), ui->lineEdit_2->text().toFloat(),
         ui->lineEdit_3->text().toFloat(), ui->lineEdit_4->text().toFloat(), ui->lineEdit_5->text().toFloat(),
         ui->lineEdit_6->text().toFloat()};
-    ui->openGLWidget_2->record().withState([&](SimState& s) { setViewPreset(s, fields); });
+    sim.record().withState([&](SimState& s) { setViewPreset(s, fields); });
     ui->openGLWidget_2->update();
 }
 
@@ -240,14 +243,14 @@ void MainWindow::on_pushButton_2_clicked()
     const auto boxes = positionBoxes();
     for (size_t i = 0; i < boxes.size(); ++i)
         values[i] = boxes[i]->value();
-    ui->openGLWidget_2->record().withState([&](SimState& s) { setPositionAndAttitude(s, values); });
+    sim.record().withState([&](SimState& s) { setPositionAndAttitude(s, values); });
     ui->openGLWidget_2->update();
 }
 
 void MainWindow::on_pushButton_6_clicked()
 {
     const PositionBoxes values
-        = ui->openGLWidget_2->record().withState([](SimState& s) { return positionAndAttitudeBoxes(s); });
+        = sim.record().withState([](SimState& s) { return positionAndAttitudeBoxes(s); });
     const auto boxes = positionBoxes();
     for (size_t i = 0; i < boxes.size(); ++i)
         boxes[i]->setValue(values[i]);
@@ -255,17 +258,17 @@ void MainWindow::on_pushButton_6_clicked()
 
 void MainWindow::on_pushButton_5_clicked()
 {
-    ui->openGLWidget_2->record().withState([](SimState& s) { resetLinearVelocity(s); });
+    sim.record().withState([](SimState& s) { resetLinearVelocity(s); });
 }
 
 void MainWindow::on_pushButton_3_clicked()
 {
-    ui->openGLWidget_2->record().withState([](SimState& s) { resetAngularVelocity(s); });
+    sim.record().withState([](SimState& s) { resetAngularVelocity(s); });
 }
 
 void MainWindow::on_pushButton_10_clicked()
 {
-    ui->openGLWidget_2->record().withState([](SimState& s) { replaceBattery(s); });
+    sim.record().withState([](SimState& s) { replaceBattery(s); });
     ui->openGLWidget_2->update();
 }
 
@@ -283,7 +286,7 @@ void MainWindow::on_comboBox_currentIndexChanged(const QString& text)
         ui->doubleSpinBox_58->value(),
     };
     const int newRate = text.toInt();
-    ui->openGLWidget_2->record().withState([&](SimState& s) { changePhysicsRate(s, newRate, in); });
+    sim.record().withState([&](SimState& s) { changePhysicsRate(s, newRate, in); });
 }
 
 // ---- Parameter bindings --------------------------------------------------------

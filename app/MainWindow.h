@@ -11,26 +11,29 @@ class FileCommands;
 class QAction;
 class QDoubleSpinBox;
 class QMenu;
-class QThread;
-class Physics;
 class PlotHistory;
 class PlotsWindow;
+class Simulation;
 class Ui_MainWindow;
 struct Readout;
 
-// The window: owns the form, the worker thread and the worker. Its slots are
-// connected by name at the end of the form's set-up; each parameter slot forwards
-// the widget's value to its row of the parameter table (control/parameters.h).
+// The window: owns the form and drives the simulation it is given (the record, the worker and its
+// thread). Its slots are connected by name at the end of the form's set-up; each parameter slot
+// forwards the widget's value to its row of the parameter table (control/parameters.h).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
+    // The window of `simulation`, which must outlive it; the window stops the simulation's worker as
+    // it goes, since the worker reports to it and its view.
+    explicit MainWindow(Simulation& simulation, QWidget* parent = nullptr);
+    // The same with a simulation of its own.
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    Simulation& simulation() const { return sim; }
+
     Ui_MainWindow* ui = nullptr;   // the form; its widgets are children of this window
-    QThread* thread = nullptr;     // the worker thread
-    Physics* physics = nullptr;    // the worker, living in thread
     FileCommands* files = nullptr; // the menu "Файл": parameter sets, flight recording
 
     // The menu bar, built after the form; its actions carry the object names in brackets.
@@ -164,6 +167,10 @@ public slots:
     void on_checkBox_11_clicked(bool checked);
 
 private:
+    MainWindow(Simulation* simulation, bool owned, QWidget* parent);
+    std::unique_ptr<Simulation> ownSimulation; // when the window was made without one
+    Simulation& sim;
+
     struct Menus {
         QAction *loadParameters, *saveParameters, *recordFlight, *quit;
         QAction *plots, *showCraft, *showTether, *homeView;

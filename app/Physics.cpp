@@ -1,8 +1,6 @@
 #include "Physics.h"
 
-#include "Construct3D.h"
-#include "flightrecorder.h"
-#include "steps.h"
+#include "Simulation.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -23,20 +21,9 @@ void Physics::Dinamika()
         QElapsedTimer timer;
         timer.start();
 
-        // The lock covers the tick's steps only, never the wait, so the GUI
-        // can write parameters and copy snapshots between ticks.
-        const int rate = view->record().withState([this](SimState& s) {
-            tick(s);
-            ++ticksFlown;
-            simulatedMs += 1000 / s.physicsRate;
-            if (recorder)
-                recorder->push(ticksFlown, simulatedMs, s);
-            return s.physicsRate;
-        });
-
-        // Queued to the GUI thread by name: the call carries no data of ours
-        // across the threads, only Qt's own event, which Qt synchronises.
-        QMetaObject::invokeMethod(view, "update", Qt::QueuedConnection);
+        // The lock covers the tick's steps only, never the wait, so the GUI can write parameters and
+        // copy snapshots between ticks. The repaint request goes out after the lock is released.
+        const int rate = simulation->tickOnce();
 
         QThread::msleep(pacingWaitMs(rate, timer.elapsed()));
         emit time_HZ(int(timer.elapsed()));

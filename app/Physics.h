@@ -4,8 +4,7 @@
 
 #include <atomic>
 
-class Construct3D;
-class FlightRecorder;
+class Simulation;
 
 // The worker: runs the tick loop in its own thread at the physics rate.
 class Physics : public QObject {
@@ -14,15 +13,8 @@ class Physics : public QObject {
 public:
     explicit Physics(QObject* parent = nullptr);
 
-    Construct3D* view = nullptr;       // holds the record; not owned
+    Simulation* simulation = nullptr;  // the record it ticks and who repaints after a tick; not owned
     std::atomic<bool> running {false}; // written by the GUI thread, polled before every tick
-
-    // Guarded by the record's lock: the ticks flown since the window opened and the simulated
-    // time they took (ms, counted as the runner counts it), and the recorder that takes the
-    // record after every tick while a flight is recorded (not owned).
-    long long ticksFlown = 0;
-    long long simulatedMs = 0;
-    FlightRecorder* recorder = nullptr;
 
     // The pacing wait after a tick: one period (1000 / rate, an integer
     // quotient) less the work, but at least 1 ms so the worker always yields.

@@ -1,11 +1,13 @@
 #include "MainWindow.h"
+#include "Simulation.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    MainWindow window;
+    Simulation simulation; // outlives the window, which stops its worker as it goes
+    MainWindow window(simulation);
     window.show();
     return app.exec();
 }

@@ -22,6 +22,13 @@ public:
         return f(state);
     }
 
+    // The same for a function that only reads the record.
+    template <class F> auto withState(F&& f) const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return f(static_cast<const SimState&>(state));
+    }
+
     // A consistent copy of the record, taken under the lock.
     SimState snapshot() const
     {

@@ -35,9 +35,14 @@ Construct3D::Construct3D(QWidget* parent)
 
 Construct3D::~Construct3D() = default;
 
+void Construct3D::setRecord(SharedRecord* record)
+{
+    shared = record;
+}
+
 void Construct3D::setCameraPosition()
 {
-    shared.withState([](SimState& s) { applyCameraSteps(s); });
+    edit([](SimState& s) { applyCameraSteps(s); });
 }
 
 int Construct3D::createPoverhnost(float axisLength)
@@ -52,7 +57,7 @@ int Construct3D::createPoverhnost(float axisLength)
 
 void Construct3D::mousePressEvent(QMouseEvent* event)
 {
-    shared.withState([&](SimState& s) {
+    edit([&](SimState& s) {
         s.mouseLastX = roundToPixel(event->localPos().x());
         s.mouseLastY = roundToPixel(event->localPos().y());
     });
@@ -62,7 +67,7 @@ void Construct3D::mousePressEvent(QMouseEvent* event)
 void Construct3D::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() == Qt::RightButton) {
-        shared.withState([&](SimState& s) {
+        edit([&](SimState& s) {
             recordDrag(s, roundToPixel(event->localPos().x()), roundToPixel(event->localPos().y()), width(),
                 height());
         });
@@ -75,21 +80,21 @@ void Construct3D::wheelEvent(QWheelEvent* event)
 {
     const QPoint angle = event->angleDelta();
     const int delta = std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
-    shared.withState([&](SimState& s) { recordWheel(s, delta); });
+    edit([&](SimState& s) { recordWheel(s, delta); });
     update();
     event->ignore();
 }
 
 void Construct3D::keyPressEvent(QKeyEvent* event)
 {
-    shared.withState([&](SimState& s) { recordKey(s, event->key(), event->text(), true); });
+    edit([&](SimState& s) { recordKey(s, event->key(), event->text(), true); });
     update();
     event->ignore(); // the key also reaches the parent widgets
 }
 
 void Construct3D::keyReleaseEvent(QKeyEvent* event)
 {
-    shared.withState([&](SimState& s) { recordKey(s, event->key(), event->text(), false); });
+    edit([&](SimState& s) { recordKey(s, event->key(), event->text(), false); });
     update();
     event->ignore();
 }
@@ -103,7 +108,7 @@ void Construct3D::initializeGL()
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     glEnable(GL_POINT_SMOOTH);
     const int list = createPoverhnost(1.0f);
-    shared.withState([&](SimState& s) { s.terrainList = list; });
+    edit([&](SimState& s) { s.terrainList = list; });
 }
 
 void Construct3D::resizeGL(int w, int h)
@@ -128,7 +133,9 @@ void Construct3D::paintGL()
 
     // The lock covers the camera steps and the copy only; the worker keeps
     // ticking while this frame is generated and drawn.
-    const SimState frame = shared.withState([](SimState& s) {
+    if (!shared)
+        return;
+    const SimState frame = shared->withState([](SimState& s) {
         applyCameraSteps(s);
         return s;
     });

@@ -5,8 +5,9 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 
-// The 3D view. It also holds the simulation record, which the worker thread
-// ticks and the GUI thread writes and copies, each through the record's lock.
+// The 3D view. It draws the simulation record it is given, which the worker
+// thread ticks and the GUI thread writes and copies, each through the record's
+// lock; the view holds a pointer to it, never the record.
 //
 // Input never moves the camera directly: the handlers record steps and ask
 // for a repaint, and the next frame applies them once (setCameraPosition).
@@ -17,9 +18,10 @@ public:
     explicit Construct3D(QWidget* parent = nullptr);
     ~Construct3D() override;
 
-    // The simulation record this view draws and its handlers write.
-    SharedRecord& record() { return shared; }
-    const SharedRecord& record() const { return shared; }
+    // The record this view draws and whose camera its input steers (not owned;
+    // it must outlive the view's use of it). Without one the view clears to the
+    // sky colour and its input is lost.
+    void setRecord(SharedRecord* record);
 
     // Applies the pending drag and key steps and, while the camera is free,
     // makes the camera offset the applied shift. Takes the lock.
@@ -41,5 +43,12 @@ protected:
     void paintGL() override;
 
 private:
-    SharedRecord shared;
+    // f(state) under the record's lock, when there is a record.
+    template <class F> void edit(F&& f)
+    {
+        if (shared)
+            shared->withState(f);
+    }
+
+    SharedRecord* shared = nullptr;
 };

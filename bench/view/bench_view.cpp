@@ -94,7 +94,9 @@ public:
 
 void drawFrames(benchmark::State& state, const SimState& s)
 {
+    SharedRecord record;
     BenchView view;
+    view.setRecord(&record);
     view.resize(800, 600);
     view.show();
     QElapsedTimer wait;
@@ -105,8 +107,8 @@ void drawFrames(benchmark::State& state, const SimState& s)
         state.SkipWithError("no OpenGL context");
         return;
     }
-    const int list = view.record().snapshot().terrainList;
-    view.record().withState([&](SimState& own) {
+    const int list = record.snapshot().terrainList;
+    record.withState([&](SimState& own) {
         own = s;
         own.terrainList = list;
     });
@@ -172,7 +174,9 @@ void BM_FirstFrame(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        SharedRecord record;
         FirstFrameView view;
+        view.setRecord(&record);
         view.resize(800, 600);
         view.show();
         while (!view.painted && clock.elapsed() < 10000)

@@ -1,5 +1,6 @@
 #include "Construct3D.h"
 #include "MainWindow.h"
+#include "Simulation.h"
 #include "steps.h"
 #include "ui_mainwindow.h"
 #include "view_picture.h"
@@ -73,14 +74,15 @@ private slots:
     // The craft 36 m away, out of the start view: F puts it in the middle of the picture, large.
     void showCraftFramesTheCraft()
     {
-        view->record().withState([](SimState& s) { s.positionX = 30, s.positionY = -20, s.positionZ = 8; });
+        w->simulation().record().withState(
+            [](SimState& s) { s.positionX = 30, s.positionY = -20, s.positionZ = 8; });
         const QImage before = frame("pose_before_craft");
-        const SimState s0 = view->record().snapshot();
+        const SimState s0 = w->simulation().record().snapshot();
         QVERIFY(!inPicture(project(s0, before.size(), 30, -20, 8), before.size()));
 
         w->showCraftAction()->trigger();
         const QImage image = frame("pose_craft");
-        const SimState s = view->record().snapshot();
+        const SimState s = w->simulation().record().snapshot();
         const QPoint centre = project(s, image.size(), s.positionX, s.positionY, s.positionZ);
         QVERIFY2((centre - QPoint(image.width() / 2, image.height() / 2)).manhattanLength() <= 4,
             qPrintable(QStringLiteral("%1, %2").arg(centre.x()).arg(centre.y())));
@@ -105,19 +107,19 @@ private slots:
     void showTetherFramesMastAndCraft()
     {
         w->ui->checkBox_11->click(); // "Подключить кабель"
-        view->record().withState([](SimState& s) {
+        w->simulation().record().withState([](SimState& s) {
             s.positionX = 40, s.positionY = 10, s.positionZ = 12;
             tick(s); // the cable's shape for the drawing
         });
         const QImage before = frame("pose_before_tether");
-        const SimState s0 = view->record().snapshot();
+        const SimState s0 = w->simulation().record().snapshot();
         QVERIFY(s0.cableConnected);
         QVERIFY(
             !inPicture(project(s0, before.size(), s0.mastBaseX, s0.mastBaseY, s0.mastHeight), before.size()));
 
         w->showTetherAction()->trigger();
         const QImage image = frame("pose_tether");
-        const SimState s = view->record().snapshot();
+        const SimState s = w->simulation().record().snapshot();
         const QPoint foot = project(s, image.size(), s.mastBaseX, s.mastBaseY, 0);
         const QPoint top = project(s, image.size(), s.mastBaseX, s.mastBaseY, s.mastHeight);
         const QPoint craft = project(s, image.size(), s.positionX, s.positionY, s.positionZ);

@@ -5,6 +5,7 @@
 #include "FileCommands.h"
 #include "MainWindow.h"
 #include "Physics.h"
+#include "Simulation.h"
 #include "fields.h"
 #include "flightcsv.h"
 #include "parameters.h"
@@ -32,12 +33,12 @@ using testkit::writeAll;
 
 SimState record(MainWindow& w)
 {
-    return w.ui->openGLWidget_2->record().snapshot();
+    return w.simulation().record().snapshot();
 }
 
 long long ticksFlown(MainWindow& w)
 {
-    return w.ui->openGLWidget_2->record().withState([&](SimState&) { return w.physics->ticksFlown; });
+    return w.simulation().ticksFlown();
 }
 
 // What the panel shows: every bound input with its range and whether it is enabled, and the rate.
@@ -369,7 +370,7 @@ void TestFileCommands::writeErrorStopsTheRecordingNotTheFlight()
         message.contains(csv) && message.contains(QStringLiteral("Полёт продолжается")), qPrintable(message));
     const long long after = ticksFlown(w);
     QTRY_VERIFY(ticksFlown(w) > after + 5);
-    QVERIFY(w.physics->running);
+    QVERIFY(w.simulation().worker()->running);
     w.ui->pushButton->click();
     QCOMPARE(readAll(csv), QByteArray("an earlier recording\n"));
 }

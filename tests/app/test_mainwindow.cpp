@@ -1,5 +1,6 @@
 #include "Construct3D.h"
 #include "MainWindow.h"
+#include "Simulation.h"
 #include "fields.h"
 #include "parameters.h"
 #include "record_compare.h"
@@ -41,7 +42,7 @@ void setMember(MainWindow& w, const QString& name, double value)
     const Field* f = findField(name);
     if (!f)
         qFatal("no member %s", qPrintable(name));
-    w.ui->openGLWidget_2->record().withState([&](SimState& s) { f->set(s, value); });
+    w.simulation().record().withState([&](SimState& s) { f->set(s, value); });
 }
 
 template <class W> W* child(MainWindow& w, const QString& name)
@@ -89,7 +90,7 @@ void setPanel(MainWindow& w, const QString& name, const QVariant& value)
 void fly(MainWindow& w, int ticks)
 {
     for (int i = 0; i < ticks; ++i) {
-        w.ui->openGLWidget_2->record().withState([](SimState& s) { tick(s); });
+        w.simulation().record().withState([](SimState& s) { tick(s); });
         w.time_HZ(20);
     }
 }
@@ -172,7 +173,7 @@ void TestMainWindow::everyBindingAppliesItsRow()
     QFETCH(QString, widget);
     MainWindow w;
     const Parameter* row = findParameterForWidget(widget);
-    const SimState before = w.ui->openGLWidget_2->record().snapshot();
+    const SimState before = w.simulation().record().snapshot();
     QWidget* target = child<QWidget>(w, widget);
 
     double panelValue = 0;
@@ -201,7 +202,7 @@ void TestMainWindow::everyBindingAppliesItsRow()
 
     SimState expected = before;
     row->apply(expected, panelValue);
-    const SimState after = w.ui->openGLWidget_2->record().snapshot();
+    const SimState after = w.simulation().record().snapshot();
     QVERIFY2(!testkit::differingFields(before, after).isEmpty(), "the binding did not run");
     QCOMPARE(testkit::differingFields(expected, after), QStringList());
 }
@@ -261,7 +262,7 @@ void TestMainWindow::bindingValues()
     MainWindow w;
     for (const auto& edit : edits)
         setPanel(w, edit.first, edit.second);
-    QCOMPARE(::member(w.ui->openGLWidget_2->record().snapshot(), member), expected);
+    QCOMPARE(::member(w.simulation().record().snapshot(), member), expected);
 }
 
 void TestMainWindow::motorSwitchEnablesItsDutyBox_data()
@@ -295,7 +296,7 @@ void TestMainWindow::motorSwitchEnablesItsDutyBox()
     for (bool on : {true, false}) {
         check->click();
         QCOMPARE(duty->isEnabled(), on);
-        QCOMPARE(w.ui->openGLWidget_2->record().snapshot().motors[motor].enabled, on);
+        QCOMPARE(w.simulation().record().snapshot().motors[motor].enabled, on);
     }
 }
 
@@ -306,7 +307,7 @@ void TestMainWindow::dutyBoxesFollowEscLimits()
         w.ui->doubleSpinBox_32, w.ui->doubleSpinBox_33, w.ui->doubleSpinBox_34};
     w.ui->doubleSpinBox_38->setValue(0.6);
     w.ui->doubleSpinBox_39->setValue(0.9);
-    const SimState s = w.ui->openGLWidget_2->record().snapshot();
+    const SimState s = w.simulation().record().snapshot();
     QCOMPARE(s.escDutyMin, 0.6);
     QCOMPARE(s.escDutyMax, 0.9);
     for (const QDoubleSpinBox* box : duties) {
@@ -335,7 +336,7 @@ void TestMainWindow::dutyStepSetsDecimals()
     QFETCH(int, decimals);
     MainWindow w;
     setPanel(w, QStringLiteral("doubleSpinBox_40"), step);
-    QCOMPARE(w.ui->openGLWidget_2->record().snapshot().dutyStep, step);
+    QCOMPARE(w.simulation().record().snapshot().dutyStep, step);
     for (const char* name : {"doubleSpinBox_29", "doubleSpinBox_30", "doubleSpinBox_31", "doubleSpinBox_32",
              "doubleSpinBox_33", "doubleSpinBox_34", "doubleSpinBox_38", "doubleSpinBox_39"})
         QCOMPARE(child<QDoubleSpinBox>(w, QLatin1String(name))->decimals(), decimals);
@@ -347,7 +348,7 @@ void TestMainWindow::dialMirrorsItsValue()
     for (int course : {90, -179, 180}) {
         w.ui->dial->setValue(course);
         QCOMPARE(w.ui->spinBox_4->value(), course);
-        QCOMPARE(w.ui->openGLWidget_2->record().snapshot().targetCourseDeg, double(course));
+        QCOMPARE(w.simulation().record().snapshot().targetCourseDeg, double(course));
     }
 }
 
@@ -355,20 +356,20 @@ void TestMainWindow::cameraBinding()
 {
     MainWindow w;
     w.ui->checkBox->click();
-    SimState s = w.ui->openGLWidget_2->record().snapshot();
+    SimState s = w.simulation().record().snapshot();
     QVERIFY(s.cameraBound);
     QCOMPARE(s.cameraOffsetX, 3.0f);
     QCOMPARE(s.cameraOffsetY, 0.0f);
     QCOMPARE(s.cameraOffsetZ, -1.5f);
 
     // The bound camera has moved the view; the free one starts where it left it.
-    w.ui->openGLWidget_2->record().withState([](SimState& st) {
+    w.simulation().record().withState([](SimState& st) {
         st.viewShiftX = 0.75f;
         st.viewShiftY = -0.25f;
         st.viewShiftZ = -2.5f;
     });
     w.ui->checkBox->click();
-    s = w.ui->openGLWidget_2->record().snapshot();
+    s = w.simulation().record().snapshot();
     QVERIFY(!s.cameraBound);
     QCOMPARE(s.cameraOffsetX, 0.75f);
     QCOMPARE(s.cameraOffsetY, -0.25f);
@@ -380,18 +381,18 @@ void TestMainWindow::cableConnection()
     MainWindow w;
     // Ticking from code is no click: nothing happens.
     w.ui->checkBox_11->setChecked(true);
-    QVERIFY(!w.ui->openGLWidget_2->record().snapshot().cableConnected);
+    QVERIFY(!w.simulation().record().snapshot().cableConnected);
     w.ui->checkBox_11->setChecked(false);
 
     w.ui->checkBox_11->click();
-    QVERIFY(w.ui->openGLWidget_2->record().snapshot().cableConnected);
-    w.ui->openGLWidget_2->record().withState([](SimState& s) {
+    QVERIFY(w.simulation().record().snapshot().cableConnected);
+    w.simulation().record().withState([](SimState& s) {
         s.positionX = 4;
         s.positionY = 5;
         s.positionZ = 6;
     });
     w.ui->checkBox_11->click();
-    const SimState s = w.ui->openGLWidget_2->record().snapshot();
+    const SimState s = w.simulation().record().snapshot();
     QVERIFY(!s.cableConnected);
     QCOMPARE(s.positionX, 4.0);
     QCOMPARE(s.positionY, 5.0);
@@ -446,7 +447,7 @@ void TestMainWindow::firstRefresh()
     for (int i = 0; i < 12; ++i)
         QCOMPARE(boxes[i]->value(), shown[i]);
     QCOMPARE(w.ui->doubleSpinBox_13->value(), 9.8164);
-    QCOMPARE(w.ui->openGLWidget_2->record().snapshot().gravity, 0.00392656);
+    QCOMPARE(w.simulation().record().snapshot().gravity, 0.00392656);
 }
 
 void TestMainWindow::readoutsInSi_data()
@@ -506,7 +507,7 @@ void TestMainWindow::gravityBoxReentersItsBinding()
     setMember(w, QStringLiteral("gravity"), 0.0040000123);
     w.time_HZ(20);
     QCOMPARE(w.ui->doubleSpinBox_13->value(), 10.0);
-    QCOMPARE(w.ui->openGLWidget_2->record().snapshot().gravity, 10.0 / 2500);
+    QCOMPARE(w.simulation().record().snapshot().gravity, 10.0 / 2500);
 }
 
 void TestMainWindow::positionBoxesOnlyWhileOnline()
@@ -545,7 +546,7 @@ void TestMainWindow::batteryEstimateOnlyOnADrop()
     MainWindow w;
     const double capacity = 9000 / 4.26;
     auto refreshAt = [&](double usedFraction, int seconds) {
-        w.ui->openGLWidget_2->record().withState([&](SimState& s) {
+        w.simulation().record().withState([&](SimState& s) {
             s.energyTotalWh = usedFraction * capacity;
             s.flightTime = QTime(0, 0).addSecs(seconds);
         });
@@ -559,7 +560,7 @@ void TestMainWindow::batteryEstimateOnlyOnADrop()
     refreshAt(0.003, 30); // 99.7 % truncates to 99
     QCOMPARE(w.ui->progressBar->value(), 99);
     QCOMPARE(w.ui->progressBar->format(), text("00:50:00"));
-    QCOMPARE(w.ui->openGLWidget_2->record().snapshot().flightTimeEstimate, QTime(0, 50));
+    QCOMPARE(w.simulation().record().snapshot().flightTimeEstimate, QTime(0, 50));
 
     refreshAt(0.008, 40); // still 99 %: the estimate stays
     QCOMPARE(w.ui->progressBar->format(), text("00:50:00"));
@@ -578,7 +579,7 @@ void TestMainWindow::batteryEstimateOnlyOnADrop()
 void TestMainWindow::rateChangeRescales()
 {
     MainWindow w;
-    w.ui->openGLWidget_2->record().withState([](SimState& s) {
+    w.simulation().record().withState([](SimState& s) {
         s.velocityX = 0.02; // 1 m/s at 50 Hz
         s.bodyVelocityX = 0.02;
         s.tiltDeflection = 0.06; // shown as 3
@@ -589,7 +590,7 @@ void TestMainWindow::rateChangeRescales()
     w.ui->doubleSpinBox_53->setValue(2.0);
 
     w.ui->comboBox->setCurrentText(QStringLiteral("10"));
-    const SimState s = w.ui->openGLWidget_2->record().snapshot();
+    const SimState s = w.simulation().record().snapshot();
     QCOMPARE(s.previousRate, 50);
     QCOMPARE(s.physicsRate, 10);
     QCOMPARE(s.velocityX, 0.1);
@@ -636,7 +637,7 @@ void TestMainWindow::rateChangeRescalesEveryAxis()
     if (!box.isEmpty())
         child<QDoubleSpinBox>(w, box)->setValue(typed);
     w.ui->comboBox->setCurrentText(QStringLiteral("10"));
-    QCOMPARE(::member(w.ui->openGLWidget_2->record().snapshot(), member), afterward);
+    QCOMPARE(::member(w.simulation().record().snapshot(), member), afterward);
 }
 
 void TestMainWindow::getThenSetKeepsTheState()
@@ -646,7 +647,7 @@ void TestMainWindow::getThenSetKeepsTheState()
     const double c = std::cos(0.5235987755982988), sn = std::sin(0.5235987755982988);
     const double cx = std::cos(0.3490658503988659), sx = std::sin(0.3490658503988659);
     const std::array<double, 9> rotation {c, -sn * cx, sn * sx, sn, c * cx, -c * sx, 0, sx, cx};
-    w.ui->openGLWidget_2->record().withState([&](SimState& s) {
+    w.simulation().record().withState([&](SimState& s) {
         s.positionX = 12.3456789;
         s.positionY = -0.0000042;
         s.positionZ = 7.77777777;
@@ -654,7 +655,7 @@ void TestMainWindow::getThenSetKeepsTheState()
     });
     w.ui->pushButton_6->click();
     w.ui->pushButton_2->click();
-    const SimState s = w.ui->openGLWidget_2->record().snapshot();
+    const SimState s = w.simulation().record().snapshot();
     QVERIFY(std::abs(s.positionX - 12.3456789) <= 0.5e-5);
     QVERIFY(std::abs(s.positionY + 0.0000042) <= 0.5e-5);
     QVERIFY(std::abs(s.positionZ - 7.77777777) <= 0.5e-5);
@@ -665,9 +666,9 @@ void TestMainWindow::getThenSetKeepsTheState()
 void TestMainWindow::setFromTheStartBoxes()
 {
     MainWindow w;
-    w.ui->openGLWidget_2->record().withState([](SimState& s) { s.velocityZ = 0.01; });
+    w.simulation().record().withState([](SimState& s) { s.velocityZ = 0.01; });
     w.ui->pushButton_2->click();
-    const SimState s = w.ui->openGLWidget_2->record().snapshot();
+    const SimState s = w.simulation().record().snapshot();
     QCOMPARE(s.positionX, 1.0);
     QCOMPARE(s.positionY, 1.0);
     QCOMPARE(s.positionZ, 0.25);
@@ -689,12 +690,12 @@ void TestMainWindow::velocityResets()
     QFETCH(QString, button);
     QFETCH(bool, linear);
     MainWindow w;
-    w.ui->openGLWidget_2->record().withState([](SimState& s) {
+    w.simulation().record().withState([](SimState& s) {
         s.velocityX = s.velocityY = s.velocityZ = 0.1;
         s.angVelX = s.angVelY = s.angVelZ = 0.2;
     });
     child<QPushButton>(w, button)->click();
-    const SimState s = w.ui->openGLWidget_2->record().snapshot();
+    const SimState s = w.simulation().record().snapshot();
     const double velocity = linear ? 0.0 : 0.1, angular = linear ? 0.2 : 0.0;
     for (double v : {s.velocityX, s.velocityY, s.velocityZ})
         QCOMPARE(v, velocity);
@@ -705,7 +706,7 @@ void TestMainWindow::velocityResets()
 void TestMainWindow::batteryReplacement()
 {
     MainWindow w;
-    w.ui->openGLWidget_2->record().withState([](SimState& s) {
+    w.simulation().record().withState([](SimState& s) {
         for (MotorRecord& m : s.motors)
             m.energyWh = 10;
         s.energyTotalWh = 60;
@@ -715,7 +716,7 @@ void TestMainWindow::batteryReplacement()
         s.powerAverage = 700;
     });
     w.ui->pushButton_10->click();
-    const SimState s = w.ui->openGLWidget_2->record().snapshot();
+    const SimState s = w.simulation().record().snapshot();
     for (const MotorRecord& m : s.motors)
         QCOMPARE(m.energyWh, 0.0);
     QCOMPARE(s.flightTime, QTime(0, 0));
@@ -740,7 +741,7 @@ void TestMainWindow::viewPreset()
     w.ui->lineEdit_5->setText(QStringLiteral("-0.5"));
     w.ui->lineEdit_6->setText(QStringLiteral("2"));
     w.ui->pushButton_4->click();
-    const SimState s = w.ui->openGLWidget_2->record().snapshot();
+    const SimState s = w.simulation().record().snapshot();
     QCOMPARE(s.viewAngleX, -30.5f);
     QCOMPARE(s.viewAngleY, 0.0f);
     QCOMPARE(s.viewAngleZ, 72.3993f);
@@ -764,7 +765,7 @@ void TestMainWindow::startButtonRunsTheWorker()
     QVERIFY(shownRate >= 1 && shownRate <= 1000);
     w.ui->pushButton->click();
     QCOMPARE(w.ui->pushButton->text(), QStringLiteral("Запуск"));
-    QVERIFY(w.ui->openGLWidget_2->record().snapshot().flightTime > QTime(0, 0));
+    QVERIFY(w.simulation().record().snapshot().flightTime > QTime(0, 0));
 }
 
 void TestMainWindow::singularAttitudeStaysFinite()
@@ -777,7 +778,7 @@ void TestMainWindow::singularAttitudeStaysFinite()
         box->setValue(0);
     w.ui->pushButton_2->click();
     fly(w, 50);
-    const SimState s = w.ui->openGLWidget_2->record().snapshot();
+    const SimState s = w.simulation().record().snapshot();
     for (const Field& f : stateFields())
         QVERIFY2(std::isfinite(f.get(s)), qPrintable(f.name));
 }
@@ -788,15 +789,15 @@ void TestMainWindow::rateChangeKeepsTheShownSpeed()
     w.ui->checkBox_10->click(); // stabilization off: nothing but the given motion
     w.ui->checkBox_2->click();  // gravity off
     w.ui->checkBox_15->click(); // no air drag
-    w.ui->openGLWidget_2->record().withState([](SimState& s) { s.velocityX = -0.02; }); // 1 m/s along +X
+    w.simulation().record().withState([](SimState& s) { s.velocityX = -0.02; }); // 1 m/s along +X
     fly(w, 1);
     const double before = w.ui->doubleSpinBox->value();
-    const double x0 = w.ui->openGLWidget_2->record().snapshot().positionX;
+    const double x0 = w.simulation().record().snapshot().positionX;
 
     w.ui->comboBox->setCurrentText(QStringLiteral("10"));
-    QCOMPARE(w.ui->openGLWidget_2->record().snapshot().velocityX, -0.1);
+    QCOMPARE(w.simulation().record().snapshot().velocityX, -0.1);
     fly(w, 1);
-    QCOMPARE(w.ui->openGLWidget_2->record().snapshot().positionX - x0, 0.1);
+    QCOMPARE(w.simulation().record().snapshot().positionX - x0, 0.1);
     QCOMPARE(w.ui->doubleSpinBox->value(), before);
 }
 

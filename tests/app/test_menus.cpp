@@ -1,5 +1,6 @@
 #include "Construct3D.h"
 #include "MainWindow.h"
+#include "Simulation.h"
 #include "ui_mainwindow.h"
 
 #include <QAction>
@@ -118,7 +119,7 @@ void TestMenus::shortcutsWhileTheViewHasFocus()
     view->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view));
     // Turned away from every pose first, so each of them visibly changes the camera.
-    view->record().withState([](SimState& s) {
+    w.simulation().record().withState([](SimState& s) {
         s.viewAngleX = 10;
         s.viewAngleZ = -150;
         s.cameraOffsetX = 7;
@@ -127,7 +128,7 @@ void TestMenus::shortcutsWhileTheViewHasFocus()
     QSignalSpy triggered(w.findChild<QAction*>(action), &QAction::triggered);
     QTest::keyClick(view, Qt::Key(key));
     QCOMPARE(triggered.count(), 1);
-    const SimState s = view->record().snapshot();
+    const SimState s = w.simulation().record().snapshot();
     QVERIFY(s.viewAngleX != 10.0f);
     QVERIFY(s.cameraOffsetX != 7.0f);
 }

@@ -3,6 +3,7 @@
 #include "FitPlot.h"
 #include "MainWindow.h"
 #include "MotorDataWindow.h"
+#include "Simulation.h"
 #include "fields.h"
 #include "motor_model.h"
 #include "parameters.h"
@@ -29,8 +30,7 @@ using testkit::differingFields;
 
 SimState snapshot(MainWindow& w)
 {
-    return w.ui ? w.findChild<Construct3D*>(QStringLiteral("openGLWidget_2"))->record().snapshot()
-                : SimState {};
+    return w.ui ? w.simulation().record().snapshot() : SimState {};
 }
 
 QLineEdit* coefficientEdit(MainWindow& w, motordata::Quantity q, int element)

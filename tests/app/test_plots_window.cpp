@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 #include "PlotChannels.h"
 #include "PlotsWindow.h"
+#include "Simulation.h"
 #include "TimePlot.h"
 #include "steps.h"
 #include "ui_PlotsWindow.h"
@@ -40,7 +41,7 @@ private:
     static void fly(MainWindow& w, int ticks)
     {
         for (int i = 0; i < ticks; ++i) {
-            w.ui->openGLWidget_2->record().withState([](SimState& s) { tick(s); });
+            w.simulation().record().withState([](SimState& s) { tick(s); });
             w.time_HZ(20);
         }
     }

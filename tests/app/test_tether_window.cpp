@@ -1,6 +1,7 @@
 #include "Construct3D.h"
 #include "MainWindow.h"
 #include "SharedRecord.h"
+#include "Simulation.h"
 #include "TetherWindow.h"
 #include "fields.h"
 #include "paneldecimals.h"
@@ -74,14 +75,14 @@ private slots:
                 QCOMPARE(box->decimals(), startDecimals(row));
                 QCOMPARE(box->value(), stored);
                 box->setValue(box->maximum() / 2);
-                const SimState after = w.ui->openGLWidget_2->record().snapshot();
+                const SimState after = w.simulation().record().snapshot();
                 QCOMPARE(findField(QLatin1String(row.name))->get(after), box->maximum() / 2);
             } else {
                 auto* check = qobject_cast<QCheckBox*>(widget);
                 QVERIFY(check);
                 QCOMPARE(double(check->isChecked()), stored);
                 check->click();
-                const SimState after = w.ui->openGLWidget_2->record().snapshot();
+                const SimState after = w.simulation().record().snapshot();
                 QCOMPARE(findField(QLatin1String(row.name))->get(after), 1.0);
             }
         }
@@ -102,7 +103,7 @@ private slots:
         MainWindow w;
         TetherWindow* window = openFromToolsMenu(w);
         QVERIFY(window);
-        w.ui->openGLWidget_2->record().withState([&](SimState& s) {
+        w.simulation().record().withState([&](SimState& s) {
             s.cableConnected = true;
             s.tetherElectric = true;
             s.tetherCurrent = 5.25;

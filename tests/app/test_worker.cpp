@@ -1,7 +1,6 @@
-#include "Construct3D.h"
 #include "MainWindow.h"
 #include "Physics.h"
-#include "record_probe.h"
+#include "Simulation.h"
 #include "ui_mainwindow.h"
 
 #include <QPushButton>
@@ -9,33 +8,26 @@
 #include <QThread>
 #include <QtTest>
 
-// The worker loop: pacing, stopping, restarting and shutdown.
+// The worker loop: pacing, stopping, restarting and shutdown. Where a test needs to know that
+// nothing more happens, it waits for the worker to leave its loop (a call queued behind it returns),
+// never for a while.
 class TestWorker : public QObject {
     Q_OBJECT
 
-    // A worker in its own thread around a view that is never shown.
-    struct Rig {
-        Construct3D view;
-        QThread thread;
-        Physics physics;
-        Rig()
-        {
-            physics.moveToThread(&thread);
-            thread.start();
-            physics.view = &view;
-        }
-        ~Rig()
-        {
-            physics.running = false;
-            thread.quit();
-            thread.wait();
-        }
-        void start()
-        {
-            physics.running = true;
-            QMetaObject::invokeMethod(&physics, &Physics::Dinamika, Qt::QueuedConnection);
-        }
-    };
+    // Returns once every call queued to the worker so far, tick loops included, has returned; what
+    // the worker wrote or emitted before is then visible here.
+    static void drain(Simulation& sim)
+    {
+        QMetaObject::invokeMethod(
+            sim.worker(), [] {}, Qt::BlockingQueuedConnection);
+    }
+
+    // Runs `f` in the worker's thread inside every tick, after the steps and before the pacing wait
+    // and the tick's report (`ticked` is sent there).
+    template <class F> static void duringEveryTick(Simulation& sim, F f)
+    {
+        connect(&sim, &Simulation::ticked, &sim, f, Qt::DirectConnection);
+    }
 
 private slots:
     void pacingWait_data()
@@ -57,84 +49,111 @@ private slots:
         QCOMPARE(Physics::pacingWaitMs(rate, elapsed), wait);
     }
 
+    // Every tick is counted, asks once for a repaint and reports at least one period of wall time.
     void reportsAtLeastOnePeriodPerTick()
     {
-        Rig rig;
-        QSignalSpy spy(&rig.physics, &Physics::time_HZ);
-        rig.start();
-        QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 5, 5000);
-        rig.physics.running = false;
-        for (const QList<QVariant>& report : spy)
+        Simulation sim;
+        QSignalSpy reports(sim.worker(), &Physics::time_HZ);
+        QSignalSpy repaints(&sim, &Simulation::ticked);
+        int ticks = 0; // worker thread only, until drained
+        duringEveryTick(sim, [&sim, &ticks] {
+            if (++ticks == 5)
+                sim.stop();
+        });
+        sim.start();
+        drain(sim);
+        QCOMPARE(reports.count(), 5);
+        QCOMPARE(repaints.count(), 5);
+        QCOMPARE(sim.ticksFlown(), 5LL);
+        QCOMPARE(sim.simulatedMs(), 5LL * 20);
+        for (const QList<QVariant>& report : reports)
             QVERIFY2(report.at(0).toInt() >= 19, qPrintable(QString::number(report.at(0).toInt())));
     }
 
     void stopDuringATickGivesThatTicksReportOnly()
     {
-        Rig rig;
-        QSignalSpy spy(&rig.physics, &Physics::time_HZ);
-        {
-            // Holding the record's lock keeps the worker inside its first tick.
-            std::unique_lock<std::mutex> lock(RecordProbe::lock(rig.view.record()));
-            rig.start();
-            QTest::qWait(50);
-            QCOMPARE(spy.count(), 0);
-            rig.physics.running = false;
-        }
-        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 2000);
-        QTest::qWait(150);
-        QCOMPARE(spy.count(), 1);
+        Simulation sim;
+        QSignalSpy reports(sim.worker(), &Physics::time_HZ);
+        duringEveryTick(sim, [&sim] { sim.stop(); });
+        sim.start();
+        drain(sim); // the loop has returned
+        QCOMPARE(reports.count(), 1);
+        QCOMPARE(sim.ticksFlown(), 1LL);
     }
 
+    // Stop, then start, while the first tick runs: the loop simply goes on, and the second start,
+    // delivered after the final stop, finds the flag clear and returns without ticking.
     void stopThenStartInOneTickKeepsOneLoop()
     {
-        Rig rig;
-        QSignalSpy spy(&rig.physics, &Physics::time_HZ);
-        {
-            std::unique_lock<std::mutex> lock(RecordProbe::lock(rig.view.record()));
-            rig.start();
-            QTest::qWait(30);
-            rig.physics.running = false;
-            rig.start(); // the second call waits in the worker's queue
-        }
-        // The first loop went on; the second call, delivered after the final
-        // stop, finds the flag clear and returns without ticking.
-        QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 3, 3000);
-        rig.physics.running = false;
-        QTest::qWait(100);
-        const int settled = spy.count();
-        QTest::qWait(150);
-        QCOMPARE(spy.count(), settled);
+        Simulation sim;
+        QSignalSpy reports(sim.worker(), &Physics::time_HZ);
+        int ticks = 0; // worker thread only, until drained
+        duringEveryTick(sim, [&sim, &ticks] {
+            ++ticks;
+            if (ticks == 1) {
+                sim.stop();
+                sim.start(); // the second call waits in the worker's queue
+            } else if (ticks == 3) {
+                sim.stop();
+            }
+        });
+        sim.start();
+        drain(sim); // queued before the second call: the first loop has returned
+        drain(sim); // the second call has returned too
+        QCOMPARE(ticks, 3);
+        QCOMPARE(reports.count(), 3);
+        QCOMPARE(sim.ticksFlown(), 3LL);
+        QVERIFY(!sim.running());
     }
 
     void startButtonTogglesTheLoopAndItsCaption()
     {
         MainWindow window;
-        QSignalSpy spy(window.physics, &Physics::time_HZ);
+        Simulation& sim = window.simulation();
+        QSignalSpy reports(sim.worker(), &Physics::time_HZ);
         QCOMPARE(window.ui->pushButton->text(), QStringLiteral("Запуск"));
         QTest::mouseClick(window.ui->pushButton, Qt::LeftButton);
         QCOMPARE(window.ui->pushButton->text(), QStringLiteral("Остановить"));
-        QVERIFY(window.physics->running);
-        QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 2, 3000);
+        QVERIFY(sim.running());
+        QTRY_VERIFY_WITH_TIMEOUT(sim.ticksFlown() >= 2, 3000);
         QTest::mouseClick(window.ui->pushButton, Qt::LeftButton);
         QCOMPARE(window.ui->pushButton->text(), QStringLiteral("Запуск"));
-        QVERIFY(!window.physics->running);
-        QTest::qWait(100);
-        const int settled = spy.count();
-        QTest::qWait(150);
-        QCOMPARE(spy.count(), settled);
+        QVERIFY(!sim.running());
+        drain(sim); // the loop has returned: nothing ticks any more
+        const long long flown = sim.ticksFlown();
+        QCOMPARE(reports.count(), int(flown));
+        QCoreApplication::processEvents(); // the window takes up the last reports
+        drain(sim);
+        QCOMPARE(sim.ticksFlown(), flown);
+        // Started again, it flies on from the same record.
+        QTest::mouseClick(window.ui->pushButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(sim.ticksFlown() > flown, 3000);
     }
 
+    // Closing the window while its simulation runs: by the time the view it repaints (a child of the
+    // window, destroyed last) goes, the worker has finished its last tick and its thread has ended.
+    // The simulation, which outlives the window, keeps the record with every tick flown, each of
+    // them reported, and ticks no more.
     void closingWhileRunningStopsTheWorkerFirst()
     {
         for (int round = 0; round < 5; ++round) {
-            auto* window = new MainWindow;
+            Simulation sim;
+            auto* window = new MainWindow(sim);
             window->show();
+            QSignalSpy reports(sim.worker(), &Physics::time_HZ);
             QTest::mouseClick(window->ui->pushButton, Qt::LeftButton);
-            QSignalSpy spy(window->physics, &Physics::time_HZ);
-            QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, 3000);
-            QThread* worker = window->thread;
-            QVERIFY(worker->isRunning());
-            delete window; // must join the worker before the record goes
+            QTRY_VERIFY_WITH_TIMEOUT(sim.ticksFlown() >= 1, 3000);
+            QVERIFY(sim.workerThread()->isRunning());
+            bool stoppedFirst = false;
+            connect(window->ui->openGLWidget_2, &QObject::destroyed, this,
+                [&] { stoppedFirst = sim.workerThread()->isFinished() && !sim.running(); });
+            delete window;
+            QVERIFY(stoppedFirst);
+            const long long flown = sim.ticksFlown();
+            QCOMPARE(reports.count(), int(flown));
+            QCoreApplication::processEvents(); // reports queued to the gone window are dropped
+            QCOMPARE(sim.ticksFlown(), flown);
+            QVERIFY(sim.record().snapshot().flightTime > QTime(0, 0));
         }
     }
 };

@@ -14,6 +14,7 @@
 //   extremes  every input at its minimum, its maximum, 0 and a non-number text, one after another,
 //             each followed by a drawn frame, then back to its start value
 #include "MainWindow.h"
+#include "Simulation.h"
 
 #include "Construct3D.h"
 #include "FileCommands.h"
@@ -86,7 +87,7 @@ public:
         , view(w.ui->openGLWidget_2)
         , random(o.seed)
     {
-        QObject::connect(w.physics, &Physics::time_HZ, &w, [this](int ms) { ++tickMs[ms]; });
+        QObject::connect(w.simulation().worker(), &Physics::time_HZ, &w, [this](int ms) { ++tickMs[ms]; });
     }
 
     // One named input change, timed from the call to the return of its slot.
@@ -110,7 +111,7 @@ public:
     void checkFinite(const QString& after)
     {
         QString bad;
-        const bool finite = testkit::allFinite(view->record().snapshot(), &bad);
+        const bool finite = testkit::allFinite(w.simulation().record().snapshot(), &bad);
         if (!finite && wasFinite) {
             nonFinite << bad + QStringLiteral(" after ") + after;
             std::fprintf(stderr, "non-finite %s after %s\n", qPrintable(bad), qPrintable(after));
@@ -122,7 +123,7 @@ public:
 
     void startLoop()
     {
-        if (!w.physics->running)
+        if (!w.simulation().worker()->running)
             w.ui->pushButton->click();
     }
 
@@ -270,8 +271,8 @@ public:
             openPlots();
         startLoop();
         runFor(seconds);
-        std::printf("cable span at the end: %.2f m, cable %s\n", view->record().snapshot().cableSpan,
-            view->record().snapshot().cableConnected ? "connected" : "not connected");
+        std::printf("cable span at the end: %.2f m, cable %s\n", w.simulation().record().snapshot().cableSpan,
+            w.simulation().record().snapshot().cableConnected ? "connected" : "not connected");
     }
 
     // The plots window over ten minutes of history, filled ahead from the placed craft's record, the
@@ -279,7 +280,7 @@ public:
     // six times 30 000 samples while the worker ticks.
     void openPlots()
     {
-        SimState s = view->record().snapshot();
+        SimState s = w.simulation().record().snapshot();
         for (int i = 0; i < 10 * 60 * 50; ++i) {
             s.flightTime = QTime(0, 0).addMSecs(20 * (i + 1));
             s.positionZ = 15 + std::sin(i * 0.002);
@@ -365,7 +366,7 @@ public:
 #ifdef VINTOREL_STRESS_UNLOCKED_READ
             // Deliberately wrong: a read of the record without its lock, which the thread
             // sanitizer must report. Shows that its suppressions hide nothing of ours.
-            volatile double z = RecordProbe::unlockedState(view->record()).positionZ;
+            volatile double z = RecordProbe::unlockedState(w.simulation().record()).positionZ;
             (void)z;
 #endif
             if (t.elapsed() / 100 != checkedAt) {

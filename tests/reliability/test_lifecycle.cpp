@@ -1,7 +1,7 @@
 #include "MainWindow.h"
 
-#include "Construct3D.h"
 #include "Physics.h"
+#include "Simulation.h"
 #include "record_probe.h"
 #include "ui_mainwindow.h"
 
@@ -18,9 +18,9 @@
 class TestLifecycle : public QObject {
     Q_OBJECT
 
-    static int ticksSoFar(Construct3D* view)
+    static int ticksSoFar(const SharedRecord& record)
     {
-        const SimState s = view->record().snapshot();
+        const SimState s = record.snapshot();
         return QTime(0, 0).msecsTo(s.flightTime) / (1000 / s.physicsRate);
     }
 
@@ -52,7 +52,7 @@ class TestLifecycle : public QObject {
     static void drainWorker(MainWindow& w)
     {
         QMetaObject::invokeMethod(
-            w.physics, [] {}, Qt::BlockingQueuedConnection);
+            w.simulation().worker(), [] {}, Qt::BlockingQueuedConnection);
     }
 
 private slots:
@@ -61,7 +61,7 @@ private slots:
         // Not shown: the toggles are about the loop, and a software-drawn frame per tick would
         // only slow them down. The closes below run with the view drawing.
         MainWindow w;
-        Construct3D* view = w.ui->openGLWidget_2;
+        const SharedRecord& record = w.simulation().record();
         std::mt19937 random(7);
         std::uniform_int_distribution<int> pause(0, 3); // ms: some toggles land between ticks, some race them
 
@@ -69,7 +69,7 @@ private slots:
         wall.start();
         for (int i = 0; i < 1000; ++i) {
             w.ui->pushButton->click();
-            QCOMPARE(w.physics->running.load(), i % 2 == 0);
+            QCOMPARE(w.simulation().worker()->running.load(), i % 2 == 0);
             QCOMPARE(w.ui->pushButton->text(),
                 i % 2 == 0 ? QStringLiteral("Остановить") : QStringLiteral("Запуск"));
             pump(pause(random));
@@ -79,14 +79,14 @@ private slots:
 
         // One loop ticks at most once per 20 ms period (a tick never takes less than its period,
         // less the millisecond the timer rounds away); two loops would tick twice as often.
-        const int ticks = ticksSoFar(view);
+        const int ticks = ticksSoFar(record);
         QVERIFY(ticks > 0);
         QVERIFY2(ticks <= elapsed / 19 + 1,
             qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
 
         // Stopped, with the queue drained: no loop is left behind.
         QTest::qWait(100);
-        QCOMPARE(ticksSoFar(view), ticks);
+        QCOMPARE(ticksSoFar(record), ticks);
         qInfo("1000 toggles in %lld ms, %d ticks", elapsed, ticks);
     }
 
@@ -99,11 +99,11 @@ private slots:
             QPointer<MainWindow> alive(w);
             w->show();
             QVERIFY(pumpUntil([&] { return w->isVisible() && w->windowHandle()->isExposed(); }, 5000));
-            Construct3D* view = w->ui->openGLWidget_2;
+            SharedRecord& record = w->simulation().record();
             if (i % 2) // half of them with the tether, whose step is the longest
                 w->findChild<QAbstractButton*>(QStringLiteral("checkBox_11"))->click();
             w->ui->pushButton->click();
-            QVERIFY(pumpUntil([&] { return ticksSoFar(view) > 0; }, 5000));
+            QVERIFY(pumpUntil([&] { return ticksSoFar(record) > 0; }, 5000));
 
             // Wait until the worker holds the record's lock, i.e. is inside a tick's steps, and
             // close right then; give up after a few periods and close anyway.
@@ -111,8 +111,8 @@ private slots:
             spin.start();
             bool inTick = false;
             while (!inTick && spin.elapsed() < 100) {
-                if (RecordProbe::lock(view->record()).try_lock())
-                    RecordProbe::lock(view->record()).unlock();
+                if (RecordProbe::lock(record).try_lock())
+                    RecordProbe::lock(record).unlock();
                 else
                     inTick = true;
             }

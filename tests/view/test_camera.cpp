@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 // Camera and input through real events sent to the view: the handlers only
 // record steps, setCameraPosition (the first thing of every frame) applies
@@ -11,9 +12,10 @@
 class TestCamera : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<SharedRecord> record; // the view's, made afresh for every test
     Construct3D* view = nullptr;
 
-    SimState state() const { return view->record().snapshot(); }
+    SimState state() const { return record->snapshot(); }
 
     void rightDragMove(QPoint to, Qt::MouseButtons held = Qt::RightButton)
     {
@@ -43,7 +45,9 @@ class TestCamera : public QObject {
 private slots:
     void init()
     {
+        record = std::make_unique<SharedRecord>();
         view = new Construct3D;
+        view->setRecord(record.get());
         view->resize(400, 300);
     }
     void cleanup()
@@ -135,7 +139,7 @@ private slots:
     {
         QFETCH(float, before);
         QFETCH(float, after);
-        view->record().withState([&](SimState& s) { s.viewAngleX = before; });
+        record->withState([&](SimState& s) { s.viewAngleX = before; });
         press(QPointF(100, 100));
         rightDragMove(QPoint(100, 130)); // +20 degrees about X
         view->setCameraPosition();
@@ -158,7 +162,7 @@ private slots:
         QFETCH(float, before);
         QFETCH(int, delta);
         QFETCH(float, after);
-        view->record().withState([&](SimState& s) { s.cameraOffsetZ = before; });
+        record->withState([&](SimState& s) { s.cameraOffsetZ = before; });
         wheel(delta);
         QCOMPARE(state().cameraOffsetZ, after);
         view->setCameraPosition();
@@ -191,7 +195,7 @@ private slots:
         QFETCH(QList<int>, codes);
         QFETCH(QStringList, texts);
         QFETCH(QPointF, move);
-        view->record().withState([&](SimState& s) { s.viewAngleZ = angleZ; });
+        record->withState([&](SimState& s) { s.viewAngleZ = angleZ; });
         const float x0 = state().cameraOffsetX, y0 = state().cameraOffsetY;
         for (int k = 0; k < codes.size(); ++k)
             key(QEvent::KeyPress, codes[k], texts[k]);
@@ -243,7 +247,7 @@ private slots:
         QFETCH(bool, a);
         QFETCH(float, dx);
         QFETCH(float, dy);
-        view->record().withState([&](SimState& s) { s.viewAngleZ = angleZ; });
+        record->withState([&](SimState& s) { s.viewAngleZ = angleZ; });
         const float x0 = state().cameraOffsetX, y0 = state().cameraOffsetY;
         if (a)
             key(QEvent::KeyPress, Qt::Key_A, "a");
@@ -257,7 +261,7 @@ private slots:
 
     void releaseStopsTheStep()
     {
-        view->record().withState([&](SimState& s) { s.viewAngleZ = 0; });
+        record->withState([&](SimState& s) { s.viewAngleZ = 0; });
         key(QEvent::KeyPress, Qt::Key_W, "w");
         key(QEvent::KeyPress, Qt::Key_W, "w"); // auto-repeat before the frame: still one move
         view->setCameraPosition();
@@ -301,7 +305,7 @@ private slots:
     // While bound the physics owns the shift; the keys still steer the offset.
     void boundCameraKeepsTheShift()
     {
-        view->record().withState([](SimState& s) {
+        record->withState([](SimState& s) {
             s.viewAngleZ = 0;
             s.cameraBound = true;
             s.viewShiftX = 5, s.viewShiftY = 6, s.viewShiftZ = 7;
@@ -314,7 +318,7 @@ private slots:
         QCOMPARE(state().viewShiftZ, 7.0f);
         QCOMPARE(state().cameraOffsetY, -0.1f - 0.1f);
         QCOMPARE(state().cameraOffsetZ, -1.82f - 0.12f);
-        view->record().withState([&](SimState& s) { s.cameraBound = false; });
+        record->withState([&](SimState& s) { s.cameraBound = false; });
         view->setCameraPosition();
         QCOMPARE(state().viewShiftY, state().cameraOffsetY);
     }

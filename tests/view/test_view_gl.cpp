@@ -8,6 +8,7 @@
 #include <QOpenGLContext>
 
 #include <cmath>
+#include <memory>
 
 // The drawn picture under a real GL context (Xvfb with a software renderer):
 // sky, ground, craft, mast and cable where the camera puts them. Without a
@@ -52,6 +53,7 @@ int channel(float value)
 class TestViewGl : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<SharedRecord> record; // the view's, made afresh for every test
     Construct3D* view = nullptr;
 
     QImage frame(const char* name) { return testkit::grabFrame(*view, name); }
@@ -59,7 +61,9 @@ class TestViewGl : public QObject {
 private slots:
     void init()
     {
+        record = std::make_unique<SharedRecord>();
         view = new Construct3D;
+        view->setRecord(record.get());
         view->resize(viewWidth, viewHeight);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view));
@@ -78,7 +82,7 @@ private slots:
     void defaultScene()
     {
         const QImage image = frame("default_scene");
-        const SimState s = view->record().snapshot();
+        const SimState s = record->snapshot();
         QVERIFY(s.terrainList != 0);
         QCOMPARE(s.viewShiftX, 1.9f); // the frame applied the camera offset
 
@@ -110,14 +114,14 @@ private slots:
     {
         frame("composed_reference");
         const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const SimState s = view->record().snapshot();
+        const SimState s = record->snapshot();
         QVERIFY_PIXEL(image, project(s, 0.5, -0.5, 0), 73, 226, 81);
         QVERIFY_PIXEL(image, project(s, 0.5, 0.5, 0), 38, 201, 47);
     }
 
     void cableScene()
     {
-        view->record().withState([](SimState& s) {
+        record->withState([](SimState& s) {
             s.cableConnected = true;
             s.positionX = 2, s.positionY = 0.01, s.positionZ = 1; // 1 m up, just off the X axis
             for (int i = 0; i < 5; ++i)
@@ -127,7 +131,7 @@ private slots:
             s.cameraOffsetX = 3, s.cameraOffsetY = 4, s.cameraOffsetZ = -3;
         });
         const QImage image = frame("cable_scene");
-        const SimState s = view->record().snapshot();
+        const SimState s = record->snapshot();
         QVERIFY(s.catenaryParam > 0);
 
         // The mast's side facing the eye, at three heights: one flat grey.
@@ -147,7 +151,7 @@ private slots:
     void dragTakesEffectInTheNextFrame()
     {
         frame("before_drag");
-        const float before = view->record().snapshot().viewAngleZ;
+        const float before = record->snapshot().viewAngleZ;
         QMouseEvent press(
             QEvent::MouseButtonPress, QPointF(100, 100), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
         QApplication::sendEvent(view, &press);
@@ -155,9 +159,9 @@ private slots:
             Qt::NoModifier);
         QApplication::sendEvent(view, &move);
         frame("after_drag");
-        QCOMPARE(view->record().snapshot().viewAngleZ, before + 50);
+        QCOMPARE(record->snapshot().viewAngleZ, before + 50);
         frame("after_drag_again");
-        QCOMPARE(view->record().snapshot().viewAngleZ, before + 50);
+        QCOMPARE(record->snapshot().viewAngleZ, before + 50);
     }
 };
 

@@ -217,6 +217,27 @@ struct SimState {
     double tetherEfficiency = 0;              // craft power / ground power
     bool tetherBrownout = false;              // this tick's power could not be delivered
 
+    // Wind (option; off: still air). The air at the craft moves with a mean wind that grows with
+    // height, Dryden turbulence and a discrete gust; the body's drag acts on the velocity relative to
+    // it. Velocities in m/s, world axes, the direction the air moves.
+    bool windEnabled = false;
+    double windSpeed = 0;                // m/s at 10 m above the ground
+    double windHeadingDeg = 0;           // deg, where the air goes: 0 towards +X, 90 towards +Y
+    double windShearExponent = 1.0 / 7;  // power law of the mean wind over height
+    bool windTurbulence = false;         // Dryden turbulence on the mean wind
+    double windTurbulenceSeed = 1;       // seed of the turbulence's noise
+    double windGustAmplitude = 0;        // m/s, peak of the 1 − cos gust along the mean wind
+    double windGustStart = 0;            // s of flight time
+    double windGustDuration = 0;         // s; 0: no gust
+    double windX = 0;                    // m/s, the air's velocity at the craft
+    double windY = 0;                    // m/s
+    double windZ = 0;                    // m/s, up
+    double windMeanAtCraft = 0;          // m/s, the mean wind at the craft's height
+    double airspeed = 0;                 // m/s, the craft's speed relative to the air
+    std::array<double, 5> windFilter {}; // turbulence states, unit variance: u; v (2); w (2)
+    double windSeedInUse = 0;            // the seed the noise was started from
+    double windNoiseState = 0;           // state of the noise generator (std::minstd_rand); 0: not started
+
     // Power average
     double powerAccum = 0;     // J since the last average
     double powerTickCount = 0; // ticks since the last average

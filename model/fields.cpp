@@ -277,6 +277,24 @@ std::vector<Field> buildTable()
     t.add("tetherEfficiency", &S::tetherEfficiency);
     t.add("tetherBrownout", &S::tetherBrownout);
 
+    t.add("windEnabled", &S::windEnabled);
+    t.add("windSpeed", &S::windSpeed);
+    t.add("windHeadingDeg", &S::windHeadingDeg);
+    t.add("windShearExponent", &S::windShearExponent);
+    t.add("windTurbulence", &S::windTurbulence);
+    t.add("windTurbulenceSeed", &S::windTurbulenceSeed);
+    t.add("windGustAmplitude", &S::windGustAmplitude);
+    t.add("windGustStart", &S::windGustStart);
+    t.add("windGustDuration", &S::windGustDuration);
+    t.add("windX", &S::windX);
+    t.add("windY", &S::windY);
+    t.add("windZ", &S::windZ);
+    t.add("windMeanAtCraft", &S::windMeanAtCraft);
+    t.add("airspeed", &S::airspeed);
+    t.addArray("windFilter", &S::windFilter);
+    t.add("windSeedInUse", &S::windSeedInUse);
+    t.add("windNoiseState", &S::windNoiseState);
+
     t.add("powerAccum", &S::powerAccum);
     t.add("powerTickCount", &S::powerTickCount);
     t.add("powerAverage", &S::powerAverage);

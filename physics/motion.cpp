@@ -190,19 +190,33 @@ double drag(double v, double kUp, double kDown, double m)
     return v;
 }
 
+// The same drag on the velocity relative to the air, `air` the air's velocity in the stored form
+// (opposite to its motion, per tick). Still air is the plain drag, bit for bit.
+double airDrag(double v, double air, double kUp, double kDown, double m)
+{
+    if (air == 0)
+        return drag(v, kUp, kDown, m);
+    return drag(v - air, kUp, kDown, m) + air;
+}
+
 void updateVelocitiesAndAngles(SimState& s)
 {
     const std::array<double, 9>& N = s.attitudeInvT;
     const double aX = s.accelBodyX, aY = s.accelBodyY, aZ = s.accelBodyZ;
     const double m = s.massTotal;
     const int hz2 = s.physicsRate * s.physicsRate;
+    // The air's velocity at the craft in the stored form; zero in still air.
+    const double hz = s.physicsRate;
+    const double airX = s.windEnabled ? -s.windX / hz : 0.0;
+    const double airY = s.windEnabled ? -s.windY / hz : 0.0;
+    const double airZ = s.windEnabled ? -s.windZ / hz : 0.0;
 
     double vz = s.velocityZ;
     vz += N[6] * aX - N[7] * aY + N[8] * aZ;
     if (s.gravityEnabled)
         vz += s.gravity;
     if (s.airDragEnabled)
-        vz = drag(vz, s.dragTop, s.dragBottom, m);
+        vz = airDrag(vz, airZ, s.dragTop, s.dragBottom, m);
     if (s.cableConnected)
         vz += quotient(s.cableVertForce, m) / hz2;
     guard::storeFinite(s.velocityZ, vz, guard::Site::Motion);
@@ -216,7 +230,7 @@ void updateVelocitiesAndAngles(SimState& s)
     double vx = s.velocityX;
     vx += N[0] * aX - N[1] * aY + N[2] * aZ;
     if (s.airDragEnabled)
-        vx = drag(vx, s.dragSide, s.dragSide, m);
+        vx = airDrag(vx, airX, s.dragSide, s.dragSide, m);
     if (s.cableConnected)
         vx += quotient(s.cableHorizForce * s.cableDirX, m) / hz2;
     guard::storeFinite(s.velocityX, vx, guard::Site::Motion);
@@ -224,7 +238,7 @@ void updateVelocitiesAndAngles(SimState& s)
     double vy = s.velocityY;
     vy += N[3] * aX - N[4] * aY + N[5] * aZ;
     if (s.airDragEnabled)
-        vy = drag(vy, s.dragSide, s.dragSide, m);
+        vy = airDrag(vy, airY, s.dragSide, s.dragSide, m);
     guard::storeFinite(s.velocityY, vy, guard::Site::Motion);
 }
 

@@ -12,6 +12,7 @@
 #include "settable.h"
 #include "sweepcommand.h"
 #include "sweepplot.h"
+#include "windsamples.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -49,6 +50,8 @@ int main(int argc, char* argv[])
         return fitMotor(QCoreApplication::arguments());
     if (app.arguments().value(1) == QLatin1String("sweep"))
         return runSweep(app.arguments(), stdout, drawSweepPlot);
+    if (app.arguments().value(1) == QLatin1String("wind"))
+        return runWindSamples(app.arguments(), stdout);
 
     RunPlan plan;
     const ParseOutcome outcome = parseCommandLine(QCoreApplication::arguments(), plan);

@@ -70,9 +70,9 @@ private slots:
         QCOMPARE(topLevel.size(), memberCount<SimState>());
         QCOMPARE(motorFields.size(), memberCount<MotorRecord>());
         // Arrays expand: attitude and attitudeInvT (9 each), four cubics (4 each), the battery's curve
-        // table (32 each for its two columns), six motors.
+        // table (32 each for its two columns), the wind's filter states (5), six motors.
         QCOMPARE(int(stateFields().size()),
-            int(memberCount<SimState>()) - 9 + 2 * 9 + 4 * 4 + 2 * 32
+            int(memberCount<SimState>()) - 10 + 2 * 9 + 4 * 4 + 2 * 32 + 5
                 + MOTOR_COUNT * int(memberCount<MotorRecord>()));
     }
 

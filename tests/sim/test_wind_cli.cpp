@@ -1,0 +1,74 @@
+// "vintorel-sim wind": the field's samples as CSV, and what it refuses.
+#include "sim_process.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+using Result = testkit::SimRun<QString>;
+
+Result runSim(const QStringList& arguments)
+{
+    return testkit::runSimText(QStringLiteral(VINTOREL_SIM_PATH), QStringList {"wind"} + arguments);
+}
+
+} // namespace
+
+class TestWindCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    // One row per tick from time 0; the steady wind along its heading, the turbulence on it the
+    // same every run.
+    void writesOneRowPerTick()
+    {
+        const QStringList steady {"--height", "10", "--seconds", "2", "--set", "physicsRate=10", "--set",
+            "windSpeed=8", "--set", "windHeadingDeg=90"};
+        const Result r = runSim(steady);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QString());
+        QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.takeFirst(), QStringLiteral("time,u,v,w"));
+        QCOMPARE(lines.size(), 20);
+        for (int k = 0; k < lines.size(); ++k) {
+            const QStringList cells = lines[k].split(',');
+            QCOMPARE(cells[0].toDouble(), k / 10.0);
+            QVERIFY2(std::fabs(cells[1].toDouble()) < 1e-12, qPrintable(lines[k]));
+            QCOMPARE(cells[2].toDouble(), 8.0);
+            QCOMPARE(cells[3].toDouble(), 0.0);
+        }
+        const QStringList turbulent = steady + QStringList {"--set", "windTurbulence=true"};
+        const Result first = runSim(turbulent);
+        QCOMPARE(first.status, 0);
+        QVERIFY(first.out != r.out);
+        QCOMPARE(runSim(turbulent).out, first.out);
+    }
+
+    void refusesBadInput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("negative height") << QStringList {"--height", "-1"} << "--height -1";
+        QTest::newRow("seconds not a number") << QStringList {"--seconds", "nan"} << "--seconds nan";
+        QTest::newRow("missing value") << QStringList {"--height"} << "--height needs a value";
+        QTest::newRow("unknown option") << QStringList {"--ticks", "5"} << "unknown option --ticks";
+        QTest::newRow("unknown name") << QStringList {"--set", "windSpeeed=3"} << "unknown name";
+        QTest::newRow("seed not finite")
+            << QStringList {"--set", "windTurbulenceSeed=inf"} << "expected a finite number";
+    }
+    void refusesBadInput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, problem);
+        const Result r = runSim(arguments);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.startsWith("vintorel-sim wind: ") && r.err.contains(problem), qPrintable(r.err));
+        QCOMPARE(r.err.count('\n'), 1);
+    }
+};
+
+QTEST_MAIN(TestWindCli)
+#include "test_wind_cli.moc"

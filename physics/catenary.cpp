@@ -65,28 +65,70 @@ StepSequence::StepSequence(double step, double limit)
     capValue_ = v;
 }
 
+std::size_t StepSequence::runHolding(std::int64_t k, std::size_t hint) const
+{
+    const auto holds = [&](std::size_t i) {
+        return i < runs_.size() && runs_[i].firstIndex <= k && k < runs_[i].firstIndex + runs_[i].count;
+    };
+    if (holds(hint))
+        return hint;
+    if (holds(hint + 1))
+        return hint + 1;
+    if (hint > 0 && holds(hint - 1))
+        return hint - 1;
+    return std::size_t(std::upper_bound(runs_.begin(), runs_.end(), k,
+                           [](std::int64_t index, const Run& r) { return index < r.firstIndex; })
+        - runs_.begin() - 1);
+}
+
+std::size_t StepSequence::runAtOrBelow(double t, std::size_t hint) const
+{
+    const auto holds = [&](std::size_t i) {
+        return i < runs_.size() && runs_[i].first <= t && (i + 1 == runs_.size() || t < runs_[i + 1].first);
+    };
+    if (holds(hint))
+        return hint;
+    if (holds(hint + 1))
+        return hint + 1;
+    if (hint > 0 && holds(hint - 1))
+        return hint - 1;
+    return std::size_t(
+        std::upper_bound(runs_.begin(), runs_.end(), t, [](double x, const Run& r) { return x < r.first; })
+        - runs_.begin() - 1);
+}
+
 double StepSequence::value(std::int64_t k) const
+{
+    std::size_t run = 0;
+    return value(k, run);
+}
+
+double StepSequence::value(std::int64_t k, std::size_t& hint) const
 {
     if (k >= capIndex_)
         return capValue_;
     if (k <= 0)
         return runs_.empty() ? capValue_ : runs_.front().first;
-    const auto run = std::upper_bound(runs_.begin(), runs_.end(), k, [](std::int64_t index, const Run& r) {
-        return index < r.firstIndex;
-    }) - 1;
+    hint = runHolding(k, hint);
+    const Run* run = &runs_[hint];
     const std::int64_t offset = k - run->firstIndex;
     return offset == 0 ? run->first : run->second + double(offset - 1) * run->increment;
 }
 
 std::int64_t StepSequence::indexAtOrBelow(double t) const
 {
+    std::size_t run = 0;
+    return indexAtOrBelow(t, run);
+}
+
+std::int64_t StepSequence::indexAtOrBelow(double t, std::size_t& hint) const
+{
     if (!(t < capValue_))
         return capIndex_;
     if (runs_.empty() || !(t >= runs_.front().first))
         return 0;
-    const auto run = std::upper_bound(runs_.begin(), runs_.end(), t, [](double x, const Run& r) {
-        return x < r.first;
-    }) - 1;
+    hint = runAtOrBelow(t, hint);
+    const Run* run = &runs_[hint];
     if (run->count == 1 || t < run->second)
         return run->firstIndex;
     if (run->increment == 0)
@@ -160,17 +202,79 @@ constexpr double kSafeMargin = 0x1p-44;
 // Elements the search tests one by one at most before it settles by bisection instead.
 constexpr std::int64_t kLongestWalk = 4096;
 
+// Elements the warm start backs off from its estimate, and then tests one by one, before it leaves
+// the search to the root finder: a tick's move shifts the result by a few elements at most.
+constexpr int kWarmBackOffs = 4;
+constexpr int kWarmWalk = 8;
+
+// The result from a warm start, or 0 when the start is too far from it. One Newton step for this
+// ratio from the last result (whose sinh is known, so the step costs no sinh) lands within a small
+// fraction of a step of the root. From the element at or below that estimate, backed off to one that
+// passes the loop's test with margin and so vouches for every element before it, the loop itself
+// finds the result, which is thus the plain loop's. Where the margin is met a few elements below the
+// root, no zone where rounding alone decides the test lies around it, the only place the search below
+// could settle elsewhere than the loop.
+double warmSearch(double r, const StepSequence& sequence, CatenaryWarmStart& warm)
+{
+    const double step = sequence.step(), limit = sequence.limit();
+    const double u0 = warm.anchor, sinh0 = warm.sinhAnchor;
+    const double slope = std::sqrt(1 + sinh0 * sinh0) - r; // cosh − r: positive right of the minimum
+    if (!(slope > 0))
+        return 0;
+    const double estimate = u0 - (sinh0 - r * u0) / slope;
+    if (!(std::fabs(estimate - u0) < 64 * step))
+        return 0;
+
+    std::size_t run = warm.run;
+    std::int64_t k = sequence.indexAtOrBelow(estimate, run);
+    double v = sequence.value(k, run);
+    for (int tries = 0, back = 1;; ++tries, back *= 2) {
+        if (v < limit && std::sinh(v) < r * v * (1 - kSafeMargin))
+            break;
+        if (tries == kWarmBackOffs || k == 0)
+            return 0;
+        k = std::max<std::int64_t>(0, k - back);
+        v = sequence.value(k, run);
+    }
+    for (int n = 0; n < kWarmWalk; ++n) {
+        const double u = v + step;
+        if (u == v)
+            return 0; // where u stalls the search below knows the answer
+        const double sinhU = std::sinh(u);
+        if (!(r * u > sinhU && u < limit)) {
+            warm.anchor = u;
+            warm.sinhAnchor = sinhU;
+            warm.run = run;
+            return u;
+        }
+        v = u;
+    }
+    return 0;
+}
+
 } // namespace
 
 double solveCatenaryShape(double r, double step, double limit)
 {
+    thread_local CatenaryWarmStart warm;
+    return solveCatenaryShape(r, step, limit, warm);
+}
+
+double solveCatenaryShape(double r, double step, double limit, CatenaryWarmStart& warm)
+{
     if (!(step > 0))
         return step;
+    const StepSequence& sequence = sequenceFor(step, limit);
+    if (warm.step == step && warm.limit == limit && warm.anchor > 0) {
+        const double u = warmSearch(r, sequence, warm);
+        if (u > 0)
+            return u;
+    }
+    warm = CatenaryWarmStart {}; // a result found afresh is remembered below, where it is known
     double u = step;
     if (!(r * u > std::sinh(u) && u < limit))
         return u;
 
-    const StepSequence& sequence = sequenceFor(step, limit);
     double target = sequence.capValue();
     if (r < std::numeric_limits<double>::infinity())
         target = std::min(target, sinhRatioRoot(r, std::max(1e-3 * step, 1e-15 * target)));
@@ -212,11 +316,15 @@ double solveCatenaryShape(double r, double step, double limit)
     u = sequence.value(start) + step;
     if (u == sequence.value(start))
         return u; // adding the step no longer moves u: the search would never end
-    while (r * u > std::sinh(u) && u < limit) {
+    for (;;) {
+        const double sinhU = std::sinh(u);
+        if (!(r * u > sinhU && u < limit)) {
+            warm = {step, limit, u, sinhU, 0};
+            return u;
+        }
         const double next = u + step;
         if (next == u)
-            break;
+            return u;
         u = next;
     }
-    return u;
 }

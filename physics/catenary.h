@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,12 +20,20 @@ public:
     // The index of the last element not above t (0 when t is below the first element).
     std::int64_t indexAtOrBelow(double t) const;
 
+    // The same, looking first in run `run` and its neighbours, and leaving there the run that held the
+    // answer: a search that comes back near where it was finds it without a binary search.
+    double value(std::int64_t k, std::size_t& run) const;
+    std::int64_t indexAtOrBelow(double t, std::size_t& run) const;
+
     std::int64_t capIndex() const { return capIndex_; }
     double capValue() const { return capValue_; }
     // True when the sequence stops growing before the limit (the step is below the rounding of u).
     bool stalls() const { return stalls_; }
 
 private:
+    std::size_t runHolding(std::int64_t k, std::size_t hint) const; // for 0 <= k < capIndex()
+    std::size_t runAtOrBelow(double t, std::size_t hint) const;     // for first <= t < capValue()
+
     // Elements firstIndex ... firstIndex + count - 1: first, then second + j·increment.
     struct Run {
         std::int64_t firstIndex;
@@ -42,9 +51,23 @@ private:
     bool stalls_ = false;
 };
 
+// Where the last search ended, so that the next one (a tick later, for a ratio that has barely moved)
+// starts there: one Newton step for the new ratio from the last result, and the step sequence's
+// look-ups from the run that held it. Only ever a starting point: the result is the search's own, bit
+// for bit, whatever this holds.
+struct CatenaryWarmStart {
+    double step = 0; // the search step and limit of the last result; another pair starts afresh
+    double limit = 0;
+    double anchor = 0;     // the last result u, an element of the sequence; 0 for none
+    double sinhAnchor = 0; // sinh(anchor), as the search's test computed it
+    std::size_t run = 0;   // the run of the step sequence that held it
+};
+
 // The shape parameter of the hanging cable: the first element u of the search sequence of (step, limit)
 // with sinh(u) >= r·u, or the sequence's cap when no earlier element meets it. This is the value the
 // plain loop "u = step; while (r·u > sinh(u) && u < limit) u += step;" ends with (where that loop would
-// never end because u stops growing, the value where it stalls), found with a handful of sinh calls.
-// A step that is not positive returns the step itself.
+// never end because u stops growing, the value where it stalls), found with a handful of sinh calls,
+// or two from a warm start near the result. A step that is not positive returns the step itself.
+double solveCatenaryShape(double r, double step, double limit, CatenaryWarmStart& warm);
+// The same, warm-started from the last search on this thread.
 double solveCatenaryShape(double r, double step, double limit);

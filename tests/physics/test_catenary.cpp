@@ -18,14 +18,32 @@ QByteArray describe(double r, double step, double limit, double got, double expe
         + ", the stepping search gives " + QByteArray::number(expected, 'g', 17);
 }
 
-// Bit-for-bit agreement of the fast search with the stepping search.
+// Bit-for-bit agreement of the fast search with the stepping search: from nothing, and warm-started
+// from whatever this thread searched last (the case before, in every table below).
 bool agrees(double r, double step, double limit, QByteArray* message)
 {
     const double expected = steppingSearch(r, step, limit);
-    const double got = solveCatenaryShape(r, step, limit);
+    CatenaryWarmStart none;
+    for (const double got : {solveCatenaryShape(r, step, limit, none), solveCatenaryShape(r, step, limit)}) {
+        if (got != expected) {
+            *message = describe(r, step, limit, got, expected);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The same from a warm start left by a search for `from`.
+bool agreesAfter(
+    double from, double r, double step, double limit, CatenaryWarmStart& warm, QByteArray* message)
+{
+    solveCatenaryShape(from, step, limit, warm);
+    const double expected = steppingSearch(r, step, limit);
+    const double got = solveCatenaryShape(r, step, limit, warm);
     if (got == expected)
         return true;
-    *message = describe(r, step, limit, got, expected);
+    *message
+        = "after r=" + QByteArray::number(from, 'g', 17) + ": " + describe(r, step, limit, got, expected);
     return false;
 }
 
@@ -58,8 +76,13 @@ private slots:
         const StepSequence sequence(step, limit);
         double u = step;
         std::int64_t k = 0;
+        std::size_t run = 0, stale = 1000; // a run hint that follows, and one far off every run
         while (u < limit) {
             const double next = u + step;
+            if (sequence.value(k, run) != u || sequence.indexAtOrBelow(u, run) != k
+                || sequence.value(k, stale) != u)
+                QFAIL(qPrintable(QString("element %1 looked up from a run hint").arg(k)));
+            stale = 1000;
             if (sequence.value(k) != u)
                 QFAIL(qPrintable(QString("element %1: %2, accumulated %3")
                                      .arg(k)
@@ -182,6 +205,73 @@ private slots:
                 QByteArray message;
                 QVERIFY2(agrees(x, step, 100.0, &message), message.constData());
             }
+        }
+    }
+
+    // A warm start only ever moves where the search begins: from a ratio near or far, below or
+    // above, across the minimum that bounds Newton's method, from a search with another step or
+    // limit, and towards ratios with no root, the result is the stepping search's.
+    void agreesFromAWarmStart_data()
+    {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("r");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("limit");
+        const double s = 0.0001;
+        const double connect = std::sqrt(70.0 * 70 - 15.0 * 15) / 2;
+        QTest::newRow("hovering: the same ratio") << connect << connect << s << 100.0;
+        QTest::newRow("a tick's drift up") << connect << connect * (1 + 1e-4) << s << 100.0;
+        QTest::newRow("a tick's drift down") << connect << connect * (1 - 1e-4) << s << 100.0;
+        QTest::newRow("one unit in the last place") << 3.5 << std::nextafter(3.5, 0.0) << s << 100.0;
+        QTest::newRow("farther than the walk, down") << 3.5 << 3.4 << s << 100.0;
+        QTest::newRow("farther than the walk, up") << 3.4 << 3.5 << s << 100.0;
+        QTest::newRow("far up") << 1.01 << 1000.0 << s << 100.0;
+        QTest::newRow("far down, left of the new minimum") << 1000.0 << 1.01 << s << 100.0;
+        QTest::newRow("to just above 1") << 3.5 << 1 + 1e-8 << s << 100.0;
+        QTest::newRow("to 1") << 3.5 << 1.0 << s << 100.0;
+        QTest::newRow("to below 1") << 3.5 << 0.5 << s << 100.0;
+        QTest::newRow("to NaN") << 3.5 << std::nan("") << s << 100.0;
+        QTest::newRow("to infinity") << 3.5 << kInf << s << 100.0;
+        QTest::newRow("from infinity") << kInf << 3.5 << s << 100.0;
+        QTest::newRow("from below 1") << 0.5 << 3.5 << s << 100.0;
+        QTest::newRow("at a low limit") << 3.5 << 3.5001 << s << 2.5;
+        QTest::newRow("onto a low limit") << 2.0 << 3.5 << s << 2.5;
+        QTest::newRow("tie step, a small drift") << 1e4 << 1e4 * (1 + 1e-5) << 0x1.0000000001p-10 << 100.0;
+        QTest::newRow("step above the root") << 1.2 << 1.21 << 1.7 << 100.0;
+    }
+
+    void agreesFromAWarmStart()
+    {
+        QFETCH(double, from);
+        QFETCH(double, r);
+        QFETCH(double, step);
+        QFETCH(double, limit);
+        CatenaryWarmStart warm;
+        QByteArray message;
+        QVERIFY2(agreesAfter(from, r, step, limit, warm, &message), message.constData());
+        // A warm start left by another step or limit belongs to another sequence.
+        for (const auto& [otherStep, otherLimit] :
+            {std::pair {2 * step, limit}, std::pair {step, 0.9 * limit}}) {
+            CatenaryWarmStart other;
+            solveCatenaryShape(from, otherStep, otherLimit, other);
+            QVERIFY(solveCatenaryShape(r, step, limit, other) == steppingSearch(r, step, limit));
+        }
+    }
+
+    // A tethered flight's ratios, tick after tick: a slow drift with a tick's jitter on top, where
+    // the result moves by none to a dozen elements. Each is checked from the last one's warm start.
+    void agreesAlongADriftingFlight()
+    {
+        const double step = 0.0001;
+        CatenaryWarmStart warm;
+        std::mt19937_64 random(3);
+        std::normal_distribution<double> jitter(0.0, 2e-4);
+        double r = 34.3;
+        for (int tick = 0; tick < 150; ++tick) {
+            r *= 1 - 2e-3 + jitter(random);
+            const double expected = steppingSearch(r, step, 100.0);
+            const double got = solveCatenaryShape(r, step, 100.0, warm);
+            QVERIFY2(got == expected, describe(r, step, 100.0, got, expected).constData());
         }
     }
 

@@ -1,5 +1,6 @@
 #include "assessment.h"
 
+#include "battery.h"
 #include "motor_model.h"
 #include "steps.h"
 #include "telemetry.h"
@@ -130,6 +131,8 @@ void FlightAssessment::afterTick(
         if (s.tetherElectric && s.tetherBrownout)
             raise(Warning::TetherBrownout, elapsedMs);
     }
+    if (s.batteryPack)
+        assessPack(s, elapsedMs, joules);
     const std::uint64_t keptNow = kept.total();
     if (keptNow != keptBefore) {
         keptBefore = keptNow;
@@ -170,6 +173,8 @@ FlightReport FlightAssessment::report(const SimState& s, long long elapsedMs, lo
     r.travelXM = s.travelX;
     r.cableOutOfDomainTicks = outOfDomainTicks;
     r.guardKeptValues = kept.total();
+    if (s.batteryPack)
+        reportPack(s, elapsedMs, r);
 
     std::array<long long, warningCount> at = firstMs;
     if (!leftGround && ticks > 0)
@@ -198,4 +203,66 @@ FlightReport FlightAssessment::report(const SimState& s, long long elapsedMs, lo
     std::stable_sort(r.warnings.begin(), r.warnings.end(),
         [](const FlightWarning& a, const FlightWarning& b) { return a.atS < b.atS; });
     return r;
+}
+
+void FlightAssessment::assessPack(const SimState& s, long long atMs, double joules)
+{
+    const PackRatings pack = packRatings(s);
+    if (!packSeen) {
+        packSeen = true;
+        packLowestVoltage = s.batteryVoltage;
+    }
+    packLowestVoltage = std::min(packLowestVoltage, s.batteryVoltage);
+    packPeakCurrent = std::max(packPeakCurrent, s.batteryCurrent);
+    packPeakCRate = std::max(packPeakCRate, s.batteryCRate);
+    if (s.batteryFeeding) {
+        packFedJ += joules;
+        packFedMs += 1000 / s.physicsRate;
+        if (s.cableConnected && packTakeoverMs < 0) {
+            packTakeoverMs = atMs;
+            packBackupS = secondsAtPower(s, s.batteryStateOfCharge, s.batteryReserve, joules * s.physicsRate);
+        }
+    }
+    if (s.batteryStateOfCharge <= s.batteryReserve)
+        raise(Warning::BatteryReserve, atMs);
+    if (s.batteryVoltage < pack.cutoffVoltage)
+        raise(Warning::BatteryCutoff, atMs);
+    if (s.batteryCRate > s.cellMaxCRate)
+        raise(Warning::BatteryOvercurrent, atMs);
+    if (s.batteryBrownout)
+        raise(Warning::BatteryBrownout, atMs);
+}
+
+void FlightAssessment::reportPack(const SimState& s, long long elapsedMs, FlightReport& r) const
+{
+    const PackRatings pack = packRatings(s);
+    r.packMassKg = pack.massKg;
+    r.packEnergyWh = packEnergyWh(s);
+    r.packStateOfChargePercent = s.batteryStateOfCharge;
+    r.packLowestVoltageV = packSeen ? packLowestVoltage : s.batteryVoltage;
+    r.packPeakCurrentA = packPeakCurrent;
+    r.packPeakCRate = packPeakCRate;
+    r.packCellEnergyWh = s.batteryCellEnergyWh;
+    r.packLossWh = s.batteryLossWh;
+    if (packTakeoverMs >= 0) {
+        r.packTakeoverAtS = seconds(packTakeoverMs);
+        r.packBackupS = packBackupS;
+    }
+
+    // Reached in the flight: when. Not reached: the time so far and what the charge left gives at the
+    // mean power the pack fed; none while it fed nothing.
+    const double soFar = seconds(elapsedMs);
+    const double meanW = packFedMs > 0 ? packFedJ / seconds(packFedMs) : 0.0;
+    const auto endurance = [&](Warning w, double toSoc) -> std::optional<double> {
+        if (happened(w))
+            return seconds(firstMs[std::size_t(w)]);
+        if (!(meanW > 0))
+            return std::nullopt;
+        return soFar + secondsAtPower(s, s.batteryStateOfCharge, toSoc, meanW);
+    };
+    r.packEnduranceToReserveS = endurance(Warning::BatteryReserve, s.batteryReserve);
+    r.packEnduranceToCutoffS = endurance(Warning::BatteryCutoff, cutoffStateOfCharge(s, meanW));
+    if (r.packEnduranceToReserveS && r.packEnduranceToCutoffS)
+        r.packLimitedBy = *r.packEnduranceToCutoffS < *r.packEnduranceToReserveS ? QStringLiteral("cut-off")
+                                                                                 : QStringLiteral("reserve");
 }

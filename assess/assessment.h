@@ -71,6 +71,18 @@ private:
     std::uint64_t keptBefore = 0;
     std::uint64_t cableKeptBefore = 0;
 
+    // The battery pack, while batteryPack is on
+    void assessPack(const SimState& s, long long atMs, double joules);
+    void reportPack(const SimState& s, long long elapsedMs, FlightReport& r) const;
+    bool packSeen = false;
+    double packLowestVoltage = 0;  // V
+    double packPeakCurrent = 0;    // A
+    double packPeakCRate = 0;      // 1/h
+    double packFedJ = 0;           // J the motors drew while the pack fed them
+    long long packFedMs = 0;       // ms the pack fed them
+    long long packTakeoverMs = -1; // ms when the pack first took over from the tether
+    double packBackupS = 0;        // s it would then last to the reserve
+
     static std::array<long long, warningCount> filled(long long v)
     {
         std::array<long long, warningCount> a {};

@@ -55,6 +55,23 @@ const Scalar scalars[] = {
     {"cableOutOfDomainTicks",
         [](const FlightReport& r) { return QJsonValue(double(r.cableOutOfDomainTicks)); }},
     {"guardKeptValues", [](const FlightReport& r) { return QJsonValue(double(r.guardKeptValues)); }},
+    // The battery pack
+    {"packEnduranceToReserveS", [](const FlightReport& r) { return optional(r.packEnduranceToReserveS); }},
+    {"packEnduranceToCutoffS", [](const FlightReport& r) { return optional(r.packEnduranceToCutoffS); }},
+    {"packLimitedBy",
+        [](const FlightReport& r) {
+            return r.packLimitedBy.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(r.packLimitedBy);
+        }},
+    {"packMassKg", [](const FlightReport& r) { return optional(r.packMassKg); }},
+    {"packEnergyWh", [](const FlightReport& r) { return optional(r.packEnergyWh); }},
+    {"packStateOfChargePercent", [](const FlightReport& r) { return optional(r.packStateOfChargePercent); }},
+    {"packLowestVoltageV", [](const FlightReport& r) { return optional(r.packLowestVoltageV); }},
+    {"packPeakCurrentA", [](const FlightReport& r) { return optional(r.packPeakCurrentA); }},
+    {"packPeakCRate", [](const FlightReport& r) { return optional(r.packPeakCRate); }},
+    {"packCellEnergyWh", [](const FlightReport& r) { return optional(r.packCellEnergyWh); }},
+    {"packLossWh", [](const FlightReport& r) { return optional(r.packLossWh); }},
+    {"packTakeoverAtS", [](const FlightReport& r) { return optional(r.packTakeoverAtS); }},
+    {"packBackupS", [](const FlightReport& r) { return optional(r.packBackupS); }},
 };
 
 QString number(double v, int decimals)
@@ -168,6 +185,31 @@ QString reportText(const FlightReport& r)
     line(QStringLiteral("largest tilt from level"), number(r.maxTiltDeg, 2) + " deg");
     line(QStringLiteral("largest cable tension"), number(r.maxCableTensionN, 2) + " N");
     line(QStringLiteral("distance travelX"), number(r.travelXM, 3) + " m");
+    if (r.packMassKg) {
+        const auto duration = [](const std::optional<double>& v) {
+            return v ? QStringLiteral("%1 s (%2)").arg(number(*v, 0), clock(*v)) : QStringLiteral("none");
+        };
+        line(QStringLiteral("pack"),
+            QStringLiteral("%1 kg, %2 Wh at open circuit, %3 % charge left")
+                .arg(number(*r.packMassKg, 3), number(r.packEnergyWh.value_or(0), 1),
+                    number(r.packStateOfChargePercent.value_or(0), 1)));
+        line(QStringLiteral("pack endurance to the reserve"), duration(r.packEnduranceToReserveS));
+        line(QStringLiteral("pack endurance to the cut-off"), duration(r.packEnduranceToCutoffS));
+        line(QStringLiteral("pack limited by"),
+            r.packLimitedBy.isEmpty() ? QStringLiteral("none") : r.packLimitedBy);
+        line(QStringLiteral("pack lowest terminal voltage"),
+            number(r.packLowestVoltageV.value_or(0), 2) + " V");
+        line(QStringLiteral("pack peak current"),
+            QStringLiteral("%1 A (%2 C)")
+                .arg(number(r.packPeakCurrentA.value_or(0), 1), number(r.packPeakCRate.value_or(0), 2)));
+        line(QStringLiteral("energy from the cells"),
+            QStringLiteral("%1 Wh, of it %2 Wh lost inside the pack")
+                .arg(number(r.packCellEnergyWh.value_or(0), 2), number(r.packLossWh.value_or(0), 2)));
+        if (r.packTakeoverAtS)
+            line(QStringLiteral("pack behind the tether"),
+                QStringLiteral("took over at %1 s, would last %2 to the reserve")
+                    .arg(number(*r.packTakeoverAtS, 2), duration(r.packBackupS)));
+    }
     for (const FlightWarning& w : r.warnings)
         line(QStringLiteral("warning at %1 s").arg(number(w.atS, 2)),
             QStringLiteral("%1: %2").arg(QString::fromLatin1(warningCode(w.kind)), w.message));

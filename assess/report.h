@@ -25,7 +25,13 @@
     X(GuardKeptValue, "guard-kept-value",                                                                    \
         "a computation gave no finite value and a guard kept the last one")                                  \
     X(TetherBrownout, "tether-brownout",                                                                     \
-        "the tether could not deliver the motors' power at the craft's minimum voltage")
+        "the tether could not deliver the motors' power at the craft's minimum voltage")                     \
+    X(BatteryReserve, "battery-reserve", "the pack's state of charge fell to the reserve kept for landing")  \
+    X(BatteryCutoff, "battery-cutoff", "the pack's terminal voltage fell below the cells' cut-off")          \
+    X(BatteryOvercurrent, "battery-overcurrent",                                                             \
+        "the pack's current exceeded the cells' largest continuous C-rate")                                  \
+    X(BatteryBrownout, "battery-brownout",                                                                   \
+        "the motors drew more than the pack can deliver (U_oc² / 4R); the motors ran on regardless")
 
 enum class Warning {
 #define VINTOREL_WARNING_ENUM(name, code, message) name,
@@ -80,6 +86,24 @@ struct FlightReport {
     double travelXM = 0;         // along body X
     long long cableOutOfDomainTicks = 0;
     std::uint64_t guardKeptValues = 0;
+
+    // The battery pack, while batteryPack is on (none otherwise). An endurance the flight did not
+    // reach is the time so far plus the time at its mean power from the charge it ended with.
+    std::optional<double> packEnduranceToReserveS; // to the reserve
+    std::optional<double> packEnduranceToCutoffS;  // to the cut-off voltage
+    QString packLimitedBy;                         // "reserve" or "cut-off", whichever comes first
+    std::optional<double> packMassKg;
+    std::optional<double> packEnergyWh;             // open-circuit energy of a full pack
+    std::optional<double> packStateOfChargePercent; // at the end
+    std::optional<double> packLowestVoltageV;       // terminal voltage
+    std::optional<double> packPeakCurrentA;
+    std::optional<double> packPeakCRate;
+    std::optional<double> packCellEnergyWh; // drawn from the cells, U_oc·I
+    std::optional<double> packLossWh;       // of it lost inside the pack
+    // Behind the tether: when the pack first took over, and how long it would then last to the
+    // reserve at the power of that moment.
+    std::optional<double> packTakeoverAtS;
+    std::optional<double> packBackupS;
 
     std::vector<FlightWarning> warnings; // in time order
 

@@ -89,8 +89,9 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
     const QCommandLineOption summary("summary", "Write the flight's report as text to standard error.");
     const QCommandLineOption report("report", "Write the flight's report as JSON to FILE.", "FILE");
     const QCommandLineOption until("until",
-        "End the run at the first tick where CONDITION has happened: battery-empty, touched-down or "
-        "inverted. Repeatable; --seconds or --ticks still end it.",
+        "End the run at the first tick where CONDITION has happened: battery-empty, touched-down, "
+        "inverted, or with batteryPack on battery-reserve or battery-cutoff. Repeatable; --seconds or "
+        "--ticks still end it.",
         "CONDITION");
     const QCommandLineOption progress(
         "progress", "Show a progress line on standard error (the default when it is a terminal).");
@@ -185,7 +186,9 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         Warning w;
         if (!warningFromCode(text.trimmed(), w) || !isStopCondition(w))
             return {ParseOutcome::Error,
-                QStringLiteral("--until \"%1\": expected battery-empty, touched-down or inverted").arg(text)};
+                QStringLiteral("--until \"%1\": expected battery-empty, touched-down, inverted, "
+                               "battery-reserve or battery-cutoff")
+                    .arg(text)};
         plan.until.push_back(w);
     }
 

@@ -7,7 +7,8 @@
 
 bool isStopCondition(Warning w)
 {
-    return w == Warning::BatteryEmpty || w == Warning::TouchedDown || w == Warning::Inverted;
+    return w == Warning::BatteryEmpty || w == Warning::TouchedDown || w == Warning::Inverted
+        || w == Warning::BatteryReserve || w == Warning::BatteryCutoff;
 }
 
 bool isOfferedRate(int rate)

@@ -43,7 +43,7 @@ struct RunPlan {
     QString writeParamsPath;    // the panel's inputs as flown, as the window saves them; empty: none
 };
 
-// The events --until takes: battery-empty, touched-down, inverted.
+// The events --until takes: battery-empty, touched-down, inverted, battery-reserve, battery-cutoff.
 bool isStopCondition(Warning w);
 
 // The eight rates the rate box offers.

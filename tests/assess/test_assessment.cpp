@@ -131,6 +131,49 @@ private slots:
         QVERIFY(r.warnings[0].message.endsWith("(motion 2)"));
     }
 
+    // Each of the pack's warnings at the tick its condition first holds, and only then.
+    void packWarnings_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("reserve") << "battery-reserve";
+        QTest::newRow("cut-off") << "battery-cutoff";
+        QTest::newRow("overcurrent") << "battery-overcurrent";
+        QTest::newRow("brown-out") << "battery-brownout";
+    }
+    void packWarnings()
+    {
+        QFETCH(QString, code);
+        Warning w;
+        QVERIFY(warningFromCode(code, w));
+        FlightAssessment a;
+        guard::KeptValues kept;
+        SimState s;
+        for (int tick = 1; tick <= 10; ++tick) {
+            s = drawing(1000, tick * 20);
+            s.batteryPack = true;
+            s.batteryFeeding = true;
+            s.batteryVoltage = 44;
+            s.batteryStateOfCharge = 50;
+            s.batteryCRate = 1;
+            if (tick >= 4) { // the condition from the 4th tick on
+                if (w == Warning::BatteryReserve)
+                    s.batteryStateOfCharge = s.batteryReserve;
+                else if (w == Warning::BatteryCutoff)
+                    s.batteryVoltage = std::nextafter(s.cellsSeries * s.cellCutoffVoltage, 0.0);
+                else if (w == Warning::BatteryOvercurrent)
+                    s.batteryCRate = std::nextafter(s.cellMaxCRate, 10.0);
+                else
+                    s.batteryBrownout = true;
+            }
+            a.afterTick(s, tick * 20, kept, tick == 1);
+        }
+        const FlightReport r = a.report(s, 200, 10, QStringLiteral("ticks"), kept);
+        QCOMPARE(r.warnings.size(), std::size_t(1));
+        QCOMPARE(r.warnings[0].kind, w);
+        QCOMPARE(r.warnings[0].atS, 0.08);
+        QCOMPARE(*r.packLowestVoltageV, std::min(44.0, s.batteryVoltage));
+    }
+
     // The JSON carries every scalar key, absent figures as null, and the warnings as objects.
     void jsonHasEveryKey()
     {

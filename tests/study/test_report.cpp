@@ -122,6 +122,74 @@ private slots:
         plain.step();
         QVERIFY(plain.state().energyTotalWh >= capacity);
     }
+
+    // The pack's reserve and its cut-off each end a run at the very tick the condition first holds,
+    // and the report's endurance to it is that tick's time.
+    void untilPackLimitStopsAtThatTick_data()
+    {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<int>("until");
+        QTest::addColumn<QString>("limitedBy");
+        QTest::newRow("reserve, 20 %")
+            << QStringList {"payloadMass=8", "batteryPack=true"} << int(Warning::BatteryReserve) << "reserve";
+        QTest::newRow("cut-off at 3.45 V, no reserve")
+            << QStringList {"payloadMass=8", "batteryPack=true", "batteryReserve=0", "cellCutoffVoltage=3.45"}
+            << int(Warning::BatteryCutoff) << "cut-off";
+    }
+    void untilPackLimitStopsAtThatTick()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(int, until);
+        QFETCH(QString, limitedBy);
+        const Warning w = Warning(until);
+        const RunPlan plan = planOf(5000, settings, {w});
+        const FlightReport r = flyForReport(plan).report;
+        QCOMPARE(r.stoppedBy, QString::fromLatin1(warningCode(w)));
+        QVERIFY(r.simulatedSeconds > 1500 && r.simulatedSeconds < 3500);
+        const std::optional<double> endurance
+            = w == Warning::BatteryReserve ? r.packEnduranceToReserveS : r.packEnduranceToCutoffS;
+        QVERIFY(endurance);
+        QCOMPARE(*endurance, r.simulatedSeconds);
+        QCOMPARE(r.packLimitedBy, limitedBy);
+
+        const auto holds = [w](const SimState& s) {
+            return w == Warning::BatteryReserve ? s.batteryStateOfCharge <= s.batteryReserve
+                                                : s.batteryVoltage < s.cellsSeries * s.cellCutoffVoltage;
+        };
+        Flight plain;
+        plain.start(plan);
+        bool before = false;
+        while (plain.ticks() < r.ticks - 1) {
+            plain.step();
+            before = before || holds(plain.state());
+        }
+        QVERIFY(!before);
+        plain.step();
+        QVERIFY(holds(plain.state()));
+    }
+
+    // A short flight's endurance to the reserve, extrapolated at its mean power from the charge it
+    // ended with, agrees with the flight flown to the reserve.
+    void packEnduranceFromAShortFlight()
+    {
+        const QStringList settings {"payloadMass=8", "batteryPack=true"};
+        const FlightReport whole = flyForReport(planOf(5000, settings, {Warning::BatteryReserve})).report;
+        const FlightReport shortOne = flyForReport(planOf(600, settings)).report;
+        QVERIFY(shortOne.packEnduranceToReserveS && shortOne.packEnduranceToCutoffS);
+        QVERIFY(!shortOne.has(Warning::BatteryReserve));
+        const double measured = *whole.packEnduranceToReserveS;
+        QVERIFY2(std::fabs(*shortOne.packEnduranceToReserveS - measured) < 0.01 * measured,
+            qPrintable(QStringLiteral("%1 s from 600 s, %2 s flown")
+                           .arg(*shortOne.packEnduranceToReserveS)
+                           .arg(measured)));
+        QVERIFY(*shortOne.packEnduranceToCutoffS > *shortOne.packEnduranceToReserveS);
+        QCOMPARE(shortOne.packLimitedBy, QString("reserve"));
+        // The pack is heavier than nothing and lighter than the tank's endurance suggests.
+        QVERIFY(measured < 0.85 * *whole.enduranceS);
+        // Without the option the pack's figures are absent.
+        const FlightReport off = flyForReport(planOf(60, {"payloadMass=8"})).report;
+        QVERIFY(!off.packMassKg && !off.packEnduranceToReserveS && off.packLimitedBy.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestReport)

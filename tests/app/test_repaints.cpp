@@ -53,7 +53,18 @@ class TestRepaints : public QObject {
     Q_OBJECT
 
     MainWindow* w = nullptr;
-    PaintCounter counter;
+    PaintCounter counter; // on the view
+    PaintCounter marked;  // on the start button
+
+    // Asks for a repaint of another widget of the window and waits until it is painted. The window's
+    // widgets are painted together, in one pass over everything marked for a repaint, so by then the
+    // view has been painted too if anything before asked for it.
+    void paintPending()
+    {
+        marked.paints = 0;
+        w->ui->pushButton->update();
+        QTRY_VERIFY(marked.paints > 0);
+    }
 
 private slots:
     void initTestCase()
@@ -68,8 +79,14 @@ private slots:
             QSKIP("no OpenGL context");
         }
         view->installEventFilter(&counter);
+        w->ui->pushButton->installEventFilter(&marked);
         view->update();
         QTRY_VERIFY(counter.paints > 0); // paint events reach the counter
+        // A repaint of the view asked for just before the marker's is in the marker's pass.
+        counter.paints = 0;
+        view->update();
+        paintPending();
+        QVERIFY(counter.paints > 0);
     }
     void cleanupTestCase() { delete w; }
 
@@ -87,26 +104,30 @@ private slots:
         // The tether window's electrics neither; its cable model changes how the cable is drawn.
         const QStringList tetherStill {"checkBoxTetherElectric", "doubleSpinBoxSupplyVoltage",
             "doubleSpinBoxResistance", "doubleSpinBoxMinVoltage"};
+        QStringList bound;
         for (const Parameter& p : parameterTable()) {
             const QString widget = QString::fromLatin1(p.widget);
+            bound << widget;
             QTest::newRow(p.widget) << widget << (!still.contains(widget) && !tetherStill.contains(widget));
         }
-        QCOMPARE(int(still.size()), 20);
+        // A name that is no input (mistyped, or its binding gone) would make no row of its own.
+        for (const QString& widget : still + tetherStill)
+            QVERIFY2(bound.contains(widget), qPrintable(widget));
     }
 
     // A repaint is asked for at once and arrives within Qt's frame pacing; one that is not asked for
-    // has not arrived after a few frames' worth of event processing.
+    // is not in the window's next pass of repaints.
     void bindingRepaintsTheView()
     {
         QFETCH(QString, widget);
         QFETCH(bool, repaints);
-        QTest::qWait(50); // whatever an earlier row asked for is drawn
+        paintPending(); // whatever an earlier row asked for is drawn
         counter.paints = 0;
         changeValue(w->findChild<QWidget*>(widget));
         if (repaints) {
             QTRY_VERIFY(counter.paints > 0);
         } else {
-            QTest::qWait(100);
+            paintPending();
             QCOMPARE(counter.paints, 0);
         }
     }

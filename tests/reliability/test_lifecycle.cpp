@@ -84,8 +84,10 @@ private slots:
         QVERIFY2(ticks <= elapsed / 19 + 1,
             qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
 
-        // Stopped, with the queue drained: no loop is left behind.
-        QTest::qWait(100);
+        // Stopped, with the queue drained: no loop is left behind, so a call queued now returns
+        // with no tick before it.
+        QVERIFY(!w.simulation().running());
+        drainWorker(w);
         QCOMPARE(ticksSoFar(record), ticks);
         qInfo("1000 toggles in %lld ms, %d ticks", elapsed, ticks);
     }

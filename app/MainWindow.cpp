@@ -42,7 +42,7 @@ MainWindow::MainWindow(Simulation* simulation, bool owned, QWidget* parent)
     addMotorDataAction(toolsMenu(), sim.record(), this);
     addTetherWindow(
         toolsMenu(), sim.record(), [this] { ui->openGLWidget_2->update(); }, this);
-    letTheWheelScrollPages(ui->tabWidget);
+    keepTheWheelFromUnfocusedBoxes(ui->centralWidget);
 
     // The worker's thread runs already; the view repaints once per tick.
     connect(this, &MainWindow::Dinamika, sim.worker(), &Physics::Dinamika);

@@ -1,10 +1,11 @@
 #include "PanelWheel.h"
 
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QScrollArea>
-#include <QTabWidget>
+#include <QScrollBar>
 
 namespace {
 
@@ -25,19 +26,20 @@ protected:
 
 } // namespace
 
-void letTheWheelScrollPages(QTabWidget* pages)
+void keepTheWheelFromUnfocusedBoxes(QWidget* root)
 {
-    auto* filter = new WheelToPage(pages);
-    for (QScrollArea* area : pages->findChildren<QScrollArea*>()) {
-        QList<QWidget*> boxes;
-        for (QAbstractSpinBox* box : area->findChildren<QAbstractSpinBox*>())
+    auto* filter = new WheelToPage(root);
+    QList<QWidget*> boxes;
+    for (QAbstractSpinBox* box : root->findChildren<QAbstractSpinBox*>())
+        boxes << box;
+    for (QComboBox* box : root->findChildren<QComboBox*>())
+        boxes << box;
+    for (QAbstractSlider* box : root->findChildren<QAbstractSlider*>())
+        if (!qobject_cast<QScrollBar*>(box))
             boxes << box;
-        for (QComboBox* box : area->findChildren<QComboBox*>())
-            boxes << box;
-        for (QWidget* box : boxes) {
-            // A wheel turn over a box would otherwise give it the focus before it sees the event.
-            box->setFocusPolicy(Qt::StrongFocus);
-            box->installEventFilter(filter);
-        }
+    for (QWidget* box : boxes) {
+        // A wheel turn over a box would otherwise give it the focus before it sees the event.
+        box->setFocusPolicy(Qt::StrongFocus);
+        box->installEventFilter(filter);
     }
 }

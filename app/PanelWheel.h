@@ -1,9 +1,9 @@
 #pragma once
 
-class QTabWidget;
+class QWidget;
 
-// On the pages of `pages` the mouse wheel scrolls the page, as over any other part of it, instead
-// of changing whichever spin box or list happens to be under the pointer; a box that has the
-// keyboard focus still takes the wheel. Those boxes then take the focus from a click or the Tab
-// key only, not from a turn of the wheel.
-void letTheWheelScrollPages(QTabWidget* pages);
+// Under `root` a spin box, a list or a dial takes the mouse wheel only while it has the keyboard
+// focus; otherwise the wheel goes on to its parents, as over any other part of the window: on the
+// pages it scrolls the page, beside them it does nothing. Those boxes then take the focus from a
+// click or the Tab key only, not from a turn of the wheel.
+void keepTheWheelFromUnfocusedBoxes(QWidget* root);

@@ -62,17 +62,82 @@ void applyCameraSteps(SimState& s)
     }
 }
 
-void recordDrag(SimState& s, int x, int y, int width, int height)
+bool dragSteps(const SimState& s, int x, int y, int width, int height, float& yawStep, float& pitchStep)
 {
     // A view of no size has no angle per pixel; an infinite step would end
     // in the angles.
-    if (width > 0 && height > 0) {
-        s.viewPitchStep = float(y - s.mouseLastY) * 200.0f / float(height);
-        s.viewYawStep = float(x - s.mouseLastX) * 200.0f / float(width);
+    if (width <= 0 || height <= 0)
+        return false;
+    pitchStep = float(y - s.mouseLastY) * 200.0f / float(height);
+    yawStep = float(x - s.mouseLastX) * 200.0f / float(width);
+    return true;
+}
+
+void recordDrag(SimState& s, int x, int y, int width, int height)
+{
+    if (dragSteps(s, x, y, width, height, s.viewYawStep, s.viewPitchStep))
         s.viewRotatePending = true;
-    }
     s.mouseLastX = x;
     s.mouseLastY = y;
+}
+
+namespace {
+
+struct Point {
+    double x, y, z;
+};
+
+// a, b turned by `degrees` in their plane.
+void turn(double& a, double& b, double degrees)
+{
+    const double r = degrees * M_PI / 180, c = std::cos(r), sn = std::sin(r);
+    const double a2 = c * a - sn * b, b2 = sn * a + c * b;
+    a = a2, b = b2;
+}
+
+// The view's rotation Rx · Ry · Rz, and its inverse.
+Point toEye(const SimState& s, Point p)
+{
+    turn(p.x, p.y, double(s.viewAngleZ));
+    turn(p.z, p.x, double(s.viewAngleY));
+    turn(p.y, p.z, double(s.viewAngleX));
+    return p;
+}
+
+Point fromEye(const SimState& s, Point p)
+{
+    turn(p.y, p.z, -double(s.viewAngleX));
+    turn(p.z, p.x, -double(s.viewAngleY));
+    turn(p.x, p.y, -double(s.viewAngleZ));
+    return p;
+}
+
+} // namespace
+
+void orbitAboutCraft(SimState& s, float yawStep, float pitchStep)
+{
+    const Point craft {s.positionX, s.positionY, s.positionZ};
+    // The craft as the eye sees it now: R · (craft + shift).
+    const Point seen = toEye(s, {craft.x + s.viewShiftX, craft.y + s.viewShiftY, craft.z + s.viewShiftZ});
+    const float angleX = s.viewAngleX, angleZ = s.viewAngleZ;
+    s.viewAngleZ = wrapDegrees(s.viewAngleZ + yawStep);
+    s.viewAngleX = wrapDegrees(s.viewAngleX + pitchStep);
+    // The shift that keeps it there under the new angles.
+    const Point back = fromEye(s, seen);
+    const float shiftX = float(back.x - craft.x), shiftY = float(back.y - craft.y),
+                shiftZ = float(back.z - craft.z);
+    if (!std::isfinite(shiftX) || !std::isfinite(shiftY) || !std::isfinite(shiftZ)) {
+        s.viewAngleX = angleX; // no turn rather than an eye nowhere
+        s.viewAngleZ = angleZ;
+        return;
+    }
+    // Bound, the offset is the eye's offset from the craft, which the shift's change carries.
+    s.cameraOffsetX = s.cameraBound ? s.cameraOffsetX + (shiftX - s.viewShiftX) : shiftX;
+    s.cameraOffsetY = s.cameraBound ? s.cameraOffsetY + (shiftY - s.viewShiftY) : shiftY;
+    s.cameraOffsetZ = s.cameraBound ? s.cameraOffsetZ + (shiftZ - s.viewShiftZ) : shiftZ;
+    s.viewShiftX = shiftX;
+    s.viewShiftY = shiftY;
+    s.viewShiftZ = shiftZ;
 }
 
 void recordWheel(SimState& s, int delta)

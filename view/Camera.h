@@ -20,6 +20,15 @@ float wrapDegrees(float angle);
 // pixels, in a view of the given size: 200 degrees per full width or height.
 void recordDrag(SimState& s, int x, int y, int width, int height);
 
+// The turn a drag from the last mouse position to (x, y) asks for, as recordDrag computes it;
+// false in a view of no size.
+bool dragSteps(const SimState& s, int x, int y, int width, int height, float& yawStep, float& pitchStep);
+
+// Turns the view by the given steps as a right-drag turns it, but about the craft's centre instead
+// of the eye: the eye moves so that the craft stays where it is in the picture. Free, the camera
+// offset and the applied shift move; bound, the offset from the craft moves with the shift.
+void orbitAboutCraft(SimState& s, float yawStep, float pitchStep);
+
 // A wheel turn of `delta` eighths of a degree.
 void recordWheel(SimState& s, int delta);
 

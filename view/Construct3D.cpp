@@ -42,7 +42,18 @@ void Construct3D::setRecord(SharedRecord* record)
 
 void Construct3D::setCameraPosition()
 {
-    edit([](SimState& s) { applyCameraSteps(s); });
+    edit([this](SimState& s) {
+        applyOrbit(s);
+        applyCameraSteps(s);
+    });
+}
+
+void Construct3D::applyOrbit(SimState& s)
+{
+    if (!orbitPending)
+        return;
+    orbitAboutCraft(s, orbitYawStep, orbitPitchStep);
+    orbitPending = false;
 }
 
 int Construct3D::createPoverhnost(float axisLength)
@@ -67,9 +78,17 @@ void Construct3D::mousePressEvent(QMouseEvent* event)
 void Construct3D::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() == Qt::RightButton) {
+        const int x = roundToPixel(event->localPos().x()), y = roundToPixel(event->localPos().y());
+        const bool orbit = event->modifiers() & Qt::AltModifier;
         edit([&](SimState& s) {
-            recordDrag(s, roundToPixel(event->localPos().x()), roundToPixel(event->localPos().y()), width(),
-                height());
+            if (!orbit) {
+                recordDrag(s, x, y, width(), height());
+                return;
+            }
+            orbitPending
+                = dragSteps(s, x, y, width(), height(), orbitYawStep, orbitPitchStep) || orbitPending;
+            s.mouseLastX = x;
+            s.mouseLastY = y;
         });
         update();
     }
@@ -135,7 +154,8 @@ void Construct3D::paintGL()
     // ticking while this frame is generated and drawn.
     if (!shared)
         return;
-    const SimState frame = shared->withState([](SimState& s) {
+    const SimState frame = shared->withState([this](SimState& s) {
+        applyOrbit(s);
         applyCameraSteps(s);
         return s;
     });

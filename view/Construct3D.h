@@ -23,8 +23,8 @@ public:
     // sky colour and its input is lost.
     void setRecord(SharedRecord* record);
 
-    // Applies the pending drag and key steps and, while the camera is free,
-    // makes the camera offset the applied shift. Takes the lock.
+    // Applies the pending drag, orbit and key steps and, while the camera is
+    // free, makes the camera offset the applied shift. Takes the lock.
     void setCameraPosition();
 
     // Compiles the ground into a new display list and returns its name.
@@ -50,5 +50,11 @@ private:
             shared->withState(f);
     }
 
+    // Alt + right-drag turns the view about the craft (orbitAboutCraft); like the plain drag's, the
+    // step waits for the next frame, and several moves before it leave only the last.
+    void applyOrbit(SimState& s);
+
     SharedRecord* shared = nullptr;
+    bool orbitPending = false;
+    float orbitYawStep = 0, orbitPitchStep = 0; // deg
 };

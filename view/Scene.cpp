@@ -223,6 +223,33 @@ void drawCraft(const SimState& s, SphereSweep& sweep, GeometrySink& sink)
     drawIndicatorLines(s, sink);
 }
 
+// The physical cable's last stretch, from the last bead of the grid to the craft: a steep strand
+// can rise the craft's whole height within one grid step, and a bead centred on the craft would
+// then reach as far above it. Here beads of at most a grid step each cover the straight stretch
+// end to end, the last one ending at the craft's centre, where the cable is tied.
+void drawLastStretch(const SimState& s, SphereSweep& sweep, GeometrySink& sink, double fromH, double fromZ,
+    double toZ, int beads)
+{
+    const double span = s.cableSpan, rc = s.beadRadius;
+    const double dh = span - fromH, dz = toZ - fromZ;
+    const double step = s.beadsPerMetre > 0 ? 1 / s.beadsPerMetre : std::hypot(dh, dz);
+    const int pieces
+        = int(std::min(double(std::max(beads, 1)), std::max(1.0, std::ceil(std::hypot(dh, dz) / step))));
+    for (int k = 0; k < pieces; ++k) {
+        const double mid = (k + 0.5) / pieces;
+        const Bead bead {fromH + dh * mid, fromZ + dz * mid, std::max(rc, std::fabs(dh) / (2 * pieces)),
+            std::max(rc, std::fabs(dz) / (2 * pieces))};
+        if (!finite(bead))
+            return;
+        const double ux = s.cableDirX, uy = s.cableDirY;
+        sweep.draw(sink, {0, 0, 0, 1}, {0.525f, 0.525f, 0.525f, 1},
+            [=](double c, double sn, double ct, double st, int) {
+                return Vec3 {
+                    bead.ex * ct * c + ux * bead.h, uy * bead.h + rc * ct * sn, bead.ez * st + bead.z};
+            });
+    }
+}
+
 void drawCable(const SimState& s, SphereSweep& sweep, GeometrySink& sink)
 {
     const double a = s.catenaryParam;
@@ -243,6 +270,7 @@ void drawCable(const SimState& s, SphereSweep& sweep, GeometrySink& sink)
             perMetre = (gridLimit - 2) / span;
 
         double prevH = s.mastBaseX, prevZ = s.mastHeight; // the chain starts at the mast top
+        int drawn = 0;
         // Zero beads per metre puts no bead on a grid (t = i / 0): only the final bead.
         if (perMetre != 0) {
             const double first = std::trunc((vertexOffset - span) * perMetre);
@@ -256,18 +284,24 @@ void drawCable(const SimState& s, SphereSweep& sweep, GeometrySink& sink)
                 const double zb = std::max(0.0, z); // beads never go below the ground
                 const Bead bead {h, zb, beadSemiAxis(std::fabs(h - prevH), rc, stretch),
                     beadSemiAxis(std::fabs(zb - prevZ), rc, stretch)};
-                if (finite(bead))
+                if (finite(bead)) {
                     drawBead(s, sweep, sink, bead);
+                    ++drawn;
+                }
                 prevH = h;
                 prevZ = zb;
             }
         }
 
         const double zF = std::max(0.0, craftZ);
-        const Bead last {span, zF, beadSemiAxis(std::fabs(span - prevH), rc, stretch),
-            beadSemiAxis(std::fabs(zF - prevZ), rc, stretch)};
-        if (finite(last))
-            drawBead(s, sweep, sink, last);
+        if (physical) {
+            drawLastStretch(s, sweep, sink, prevH, prevZ, zF, beadLimit - drawn);
+        } else {
+            const Bead last {span, zF, beadSemiAxis(std::fabs(span - prevH), rc, stretch),
+                beadSemiAxis(std::fabs(zF - prevZ), rc, stretch)};
+            if (finite(last))
+                drawBead(s, sweep, sink, last);
+        }
     }
     drawMast(s, sink);
 }

@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 #include "ui_mainwindow.h"
 
+#include <QComboBox>
+#include <QDial>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest/qtestspontaneevent.h>
@@ -15,6 +17,21 @@ class TestPanelWheel : public QObject {
 private slots:
     void wheelOverASpinBox_data();
     void wheelOverASpinBox();
+    void wheelBesideThePages_data();
+    void wheelBesideThePages();
+
+private:
+    // One notch down over the middle of `box`, delivered as the window system delivers it.
+    static void notchDown(MainWindow& w, QWidget* box)
+    {
+        const QPoint global = box->mapToGlobal(box->rect().center());
+        QWidget* under = w.childAt(w.mapFromGlobal(global));
+        QVERIFY(under && (under == box || box->isAncestorOf(under)));
+        QWheelEvent wheel(QPointF(under->mapFromGlobal(global)), QPointF(global), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(under, &wheel);
+    }
 };
 
 void TestPanelWheel::wheelOverASpinBox_data()
@@ -67,6 +84,49 @@ void TestPanelWheel::wheelOverASpinBox()
     QCOMPARE(box->value(), value);
     QCOMPARE(bar->value() != before, scrolled);
     QCOMPARE(box->hasFocus(), focused); // the wheel gave no focus
+}
+
+// Beside the pages, with the focus in the 3D view: the boxes and the dial under the pointer keep
+// their values, and the focus stays in the view; once a box has the focus, the wheel steps it.
+void TestPanelWheel::wheelBesideThePages_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("focused");
+    for (const char* name :
+        {"doubleSpinBox_13", "doubleSpinBox_52", "doubleSpinBox_53", "dial", "comboBox"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, focus in the view").arg(QLatin1String(name))))
+            << QString::fromLatin1(name) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, focused").arg(QLatin1String(name))))
+            << QString::fromLatin1(name) << true;
+    }
+}
+
+void TestPanelWheel::wheelBesideThePages()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, focused);
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    QWidget* box = w.findChild<QWidget*>(name);
+    QVERIFY(box);
+    if (name == QLatin1String("comboBox"))
+        qobject_cast<QComboBox*>(box)->setCurrentIndex(4); // "20", so that a notch has somewhere to go
+    const auto value = [box] {
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
+            return spin->text();
+        if (auto* dial = qobject_cast<QDial*>(box))
+            return QString::number(dial->value());
+        return qobject_cast<QComboBox*>(box)->currentText();
+    };
+    const QString before = value();
+    QWidget* focus = focused ? box : static_cast<QWidget*>(w.ui->openGLWidget_2);
+    focus->setFocus(Qt::MouseFocusReason);
+    QVERIFY(focus->hasFocus());
+    notchDown(w, box);
+    QCOMPARE(value() != before, focused);
+    QVERIFY(focus->hasFocus());
 }
 
 QTEST_MAIN(TestPanelWheel)

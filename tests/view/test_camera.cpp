@@ -1,5 +1,6 @@
 #include "Camera.h"
 #include "Construct3D.h"
+#include "view_picture.h"
 
 #include <QtTest>
 
@@ -321,6 +322,59 @@ private slots:
         record->withState([&](SimState& s) { s.cameraBound = false; });
         view->setCameraPosition();
         QCOMPARE(state().viewShiftY, state().cameraOffsetY);
+    }
+
+    // Alt + right-drag turns the view as the plain drag does, at the next frame, but about the
+    // craft: the craft stays at its pixel and the eye at its distance, bound or free.
+    void altDragOrbitsAboutTheCraft_data()
+    {
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("free") << false;
+        QTest::newRow("bound") << true;
+    }
+    void altDragOrbitsAboutTheCraft()
+    {
+        QFETCH(bool, bound);
+        record->withState([&](SimState& s) {
+            // The start view and the craft where it starts.
+            s.positionX = 1, s.positionY = 1, s.positionZ = 1;
+            s.cameraBound = bound;
+            s.viewShiftX = 1.9f, s.viewShiftY = -0.1f, s.viewShiftZ = -1.82f;
+            const float fromCraft = bound ? 1 : 0;
+            s.cameraOffsetX = s.viewShiftX + fromCraft, s.cameraOffsetY = s.viewShiftY + fromCraft,
+            s.cameraOffsetZ = s.viewShiftZ + fromCraft;
+        });
+        const QSize size(400, 300);
+        const SimState before = state();
+        const QPoint craftBefore = testkit::project(before, size, 1, 1, 1);
+        QVERIFY(QRect(QPoint(0, 0), size).contains(craftBefore));
+        press(QPointF(100, 100));
+        QMouseEvent move(
+            QEvent::MouseMove, QPointF(200, 130), Qt::NoButton, Qt::RightButton, Qt::AltModifier);
+        QApplication::sendEvent(view, &move);
+        QCOMPARE(state().viewAngleZ, before.viewAngleZ); // nothing moves before the frame
+        view->setCameraPosition();
+        const SimState after = state();
+        QCOMPARE(after.viewAngleZ, wrapDegrees(before.viewAngleZ + 50));
+        QCOMPARE(after.viewAngleX, wrapDegrees(before.viewAngleX + 20));
+        QVERIFY(!after.viewRotatePending);
+        const QPoint craftAfter = testkit::project(after, size, 1, 1, 1);
+        QVERIFY2((craftAfter - craftBefore).manhattanLength() <= 1,
+            qPrintable(QStringLiteral("(%1, %2) then (%3, %4)")
+                           .arg(craftBefore.x())
+                           .arg(craftBefore.y())
+                           .arg(craftAfter.x())
+                           .arg(craftAfter.y())));
+        const auto eyeDistance = [](const SimState& s) {
+            return std::hypot(s.viewShiftX + 1.0, s.viewShiftY + 1.0, s.viewShiftZ + 1.0);
+        };
+        QVERIFY(std::abs(eyeDistance(after) - eyeDistance(before)) < 1e-4);
+        QVERIFY(after.viewShiftX != before.viewShiftX); // the eye went round
+        // Free, the offset is the shift; bound, it stays the eye's offset from the craft.
+        const float ox = bound ? after.viewShiftX + 1 : after.viewShiftX;
+        QVERIFY(std::abs(after.cameraOffsetX - ox) < 1e-4f);
+        view->setCameraPosition(); // applied once
+        QCOMPARE(state().viewAngleZ, after.viewAngleZ);
     }
 
     void emptyViewGetsNoInfiniteStep()

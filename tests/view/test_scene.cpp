@@ -337,8 +337,12 @@ private slots:
         const int first = craftBatches(16), perBead = 16;
         const int beads = (int(sink.batches.size()) - first - 1) / perBead;
         QVERIFY(beads > 100);
+        // The grid's beads, then the last stretch's up to the craft.
+        const int grid
+            = int(std::floor(s.cableVertexOffset * 12) - std::trunc((s.cableVertexOffset - span) * 12)) + 1;
+        QVERIFY(grid < beads);
         int onGround = 0;
-        for (int bead = 1; bead < beads - 1; ++bead) {
+        for (int bead = 1; bead < grid - 1; ++bead) {
             // The first vertex is the centre shifted by ex = 1/12 m along X, the grid's spacing.
             const auto& v = sink.batches[first + bead * perBead].vertices[0];
             const double expected = std::max(0.0, cableHeightAt(shape, ends, v.x - 1.0 / 12));
@@ -353,7 +357,14 @@ private slots:
         if (shape.regime == CableRegime::GroundContact)
             QVERIFY(onGround > 12 * shape.groundLength - 2);
         if (shape.regime == CableRegime::Slack)
-            QCOMPARE(onGround, beads - 2);
+            QCOMPARE(onGround, grid - 2);
+        // The last stretch ends at the craft: it reaches the craft's centre and rises no more than
+        // the rope's radius above it.
+        double top = 0;
+        for (int b = first + grid * perBead; b < first + beads * perBead; ++b)
+            for (const auto& v : sink.batches[b].vertices)
+                top = std::max(top, v.z);
+        QVERIFY2(top > craftZ - 1e-6 && top <= craftZ + s.beadRadius, qPrintable(QString::number(top)));
         if (shape.regime == CableRegime::Free)
             QCOMPARE(onGround, 0);
     }

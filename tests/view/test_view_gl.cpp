@@ -147,6 +147,39 @@ private slots:
         }
     }
 
+    // The physical cable hanging slack from a craft 4 m up, off the X axis: its strand rises to the
+    // craft and ends there, with no rope above the craft, seen from the side.
+    void physicalCableEndsAtTheCraft()
+    {
+        record->withState([](SimState& s) {
+            s.cableConnected = true;
+            s.cableGroundContact = true;
+            s.positionX = 0, s.positionY = 6, s.positionZ = 4;
+            stepCable(s);
+            // The eye level with the craft, 14 m out along -X, looking along +X.
+            s.viewAngleX = -90, s.viewAngleZ = 90;
+            s.cameraOffsetX = 14, s.cameraOffsetY = -6, s.cameraOffsetZ = -4;
+        });
+        const QImage image = frame("physical_cable_end");
+        const SimState s = record->snapshot();
+        const auto dark = [](QRgb p) {
+            return std::abs(qRed(p) - qGreen(p)) <= 1 && std::abs(qGreen(p) - qBlue(p)) <= 1
+                && qRed(p) <= 135;
+        };
+        const QPoint craft = project(s, 0, 6, 4), below = project(s, 0, 6, 3), top = project(s, 0, 6, 8);
+        QVERIFY(QRect(0, 0, viewWidth, viewHeight).contains(top));
+        QVERIFY2(anyNear(image, below, 1, dark), qPrintable(describe(image.pixel(below))));
+        // The topmost rope pixel of the strand's column: at the craft, not above it. The craft's
+        // body (light grey and white, and its coloured pods) passes no test of rope.
+        int highest = viewHeight;
+        for (int y = below.y(); y >= top.y(); --y)
+            if (dark(image.pixel(below.x(), y)))
+                highest = y;
+        const int perMetre = below.y() - craft.y();
+        QVERIFY2(highest >= craft.y() - perMetre / 4,
+            qPrintable(QStringLiteral("rope up to row %1, the craft at row %2").arg(highest).arg(craft.y())));
+    }
+
     // A drag between two frames turns the view once, in the next frame.
     void dragTakesEffectInTheNextFrame()
     {

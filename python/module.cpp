@@ -4,12 +4,14 @@
 // are the runner's, bit for bit.
 #include "assessedflight.h"
 #include "fields.h"
+#include "motorfit.h"
 #include "output.h"
 #include "paneldecimals.h"
 #include "panellabels.h"
 #include "parameters.h"
 #include "plan.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -202,6 +204,43 @@ py::list inputs()
     return out;
 }
 
+// A thrust-stand file's cubics, as fit-motor fits them.
+py::dict fitMotor(const std::string& path)
+{
+    std::vector<motordata::QuantityFit> fits;
+    QStringList ignored;
+    QString problem;
+    {
+        py::gil_scoped_release unlocked;
+        problem = motordata::fitStandFile(q(path), fits, &ignored);
+    }
+    if (!problem.isEmpty()) {
+        // A file that cannot be opened is the system's refusal; anything else is its content.
+        if (!QFileInfo(q(path)).isReadable()) {
+            PyErr_SetString(PyExc_OSError, problem.toUtf8().constData());
+            throw py::error_already_set();
+        }
+        throw py::value_error(problem.toStdString());
+    }
+    py::dict out;
+    for (const motordata::QuantityFit& f : fits) {
+        py::dict d;
+        d["member"] = motordata::polyName(f.series.quantity);
+        d["unit"] = motordata::unitName(f.series.quantity);
+        d["source"] = f.series.source.toStdString();
+        d["coefficients"] = f.fit.coefficients;
+        d["duty"] = f.series.duty;
+        d["measured"] = f.series.value;
+        d["residuals"] = f.fit.residuals;
+        d["rmsResidual"] = f.fit.rmsResidual;
+        d["largestResidual"] = f.fit.largestResidual;
+        d["largestAtDuty"] = f.fit.largestAtDuty;
+        d["rSquared"] = f.fit.rSquared;
+        out[py::str(motordata::quantityName(f.series.quantity))] = d;
+    }
+    return out;
+}
+
 } // namespace
 
 PYBIND11_MODULE(_core, m)
@@ -218,5 +257,6 @@ PYBIND11_MODULE(_core, m)
         .def_readwrite("every", &FlyRequest::every)
         .def_readwrite("columns", &FlyRequest::columns);
     m.def("inputs", &inputs, "The catalogue of inputs.");
+    m.def("fit_motor", &fitMotor, "Fits a thrust-stand file.");
     m.def("fly", &fly, "Flies a request; returns (report, rows, column names).");
 }

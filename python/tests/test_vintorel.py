@@ -128,3 +128,31 @@ def test_pip_installs_into_a_virtual_environment(tmp_path):
         capture_output=True, text=True, check=True, cwd=tmp_path, env={**os.environ, "PYTHONPATH": ""},
     )
     assert done.stdout.strip() == "50.0"
+
+
+def test_fit_motor_equals_runner(tmp_path):
+    stand = os.path.join(os.environ["VINTOREL_SOURCE"], "examples", "motor-stand.csv")
+    fits = vintorel.fit_motor(stand)
+    params = tmp_path / "fit.params"
+    run_sim("fit-motor", stand, "--write-params", str(params))
+    written = {}
+    for line in params.read_text().splitlines():
+        if "=" in line and not line.lstrip().startswith("#"):
+            name, value = (part.strip() for part in line.split("=", 1))
+            written[name] = float(value)
+    for fit in fits.values():
+        for k, c in enumerate(fit["coefficients"]):
+            assert written[f"{fit['member']}[{k}]"] == c
+        assert len(fit["residuals"]) == len(fit["duty"]) == len(fit["measured"])
+
+
+@pytest.mark.parametrize(
+    "content,error",
+    [(None, OSError), ("not,a,stand,file\n1,2,3,4\n", ValueError)],
+)
+def test_fit_motor_errors(tmp_path, content, error):
+    path = tmp_path / "stand.csv"
+    if content is not None:
+        path.write_text(content)
+    with pytest.raises(error):
+        vintorel.fit_motor(str(path))

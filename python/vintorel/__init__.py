@@ -126,3 +126,15 @@ def fly(
     """
     report, rows, names = _core.fly(_request(params, seconds, rate, at, until, every, columns, raw))
     return Flight(report, rows, names)
+
+
+def fit_motor(path: str) -> Dict[str, Dict[str, Any]]:
+    """Fits the cubics of a thrust-stand CSV file, as ``vintorel-sim fit-motor`` does.
+
+    Returns one dict per quantity found ("lift", "torque", "propeller speed", "power") with
+    ``member`` (the record's coefficients, e.g. "liftPoly"), ``coefficients`` (k3, k2, k1, k0),
+    ``unit``, ``source`` (the columns it came from), ``duty``, ``measured``, ``residuals``,
+    ``rmsResidual``, ``largestResidual``, ``largestAtDuty`` and ``rSquared``.
+    Raises OSError when the file cannot be read, ValueError when its content is refused.
+    """
+    return _core.fit_motor(str(path))

@@ -67,6 +67,16 @@ py::object toPython(const QJsonValue& v)
     return py::none();
 }
 
+// Ctrl-C reaches Python only between bytecodes: a long call looks for it now and then, under the
+// interpreter's lock, and leaves with the interpreter's own KeyboardInterrupt.
+constexpr long long ticksBetweenSignalChecks = 4096; // some 10 ms of flying
+
+bool interruptedByPython()
+{
+    py::gil_scoped_acquire locked;
+    return PyErr_CheckSignals() != 0;
+}
+
 // What the Python layer hands over: every value already as the text the runner would read.
 struct FlyRequest {
     int rate = 50;
@@ -146,6 +156,7 @@ py::tuple fly(const FlyRequest& request)
 
     FlightReport report;
     QString problem;
+    bool interrupted = false;
     {
         py::gil_scoped_release unlocked;
         AssessedFlight assessed;
@@ -158,6 +169,10 @@ py::tuple fly(const FlyRequest& request)
         };
         addRow();
         while (!assessed.finished()) {
+            if (flight.ticks() % ticksBetweenSignalChecks == 0 && interruptedByPython()) {
+                interrupted = true;
+                break;
+            }
             const long long secondBefore = flight.elapsedMs() / 1000;
             problem = assessed.step();
             if (!problem.isEmpty())
@@ -169,6 +184,8 @@ py::tuple fly(const FlyRequest& request)
         }
         report = assessed.report();
     }
+    if (interrupted)
+        throw py::error_already_set(); // the KeyboardInterrupt the signal check raised
     if (!problem.isEmpty())
         raiseProblem(problem);
 

@@ -3,6 +3,7 @@
 // documented API; everything here mirrors what the runner does with the same inputs, so results
 // are the runner's, bit for bit.
 #include "assessedflight.h"
+#include "envelope.h"
 #include "fields.h"
 #include "motorfit.h"
 #include "output.h"
@@ -10,6 +11,7 @@
 #include "panellabels.h"
 #include "parameters.h"
 #include "plan.h"
+#include "sweep.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -21,8 +23,11 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace py = pybind11;
@@ -258,6 +263,145 @@ py::dict fitMotor(const std::string& path)
     return out;
 }
 
+// A sweep's cell as Python sees it: a number when it reads as one, else the text.
+py::object caseValue(const QString& text)
+{
+    bool number = false;
+    const double v = text.toDouble(&number);
+    if (number)
+        return py::float_(v);
+    if (text == QLatin1String("true") || text == QLatin1String("false"))
+        return py::bool_(text == QLatin1String("true"));
+    return py::str(text.toStdString());
+}
+
+struct SweepRequest {
+    FlyRequest flight;
+    std::vector<std::string> vary; // "NAME=V1,V2,…", as --vary takes it
+    std::string cases;             // a cases file; empty: none
+    int jobs = 0;                  // 0: every core this process may use
+};
+
+// The sweep's cases flown on `jobs` threads, each exactly as `vintorel-sim sweep` flies it; the rows
+// in case order: case, the varied values, the report's scalars, warnings and error.
+py::list sweep(const SweepRequest& request)
+{
+    Sweep plan;
+    plan.base = planFor(request.flight);
+    for (const std::string& v : request.vary) {
+        const QString problem = plan.cases.addVary(q(v));
+        if (!problem.isEmpty())
+            raiseProblem("vary " + q(v) + ": " + problem);
+    }
+    if (!request.cases.empty()) {
+        const QString problem = plan.cases.readCasesFile(q(request.cases));
+        if (!problem.isEmpty()) {
+            if (!QFileInfo(q(request.cases)).isReadable()) {
+                PyErr_SetString(PyExc_OSError, problem.toUtf8().constData());
+                throw py::error_already_set();
+            }
+            raiseProblem(problem);
+        }
+    }
+    {
+        const QString problem = checkPlan(plan.base);
+        if (!problem.isEmpty())
+            raiseProblem(problem);
+    }
+    for (const QString& name : plan.cases.names())
+        if (!CaseList::isSettable(name))
+            throw py::key_error(("vary " + name + ": unknown name").toStdString());
+
+    const long long count = plan.cases.count();
+    std::vector<FlightOutcome> outcomes(std::size_t(count > 0 ? count : 0));
+    std::atomic<long long> next {1};
+    std::atomic<int> stop {0};
+    bool interrupted = false;
+    {
+        py::gil_scoped_release unlocked;
+        const int jobs = request.jobs > 0 ? request.jobs : usableCores();
+        std::vector<std::thread> workers;
+        std::atomic<int> working {std::max(1, std::min<int>(jobs, int(std::min<long long>(count, 1 << 20))))};
+        for (int j = 0; j < working.load(); ++j)
+            workers.emplace_back([&] {
+                for (long long c; !stop && (c = next++) <= count;)
+                    outcomes[std::size_t(c - 1)] = flyForReport(casePlan(plan, c), &stop);
+                --working;
+            });
+        // The calling thread keeps an ear on Ctrl-C while the cases fly.
+        while (working > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!interrupted && interruptedByPython()) {
+                interrupted = true;
+                stop = 1;
+            }
+        }
+        for (std::thread& w : workers)
+            w.join();
+    }
+    if (interrupted)
+        throw py::error_already_set();
+
+    py::list rows;
+    const QStringList& names = plan.cases.names();
+    for (long long c = 1; c <= count; ++c) {
+        const FlightOutcome& o = outcomes[std::size_t(c - 1)];
+        py::dict row;
+        row["case"] = c;
+        const QStringList values = plan.cases.values(c);
+        for (int i = 0; i < names.size(); ++i)
+            row[py::str(names[i].toStdString())] = caseValue(values[i]);
+        const QJsonObject report = o.report.toJson();
+        py::list codes;
+        for (const QString& key : reportScalarKeys())
+            row[py::str(key.toStdString())] = o.problem.isEmpty() ? toPython(report.value(key)) : py::none();
+        for (const FlightWarning& w : o.report.warnings)
+            codes.append(warningCode(w.kind));
+        row["warnings"] = codes;
+        row["error"] = o.problem.isEmpty() ? py::object(py::none()) : py::str(o.problem.toStdString());
+        rows.append(row);
+    }
+    return rows;
+}
+
+std::vector<double> rangeOf(const std::string& what, const std::string& text)
+{
+    std::vector<double> values;
+    const QString problem = tether::parseRange(q(text), values);
+    if (!problem.isEmpty())
+        throw py::value_error(what + " \"" + text + "\": " + problem.toStdString());
+    return values;
+}
+
+// The envelope's cells, spans varying fastest, as `vintorel-sim envelope` computes them.
+py::list envelope(const std::string& span, const std::string& height, const FlyRequest& request)
+{
+    const RunPlan plan = planFor(request);
+    const std::vector<double> spans = rangeOf("span", span);
+    const std::vector<double> heights = rangeOf("height", height);
+    tether::Envelope grid;
+    QString problem;
+    {
+        py::gil_scoped_release unlocked;
+        problem = envelopeOf(plan, spans, heights, grid);
+    }
+    if (!problem.isEmpty())
+        raiseProblem(problem);
+    const QStringList columns = tether::csvColumns();
+    py::list rows;
+    for (const tether::StationPoint& p : grid.points) {
+        const std::vector<std::optional<double>> cells = tether::csvValues(p);
+        py::dict row;
+        for (int i = 0; i < columns.size(); ++i) {
+            const std::optional<double>& v = cells[std::size_t(i)];
+            row[py::str(columns[i].toStdString())] = v ? py::object(py::float_(*v)) : py::object(py::none());
+        }
+        row["feasible"] = p.feasible;
+        rows.append(row);
+    }
+    return rows;
+}
+
 } // namespace
 
 PYBIND11_MODULE(_core, m)
@@ -273,6 +417,14 @@ PYBIND11_MODULE(_core, m)
         .def_readwrite("until", &FlyRequest::until)
         .def_readwrite("every", &FlyRequest::every)
         .def_readwrite("columns", &FlyRequest::columns);
+    py::class_<SweepRequest>(m, "SweepRequest")
+        .def(py::init<>())
+        .def_readwrite("flight", &SweepRequest::flight)
+        .def_readwrite("vary", &SweepRequest::vary)
+        .def_readwrite("cases", &SweepRequest::cases)
+        .def_readwrite("jobs", &SweepRequest::jobs);
+    m.def("sweep", &sweep, "Flies a sweep; returns its rows in case order.");
+    m.def("envelope", &envelope, "Computes the tether envelope over FROM:TO:STEP spans and heights.");
     m.def("inputs", &inputs, "The catalogue of inputs.");
     m.def("fit_motor", &fitMotor, "Fits a thrust-stand file.");
     m.def("fly", &fly, "Flies a request; returns (report, rows, column names).");

@@ -10,7 +10,6 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHash>
-#include <QThread>
 
 #include <sched.h>
 #include <unistd.h>
@@ -38,15 +37,6 @@ extern "C" void requestStop(int signal)
 int complain(const QString& problem, int status)
 {
     return runner::complain("sweep", problem, status);
-}
-
-// The cores this process may run on (a batch system may give it fewer than the machine has).
-int usableCores()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return std::max(1, QThread::idealThreadCount());
 }
 
 QString parseShard(const QString& text, Shard& out)

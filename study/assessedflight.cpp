@@ -47,7 +47,7 @@ QString checkPlan(const RunPlan& plan)
     return problem;
 }
 
-FlightOutcome flyForReport(const RunPlan& plan)
+FlightOutcome flyForReport(const RunPlan& plan, const std::atomic<int>* stop)
 {
     FlightOutcome outcome;
     outcome.problem = checkPlan(plan);
@@ -56,6 +56,10 @@ FlightOutcome flyForReport(const RunPlan& plan)
     AssessedFlight flight;
     flight.start(plan);
     while (!flight.finished()) {
+        if (stop && stop->load(std::memory_order_relaxed) != 0) {
+            outcome.stopped = true;
+            return outcome;
+        }
         outcome.problem = flight.step();
         if (!outcome.problem.isEmpty())
             return outcome;

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 // A flight with its assessment: the runner's loop for the CSV, the summary and the report alike.
 // The assessment only reads the record, so the trajectory is the plain flight's, bit for bit.
 class AssessedFlight {
@@ -32,10 +34,12 @@ private:
 QString checkPlan(const RunPlan& plan);
 
 struct FlightOutcome {
-    QString problem; // the input problem; empty when the flight ran
+    QString problem;      // the input problem; empty when the flight ran
+    bool stopped = false; // asked to stop before its end: no report
     FlightReport report;
 };
 
 // Flies the plan to its end with the assessment and returns the report, or the input problem.
-// Writes nothing and keeps no shared state: flights may run on many threads at once.
-FlightOutcome flyForReport(const RunPlan& plan);
+// Writes nothing and keeps no shared state: flights may run on many threads at once. A nonzero
+// `stop` (read before every tick, from any thread) ends the flight at its next tick.
+FlightOutcome flyForReport(const RunPlan& plan, const std::atomic<int>* stop = nullptr);

@@ -13,6 +13,8 @@
 
 #include <sys/resource.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -80,17 +82,15 @@ void appendCell(std::string& out, const QJsonValue& value)
 // Flies case c to its end, exactly as a single run of the same settings would.
 CaseRow flyCase(const Sweep& sweep, long long c)
 {
-    RunPlan plan = sweep.base;
+    const RunPlan plan = casePlan(sweep, c);
     const QStringList values = sweep.cases.values(c);
     const QStringList& names = sweep.cases.names();
-    for (int i = 0; i < names.size(); ++i)
-        plan.settings.push_back({names[i], values[i], false, sweep.cases.origin(c)});
 
     CaseRow row;
     row.text = std::to_string(c);
     for (const QString& v : values)
         row.text += ',' + csvCell(v);
-    const FlightOutcome outcome = flyForReport(plan);
+    const FlightOutcome outcome = flyForReport(plan, sweep.stop); // a stopped case is not written
     row.failed = !outcome.problem.isEmpty();
     if (row.failed) {
         row.text += std::string(std::size_t(reportScalarKeys().size()) + 1, ','); // no figures, no warnings
@@ -197,6 +197,24 @@ QString scanShard(ShardFile& s)
 }
 
 } // namespace
+
+int usableCores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, QThread::idealThreadCount());
+}
+
+RunPlan casePlan(const Sweep& sweep, long long c)
+{
+    RunPlan plan = sweep.base;
+    const QStringList values = sweep.cases.values(c);
+    const QStringList& names = sweep.cases.names();
+    for (int i = 0; i < names.size(); ++i)
+        plan.settings.push_back({names[i], values[i], false, sweep.cases.origin(c)});
+    return plan;
+}
 
 SweepOutcome flySweep(const Sweep& sweep, std::FILE* out)
 {

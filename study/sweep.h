@@ -50,6 +50,14 @@ struct SweepOutcome {
     SweepCurves curves;   // with plotY: a point for each case that has the figure
 };
 
+// The cores this process may run on (a batch system may give it fewer than the machine has): the
+// default number of cases flown at a time.
+int usableCores();
+
+// The plan case c (1 … cases.count()) flies: the sweep's own settings, then the case's values as
+// --set applies them.
+RunPlan casePlan(const Sweep& sweep, long long c);
+
 // Flies the cases of the sweep's shard and writes the CSV to `out` in case order: case (numbered
 // from 1), the varied values, the report's scalar figures, warnings and error (empty when the case
 // ran). Each case flies exactly as a single run of the same settings would; cases share nothing,

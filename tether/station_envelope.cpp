@@ -115,17 +115,24 @@ QString csvHeader()
     return csvColumns().join(QLatin1Char(','));
 }
 
-QString csvRow(const StationPoint& p)
+std::vector<std::optional<double>> csvValues(const StationPoint& p)
 {
-    const auto number = [](double v) { return QString::number(v, 'g', 10); };
-    QStringList cells {number(p.span), number(p.height)};
+    std::vector<std::optional<double>> cells {p.span, p.height};
     const bool cable = p.cable.regime != CableRegime::OutOfDomain;
     for (double v :
         {p.cable.horizForce, p.cable.vertForce, p.cable.tension, p.cable.mastTension, p.cable.groundLength})
-        cells << (cable ? number(v) : QString());
+        cells.push_back(cable ? std::optional<double>(v) : std::nullopt);
     for (double v : {p.duty, p.power, p.electrics.current, p.electrics.craftVoltage, p.electrics.groundPower})
-        cells << (p.trimmed ? number(v) : QString());
-    cells << (p.feasible ? QStringLiteral("1") : QStringLiteral("0"));
+        cells.push_back(p.trimmed ? std::optional<double>(v) : std::nullopt);
+    cells.push_back(p.feasible ? 1.0 : 0.0);
+    return cells;
+}
+
+QString csvRow(const StationPoint& p)
+{
+    QStringList cells;
+    for (const std::optional<double>& v : csvValues(p))
+        cells << (v ? QString::number(*v, 'g', 10) : QString());
     return cells.join(QLatin1Char(','));
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace tether {
@@ -57,6 +58,8 @@ Envelope computeEnvelope(
 QStringList csvColumns();
 QString csvHeader();
 QString csvRow(const StationPoint& p);
+// The row's cells as numbers, in csvColumns() order; none where the quantity does not exist there.
+std::vector<std::optional<double>> csvValues(const StationPoint& p);
 
 // What a heat map of the envelope shows.
 enum class EnvelopeField { Power, Tension, Voltage };

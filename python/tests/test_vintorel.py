@@ -156,3 +156,105 @@ def test_fit_motor_errors(tmp_path, content, error):
         path.write_text(content)
     with pytest.raises(error):
         vintorel.fit_motor(str(path))
+
+
+def cell(text):
+    if text == "":
+        return None
+    if text in ("true", "false"):
+        return text == "true"
+    try:
+        return float(text)
+    except ValueError:
+        return text
+
+
+def runner_rows(text):
+    rows = list(csv.DictReader(io.StringIO(text)))
+    return [{k: cell(v) for k, v in r.items()} for r in rows]
+
+
+def comparable(row):
+    """A module row in the runner CSV's terms: warnings joined, absent error empty."""
+    out = dict(row)
+    out["warnings"] = ";".join(row["warnings"]) or None
+    return out
+
+
+def test_sweep_equals_runner_on_any_number_of_jobs():
+    vary = {"payloadMass": [1, 5.5, 9], "cableConnected": [False, True]}
+    one = vintorel.sweep(vary=vary, seconds=20, params={"targetHeight": 3}, jobs=1)
+    four = vintorel.sweep(vary=vary, seconds=20, params={"targetHeight": 3}, jobs=4)
+    assert one == four
+    expected = runner_rows(run_sim(
+        "sweep", "--seconds", "20", "--set", "targetHeight=3",
+        "--vary", "payloadMass=1,5.5,9", "--vary", "cableConnected=false,true",
+    ))
+    assert [comparable(r) for r in one] == expected
+
+
+def test_sweep_takes_ranges_and_case_files(tmp_path):
+    by_range = vintorel.sweep(vary={"payloadMass": "1:3:1"}, seconds=2)
+    assert [r["payloadMass"] for r in by_range] == [1, 2, 3]
+    cases = tmp_path / "cases.csv"
+    cases.write_text("payloadMass,targetHeight\n2,1\n4,2\n")
+    by_file = vintorel.sweep(cases=str(cases), seconds=2)
+    assert [(r["payloadMass"], r["targetHeight"]) for r in by_file] == [(2, 1), (4, 2)]
+    assert by_file[0]["meanPowerW"] == by_range[1]["meanPowerW"]
+
+
+@pytest.mark.parametrize(
+    "kwargs,error",
+    [
+        (dict(vary={"noSuchInput": [1, 2]}), KeyError),
+        (dict(vary={"payloadMass": "3:1:1"}), ValueError),
+        (dict(vary={"payloadMass": [1]}, params={"payloadMass": -2}), ValueError),
+        (dict(cases="no-such-cases.csv"), OSError),
+        (dict(vary={"payloadMass": [1]}, jobs=0), ValueError),
+        (dict(vary={"payloadMass": [1]}, every=5), TypeError),
+    ],
+)
+def test_sweep_errors(kwargs, error):
+    with pytest.raises(error):
+        vintorel.sweep(seconds=1, **kwargs)
+
+
+def test_envelope_equals_runner():
+    cells = vintorel.envelope(span=(0, 40, 10), height="5:20:5", params={"cableLength": 50})
+    expected = runner_rows(run_sim(
+        "envelope", "--span", "0:40:10", "--height", "5:20:5", "--set", "cableLength=50"))
+    assert len(cells) == len(expected) == 20
+    for got, want in zip(cells, expected):
+        assert got["feasible"] == bool(want["feasible"])
+        for key, value in want.items():
+            if key != "feasible":
+                # The runner's text keeps the digits it prints; the module the whole double.
+                assert (got[key] is None) == (value is None), key
+                if value is not None:
+                    assert got[key] == pytest.approx(value, rel=1e-9, abs=1e-12), key
+
+
+def test_ctrl_c_interrupts_a_long_sweep():
+    script = textwrap.dedent("""
+        import sys, time, vintorel
+        print("ready", flush=True)
+        try:
+            vintorel.sweep(vary={"payloadMass": "1:12:0.5"}, seconds=1e7, jobs=2)
+        except KeyboardInterrupt:
+            print("interrupted", flush=True)
+            sys.exit(0)
+        sys.exit(1)
+    """)
+    child = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, text=True)
+    assert child.stdout.readline().strip() == "ready"
+    time.sleep(0.5)
+    child.send_signal(signal.SIGINT)
+    sent = time.monotonic()
+    try:
+        out, _ = child.communicate(timeout=60)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        raise
+    assert child.returncode == 0 and "interrupted" in out
+    # Uninterrupted, each case would fly for minutes: the flying cases were stopped, not awaited.
+    assert time.monotonic() - sent < 10

@@ -138,3 +138,81 @@ def fit_motor(path: str) -> Dict[str, Dict[str, Any]]:
     Raises OSError when the file cannot be read, ValueError when its content is refused.
     """
     return _core.fit_motor(str(path))
+
+
+def _vary_text(name: str, values: Any) -> str:
+    if isinstance(values, str):
+        return f"{name}={values}"  # already "V1,V2" or "FROM:TO:STEP"
+    if isinstance(values, range):
+        values = list(values)
+    try:
+        items = list(values)
+    except TypeError:
+        items = [values]
+    if not items:
+        raise ValueError(f"vary {name}: no values")
+    return f"{name}=" + ",".join(_text(v) for v in items)
+
+
+def sweep(
+    vary: Optional[Mapping[str, Any]] = None,
+    cases: Optional[str] = None,
+    jobs: Optional[int] = None,
+    **flight: Any,
+) -> Rows:
+    """Flies many cases, as ``vintorel-sim sweep`` does, and returns their report rows.
+
+    vary:   ``{name: values}``; values a list, or the runner's text ``"1,2,5"`` / ``"1:12:1"``
+            (FROM:TO:STEP). The first name changes slowest, the last fastest.
+    cases:  a CSV file of cases (``--cases``): a header of names, one case a row.
+    jobs:   cases flown at a time; None: every core this process may use.
+    flight: the options of :func:`fly` that every case shares (params, seconds, rate, at, until,
+            raw); ``every`` and ``columns`` have no meaning for report rows.
+
+    Each row is a dict: ``case`` (from 1), the varied values, the report's figures (None where a
+    figure does not exist), ``warnings`` (a list of codes) and ``error`` (None when the case flew).
+    Rows come in case order and equal the runner's, bit for bit.
+    """
+    unknown = set(flight) - {"params", "seconds", "rate", "at", "until", "raw"}
+    if unknown:
+        raise TypeError(f"sweep() got unexpected options {sorted(unknown)}")
+    if jobs is not None and (isinstance(jobs, bool) or int(jobs) != jobs or jobs < 1):
+        raise ValueError(f"jobs {jobs!r}: expected a whole number of 1 or more, or None")
+    r = _core.SweepRequest()
+    r.flight = _request(
+        flight.get("params"), flight.get("seconds", 10), flight.get("rate", 50), flight.get("at", ()),
+        flight.get("until", ()), None, None, flight.get("raw"),
+    )
+    r.vary = [_vary_text(str(name), values) for name, values in (vary or {}).items()]
+    r.cases = "" if cases is None else str(cases)
+    r.jobs = 0 if jobs is None else int(jobs)
+    return Rows(_core.sweep(r))
+
+
+def _range_text(what: str, value: Any) -> str:
+    if isinstance(value, str):
+        return value
+    try:
+        start, stop, step = value
+    except (TypeError, ValueError):
+        raise ValueError(f"{what}: expected (from, to, step) or 'FROM:TO:STEP'") from None
+    return f"{_text(start)}:{_text(stop)}:{_text(step)}"
+
+
+def envelope(
+    span: Any = (0, 60, 5),
+    height: Any = (5, 30, 5),
+    params: Optional[Mapping[str, Any]] = None,
+    raw: Optional[Mapping[str, Any]] = None,
+) -> Rows:
+    """Where the tethered craft can hold station, as ``vintorel-sim envelope`` computes it.
+
+    span, height: ``(from, to, step)`` in metres, or the runner's text ``"FROM:TO:STEP"``.
+    params, raw:  the record's inputs, as for :func:`fly`.
+
+    One dict per position, spans varying fastest, with the runner's columns (``span``, ``height``,
+    the cable's forces, ``duty``, ``power``, the tether's electrics; None where a quantity does not
+    exist there) and ``feasible`` (a bool).
+    """
+    request = _request(params, 0, 50, (), (), None, None, raw)
+    return Rows(_core.envelope(_range_text("span", span), _range_text("height", height), request))

@@ -23,3 +23,21 @@ def fly(
     raw: Optional[Mapping[str, Any]] = ...,
 ) -> Flight: ...
 def fit_motor(path: str) -> Dict[str, Dict[str, Any]]: ...
+def sweep(
+    vary: Optional[Mapping[str, Any]] = ...,
+    cases: Optional[str] = ...,
+    jobs: Optional[int] = ...,
+    *,
+    params: Optional[Mapping[str, Any]] = ...,
+    seconds: float = ...,
+    rate: int = ...,
+    at: Iterable[Tuple[float, str, Any]] = ...,
+    until: Union[str, Iterable[str]] = ...,
+    raw: Optional[Mapping[str, Any]] = ...,
+) -> Rows: ...
+def envelope(
+    span: Union[str, Tuple[float, float, float]] = ...,
+    height: Union[str, Tuple[float, float, float]] = ...,
+    params: Optional[Mapping[str, Any]] = ...,
+    raw: Optional[Mapping[str, Any]] = ...,
+) -> Rows: ...

@@ -2,6 +2,7 @@
 
 #include "fields.h"
 #include "parameters.h"
+#include "safefile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,11 +56,11 @@ QString valueRefusal(const QString& text, ValueProblem problem)
 {
     switch (problem) {
     case ValueProblem::NotANumber:
-        return QStringLiteral("«%1» — не число").arg(text);
+        return QStringLiteral("«%1» — не число").arg(fileio::excerpt(text));
     case ValueProblem::NotWhole:
-        return QStringLiteral("«%1» — не целое число").arg(text);
+        return QStringLiteral("«%1» — не целое число").arg(fileio::excerpt(text));
     case ValueProblem::NotASwitch:
-        return QStringLiteral("«%1» — не true, false, 1 или 0").arg(text);
+        return QStringLiteral("«%1» — не true, false, 1 или 0").arg(fileio::excerpt(text));
     case ValueProblem::None:
         break;
     }
@@ -109,15 +110,15 @@ bool checkParameterSet(const QWidget& window, const std::vector<SetLine>& set, S
         refusal.line = line.line;
         if (line.name == physicsRateName) {
             if (rateBox(window)->findText(line.value) < 0) {
-                refusal.reason
-                    = QStringLiteral("«%1» — такой частоты нет в списке «Physics HZ:»").arg(line.value);
+                refusal.reason = QStringLiteral("«%1» — такой частоты нет в списке «Physics HZ:»")
+                                     .arg(fileio::excerpt(line.value));
                 return false;
             }
             continue;
         }
         const Parameter* p = findParameter(line.name);
         if (!p || !widgetOf(window, *p)) {
-            refusal.reason = QStringLiteral("«%1» — нет такого поля панели").arg(line.name);
+            refusal.reason = QStringLiteral("«%1» — нет такого поля панели").arg(fileio::excerpt(line.name));
             return false;
         }
         double v = 0;
@@ -134,8 +135,9 @@ bool checkParameterSet(const QWidget& window, const std::vector<SetLine>& set, S
             continue;
         }
         if (v < lo || v > hi) {
-            refusal.reason = QStringLiteral("%1 = %2 вне диапазона %3 … %4")
-                                 .arg(line.name, line.value, number(lo), number(hi));
+            refusal.reason
+                = QStringLiteral("%1 = %2 вне диапазона %3 … %4")
+                      .arg(fileio::excerpt(line.name), fileio::excerpt(line.value), number(lo), number(hi));
             return false;
         }
         if (line.name == QLatin1String("escDutyMin"))

@@ -5,13 +5,13 @@
 #include "TimePlot.h"
 #include "flightcsv.h"
 #include "parameterset.h"
+#include "safefile.h"
 #include "ui_PlotsWindow.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QSignalBlocker>
 
 #include <qwt_plot_zoomer.h>
@@ -287,9 +287,8 @@ QString PlotsWindow::saveCsv(const QString& path) const
         }
         text += '\n';
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        || !writeWhole(file, text.data(), qint64(text.size())) || !file.commit())
-        return QStringLiteral("Не удалось сохранить «%1»: %2.").arg(path, file.errorString());
+    const QString problem = fileio::writeDocument(path, QByteArray::fromStdString(text));
+    if (!problem.isEmpty())
+        return QStringLiteral("Не удалось сохранить «%1»: %2.").arg(fileio::excerpt(path), problem);
     return {};
 }

@@ -3,8 +3,8 @@
 #include "flightcsv.h"
 #include "parameters.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "safefile.h"
+
 #include <QTextStream>
 
 #include <algorithm>
@@ -12,24 +12,14 @@
 
 const QString physicsRateName = QStringLiteral("physicsRate");
 
-bool writeWhole(QFileDevice& file, const char* data, qint64 size)
-{
-    while (size > 0) {
-        const qint64 written = file.write(data, size);
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 SetFileProblem readParameterSet(const QString& path, std::vector<SetLine>& out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {SetFileProblem::Unreadable, 0, file.errorString()};
-    QTextStream in(&file);
+    QByteArray bytes;
+    const QString unreadable = fileio::readInput(path, fileio::inputFileLimit, bytes, true);
+    if (!unreadable.isEmpty())
+        return {SetFileProblem::Unreadable, 0, unreadable};
+    // QTextStream reads "\r\n" as a line end too.
+    QTextStream in(bytes);
     in.setCodec("UTF-8");
     std::vector<SetLine> lines;
     int lineNumber = 0;
@@ -48,8 +38,6 @@ SetFileProblem readParameterSet(const QString& path, std::vector<SetLine>& out)
             return {SetFileProblem::NotAnAssignment, lineNumber, line};
         lines.push_back(entry);
     }
-    if (file.error() != QFileDevice::NoError)
-        return {SetFileProblem::Unreadable, 0, file.errorString()};
     out.insert(out.end(), lines.begin(), lines.end());
     return {};
 }
@@ -61,11 +49,7 @@ QString writeParameterSet(const QString& path, const QStringList& comment, const
         text += "# " + c.toUtf8() + '\n';
     for (const SetLine& l : lines)
         text += l.name.toUtf8() + " = " + l.value.toUtf8() + '\n';
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        || !writeWhole(file, text.constData(), text.size()) || !file.commit())
-        return file.errorString();
-    return {};
+    return fileio::writeDocument(path, text);
 }
 
 QStringList parameterSetComment()

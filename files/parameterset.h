@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -23,19 +22,15 @@ struct SetFileProblem {
     QString detail; // Unreadable: the system's reason; NotAnAssignment: the line without its comment
 };
 
-// Reads "NAME = VALUE" lines, UTF-8; '#' starts a comment, blank lines are skipped. Appends to
-// `out` only when the whole file reads.
+// Reads "NAME = VALUE" lines, UTF-8, from a regular file of at most fileio::inputFileLimit bytes
+// or standard input ("-"); '#' starts a comment, blank lines are skipped. Appends to `out` only
+// when the whole file reads.
 SetFileProblem readParameterSet(const QString& path, std::vector<SetLine>& out);
 
-// Writes `comment` ("# " before each line), then one "NAME = VALUE" per line. The set goes to a
-// temporary name that is renamed into place, so an existing file is only ever replaced by a
-// complete set. Returns an empty string or the system's reason.
+// Writes `comment` ("# " before each line), then one "NAME = VALUE" per line, as
+// fileio::writeDocument does: an existing file is only ever replaced by a complete set, and a
+// device or a FIFO is written to, never replaced. Returns an empty string or the reason.
 QString writeParameterSet(const QString& path, const QStringList& comment, const std::vector<SetLine>& lines);
-
-// Writes all of `data` to a file opened unbuffered, or fails with the file's errorString() set.
-// (A buffered QFileDevice takes a write cut short by a full disk or a file-size limit for a
-// complete one, and a QSaveFile then renames the truncated file into place.)
-bool writeWhole(QFileDevice& file, const char* data, qint64 size);
 
 // The comment a saved set starts with.
 QStringList parameterSetComment();

@@ -1,5 +1,7 @@
 #include "standfile.h"
 
+#include "safefile.h"
+
 #include <QFile>
 #include <QSet>
 
@@ -104,7 +106,7 @@ QString parseStand(const QByteArray& text, const QString& name, StandData& out)
         if (h.isEmpty())
             return at(headerLine) + QStringLiteral("column %1 of the header has no name").arg(c + 1);
         if (header.indexOf(h) != c)
-            return at(headerLine) + QStringLiteral("column %1 is named twice").arg(h);
+            return at(headerLine) + QStringLiteral("column %1 is named twice").arg(fileio::excerpt(h));
         if (h == QLatin1String("duty")) {
             dutyColumn = c;
         } else if (h == QLatin1String(voltageColumn)) {
@@ -122,7 +124,7 @@ QString parseStand(const QByteArray& text, const QString& name, StandData& out)
             if (s.column >= 0)
                 return at(headerLine)
                     + QStringLiteral("columns %1 and %2 both measure the %3")
-                          .arg(s.name, h, QLatin1String(quantityName(known->quantity)));
+                          .arg(s.name, fileio::excerpt(h), QLatin1String(quantityName(known->quantity)));
             s = {c, -1, known->toModel, h};
         }
     }
@@ -168,7 +170,8 @@ QString parseStand(const QByteArray& text, const QString& name, StandData& out)
             v = t.toDouble(&ok);
             if (!ok || !std::isfinite(v))
                 return at(line)
-                    + QStringLiteral("\"%1\" in column %2 is not a number").arg(t, header[column]);
+                    + QStringLiteral("\"%1\" in column %2 is not a number")
+                          .arg(fileio::excerpt(t), fileio::excerpt(header[column]));
             return {};
         };
         double duty = 0;
@@ -181,7 +184,7 @@ QString parseStand(const QByteArray& text, const QString& name, StandData& out)
         if (duty < 0 || duty > 1)
             return at(line)
                 + QStringLiteral("duty %1 is outside 0 … 1 (a fraction: 0.55 for 55 %)")
-                      .arg(cell(cells[dutyColumn]));
+                      .arg(fileio::excerpt(cell(cells[dutyColumn])));
         for (Series& s : data.series) {
             const Source& src = sources[int(s.quantity)];
             double v = 0;
@@ -224,13 +227,11 @@ QString parseStand(const QByteArray& text, const QString& name, StandData& out)
 
 QString readStandFile(const QString& path, StandData& out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read stand file %1: %2").arg(path, file.errorString());
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("cannot read stand file %1: %2").arg(path, file.errorString());
-    return parseStand(text, path, out);
+    QByteArray text;
+    const QString problem = fileio::readInput(path, fileio::inputFileLimit, text);
+    if (!problem.isEmpty())
+        return QStringLiteral("cannot read stand file %1: %2").arg(fileio::excerpt(path), problem);
+    return parseStand(text, fileio::excerpt(path), out);
 }
 
 } // namespace motordata

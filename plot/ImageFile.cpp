@@ -1,6 +1,6 @@
 #include "ImageFile.h"
 
-#include "parameterset.h"
+#include "safefile.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_renderer.h>
@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 bool isImageFileName(const QString& path)
@@ -26,11 +25,11 @@ QString writeImageFile(
     case ImageProblem::None:
         return {};
     case ImageProblem::NotEncoded:
-        return QStringLiteral("cannot write %1: the image could not be encoded").arg(path);
+        return QStringLiteral("cannot write %1: the image could not be encoded").arg(fileio::excerpt(path));
     case ImageProblem::NotWritten:
         break;
     }
-    return QStringLiteral("cannot write %1: %2").arg(path, reason);
+    return QStringLiteral("cannot write %1: %2").arg(fileio::excerpt(path), reason);
 }
 
 ImageProblem saveImageFile(const QString& path, QSize size, const QString& title,
@@ -58,13 +57,8 @@ ImageProblem saveImageFile(const QString& path, QSize size, const QString& title
             return ImageProblem::NotEncoded;
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        || !writeWhole(file, bytes.constData(), bytes.size()) || !file.commit()) {
-        reason = file.errorString();
-        return ImageProblem::NotWritten;
-    }
-    return ImageProblem::None;
+    reason = fileio::writeDocument(path, bytes);
+    return reason.isEmpty() ? ImageProblem::None : ImageProblem::NotWritten;
 }
 
 void renderPlot(QPainter& painter, QwtPlot& plot, const QRectF& target)

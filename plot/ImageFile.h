@@ -13,9 +13,10 @@ class QwtPlot;
 bool isImageFileName(const QString& path);
 
 // Paints `size` pixels with `paint` on white into `path`, a PNG or an SVG image chosen by the file's
-// suffix (`title` names the SVG). The image is encoded in memory and then written whole under a
-// temporary name that is renamed into place, so a full disk never leaves half an image. Returns an
-// empty string or the problem, naming the file.
+// suffix (`title` names the SVG). The image is encoded in memory and then written whole, as
+// fileio::writeDocument writes: under a temporary name that is renamed into place, so a full disk
+// never leaves half an image, or straight into a FIFO or a device. Returns an empty string or the
+// problem, naming the file.
 QString writeImageFile(
     const QString& path, QSize size, const QString& title, const std::function<void(QPainter&)>& paint);
 

@@ -197,6 +197,7 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         const QString problem = readParameterFile(path, plan.settings);
         if (!problem.isEmpty())
             return {ParseOutcome::Error, problem};
+        plan.inputFiles << path;
     }
     QHash<QString, int> taken;
     const QStringList setValues = parser.values(set);

@@ -4,11 +4,13 @@
 #include "envelopecommand.h"
 #include "fitmotor.h"
 #include "flightoptions.h"
+#include "interrupt.h"
 #include "output.h"
 #include "parameterset.h"
 #include "plan.h"
 #include "plotfile.h"
 #include "progress.h"
+#include "safefile.h"
 #include "settable.h"
 #include "sweepcommand.h"
 #include "sweepplot.h"
@@ -16,8 +18,8 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
-#include <QSaveFile>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -33,7 +35,7 @@ int complain(const QString& problem, int status)
 
 bool write(const std::string& text)
 {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return fileio::writeRows(STDOUT_FILENO, text);
 }
 
 } // namespace
@@ -84,16 +86,20 @@ int main(int argc, char* argv[])
         if (!problem.isEmpty())
             return complain(problem, badInput);
     }
-    // A path that cannot be written is bad input, known before the first row. The report itself
-    // is written at the end to a temporary name and renamed into place, so an interrupted run
-    // leaves neither a half report nor a temporary file.
-    if (!plan.reportPath.isEmpty()) {
-        QSaveFile probe(plan.reportPath);
-        if (!probe.open(QIODevice::WriteOnly))
-            return complain(
-                QStringLiteral("--report %1: cannot write: %2").arg(plan.reportPath, probe.errorString()),
+    // Every output is checked before the first row, against its real folder and permissions and
+    // against the inputs it must not overwrite: a path that cannot be written is bad input. The
+    // report itself is written at the end, whole, so an interrupted run leaves the old one.
+    const struct {
+        const char* option;
+        const QString& path;
+    } outputs[] = {{"--report", plan.reportPath}, {"--write-params", plan.writeParamsPath}};
+    for (const auto& output : outputs) {
+        const QString problem
+            = output.path.isEmpty() ? QString() : fileio::checkOutput(output.path, plan.inputFiles);
+        if (!problem.isEmpty())
+            return complain(QStringLiteral("%1 %2: cannot write: %3")
+                                .arg(QLatin1String(output.option), fileio::excerpt(output.path), problem),
                 badInput);
-        probe.cancelWriting();
     }
 
     AssessedFlight assessed;
@@ -103,17 +109,19 @@ int main(int argc, char* argv[])
         const QString problem
             = writeParameterSet(plan.writeParamsPath, parameterSetComment(), flight.parameterSet());
         if (!problem.isEmpty())
-            return complain(
-                QStringLiteral("--write-params %1: cannot write: %2").arg(plan.writeParamsPath, problem),
-                badInput);
+            return complain(QStringLiteral("--write-params %1: cannot write: %2")
+                                .arg(fileio::excerpt(plan.writeParamsPath), problem),
+                outputFailed);
     }
+    // SIGINT or SIGTERM ends the flight after the tick under way: the rows so far go out whole.
+    const runner::StopOnSignals stopOnSignals;
     ProgressLine progress(plan, plan.progress || isatty(fileno(stderr)));
     std::string out;
     appendHeader(out, columns);
     appendRow(out, columns, flight, plan.units);
     plot.add(flight);
     bool writing = true;
-    while (!assessed.finished() && writing) {
+    while (!assessed.finished() && writing && !runner::stopRequest()) {
         const long long secondBefore = flight.elapsedMs() / 1000;
         const QString problem = assessed.step();
         if (!problem.isEmpty())
@@ -133,6 +141,11 @@ int main(int argc, char* argv[])
     progress.erase();
     if (!writing || !write(out) || std::fflush(stdout) != 0 || std::ferror(stdout))
         return complain(QStringLiteral("cannot write the CSV to standard output"), outputFailed);
+    if (const int signal = runner::stopRequest())
+        return complain(QStringLiteral("stopped by %1 at %2 s of simulated time; the rows written are whole")
+                            .arg(QLatin1String(signal == SIGINT ? "SIGINT" : "SIGTERM"))
+                            .arg(double(flight.elapsedMs()) / 1000),
+            runner::stoppedStatus(signal));
 
     const QString plotProblem = plot.write();
     if (!plotProblem.isEmpty())
@@ -142,12 +155,11 @@ int main(int argc, char* argv[])
     if (plan.summary)
         std::fputs(qUtf8Printable(reportText(report)), stderr);
     if (!plan.reportPath.isEmpty()) {
-        QSaveFile reportFile(plan.reportPath);
-        const QByteArray json = QJsonDocument(report.toJson()).toJson();
-        if (!reportFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-            || !writeWhole(reportFile, json.constData(), json.size()) || !reportFile.commit())
+        const QString problem
+            = fileio::writeDocument(plan.reportPath, QJsonDocument(report.toJson()).toJson());
+        if (!problem.isEmpty())
             return complain(QStringLiteral("--report %1: cannot write: %2")
-                                .arg(plan.reportPath, reportFile.errorString()),
+                                .arg(fileio::excerpt(plan.reportPath), problem),
                 outputFailed);
     }
     return 0;

@@ -4,9 +4,9 @@
 #include "SampleRing.h"
 #include "fields.h"
 #include "flight.h"
+#include "safefile.h"
 
 #include <QApplication>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -53,10 +53,9 @@ QString FlightPlot::start(const RunPlan& runPlan, const Flight& trial, const std
             .arg(maxColumns)
             .arg(columns.size());
     // Before the first row, as for the report: a file that cannot be written is bad input.
-    QSaveFile probe(runPlan.plotPath);
-    if (!probe.open(QIODevice::WriteOnly))
-        return QStringLiteral("--plot %1: cannot write: %2").arg(runPlan.plotPath, probe.errorString());
-    probe.cancelWriting();
+    const QString problem = fileio::checkOutput(runPlan.plotPath, runPlan.inputFiles);
+    if (!problem.isEmpty())
+        return QStringLiteral("--plot %1: cannot write: %2").arg(fileio::excerpt(runPlan.plotPath), problem);
     return {};
 }
 

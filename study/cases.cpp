@@ -3,6 +3,7 @@
 #include "fields.h"
 #include "output.h"
 #include "parameters.h"
+#include "safefile.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -128,10 +129,11 @@ QString CaseList::readCasesFile(const QString& path)
     if (!varied.isEmpty() || !casesPath.isEmpty())
         return QStringLiteral("--cases %1: --vary and --cases exclude each other, and --cases comes once")
             .arg(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QStringLiteral("cannot read cases file %1: %2").arg(path, file.errorString());
-    QTextStream in(&file);
+    QByteArray bytes;
+    const QString unreadable = fileio::readInput(path, fileio::inputFileLimit, bytes);
+    if (!unreadable.isEmpty())
+        return QStringLiteral("cannot read cases file %1: %2").arg(fileio::excerpt(path), unreadable);
+    QTextStream in(bytes);
     in.setCodec("UTF-8");
     QStringList header;
     std::vector<QStringList> readRows;
@@ -171,8 +173,6 @@ QString CaseList::readCasesFile(const QString& path)
         readRows.push_back(cells);
         readLines.push_back(lineNumber);
     }
-    if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("cannot read cases file %1: %2").arg(path, file.errorString());
     if (header.isEmpty())
         return QStringLiteral("%1: no header of member names").arg(path);
     if (readRows.empty())

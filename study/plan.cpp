@@ -1,6 +1,7 @@
 #include "plan.h"
 
 #include "parameterset.h"
+#include "safefile.h"
 
 #include <algorithm>
 #include <iterator>
@@ -23,14 +24,15 @@ QString readParameterFile(const QString& path, std::vector<Assignment>& out)
     const SetFileProblem problem = readParameterSet(path, lines);
     switch (problem.kind) {
     case SetFileProblem::Unreadable:
-        return QStringLiteral("cannot read parameter file %1: %2").arg(path, problem.detail);
+        return QStringLiteral("cannot read parameter file %1: %2").arg(fileio::excerpt(path), problem.detail);
     case SetFileProblem::NotAnAssignment:
         return QStringLiteral("%1:%2: expected NAME = VALUE, got \"%3\"")
-            .arg(path, QString::number(problem.line), problem.detail);
+            .arg(fileio::excerpt(path), QString::number(problem.line), fileio::excerpt(problem.detail));
     case SetFileProblem::None:
         break;
     }
     for (const SetLine& l : lines)
-        out.push_back({l.name, l.value, false, QStringLiteral("%1:%2").arg(path, QString::number(l.line))});
+        out.push_back({l.name, l.value, false,
+            QStringLiteral("%1:%2").arg(fileio::excerpt(path), QString::number(l.line))});
     return {};
 }

@@ -4,6 +4,7 @@
 #include "cases.h"
 #include "output.h"
 #include "plan.h"
+#include "safefile.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -160,9 +161,12 @@ struct ShardFile {
 // Reads a shard output's first lines and its case numbers; an empty string or the problem.
 QString scanShard(ShardFile& s)
 {
+    const QString irregular = fileio::checkInput(s.path);
+    if (!irregular.isEmpty())
+        return QStringLiteral("cannot read %1: %2").arg(fileio::excerpt(s.path), irregular);
     QFile file(s.path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read %1: %2").arg(s.path, file.errorString());
+        return QStringLiteral("cannot read %1: %2").arg(fileio::excerpt(s.path), file.errorString());
     static const QRegularExpression first(
         QStringLiteral("^# vintorel-sim sweep shard (\\d+)/(\\d+) of (\\d+) cases, sweep ([0-9a-f]+)\n$"));
     const QRegularExpressionMatch m = first.match(QString::fromUtf8(file.readLine()));

@@ -1,0 +1,227 @@
+// The runner under faults a careful user meets: device nodes, FIFOs, huge or looping inputs, an
+// output onto an input, damaged shards, signals. Each case: the status, the message and what the
+// files hold afterwards.
+#include "scratch_files.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace {
+
+using testkit::readAll;
+using testkit::writeFixture;
+
+struct Run {
+    int status = -1; // -1: crashed, or still running when the test gave up on it
+    QByteArray out;
+    QString err;
+};
+
+// Runs the runner; a run that would wait for ever (a FIFO nobody writes) is killed after `limitMs`.
+Run runSim(const QStringList& arguments, int limitMs = 60000)
+{
+    QProcess p;
+    p.start(QStringLiteral(VINTOREL_SIM_PATH), arguments);
+    if (!p.waitForFinished(limitMs)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, p.readAllStandardOutput(), QStringLiteral("still running after %1 ms").arg(limitMs)};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+        QString::fromUtf8(p.readAllStandardError())};
+}
+
+bool isCharacterDevice(const QString& path)
+{
+    struct stat st { };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+} // namespace
+
+class TestFaults : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    bool devices = false; // mknod works here (root, or a capable container)
+    const QByteArray params = "payloadMass = 6\n";
+
+    // Arguments with "@NAME" standing for the scratch folder's file NAME.
+    QStringList inDir(QStringList arguments) const
+    {
+        for (QString& a : arguments)
+            if (a.startsWith('@'))
+                a = dir.filePath(a.mid(1));
+            else
+                a.replace(QStringLiteral("=@"), QStringLiteral("=") + dir.path() + QLatin1Char('/'));
+        return arguments;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        writeFixture(dir.filePath("in.params"), params);
+        QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+        // The null and the zero device, as nodes of our own.
+        devices
+            = mknod(QFile::encodeName(dir.filePath("node.png")).constData(), S_IFCHR | 0666, makedev(1, 3))
+                == 0
+            && mknod(QFile::encodeName(dir.filePath("zeros")).constData(), S_IFCHR | 0444, makedev(1, 5))
+                == 0;
+        QFile huge(dir.filePath("huge.params")); // sparse: no disk is filled
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(65) << 20));
+    }
+
+    // What the runner does with each fault; `after` names what the files must hold afterwards.
+    void faults_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message"); // a part of standard error; empty: nothing there
+        QTest::addColumn<QString>(
+            "after"); // "device": node.png is still a device; "input": in.params as it was
+        QTest::addColumn<bool>("needsDevices");
+
+        const QStringList flight {"--seconds", "1"};
+        QTest::newRow("--report to a device node")
+            << flight + QStringList {"--report", "@node.png"} << 0 << ""
+            << "device" << true;
+        QTest::newRow("--write-params to a device node")
+            << flight + QStringList {"--write-params", "@node.png"} << 0 << ""
+            << "device" << true;
+        QTest::newRow("--plot to a device node") << flight + QStringList {"--plot", "@node.png"} << 0 << ""
+                                                 << "device" << true;
+        QTest::newRow("sweep --plot to a device node")
+            << QStringList {"sweep", "--seconds", "1", "--vary", "payloadMass=5,6", "--plot", "@node.png"}
+            << 0 << ""
+            << "device" << true;
+        QTest::newRow("envelope --image to a device node")
+            << QStringList {"envelope", "--span", "5:6:1", "--height", "5:6:1", "--image", "@node.png"} << 0
+            << ""
+            << "device" << true;
+        QTest::newRow("--report onto the --params file")
+            << flight + QStringList {"--params", "@in.params", "--report", "@in.params"} << 2
+            << "is the input file"
+            << "input" << false;
+        QTest::newRow("--write-params onto the --params file")
+            << flight + QStringList {"--params", "@in.params", "--write-params", "@in.params"} << 2
+            << "is the input file"
+            << "input" << false;
+        QTest::newRow("--report into a folder") << flight + QStringList {"--report", "@"} << 2 << "a folder"
+                                                << "" << false;
+        QTest::newRow("--report in a missing folder")
+            << flight + QStringList {"--report", "@missing/report.json"} << 2 << "does not exist"
+            << "" << false;
+        QTest::newRow("--params a FIFO") << flight + QStringList {"--params", "@pipe"} << 2 << "a FIFO"
+                                         << "" << false;
+        QTest::newRow("sweep --cases a FIFO") << QStringList {"sweep", "--cases", "@pipe"} << 2 << "a FIFO"
+                                              << "" << false;
+        QTest::newRow("sweep --merge a FIFO") << QStringList {"sweep", "--merge", "@pipe"} << 2 << "a FIFO"
+                                              << "" << false;
+        QTest::newRow("fit-motor a FIFO") << QStringList {"fit-motor", "@pipe"} << 2 << "a FIFO"
+                                          << "" << false;
+        QTest::newRow("envelope --params a FIFO")
+            << QStringList {"envelope", "--span", "5:6:1", "--height", "5:6:1", "--params", "@pipe"} << 2
+            << "a FIFO"
+            << "" << false;
+        QTest::newRow("--params a zero device")
+            << flight + QStringList {"--params", "@zeros"} << 2 << "a character device"
+            << "" << true;
+        QTest::newRow("fit-motor a zero device")
+            << QStringList {"fit-motor", "@zeros"} << 2 << "a character device"
+            << "" << true;
+        QTest::newRow("--params past 64 MiB")
+            << flight + QStringList {"--params", "@huge.params"} << 2 << "larger than 64 MiB"
+            << "" << false;
+        QTest::newRow("fit-motor past 64 MiB")
+            << QStringList {"fit-motor", "@huge.params"} << 2 << "larger than 64 MiB"
+            << "" << false;
+    }
+
+    void faults()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QString, after);
+        QFETCH(bool, needsDevices);
+        if (needsDevices && !devices)
+            QSKIP("no device nodes can be made here");
+        const Run r = runSim(inDir(arguments), 10000);
+        QVERIFY2(r.status == status, qPrintable(QStringLiteral("status %1: %2").arg(r.status).arg(r.err)));
+        if (message.isEmpty())
+            QCOMPARE(r.err, QString());
+        else
+            QVERIFY2(r.err.contains(message) && r.err.count('\n') == 1, qPrintable(r.err));
+        if (status != 0 && status != 3)
+            QCOMPARE(r.out, QByteArray());
+        if (after == QLatin1String("device"))
+            QVERIFY(isCharacterDevice(dir.filePath("node.png")));
+        if (after == QLatin1String("input"))
+            QCOMPARE(readAll(dir.filePath("in.params")), params);
+    }
+
+    // --raw may store a zero or non-finite divisor: the telemetry and the motor step keep their
+    // value and count it, and no infinity reaches a row.
+    void rawDivisorsKeepTheirValue_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::newRow("batteryGramsPerWh=0") << "batteryGramsPerWh=0";
+        QTest::newRow("batteryMass=0") << "batteryMass=0";
+        QTest::newRow("tiltStepsPer90=0") << "tiltStepsPer90=0";
+    }
+
+    void rawDivisorsKeepTheirValue()
+    {
+        QFETCH(QString, raw);
+        const QString report = dir.filePath("raw.json");
+        const Run r = runSim({"--seconds", "5", "--raw", raw, "--columns", "all", "--report", report});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY(!r.out.contains("inf") && !r.out.contains("nan"));
+        const QJsonObject json = QJsonDocument::fromJson(readAll(report)).object();
+        QVERIFY(json.value("guardKeptValues").toDouble() > 0);
+        if (raw.startsWith("tilt")) {
+            // The tilting motors stay upright instead of swinging to 0: the craft stays up.
+            const QList<QByteArray> lines = r.out.trimmed().split('\n');
+            const QList<QByteArray> header = lines.first().split(',');
+            const int tilt = header.indexOf("tiltAngle");
+            QVERIFY(tilt >= 0);
+            for (int i = 1; i < lines.size(); ++i)
+                QCOMPARE(lines[i].split(',').value(tilt).toDouble(), 1.5707963267948966);
+        }
+    }
+
+    // What the user typed comes back short and printable: at most 80 of its characters, control
+    // characters escaped, so one line on standard error whatever the input held.
+    void messagesQuoteShortAndPrintable_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("a 100 kB --params name") << "--params" << QString(100000, 'p');
+        QTest::newRow("a terminal escape in --set") << "--set"
+                                                    << "\x1b[2J\x1b[31mpayloadMass=1";
+        QTest::newRow("a newline in --until") << "--until"
+                                              << "battery-empty\nforged line";
+    }
+
+    void messagesQuoteShortAndPrintable()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, value);
+        const Run r = runSim({option, value});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.size() < 300 && r.err.count('\n') == 1 && r.err.endsWith('\n'), qPrintable(r.err));
+        for (const QChar c : r.err.chopped(1))
+            QVERIFY2(c.category() != QChar::Other_Control, qPrintable(r.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFaults)
+#include "test_faults.moc"

@@ -4,6 +4,7 @@
 #include "PanelSets.h"
 #include "Simulation.h"
 #include "flightrecorder.h"
+#include "safefile.h"
 #include "ui_mainwindow.h"
 
 #include <QAction>
@@ -33,19 +34,21 @@ bool FileCommands::loadParameters(const QString& path)
     std::vector<SetLine> set;
     const SetFileProblem problem = readParameterSet(path, set);
     if (problem.kind == SetFileProblem::Unreadable) {
-        warn(loadTitle, QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(path, problem.detail));
+        warn(loadTitle,
+            QStringLiteral("Не удалось прочитать файл «%1»: %2.").arg(fileio::excerpt(path), problem.detail));
         return false;
     }
     SetRefusal refusal;
     bool refused = true;
     if (problem.kind == SetFileProblem::NotAnAssignment)
-        refusal = {problem.line, QStringLiteral("ожидается ИМЯ = ЗНАЧЕНИЕ, а не «%1»").arg(problem.detail)};
+        refusal = {problem.line,
+            QStringLiteral("ожидается ИМЯ = ЗНАЧЕНИЕ, а не «%1»").arg(fileio::excerpt(problem.detail))};
     else
         refused = !checkParameterSet(*window, set, refusal);
     if (refused) {
         warn(loadTitle,
             QStringLiteral("Файл «%1» не загружен: строка %2: %3.\nПараметры не изменены.")
-                .arg(path, QString::number(refusal.line), refusal.reason));
+                .arg(fileio::excerpt(path), QString::number(refusal.line), refusal.reason));
         return false;
     }
     enterParameterSet(*window, set);
@@ -58,7 +61,8 @@ bool FileCommands::saveParameters(const QString& path)
     const QString problem
         = writeParameterSet(path, parameterSetComment(), panelParameterSet(*window, record));
     if (!problem.isEmpty()) {
-        warn(saveTitle, QStringLiteral("Не удалось сохранить файл «%1»: %2.").arg(path, problem));
+        warn(saveTitle,
+            QStringLiteral("Не удалось сохранить файл «%1»: %2.").arg(fileio::excerpt(path), problem));
         return false;
     }
     return true;
@@ -72,9 +76,12 @@ bool FileCommands::startRecording(const QString& path)
     auto next = std::make_unique<FlightRecorder>(defaultColumns(true));
     const QString problem = next->open(path);
     if (!problem.isEmpty()) {
-        warn(recordTitle, QStringLiteral("Не удалось открыть файл «%1» для записи: %2.").arg(path, problem));
+        warn(recordTitle,
+            QStringLiteral("Не удалось открыть файл «%1» для записи: %2.")
+                .arg(fileio::excerpt(path), problem));
         return false;
     }
+    failedRecording.clear();
     const int bar = window->ui->progressBar->value();
     FlightRecorder* r = next.get();
     // The writer thread reports an end by itself; the window takes it up in its own thread, unless
@@ -115,12 +122,13 @@ void FileCommands::endRecording(bool closing)
     case FlightRecorder::Outcome::DiskTooSlow:
         message = QStringLiteral("Запись полёта остановлена на такте %1: диск не успевает за полётом.\n"
                                  "В файле «%2» все такты до этого. Полёт продолжается.")
-                      .arg(QString::number(recorder->lastTick()), recorder->fileName());
+                      .arg(QString::number(recorder->lastTick()), fileio::excerpt(recorder->fileName()));
         break;
     case FlightRecorder::Outcome::WriteFailed:
         message = QStringLiteral("Запись полёта остановлена: не удалось записать файл «%1»: %2.\n"
-                                 "Файл не сохранён. Полёт продолжается.")
-                      .arg(recorder->fileName(), recorder->problem());
+                                 "В файле остаются все строки, записанные до ошибки. Полёт продолжается.")
+                      .arg(fileio::excerpt(recorder->fileName()), recorder->problem());
+        failedRecording = message;
         break;
     case FlightRecorder::Outcome::Recording:
     case FlightRecorder::Outcome::Complete:
@@ -136,6 +144,18 @@ void FileCommands::endRecording(bool closing)
     setRecordingChecked(false);
     if (!message.isEmpty())
         warn(recordTitle, message);
+}
+
+bool FileCommands::confirmClose()
+{
+    // A write that fails right now has not reached the window's thread yet.
+    if (recorder && recorder->outcome() == FlightRecorder::Outcome::WriteFailed)
+        stopRecording();
+    if (failedRecording.isEmpty())
+        return true;
+    return QMessageBox::question(window, recordTitle, failedRecording + QStringLiteral("\n\nЗакрыть окно?"),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 void FileCommands::chooseAndLoad()

@@ -33,6 +33,10 @@ public:
     void closeRecording();
     bool recording() const { return recorder != nullptr; }
 
+    // Asked as the window closes: true to close. A recording that cannot be written, now or the
+    // last one, first asks the user whether to close anyway.
+    bool confirmClose();
+
 public slots:
     void chooseAndLoad();
     void chooseAndSave();
@@ -45,5 +49,6 @@ private:
 
     MainWindow* window;
     std::unique_ptr<FlightRecorder> recorder;
-    QString directory; // where the last file was chosen
+    QString directory;       // where the last file was chosen
+    QString failedRecording; // why the last recording could not be written; empty when it could
 };

@@ -16,6 +16,7 @@
 #include "telemetry.h"
 #include "ui_mainwindow.h"
 
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 
@@ -69,6 +70,14 @@ MainWindow::~MainWindow()
     sim.shutdown();
     files->closeRecording(); // every row is in: the file is complete
     delete ui;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (files->confirmClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void MainWindow::buildMenuBar()

@@ -59,6 +59,10 @@ public:
 signals:
     void Dinamika();
 
+protected:
+    // A recording that could not be written asks before the window goes.
+    void closeEvent(QCloseEvent* event) override;
+
 public slots:
     void on_pushButton_clicked(); // start / stop
     void time_HZ(int ms);         // telemetry refresh after each tick

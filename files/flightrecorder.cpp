@@ -1,6 +1,6 @@
 #include "flightrecorder.h"
 
-#include "parameterset.h"
+#include "safefile.h"
 #include "telemetry.h"
 
 #include <algorithm>
@@ -18,10 +18,7 @@ FlightRecorder::~FlightRecorder()
 QString FlightRecorder::open(const QString& fileName)
 {
     path = fileName;
-    file.setFileName(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    return {};
+    return fileio::openLog(file, path);
 }
 
 void FlightRecorder::begin(long long tick, long long elapsedMs, const SimState& first, int batteryBar,
@@ -87,7 +84,11 @@ void FlightRecorder::write()
             firstRow = false;
             appendRow(text, columns, RowSource {row.tick, row.elapsedMs, bar, row.state}, Units::SI);
         }
-        ok = writeWhole(file, text.data(), qint64(text.size()));
+        ok = fileio::writeWhole(file, text.data(), qint64(text.size()));
+        if (ok)
+            wholeBytes += qint64(text.size());
+        else
+            keepWholeRows(text);
         text.clear();
         lock.lock();
         head = (head + n) % ring.size();
@@ -100,13 +101,27 @@ void FlightRecorder::write()
     if (!ok) {
         result = Outcome::WriteFailed;
         reason = file.errorString();
-        file.cancelWriting();
     } else {
         result = overrun ? Outcome::DiskTooSlow : Outcome::Complete;
     }
     lock.unlock();
     if (byItself && ended)
         ended();
+}
+
+void FlightRecorder::keepWholeRows(const std::string& text)
+{
+    // A write cut short by a full disk may end inside a row: the file ends with the last whole one
+    // that reached it.
+    if (file.isSequential())
+        return;
+    const qint64 reached = file.size() - wholeBytes;
+    if (reached <= 0)
+        return;
+    const std::size_t rowEnd = text.rfind('\n', std::size_t(reached - 1));
+    const qint64 keep = wholeBytes + (rowEnd == std::string::npos ? 0 : qint64(rowEnd) + 1);
+    if (file.size() > keep)
+        file.resize(keep);
 }
 
 FlightRecorder::Outcome FlightRecorder::finish()
@@ -117,18 +132,10 @@ FlightRecorder::Outcome FlightRecorder::finish()
         accepting = false;
     }
     rowsQueued.notify_one();
-    if (!writer.joinable()) {
-        if (file.isOpen()) // opened, never begun: nothing recorded, nothing kept
-            file.cancelWriting();
-        return outcome();
-    }
-    writer.join();
-    // The writer has stopped; the file is this thread's now.
-    if (result != Outcome::WriteFailed && !file.commit()) {
-        std::lock_guard<std::mutex> lock(mutex);
-        result = Outcome::WriteFailed;
-        reason = file.errorString();
-    }
+    if (writer.joinable())
+        writer.join();
+    // The writer has stopped; the file is this thread's now. Every row went out unbuffered.
+    file.close();
     return outcome();
 }
 

@@ -3,7 +3,7 @@
 #include "SimState.h"
 #include "flightcsv.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
 
 #include <condition_variable>
@@ -17,17 +17,21 @@
 // thread of its own. The worker hands over each tick's record with push(), which copies it into a
 // bounded queue: the worker never waits for the disk.
 //
+// The file is a log: written under its own name from the first row, every batch of rows at once
+// as it is formatted (many times a second), always whole rows, so a crash or kill -9 leaves every
+// row written before it and anyone may watch the file grow.
+//
 // When the queue is full, the disk has fallen a whole queue behind the flight. The recording then
-// ends at the last row queued: those rows are still written and the file is kept, so it holds
-// every tick from its first row up to that one, never a gap. A write error ends the recording
-// too; the file is then not kept. Either way the flight goes on.
+// ends at the last row queued: those rows are still written, so the file holds every tick from its
+// first row up to that one, never a gap. A write error (a full disk) ends the recording too; the
+// file keeps the whole rows written before it. Either way the flight goes on.
 class FlightRecorder {
 public:
     enum class Outcome {
         Recording,   // taking rows
         Complete,    // finished as asked; the file holds every row
         DiskTooSlow, // the queue filled; the file holds every row up to lastTick()
-        WriteFailed, // the file could not be written; it is not kept
+        WriteFailed, // the file could not be written; it keeps the whole rows written before
     };
 
     // A minute of rows at the top physics rate, about 5 MB.
@@ -39,8 +43,8 @@ public:
     FlightRecorder(const FlightRecorder&) = delete;
     FlightRecorder& operator=(const FlightRecorder&) = delete;
 
-    // Opens `path`, written under a temporary name that finish() renames into place. Returns an
-    // empty string or the system's reason.
+    // Opens `path` as fileio::openLog does (a regular file from its start, a FIFO that someone
+    // reads, a device). Returns an empty string or the reason.
     QString open(const QString& path);
 
     // Queues the header and the first row and starts the writer; called once, after open()
@@ -54,8 +58,8 @@ public:
     // After each tick, on the worker: copies the record into the queue. No allocation, no disk.
     void push(long long tick, long long elapsedMs, const SimState& s);
 
-    // Stops taking rows, writes the queued ones and keeps the file (or drops it after a write
-    // error). Waits for the writer. Returns the outcome; calling it again returns the same.
+    // Stops taking rows, writes the queued ones and closes the file. Waits for the writer. Returns
+    // the outcome; calling it again returns the same.
     Outcome finish();
 
     Outcome outcome() const;
@@ -72,10 +76,12 @@ private:
     };
 
     void write();
+    void keepWholeRows(const std::string& text); // after a failed write of `text`
 
     const std::vector<Column> columns;
     QString path;
-    QSaveFile file; // used by the writer thread only while it runs
+    QFile file;            // used by the writer thread only while it runs
+    qint64 wholeBytes = 0; // bytes of whole rows written; writer thread only
     std::thread writer;
     std::function<void()> ended;
     int bar = 100; // battery bar, %, as it moves with the rows; writer thread only

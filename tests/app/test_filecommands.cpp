@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <sys/stat.h>
 
 using Edits = QList<QPair<QString, QVariant>>; // widget, value, applied in order
 Q_DECLARE_METATYPE(Edits)
@@ -235,6 +236,26 @@ void TestFileCommands::filesThatCannotBeUsed()
     message = takeMessage(w);
     QVERIFY2(message.contains(nowhere), qPrintable(message));
 
+    // A FIFO is refused at once, without waiting for a writer or a reader.
+    const QString fifo = dir.filePath("set.fifo");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!w.files->loadParameters(fifo));
+    message = takeMessage(w);
+    QVERIFY2(message.contains(fifo) && message.contains("FIFO"), qPrintable(message));
+    QVERIFY(!w.files->startRecording(fifo));
+    message = takeMessage(w);
+    QVERIFY2(message.contains(fifo) && message.contains("FIFO"), qPrintable(message));
+    QVERIFY(clock.elapsed() < 1000);
+
+    // A huge line is quoted short and printable: the message stays one box of reasonable size.
+    const QString longLine = dir.filePath("long-line.params");
+    QVERIFY(writeAll(longLine, "payloadMass " + QByteArray(1 << 20, 'x') + "\x1b[2J\n"));
+    QVERIFY(!w.files->loadParameters(longLine));
+    message = takeMessage(w);
+    QVERIFY2(message.size() < 400 && message.contains(QStringLiteral("строка 1")), qPrintable(message));
+
     const QString nowhereCsv = dir.filePath("no/such/folder/flight.csv");
     QVERIFY(!w.files->startRecording(nowhereCsv));
     message = takeMessage(w);
@@ -351,8 +372,8 @@ void TestFileCommands::closingTheWindowKeepsTheRecording()
     }
 }
 
-// A disk that refuses more rows: the recording stops with a message, the flight goes on, and the
-// file that was there before is left as it was.
+// A disk that refuses more rows: the recording stops with a message, the flight goes on, the file
+// keeps the whole rows written, and closing the window asks before it goes.
 void TestFileCommands::writeErrorStopsTheRecordingNotTheFlight()
 {
     const QString csv = dir.filePath("full.csv");
@@ -372,7 +393,32 @@ void TestFileCommands::writeErrorStopsTheRecordingNotTheFlight()
     QTRY_VERIFY(ticksFlown(w) > after + 5);
     QVERIFY(w.simulation().worker()->running);
     w.ui->pushButton->click();
-    QCOMPARE(readAll(csv), QByteArray("an earlier recording\n"));
+    // The file is a log: every whole row written before the disk refused more, nothing after.
+    const QByteArray written = readAll(csv);
+    QVERIFY(written.size() <= 16384 && written.endsWith('\n'));
+    QList<QByteArray> rows = written.split('\n');
+    rows.removeLast();
+    QVERIFY2(rows.size() > 10, qPrintable(QString::number(rows.size())));
+    QVERIFY(rows[0].startsWith("tick,"));
+    for (int i = 1; i < rows.size(); ++i) {
+        QCOMPARE(rows[i].count(','), rows[0].count(','));
+        QCOMPARE(rows[i].left(rows[i].indexOf(',')), QByteArray::number(i - 1));
+    }
+
+    // Closing the window now asks first: "No" keeps it open, "Yes" lets it go.
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        QString question;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            question = box->text();
+            box->button(answer)->click();
+        });
+        QCOMPARE(w.close(), answer == QMessageBox::Yes);
+        QVERIFY2(question.contains(csv) && question.contains(QStringLiteral("Закрыть окно?")),
+            qPrintable(question));
+    }
 }
 
 QTEST_MAIN(TestFileCommands)

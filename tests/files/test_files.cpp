@@ -11,7 +11,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
+#include <new>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,7 +73,8 @@ private slots:
 
     void recorderWritesEveryRow();
     void fullQueueEndsTheRecordingWithoutAGap();
-    void writeErrorKeepsTheOldFile();
+    void writeErrorKeepsTheRowsWritten();
+    void killedRecordingKeepsWholeRows();
 };
 
 void TestFiles::readsNamesValuesAndLines()
@@ -187,7 +194,8 @@ void TestFiles::recorderWritesEveryRow()
                 QThread::usleep(100);
             recorder.push((long long)(i), (long long)(i)*20, states[i]);
         }
-        QVERIFY(!QFile::exists(path)); // under its temporary name until finished
+        // A log under its own name: the rows are there as they are written, before the end.
+        QTRY_VERIFY(readAll(path).count('\n') > 500);
         QCOMPARE(recorder.finish(), FlightRecorder::Outcome::Complete);
     }
     const QByteArray csv = readAll(path);
@@ -216,13 +224,27 @@ void TestFiles::fullQueueEndsTheRecordingWithoutAGap()
         expectedCsv(columns, std::vector<SimState>(states.begin(), states.begin() + last + 1), 100));
 }
 
-void TestFiles::writeErrorKeepsTheOldFile()
+// The whole rows of `csv`, which must be the first rows the recorder would write for `states`.
+static int wholeRowsOf(
+    const QByteArray& csv, const std::vector<Column>& columns, const std::vector<SimState>& states)
+{
+    const int lines = csv.count('\n');
+    if (lines < 1 || !csv.endsWith('\n') || std::size_t(lines) > states.size() + 1)
+        return -1;
+    const std::vector<SimState> written(states.begin(), states.begin() + (lines - 1));
+    return csv == expectedCsv(columns, written, 100) ? lines - 1 : -1;
+}
+
+// A full disk stops the recording: the file keeps every whole row written before it, and a row cut
+// short by the disk is taken back.
+void TestFiles::writeErrorKeepsTheRowsWritten()
 {
     const std::vector<SimState> states = flightStates(400);
+    const std::vector<Column> columns = defaultColumns(false);
     const QString path = dir.filePath("failed.csv");
     QVERIFY(writeAll(path, "an earlier recording\n"));
     std::atomic<int> endings {0};
-    FlightRecorder recorder(defaultColumns(false));
+    FlightRecorder recorder(columns);
     QCOMPARE(recorder.open(path), QString());
     {
         FileSizeLimit limit(4096); // some 20 rows
@@ -235,8 +257,54 @@ void TestFiles::writeErrorKeepsTheOldFile()
     }
     QCOMPARE(recorder.finish(), FlightRecorder::Outcome::WriteFailed);
     QVERIFY(!recorder.problem().isEmpty());
-    QCOMPARE(readAll(path), QByteArray("an earlier recording\n"));
+    const QByteArray csv = readAll(path);
+    QVERIFY(csv.size() <= 4096);
+    const int rows = wholeRowsOf(csv, columns, states);
+    QVERIFY2(rows >= 10, qPrintable(QString::number(rows)));
     QCOMPARE(QDir(dir.path()).entryList({"failed.csv*"}, QDir::Files), QStringList {"failed.csv"});
+}
+
+// kill -9 in the middle of a recording: the file holds whole rows, at least every row taken a second
+// before the kill. The recording runs in a child process, which the test kills.
+void TestFiles::killedRecordingKeepsWholeRows()
+{
+    const std::vector<SimState> states = flightStates(3000);
+    const std::vector<Column> columns = defaultColumns(false);
+    const QString path = dir.filePath("killed.csv");
+    // How many rows the child has taken, shared with it.
+    auto* taken = static_cast<std::atomic<long>*>(
+        mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    QVERIFY(taken != MAP_FAILED);
+    new (taken) std::atomic<long>(0);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        FlightRecorder recorder(columns);
+        if (!recorder.open(path).isEmpty())
+            _exit(1);
+        recorder.begin(0, 0, states[0], 100);
+        *taken = 1;
+        for (std::size_t i = 1; i < states.size(); ++i) {
+            usleep(2000); // as the worker's pacing would
+            recorder.push((long long)(i), (long long)(i)*20, states[i]);
+            *taken = long(i) + 1;
+        }
+        pause(); // the parent kills it before the flight's end
+        _exit(0);
+    }
+    QTRY_VERIFY(*taken > 20);
+    const long takenASecondBefore = *taken;
+    QTest::qWait(1000);
+    QVERIFY(*taken < long(states.size())); // still recording
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    QVERIFY(WIFSIGNALED(status));
+    munmap(taken, sizeof(std::atomic<long>));
+    const int rows = wholeRowsOf(readAll(path), columns, states);
+    QVERIFY2(rows >= takenASecondBefore,
+        qPrintable(
+            QStringLiteral("%1 rows, %2 taken a second before the kill").arg(rows).arg(takenASecondBefore)));
 }
 
 QTEST_GUILESS_MAIN(TestFiles)

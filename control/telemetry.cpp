@@ -1,6 +1,9 @@
 #include "telemetry.h"
 
+#include "guards.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int msPerDay = 24 * 60 * 60 * 1000;
@@ -8,12 +11,19 @@ constexpr int msPerDay = 24 * 60 * 60 * 1000;
 
 double capacityWh(const SimState& s)
 {
-    return 1000 * s.batteryMass / s.batteryGramsPerWh;
+    // A zero or non-finite divisor, which only --raw can store, holds no capacity at all.
+    return std::isfinite(s.batteryGramsPerWh) ? guard::quotient(1000 * s.batteryMass, s.batteryGramsPerWh)
+                                              : 0;
 }
 
 int updateBattery(SimState& s, int barValue)
 {
-    const double charge = 100 - s.energyTotalWh * 100 / capacityWh(s);
+    const double capacity = capacityWh(s);
+    if (capacity == 0 || !std::isfinite(capacity)) {
+        guard::countKept(guard::Site::Motion); // no charge to show: the bar keeps its value
+        return -1;
+    }
+    const double charge = 100 - s.energyTotalWh * 100 / capacity;
     // Truncation toward zero: a charge just below 0 still counts as 0 %. Decided in
     // double, so NaN and values far outside int never reach the conversion.
     if (!(charge > -1))

@@ -4,13 +4,15 @@
 
 #include <QString>
 
-// Battery capacity in Wh: 1000 × batteryMass / batteryGramsPerWh.
+// Battery capacity in Wh: 1000 × batteryMass / batteryGramsPerWh; 0 when that divisor is 0 or not
+// finite.
 double capacityWh(const SimState& s);
 
 // The battery step of the refresh, for the window's bar, the runner's column and a recording alike.
 // Returns the bar's new value: the charge percentage truncated, and 100 at most, the end of the bar's
 // range (energy given back by a negative power cubic shows a full battery); or -1 when the charge is
-// negative or undefined: the bar, its text and the estimate are then left as they are. When the
+// negative or undefined: the bar, its text and the estimate are then left as they are (a capacity of 0
+// or an infinite one, which only --raw stores, counts a kept value, as the tick's guards do). When the
 // percentage fell below the bar's current value, s.flightTimeEstimate becomes the time a full
 // battery lasts at the consumption so far (invalid past 24 hours).
 int updateBattery(SimState& s, int barValue);

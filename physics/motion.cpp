@@ -180,13 +180,15 @@ void invertAttitude(SimState& s)
 }
 
 // Quadratic drag on a stored velocity v (positive = moving toward −axis): a climb (v ≤ 0) is slowed by
-// k_up, then, tested afresh, a descent (v > 0) by k_down.
+// k_up, then, tested afresh, a descent (v > 0) by k_down. Drag at most stops the motion: past |v| = m/k
+// (some 1600 m per tick at the start values) the explicit step would carry v beyond 0, and then each
+// tick squares it until it overflows; there it stops the craft instead.
 double drag(double v, double kUp, double kDown, double m)
 {
     if (v <= 0)
-        v += quotient(v * v * kUp, m);
+        v = std::min(0.0, v + quotient(v * v * kUp, m));
     if (v > 0)
-        v -= quotient(v * v * kDown, m);
+        v = std::max(0.0, v - quotient(v * v * kDown, m));
     return v;
 }
 

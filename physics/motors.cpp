@@ -54,6 +54,12 @@ void moveTiltStepper(SimState& s)
     const double ticksPer90 = s.tiltTravelMs * s.physicsRate / 1000;
     const double step
         = ticksPer90 != 0 ? constants::halfPi / ticksPer90 : std::numeric_limits<double>::infinity();
+    // Steps per 90° of 0 or beyond every number (only --raw stores them) give no target: the
+    // tilting motors stay where they are.
+    if (s.tiltStepsPer90 == 0 || !std::isfinite(s.tiltStepsPer90)) {
+        guard::countKept(guard::Site::Motors);
+        return;
+    }
     const double target = constants::halfPi - constants::halfPi / s.tiltStepsPer90 * s.tiltSteps;
     const double old = s.tiltAngle;
     double angle;

@@ -106,6 +106,36 @@ private slots:
         QCOMPARE(s.powerAverage, 100.0);
     }
 
+    // Drag slows the motion by v²·k/m a tick and at most stops it: past |v| = m/k the explicit step
+    // would reverse the velocity and then square it every tick until it overflows.
+    void dragSlowsAndAtMostStops_data()
+    {
+        QTest::addColumn<double>("velocity"); // m per tick, stored against the motion
+        QTest::addColumn<double>("expected");
+        const double k = SimState().dragSide;
+        QTest::newRow("slow, toward +Y") << -10.0 << -10.0 + 100 * k / 17.656; // the start mass, kg
+        QTest::newRow("slow, toward -Y") << 10.0 << 10.0 - 100 * k / 17.656;
+        QTest::newRow("beyond m/k, toward +Y") << -2000.0 << 0.0;
+        QTest::newRow("beyond m/k, toward -Y") << 2000.0 << 0.0;
+    }
+
+    void dragSlowsAndAtMostStops()
+    {
+        QFETCH(double, velocity);
+        QFETCH(double, expected);
+        SimState s = unpowered();
+        s.gravityEnabled = false;
+        s.positionZ = 100;
+        s.velocityY = velocity;
+        stepMotion(s);
+        QCOMPARE(s.massTotal, 17.656);
+        QCOMPARE(s.velocityY, expected);
+        for (int i = 0; i < 20; ++i) {
+            stepMotion(s);
+            QVERIFY(std::fabs(s.velocityY) <= std::fabs(velocity));
+        }
+    }
+
     // At the cable's length the X move is undone while Y and Z still move.
     void cableLengthHoldsOneAxisOnly()
     {

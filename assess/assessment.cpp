@@ -133,6 +133,7 @@ void FlightAssessment::afterTick(
     }
     if (s.batteryPack)
         assessPack(s, elapsedMs, joules);
+    assessWindAndHold(s, elapsedMs);
     const std::uint64_t keptNow = kept.total();
     if (keptNow != keptBefore) {
         keptBefore = keptNow;
@@ -175,6 +176,7 @@ FlightReport FlightAssessment::report(const SimState& s, long long elapsedMs, lo
     r.guardKeptValues = kept.total();
     if (s.batteryPack)
         reportPack(s, elapsedMs, r);
+    reportWindAndHold(r);
 
     std::array<long long, warningCount> at = firstMs;
     if (!leftGround && ticks > 0)
@@ -265,4 +267,73 @@ void FlightAssessment::reportPack(const SimState& s, long long elapsedMs, Flight
     if (r.packEnduranceToReserveS && r.packEnduranceToCutoffS)
         r.packLimitedBy = *r.packEnduranceToCutoffS < *r.packEnduranceToReserveS ? QStringLiteral("cut-off")
                                                                                  : QStringLiteral("reserve");
+}
+
+void FlightAssessment::assessWindAndHold(const SimState& s, long long atMs)
+{
+    if (s.cableConnected)
+        maxMastTension = std::max(maxMastTension, s.cableMastTension);
+    if (s.windEnabled) {
+        ++windTicks;
+        windMeanSum += s.windMeanAtCraft;
+        airspeedSum += s.airspeed;
+        airspeedMax = std::max(airspeedMax, s.airspeed);
+    }
+    if (!(s.positionHold && s.stabilizationEnabled)) {
+        holdOutSinceMs = saturatedSinceMs = -1;
+        return;
+    }
+    const double e = s.holdError;
+    ++holdTicks;
+    holdSquares += e * e;
+    holdMax = std::max(holdMax, e);
+    if (holdCounts.empty())
+        holdCounts.assign(holdBins, 0);
+    ++holdCounts[std::min(std::size_t(e / holdBin), holdBins - 1)];
+
+    constexpr long long lastingMs = 2000;
+    if (e > s.holdTolerance) {
+        if (holdOutSinceMs < 0)
+            holdOutSinceMs = atMs;
+        if (atMs - holdOutSinceMs > lastingMs)
+            raise(Warning::HoldLost, atMs);
+    } else {
+        holdOutSinceMs = -1;
+    }
+    // The push at its limit: a motor commanded to the top of the ESC's range, or the tilting motors
+    // turned all the way over.
+    bool saturated = std::fabs(s.tiltSteps) >= s.tiltStepsPer90;
+    for (const MotorRecord& m : s.motors)
+        saturated = saturated || m.dutyTarget >= s.escDutyMax;
+    if (saturated) {
+        if (saturatedSinceMs < 0) {
+            saturatedSinceMs = atMs;
+            saturatedFromM = e;
+        }
+        if (atMs - saturatedSinceMs > lastingMs && e > saturatedFromM)
+            raise(Warning::WindBeyondThrust, atMs);
+    } else {
+        saturatedSinceMs = -1;
+    }
+}
+
+void FlightAssessment::reportWindAndHold(FlightReport& r) const
+{
+    r.maxMastTensionN = maxMastTension;
+    if (windTicks > 0) {
+        r.meanWindMS = windMeanSum / double(windTicks);
+        r.meanAirspeedMS = airspeedSum / double(windTicks);
+        r.maxAirspeedMS = airspeedMax;
+    }
+    if (holdTicks > 0) {
+        r.holdRmsM = std::sqrt(holdSquares / double(holdTicks));
+        r.holdMaxM = holdMax;
+        // The upper edge of the bin that holds the 95th percentile, never past the largest.
+        const double wanted = 0.95 * double(holdTicks);
+        double count = 0;
+        std::size_t bin = 0;
+        while (bin + 1 < holdCounts.size() && (count += holdCounts[bin]) < wanted)
+            ++bin;
+        r.holdP95M = std::min(double(bin + 1) * holdBin, holdMax);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // Watches the ticks of one flight and gathers its report. It only reads the record: the energy
 // ledger, the extremes and the events live here, so a flight with or without it is the same flight.
@@ -82,6 +83,24 @@ private:
     long long packFedMs = 0;       // ms the pack fed them
     long long packTakeoverMs = -1; // ms when the pack first took over from the tether
     double packBackupS = 0;        // s it would then last to the reserve
+
+    // Wind and station keeping
+    void assessWindAndHold(const SimState& s, long long atMs);
+    void reportWindAndHold(FlightReport& r) const;
+    long long windTicks = 0;
+    double windMeanSum = 0; // m/s summed over the ticks in wind
+    double airspeedSum = 0; // m/s
+    double airspeedMax = 0; // m/s
+    long long holdTicks = 0;
+    double holdSquares = 0;                 // m²
+    double holdMax = 0;                     // m
+    std::vector<std::uint32_t> holdCounts;  // ticks by excursion, holdBin wide; the last bin: beyond
+    static constexpr double holdBin = 0.01; // m
+    static constexpr std::size_t holdBins = 20001;
+    long long holdOutSinceMs = -1;   // the excursion beyond the tolerance since then; -1: inside
+    long long saturatedSinceMs = -1; // the push at its limit since then; -1: not at it
+    double saturatedFromM = 0;       // the excursion when it got there
+    double maxMastTension = 0;       // N
 
     static std::array<long long, warningCount> filled(long long v)
     {

@@ -72,6 +72,13 @@ const Scalar scalars[] = {
     {"packLossWh", [](const FlightReport& r) { return optional(r.packLossWh); }},
     {"packTakeoverAtS", [](const FlightReport& r) { return optional(r.packTakeoverAtS); }},
     {"packBackupS", [](const FlightReport& r) { return optional(r.packBackupS); }},
+    {"meanWindMS", [](const FlightReport& r) { return optional(r.meanWindMS); }},
+    {"meanAirspeedMS", [](const FlightReport& r) { return optional(r.meanAirspeedMS); }},
+    {"maxAirspeedMS", [](const FlightReport& r) { return optional(r.maxAirspeedMS); }},
+    {"holdRmsM", [](const FlightReport& r) { return optional(r.holdRmsM); }},
+    {"holdP95M", [](const FlightReport& r) { return optional(r.holdP95M); }},
+    {"holdMaxM", [](const FlightReport& r) { return optional(r.holdMaxM); }},
+    {"maxMastTensionN", [](const FlightReport& r) { return QJsonValue(r.maxMastTensionN); }},
 };
 
 QString number(double v, int decimals)
@@ -210,6 +217,18 @@ QString reportText(const FlightReport& r)
                 QStringLiteral("took over at %1 s, would last %2 to the reserve")
                     .arg(number(*r.packTakeoverAtS, 2), duration(r.packBackupS)));
     }
+    if (r.meanWindMS)
+        line(QStringLiteral("wind at the craft"),
+            QStringLiteral("%1 m/s mean; airspeed %2 m/s mean, %3 m/s largest")
+                .arg(number(*r.meanWindMS, 2), number(r.meanAirspeedMS.value_or(0), 2),
+                    number(r.maxAirspeedMS.value_or(0), 2)));
+    if (r.holdRmsM)
+        line(QStringLiteral("hold excursion"),
+            QStringLiteral("%1 m RMS, %2 m 95th percentile, %3 m largest")
+                .arg(number(*r.holdRmsM, 3), number(r.holdP95M.value_or(0), 2),
+                    number(r.holdMaxM.value_or(0), 3)));
+    if (r.maxCableTensionN > 0 || r.maxMastTensionN > 0)
+        line(QStringLiteral("largest cable tension at the mast"), number(r.maxMastTensionN, 2) + " N");
     for (const FlightWarning& w : r.warnings)
         line(QStringLiteral("warning at %1 s").arg(number(w.atS, 2)),
             QStringLiteral("%1: %2").arg(QString::fromLatin1(warningCode(w.kind)), w.message));

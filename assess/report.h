@@ -31,7 +31,11 @@
     X(BatteryOvercurrent, "battery-overcurrent",                                                             \
         "the pack's current exceeded the cells' largest continuous C-rate")                                  \
     X(BatteryBrownout, "battery-brownout",                                                                   \
-        "the motors drew more than the pack can deliver (U_oc² / 4R); the motors ran on regardless")
+        "the motors drew more than the pack can deliver (U_oc² / 4R); the motors ran on regardless")         \
+    X(HoldLost, "hold-lost",                                                                                 \
+        "the craft was farther from its hold point than the hold's tolerance for over 2 s")                  \
+    X(WindBeyondThrust, "wind-beyond-thrust",                                                                \
+        "the motors pushed at their limit for over 2 s while the craft was carried off its hold point")
 
 enum class Warning {
 #define VINTOREL_WARNING_ENUM(name, code, message) name,
@@ -104,6 +108,18 @@ struct FlightReport {
     // reserve at the power of that moment.
     std::optional<double> packTakeoverAtS;
     std::optional<double> packBackupS;
+
+    // In wind, while windEnabled is on (none otherwise): the mean wind at the craft's height and the
+    // craft's speed relative to the air.
+    std::optional<double> meanWindMS;
+    std::optional<double> meanAirspeedMS;
+    std::optional<double> maxAirspeedMS;
+    // The station keeping, while positionHold flies (none otherwise): the horizontal distance from
+    // the hold point.
+    std::optional<double> holdRmsM;
+    std::optional<double> holdP95M; // to the centimetre
+    std::optional<double> holdMaxM;
+    double maxMastTensionN = 0; // at the mast top, while connected (maxCableTensionN: at the craft)
 
     std::vector<FlightWarning> warnings; // in time order
 

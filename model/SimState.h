@@ -238,6 +238,16 @@ struct SimState {
     double windSeedInUse = 0;            // the seed the noise was started from
     double windNoiseState = 0;           // state of the noise generator (std::minstd_rand); 0: not started
 
+    // Station keeping (option; only under stabilization): an outer loop that sets the controller's
+    // heading and speed targets so that the craft stays over the hold point, nose into the wind.
+    bool positionHold = false;
+    double holdX = 0;         // m, the hold point
+    double holdY = 0;         // m
+    double holdGain = 0.1;    // 1/s, ground speed asked for per metre from the hold point
+    double holdMaxSpeed = 3;  // m/s, the fastest the hold flies back
+    double holdTolerance = 5; // m, the excursion beyond which the hold counts as lost
+    double holdError = 0;     // m, horizontal distance from the hold point
+
     // Power average
     double powerAccum = 0;     // J since the last average
     double powerTickCount = 0; // ticks since the last average

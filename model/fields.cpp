@@ -294,6 +294,13 @@ std::vector<Field> buildTable()
     t.addArray("windFilter", &S::windFilter);
     t.add("windSeedInUse", &S::windSeedInUse);
     t.add("windNoiseState", &S::windNoiseState);
+    t.add("positionHold", &S::positionHold);
+    t.add("holdX", &S::holdX);
+    t.add("holdY", &S::holdY);
+    t.add("holdGain", &S::holdGain);
+    t.add("holdMaxSpeed", &S::holdMaxSpeed);
+    t.add("holdTolerance", &S::holdTolerance);
+    t.add("holdError", &S::holdError);
 
     t.add("powerAccum", &S::powerAccum);
     t.add("powerTickCount", &S::powerTickCount);

@@ -1,4 +1,5 @@
 // The motion controller: speed, pitch, roll, heading and height loops, and the commanded duties.
+#include "station_keeping.h"
 #include "steps.h"
 
 #include <cmath>
@@ -112,6 +113,8 @@ void stepController(SimState& s)
         return;
     for (MotorRecord& m : s.motors)
         m.enabled = true;
+    if (s.positionHold)
+        holdStation(s);
     speedLoop(s);
     pitchLoop(s);
     rollLoop(s);

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 
 // A record at 50 ticks/s at `ms` of a slow climb, out of the way of every event, whose motors draw
@@ -172,6 +174,82 @@ private slots:
         QCOMPARE(r.warnings[0].kind, w);
         QCOMPARE(r.warnings[0].atS, 0.08);
         QCOMPARE(*r.packLowestVoltageV, std::min(44.0, s.batteryVoltage));
+    }
+
+    // The hold's excursion: RMS, 95th percentile and largest over the ticks it flew, none without it.
+    void holdExcursionFigures()
+    {
+        FlightAssessment a;
+        guard::KeptValues kept;
+        SimState s;
+        // 0.00, 0.01, … 0.99 m, then 100 ticks without the hold, which count for nothing.
+        for (int tick = 1; tick <= 200; ++tick) {
+            s = drawing(1000, tick * 20);
+            s.positionHold = tick <= 100;
+            s.holdError = tick <= 100 ? (tick - 1) / 100.0 : 50;
+            a.afterTick(s, tick * 20, kept, tick == 1);
+        }
+        FlightReport r = a.report(s, 4000, 200, QStringLiteral("ticks"), kept);
+        double squares = 0;
+        for (int i = 0; i < 100; ++i)
+            squares += (i / 100.0) * (i / 100.0);
+        QVERIFY(std::fabs(*r.holdRmsM - std::sqrt(squares / 100)) < 1e-12);
+        QVERIFY2(std::fabs(*r.holdP95M - 0.95) < 0.0100001, qPrintable(QString::number(*r.holdP95M)));
+        QCOMPARE(*r.holdMaxM, 0.99);
+        QVERIFY(!r.meanWindMS);
+        QVERIFY(r.warnings.empty());
+
+        FlightAssessment none;
+        none.afterTick(drawing(1000, 20), 20, kept, true);
+        r = none.report(s, 20, 1, QStringLiteral("ticks"), kept);
+        QVERIFY(!r.holdRmsM && !r.holdP95M && !r.holdMaxM);
+    }
+
+    // hold-lost: beyond the tolerance for more than 2 s on end; wind-beyond-thrust: the push at its
+    // limit for more than 2 s while the excursion grows.
+    void holdWarnings_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<int>("ticks"); // at 50 ticks/s
+        QTest::addColumn<QString>("raised");
+        QTest::newRow("out 2 s") << "out" << 100 << "";
+        QTest::newRow("out 2.02 s") << "out" << 102 << "hold-lost";
+        QTest::newRow("out 1.5 s twice") << "out twice" << 150 << "";
+        QTest::newRow("duty at the top, drifting 2.02 s") << "duty drifting" << 102 << "wind-beyond-thrust";
+        QTest::newRow("tilt all over, drifting 2.02 s") << "tilt drifting" << 102 << "wind-beyond-thrust";
+        QTest::newRow("duty at the top, coming back") << "duty returning" << 150 << "";
+        QTest::newRow("duty at the top, drifting 1.9 s") << "duty drifting" << 95 << "";
+    }
+    void holdWarnings()
+    {
+        QFETCH(QString, condition);
+        QFETCH(int, ticks);
+        QFETCH(QString, raised);
+        FlightAssessment a;
+        guard::KeptValues kept;
+        SimState s;
+        for (int tick = 0; tick <= ticks; ++tick) {
+            s = drawing(1000, (tick + 1) * 20);
+            s.positionHold = true;
+            s.holdError = 1;
+            if (condition == "out")
+                s.holdError = 5.01;
+            else if (condition == "out twice")
+                s.holdError = tick == 75 ? 4.99 : 5.01;
+            else {
+                s.holdError = condition.endsWith("drifting") ? 1 + tick * 0.01 : 3 - tick * 0.01;
+                if (condition.startsWith("duty"))
+                    s.motors[TK1].dutyTarget = s.escDutyMax;
+                else
+                    s.tiltSteps = -s.tiltStepsPer90;
+            }
+            a.afterTick(s, (tick + 1) * 20, kept, tick == 0);
+        }
+        const FlightReport r = a.report(s, (ticks + 1) * 20, ticks + 1, QStringLiteral("ticks"), kept);
+        QStringList codes;
+        for (const FlightWarning& w : r.warnings)
+            codes << QLatin1String(warningCode(w.kind));
+        QCOMPARE(codes.join(','), raised);
     }
 
     // The JSON carries every scalar key, absent figures as null, and the warnings as objects.

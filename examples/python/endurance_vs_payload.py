@@ -3,22 +3,25 @@
 
     python3 examples/python/endurance_vs_payload.py [endurance.png]
 
-Each case hovers for ten minutes at the default height; the report's energy-based endurance on a
-full battery is what the engineer reads. The figure is skipped when matplotlib is missing, the
-table when pandas is.
+Each case hovers for ten minutes at the default height of 1 m; the report's energy-based endurance
+on a full battery is what the engineer reads. A case that did not hold the hover (it could not
+lift, or climbed away because even the lowest duties lift more than it weighs) is left out and
+named. The figure is skipped when matplotlib is missing, the table when pandas is.
 """
 
 import sys
 
 import vintorel
 
-payloads = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10]
+payloads = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]  # kg
 batteries = [6, 9, 12]  # kg
 
-rows = vintorel.sweep(
-    vary={"batteryMass": batteries, "payloadMass": payloads},
-    seconds=600,
-)
+flown = vintorel.sweep(vary={"batteryMass": batteries, "payloadMass": payloads}, seconds=600)
+rows = vintorel.Rows(r for r in flown if r["canLift"] and r["maxHeightM"] < 2)
+for r in flown:
+    if r not in rows:
+        why = "cannot lift" if not r["canLift"] else f"climbed to {r['maxHeightM']:.0f} m"
+        print(f"left out: battery {r['batteryMass']:g} kg, payload {r['payloadMass']:g} kg ({why})")
 
 try:
     frame = rows.frame()

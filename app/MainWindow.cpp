@@ -11,7 +11,7 @@
 #include "Simulation.h"
 #include "TetherWindow.h"
 #include "commands.h"
-#include "parameters.h"
+#include "inputs.h"
 #include "readouts.h"
 #include "telemetry.h"
 #include "ui_mainwindow.h"
@@ -169,7 +169,7 @@ void MainWindow::on_pushButton_clicked()
 
 void MainWindow::bind(const char* widget, double panelValue)
 {
-    const Parameter* row = findParameterForWidget(QLatin1String(widget));
+    const Input* row = findInputForWidget(QLatin1String(widget));
     Q_ASSERT(row);
     sim.record().withState([&](SimState& s) { row->apply(s, panelValue); });
     if (row->repaint)
@@ -298,7 +298,7 @@ void MainWindow::on_comboBox_currentIndexChanged(const QString& text)
     sim.record().withState([&](SimState& s) { changePhysicsRate(s, newRate, in); });
 }
 
-// ---- Parameter bindings --------------------------------------------------------
+// ---- Input bindings --------------------------------------------------------
 // One line each: the conversion lives in the table row of the widget.
 // clang-format off
 

@@ -19,7 +19,7 @@ struct Readout;
 
 // The window: owns the form and drives the simulation it is given (the record, the worker and its
 // thread). Its slots are connected by name at the end of the form's set-up; each parameter slot
-// forwards the widget's value to its row of the parameter table (control/parameters.h).
+// forwards the widget's value to its row of the catalogue of inputs (control/inputs.h).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 

@@ -1,8 +1,8 @@
 #include "MotorDataWindow.h"
 
 #include "SharedRecord.h"
+#include "inputs.h"
 #include "motor_model.h"
-#include "parameters.h"
 #include "parameterset.h"
 #include "ui_MotorDataWindow.h"
 
@@ -25,9 +25,9 @@ constexpr int curveSamples = 121;
 
 enum Column { Sources, Points, K3, K2, K1, K0, Rms, Largest, RSquared };
 
-const Parameter& coefficientRow(Quantity q, int element)
+const Input& coefficientRow(Quantity q, int element)
 {
-    const Parameter* row = findParameter(motordata::coefficientName(q, element));
+    const Input* row = findInput(motordata::coefficientName(q, element));
     Q_ASSERT(row);
     return *row;
 }

@@ -1,7 +1,7 @@
 #include "PanelSets.h"
 
 #include "fields.h"
-#include "parameters.h"
+#include "inputs.h"
 #include "safefile.h"
 
 #include <QCheckBox>
@@ -16,7 +16,7 @@
 namespace {
 
 // nullptr for an input whose window does not exist (yet): it is then no input of this panel.
-QWidget* widgetOf(const QWidget& window, const Parameter& p)
+QWidget* widgetOf(const QWidget& window, const Input& p)
 {
     return window.findChild<QWidget*>(QLatin1String(p.widget));
 }
@@ -26,12 +26,7 @@ QComboBox* rateBox(const QWidget& window)
     return window.findChild<QComboBox*>(QStringLiteral("comboBox"));
 }
 
-bool isDutyBox(const Parameter& p)
-{
-    return QLatin1String(p.name).endsWith(QLatin1String(".dutyTarget"));
-}
-
-double panelValue(const QWidget& window, const Parameter& p, const SimState& record)
+double panelValue(const QWidget& window, const Input& p, const SimState& record)
 {
     QWidget* w = widgetOf(window, p);
     if (auto* box = qobject_cast<QDoubleSpinBox*>(w))
@@ -91,7 +86,7 @@ bool widgetRange(QWidget* w, double& lo, double& hi)
 std::vector<SetLine> panelParameterSet(const QWidget& window, const SimState& record)
 {
     std::vector<SetLine> set {{physicsRateName, rateBox(window)->currentText(), 0}};
-    for (const Parameter* p : setOrder()) {
+    for (const Input* p : setOrder()) {
         if (widgetOf(window, *p))
             set.push_back(
                 {QLatin1String(p->name), valueText(panelValue(window, *p, record), inputKind(*p)), 0});
@@ -102,8 +97,8 @@ std::vector<SetLine> panelParameterSet(const QWidget& window, const SimState& re
 bool checkParameterSet(const QWidget& window, const std::vector<SetLine>& set, SetRefusal& refusal)
 {
     // The duty boxes follow the ESC limits, which an earlier line of the set may move.
-    const auto* firstDuty = qobject_cast<QDoubleSpinBox*>(
-        widgetOf(window, *findParameter(QStringLiteral("motors[0].dutyTarget"))));
+    const auto* firstDuty
+        = qobject_cast<QDoubleSpinBox*>(widgetOf(window, *findInput(QStringLiteral("motors[0].dutyTarget"))));
     double dutyMin = firstDuty->minimum();
     double dutyMax = firstDuty->maximum();
     for (const SetLine& line : set) {
@@ -116,7 +111,7 @@ bool checkParameterSet(const QWidget& window, const std::vector<SetLine>& set, S
             }
             continue;
         }
-        const Parameter* p = findParameter(line.name);
+        const Input* p = findInput(line.name);
         if (!p || !widgetOf(window, *p)) {
             refusal.reason = QStringLiteral("«%1» — нет такого поля панели").arg(fileio::excerpt(line.name));
             return false;
@@ -128,7 +123,7 @@ bool checkParameterSet(const QWidget& window, const std::vector<SetLine>& set, S
             return false;
         }
         double lo = 0, hi = 0;
-        if (isDutyBox(*p)) {
+        if (p->coupling == InputCoupling::Duty) {
             lo = dutyMin;
             hi = dutyMax;
         } else if (!widgetRange(widgetOf(window, *p), lo, hi)) {
@@ -140,9 +135,9 @@ bool checkParameterSet(const QWidget& window, const std::vector<SetLine>& set, S
                       .arg(fileio::excerpt(line.name), fileio::excerpt(line.value), number(lo), number(hi));
             return false;
         }
-        if (line.name == QLatin1String("escDutyMin"))
+        if (p->coupling == InputCoupling::EscMinimum)
             dutyMin = v;
-        if (line.name == QLatin1String("escDutyMax"))
+        if (p->coupling == InputCoupling::EscMaximum)
             dutyMax = v;
     }
     refusal = {};
@@ -156,7 +151,7 @@ void enterParameterSet(QWidget& window, const std::vector<SetLine>& set)
             rateBox(window)->setCurrentText(line.value);
             continue;
         }
-        const Parameter& p = *findParameter(line.name);
+        const Input& p = *findInput(line.name);
         double v = 0;
         parseValue(line.value, inputKind(p), v);
         QWidget* w = widgetOf(window, p);

@@ -10,7 +10,7 @@ class QWidget;
 struct SimState;
 
 // The control panel's inputs as a parameter set, in the panel's units: the rate box, then every
-// row of the binding table in the set's order, each as its widget holds it. `record` gives the
+// input of the catalogue in the set's order, each as its widget holds it. `record` gives the
 // value of a coefficient box whose text is not finite (its binding refused it, so the record kept
 // its last value).
 std::vector<SetLine> panelParameterSet(const QWidget& window, const SimState& record);

@@ -2,7 +2,7 @@
 
 #include "EnvelopeMap.h"
 #include "SharedRecord.h"
-#include "parameters.h"
+#include "inputs.h"
 #include "ui_TetherWindow.h"
 
 #include <QAbstractSpinBox>
@@ -27,12 +27,12 @@ TetherWindow::TetherWindow(SharedRecord& shared, std::function<void()> repaint, 
     , repaintView(std::move(repaint))
 {
     ui->setupUi(this);
-    // Each input the binding table knows applies its row, as the panel's do.
-    for (const Parameter& row : parameterTable()) {
+    // Each input of the catalogue whose widget this form holds applies its row, as the panel's do.
+    for (const Input& row : inputCatalogue()) {
         QWidget* widget = findChild<QWidget*>(QLatin1String(row.widget));
         if (!widget)
             continue;
-        const Parameter* bound = &row;
+        const Input* bound = &row;
         const auto apply = [this, bound](double v) {
             record.withState([&](SimState& s) { bound->apply(s, v); });
             if (bound->repaint && repaintView)

@@ -2,7 +2,7 @@
 
 #include "battery.h"
 #include "guards.h"
-#include "parameters.h"
+#include "inputs.h"
 
 #include <cmath>
 
@@ -13,7 +13,7 @@ using guard::storeFinite;
 // Re-runs a panel binding, as the box re-emitting its value would.
 void rebind(SimState& s, const char* name, double panelValue)
 {
-    findParameter(QString::fromLatin1(name))->apply(s, panelValue);
+    findInput(QString::fromLatin1(name))->apply(s, panelValue);
 }
 
 // Where each box's value lives in the attitude matrix (row-major) and its sign.

@@ -5,55 +5,55 @@
 namespace {
 
 struct Row {
-    const char* widget;
-    const char* member;
+    const char* name;
     int sign;
     bool whileCabled;
+    const char* widget;
 };
 
 // clang-format off
 const Row rows[] = {
-    {"lineEdit",          "viewAngleX",         +1, false},
-    {"lineEdit_2",        "viewAngleY",         +1, false},
-    {"lineEdit_3",        "viewAngleZ",         +1, false},
-    {"lineEdit_4",        "viewShiftX",         -1, false},
-    {"lineEdit_5",        "viewShiftY",         +1, false},
-    {"lineEdit_6",        "viewShiftZ",         -1, false},
-    {"doubleSpinBox",     "bodyVelocityX",      +1, false},
-    {"doubleSpinBox_2",   "bodyVelocityY",      +1, false},
-    {"doubleSpinBox_3",   "bodyVelocityZ",      +1, false},
-    {"doubleSpinBox_4",   "accelBodyX",         +1, false},
-    {"doubleSpinBox_5",   "accelBodyY",         +1, false},
-    {"doubleSpinBox_6",   "accelBodyZ",         -1, false}, // negative upward in the record
-    {"doubleSpinBox_7",   "angVelX",            +1, false},
-    {"doubleSpinBox_8",   "angVelY",            +1, false},
-    {"doubleSpinBox_9",   "angVelZ",            +1, false},
-    {"doubleSpinBox_10",  "angAccelX",          +1, false},
-    {"doubleSpinBox_11",  "angAccelY",          +1, false},
-    {"doubleSpinBox_12",  "angAccelZ",          +1, false},
-    {"doubleSpinBox_13",  "gravity",            +1, false},
-    {"doubleSpinBox_15",  "pitchDeg",           +1, false},
-    {"doubleSpinBox_14",  "rollDeg",            +1, false},
-    {"doubleSpinBox_16",  "uprightDeg",         +1, false},
-    {"doubleSpinBox_51",  "headingDeg",         +1, false},
-    {"doubleSpinBox_58",  "tiltDeflection",     +1, false},
-    {"doubleSpinBox_54",  "powerAverage",       +1, false},
-    {"doubleSpinBox_114", "motors[1].energyWh", +1, false}, // tk1
-    {"doubleSpinBox_115", "motors[0].energyWh", +1, false}, // tk2
-    {"doubleSpinBox_116", "motors[2].energyWh", +1, false}, // ts11
-    {"doubleSpinBox_119", "motors[3].energyWh", +1, false}, // ts12
-    {"doubleSpinBox_117", "motors[4].energyWh", +1, false}, // ts21
-    {"doubleSpinBox_118", "motors[5].energyWh", +1, false}, // ts22
-    {"doubleSpinBox_122", "energyTotalWh",      +1, false},
-    {"doubleSpinBox_120", "travelX",            +1, false},
-    {"doubleSpinBox_78",  "cableHeightDiff",    +1, true},
-    {"doubleSpinBox_62",  "cableSpan",          +1, true},
-    {"doubleSpinBox_76",  "catenaryParam",      +1, true},
-    {"doubleSpinBox_80",  "cableHorizForce",    +1, true},
-    {"doubleSpinBox_66",  "cableVertexOffset",  +1, true},
-    {"doubleSpinBox_75",  "cableSag",           +1, true},
-    {"doubleSpinBox_82",  "cableTension",       +1, true},
-    {"doubleSpinBox_83",  "cableVertForce",     +1, true},
+    {"viewAngleX",         +1, false, "lineEdit"},
+    {"viewAngleY",         +1, false, "lineEdit_2"},
+    {"viewAngleZ",         +1, false, "lineEdit_3"},
+    {"viewShiftX",         -1, false, "lineEdit_4"},
+    {"viewShiftY",         +1, false, "lineEdit_5"},
+    {"viewShiftZ",         -1, false, "lineEdit_6"},
+    {"bodyVelocityX",      +1, false, "doubleSpinBox"},
+    {"bodyVelocityY",      +1, false, "doubleSpinBox_2"},
+    {"bodyVelocityZ",      +1, false, "doubleSpinBox_3"},
+    {"accelBodyX",         +1, false, "doubleSpinBox_4"},
+    {"accelBodyY",         +1, false, "doubleSpinBox_5"},
+    {"accelBodyZ",         -1, false, "doubleSpinBox_6"}, // negative upward in the record
+    {"angVelX",            +1, false, "doubleSpinBox_7"},
+    {"angVelY",            +1, false, "doubleSpinBox_8"},
+    {"angVelZ",            +1, false, "doubleSpinBox_9"},
+    {"angAccelX",          +1, false, "doubleSpinBox_10"},
+    {"angAccelY",          +1, false, "doubleSpinBox_11"},
+    {"angAccelZ",          +1, false, "doubleSpinBox_12"},
+    {"gravity",            +1, false, "doubleSpinBox_13"},
+    {"pitchDeg",           +1, false, "doubleSpinBox_15"},
+    {"rollDeg",            +1, false, "doubleSpinBox_14"},
+    {"uprightDeg",         +1, false, "doubleSpinBox_16"},
+    {"headingDeg",         +1, false, "doubleSpinBox_51"},
+    {"tiltDeflection",     +1, false, "doubleSpinBox_58"},
+    {"powerAverage",       +1, false, "doubleSpinBox_54"},
+    {"motors[1].energyWh", +1, false, "doubleSpinBox_114"}, // tk1
+    {"motors[0].energyWh", +1, false, "doubleSpinBox_115"}, // tk2
+    {"motors[2].energyWh", +1, false, "doubleSpinBox_116"}, // ts11
+    {"motors[3].energyWh", +1, false, "doubleSpinBox_119"}, // ts12
+    {"motors[4].energyWh", +1, false, "doubleSpinBox_117"}, // ts21
+    {"motors[5].energyWh", +1, false, "doubleSpinBox_118"}, // ts22
+    {"energyTotalWh",      +1, false, "doubleSpinBox_122"},
+    {"travelX",            +1, false, "doubleSpinBox_120"},
+    {"cableHeightDiff",    +1, true,  "doubleSpinBox_78"},
+    {"cableSpan",          +1, true,  "doubleSpinBox_62"},
+    {"catenaryParam",      +1, true,  "doubleSpinBox_76"},
+    {"cableHorizForce",    +1, true,  "doubleSpinBox_80"},
+    {"cableVertexOffset",  +1, true,  "doubleSpinBox_66"},
+    {"cableSag",           +1, true,  "doubleSpinBox_75"},
+    {"cableTension",       +1, true,  "doubleSpinBox_82"},
+    {"cableVertForce",     +1, true,  "doubleSpinBox_83"},
 };
 // clang-format on
 
@@ -61,9 +61,9 @@ std::vector<Readout> buildTable()
 {
     std::vector<Readout> table;
     for (const Row& r : rows) {
-        const Field* field = findField(QLatin1String(r.member));
-        Q_ASSERT_X(field, "readoutTable", r.member);
-        table.push_back({r.widget, r.member, r.sign, r.whileCabled, field});
+        const Field* field = findField(QLatin1String(r.name));
+        Q_ASSERT_X(field, "readoutTable", r.name);
+        table.push_back({r.name, r.sign, r.whileCabled, r.widget, field});
     }
     return table;
 }
@@ -76,10 +76,10 @@ const std::vector<Readout>& readoutTable()
     return table;
 }
 
-const Readout* findReadout(const QString& widget)
+const Readout* findReadout(const QString& name)
 {
     for (const Readout& r : readoutTable())
-        if (widget == QLatin1String(r.widget))
+        if (name == QLatin1String(r.name))
             return &r;
     return nullptr;
 }

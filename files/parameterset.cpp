@@ -1,7 +1,7 @@
 #include "parameterset.h"
 
 #include "flightcsv.h"
-#include "parameters.h"
+#include "inputs.h"
 
 #include "safefile.h"
 
@@ -59,30 +59,20 @@ QStringList parameterSetComment()
         QStringLiteral("NAME = VALUE per line; '#' starts a comment.")};
 }
 
-const std::vector<const Parameter*>& setOrder()
+const std::vector<const Input*>& setOrder()
 {
-    static const std::vector<const Parameter*> order = [] {
+    static const std::vector<const Input*> order = [] {
         const char* const first[] = {"escDutyMin", "escDutyMax", "dutyStep", "escResponseMs"};
-        std::vector<const Parameter*> out;
+        std::vector<const Input*> out;
         for (const char* name : first)
-            out.push_back(findParameter(QLatin1String(name)));
-        for (const Parameter& p : parameterTable()) {
+            out.push_back(findInput(QLatin1String(name)));
+        for (const Input& p : inputCatalogue()) {
             if (std::find(out.begin(), out.end(), &p) == out.end())
                 out.push_back(&p);
         }
         return out;
     }();
     return order;
-}
-
-InputKind inputKind(const Parameter& p)
-{
-    const QLatin1String widget(p.widget);
-    if (widget.startsWith(QLatin1String("checkBox")))
-        return InputKind::Switch;
-    if (widget.startsWith(QLatin1String("spinBox")) || widget == QLatin1String("dial"))
-        return InputKind::Integer;
-    return InputKind::Number;
 }
 
 ValueProblem parseValue(const QString& text, InputKind kind, double& out)

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "inputs.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
-struct Parameter;
-
 // One line of a parameter set: "NAME = VALUE".
 struct SetLine {
-    QString name;  // a panel input as named in the binding table, physicsRate, or a member of the record
+    QString name;  // an input as the catalogue names it, physicsRate, or a member of the record
     QString value; // as written
     int line = 0;  // where it was read: 1-based line of its file
 };
@@ -38,15 +38,11 @@ QStringList parameterSetComment();
 // The line of the rate box "Physics HZ:", which is a command rather than a binding.
 extern const QString physicsRateName;
 
-// The panel inputs in the order a set lists them: the binding table's order, but the ESC limits
+// The panel inputs in the order a set lists them: the catalogue's order, but the ESC limits
 // and the duty step ahead of the duty boxes they bound and round, and the ESC response time after
 // the limits it is computed from. Applied in this order, every binding meets the record it met
 // when the set was made.
-const std::vector<const Parameter*>& setOrder();
-
-// The kind of value a panel input takes, from its widget.
-enum class InputKind { Number, Integer, Switch };
-InputKind inputKind(const Parameter& p);
+const std::vector<const Input*>& setOrder();
 
 enum class ValueProblem { None, NotANumber, NotWhole, NotASwitch };
 

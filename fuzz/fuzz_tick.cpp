@@ -6,8 +6,8 @@
 #include "commands.h"
 #include "constants.h"
 #include "guards.h"
+#include "inputs.h"
 #include "invariants.h"
-#include "parameters.h"
 #include "steps.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -48,18 +48,17 @@ void startingState(FuzzedDataProvider& in, SimState& s)
 
 // What a pilot flies with: the switches, the duties, the set points and the tilt; the craft's
 // own parameters stay at their start values.
-bool isFlightInput(const Parameter& row)
+bool isFlightInput(const Input& row)
 {
     const QLatin1String name(row.name);
-    return QLatin1String(row.widget).startsWith(QLatin1String("checkBox"))
-        || name.endsWith(QLatin1String(".dutyTarget")) || name == QLatin1String("targetHeight")
-        || name == QLatin1String("targetCourseDeg") || name == QLatin1String("targetSpeed")
-        || name == QLatin1String("tiltSteps");
+    return row.kind == InputWidget::Switch || row.coupling == InputCoupling::Duty
+        || name == QLatin1String("targetHeight") || name == QLatin1String("targetCourseDeg")
+        || name == QLatin1String("targetSpeed") || name == QLatin1String("tiltSteps");
 }
 
 void panelValues(FuzzedDataProvider& in, SimState& s, bool flightInputsOnly)
 {
-    for (const Parameter& row : parameterTable()) {
+    for (const Input& row : inputCatalogue()) {
         if (!in.ConsumeBool() || (flightInputsOnly && !isFlightInput(row)))
             continue;
         double v;

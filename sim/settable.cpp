@@ -1,9 +1,8 @@
 #include "settable.h"
 
 #include "fields.h"
+#include "inputs.h"
 #include "output.h"
-#include "panellabels.h"
-#include "parameters.h"
 
 #include <QStringList>
 
@@ -42,10 +41,10 @@ QString table(const std::vector<QStringList>& rows)
 }
 
 // The start value as the panel shows it: the member's SI value, in the panel's unit.
-QString startValue(const Parameter& p, const PanelLabel* label, const SimState& s)
+QString startValue(const Input& p, const SimState& s)
 {
     if (const Field* f = findField(QString::fromLatin1(p.name)))
-        return number(f->get(s) * siFactor(*f, s) * (label ? label->panelPerSi : 1));
+        return number(f->get(s) * siFactor(*f, s) * p.panelPerSi);
     // The ESC response has no member: the slew rate covers the duty range in it, whole ms in its box.
     if (QLatin1String(p.name) == QLatin1String("escResponseMs"))
         return number(std::round((s.escDutyMax - s.escDutyMin) * 1000 / s.escSlewRate));
@@ -78,17 +77,14 @@ QString settableList()
         = QStringLiteral("Panel inputs: --set NAME=VALUE takes VALUE in the unit shown, as typed into the "
                          "panel; switches take true, false, 1 or 0.\n\n");
     std::vector<QStringList> rows {{"NAME", "PAGE", "LABEL", "UNIT", "RANGE", "START"}};
-    for (const Parameter& p : parameterTable()) {
-        const PanelLabel* l = findPanelLabel(QString::fromLatin1(p.widget));
-        const QString group
-            = l && *l->group ? QStringLiteral(" / %1").arg(QString::fromUtf8(l->group)) : QString();
-        const QString page
-            = l && *l->page ? QString::fromUtf8(l->page) : QStringLiteral("(beside the pages)");
-        const bool isSwitch = QString::fromLatin1(p.widget).startsWith(QLatin1String("checkBox"));
-        rows.push_back({QString::fromLatin1(p.name), page + group,
-            l ? QString::fromUtf8(l->label) : QString(), l ? QString::fromUtf8(l->unit) : QString(),
-            isSwitch ? QStringLiteral("true/false") : number(p.minimum) + " … " + number(p.maximum),
-            startValue(p, l, start)});
+    for (const Input& p : inputCatalogue()) {
+        const QString group = *p.group ? QStringLiteral(" / %1").arg(QString::fromUtf8(p.group)) : QString();
+        const QString page = *p.page ? QString::fromUtf8(p.page) : QStringLiteral("(beside the pages)");
+        rows.push_back(
+            {QString::fromLatin1(p.name), page + group, QString::fromUtf8(p.label), QString::fromUtf8(p.unit),
+                p.kind == InputWidget::Switch ? QStringLiteral("true/false")
+                                              : number(p.minimum) + " … " + number(p.maximum),
+                startValue(p, start)});
     }
     out += table(rows);
 
@@ -97,7 +93,7 @@ QString settableList()
         "members), --raw the stored value.\n\n");
     rows = {{"NAME", "KIND", "SI UNIT", "START"}};
     for (const Field& f : stateFields()) {
-        if (findParameter(f.name))
+        if (findInput(f.name))
             continue;
         rows.push_back({f.name, QString::fromLatin1(kindName(f.kind)), QString::fromUtf8(f.siUnit),
             number(f.get(start) * siFactor(f, start))});

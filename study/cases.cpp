@@ -2,7 +2,7 @@
 
 #include "fields.h"
 #include "output.h"
-#include "parameters.h"
+#include "inputs.h"
 #include "safefile.h"
 
 #include <QFile>
@@ -79,7 +79,7 @@ QString rangeValues(const QString& from, const QString& to, const QString& step,
 
 bool CaseList::isSettable(const QString& name)
 {
-    return name == QLatin1String("physicsRate") || findField(name) || findParameter(name);
+    return name == QLatin1String("physicsRate") || findField(name) || findInput(name);
 }
 
 QString CaseList::addVary(const QString& text)

@@ -1,8 +1,7 @@
 #include "flight.h"
 
 #include "fields.h"
-#include "paneldecimals.h"
-#include "parameters.h"
+#include "inputs.h"
 #include "parameterset.h"
 #include "readouts.h"
 #include "steps.h"
@@ -14,8 +13,7 @@
 
 namespace {
 
-constexpr double readoutLimit = 1000000;    // most read-out boxes hold ±1000000
-constexpr double escResponseMsAtStart = 50; // ms, "Приемистость ESC, мс:" as the form starts
+constexpr double readoutLimit = 1000000; // most read-out boxes hold ±1000000
 constexpr double msPerDay = 24 * 60 * 60 * 1000;
 
 // A value as a read-out box holds it after a refresh: rounded to 4 decimals, clamped to its range.
@@ -24,7 +22,7 @@ double shown(double value, double lo = -readoutLimit, double hi = readoutLimit)
     return std::clamp(QString::number(value, 'f', 4).toDouble(), lo, hi);
 }
 
-InputKind kindOfInput(const Parameter* p, const Field* f)
+InputKind kindOfInput(const Input* p, const Field* f)
 {
     if (p)
         return inputKind(*p);
@@ -126,59 +124,34 @@ RateChangeInputs Flight::rateChangeInputs() const
 
 RateChangeInputs Flight::rateChangeInputs(const SimState& s) const
 {
-    // What a read-out box shows after the last refresh.
-    const auto box = [&s](const char* widget, double lo = -readoutLimit, double hi = readoutLimit) {
-        return shown(readoutValue(*findReadout(QLatin1String(widget)), s), lo, hi);
+    // What a read-out box shows after the last refresh, and what an input box holds.
+    const auto box
+        = [&s](const char* name) { return shown(readoutValue(*findReadout(QLatin1String(name)), s)); };
+    const auto typed = [this](const char* name) { return panel.value(*findInput(QLatin1String(name))); };
+    return {
+        {box("bodyVelocityX"), box("bodyVelocityY"), box("bodyVelocityZ")},
+        {typed("accelAddX"), typed("accelAddY"), typed("accelAddZ")},
+        {box("angVelX"), box("angVelY"), box("angVelZ")},
+        {typed("angAccelAddX"), typed("angAccelAddY"), typed("angAccelAddZ")},
+        panelValue(*findInput(QStringLiteral("gravity")), s),
+        typed("targetSpeed"),
+        box("tiltDeflection"),
     };
-    const Parameter* g = findParameter(QStringLiteral("gravity"));
-    RateChangeInputs in {};
-    in.bodyVelocity[0] = box("doubleSpinBox");
-    in.bodyVelocity[1] = box("doubleSpinBox_2");
-    in.bodyVelocity[2] = box("doubleSpinBox_3");
-    in.angVel[0] = box("doubleSpinBox_7");
-    in.angVel[1] = box("doubleSpinBox_8");
-    in.angVel[2] = box("doubleSpinBox_9");
-    for (int i = 0; i < 3; ++i) {
-        in.accelAdd[i] = panel.accelAdd[i];
-        in.angAccelAdd[i] = panel.angAccelAdd[i];
-    }
+}
+
+double Flight::panelValue(const Input& input, const SimState& s) const
+{
     // The refresh writes "g:" from the record every tick, so the box holds the record's value.
-    in.gravity = box("doubleSpinBox_13", g->minimum, g->maximum);
-    in.targetSpeed = panel.targetSpeed;
-    in.tiltDeflection = box("doubleSpinBox_58");
-    return in;
-}
-
-std::vector<double> Flight::panelAtStart()
-{
-    // The form starts with every bound widget at the record's start value, in the panel's units.
-    const SimState start;
-    std::vector<double> values;
-    for (const Parameter& p : parameterTable()) {
-        const QLatin1String name(p.name);
-        if (name == QLatin1String("escResponseMs"))
-            values.push_back(escResponseMsAtStart);
-        else if (name == QLatin1String("rodThickness"))
-            values.push_back(std::round(start.rodThickness * 1000)); // mm
-        else
-            values.push_back(siValue(*findField(name), start));
-    }
-    return values;
-}
-
-double Flight::panelValue(const Parameter& p, const SimState& s) const
-{
-    // Every refresh writes "g:" from the record.
-    if (QLatin1String(p.name) == QLatin1String("gravity"))
-        return rateChangeInputs(s).gravity;
-    return panel.inputs[std::size_t(&p - parameterTable().data())];
+    if (QLatin1String(input.name) == QLatin1String("gravity"))
+        return shown(readoutValue(*findReadout(QStringLiteral("gravity")), s), input.minimum, input.maximum);
+    return panel.value(input);
 }
 
 std::vector<SetLine> Flight::parameterSet() const
 {
     const SimState s = record.snapshot();
     std::vector<SetLine> set {{physicsRateName, QString::number(s.physicsRate), 0}};
-    for (const Parameter* p : setOrder())
+    for (const Input* p : setOrder())
         set.push_back({QLatin1String(p->name), valueText(panelValue(*p, s), inputKind(*p)), 0});
     return set;
 }
@@ -209,9 +182,9 @@ QString Flight::apply(const Assignment& a, SimState& s)
     }
 
     const Field* field = findField(a.name);
-    const Parameter* binding = a.raw ? nullptr : findParameter(a.name);
+    const Input* binding = a.raw ? nullptr : findInput(a.name);
     if (!field && !binding) {
-        if (a.raw && findParameter(a.name))
+        if (a.raw && findInput(a.name))
             return fail(QStringLiteral("a panel input without a member of its own: use --set"));
         return fail(QStringLiteral("unknown name"));
     }
@@ -222,39 +195,13 @@ QString Flight::apply(const Assignment& a, SimState& s)
         return fail(problem);
 
     if (binding) {
-        double lo = binding->minimum;
-        double hi = binding->maximum;
-        // The duty boxes' range follows the ESC limits.
-        if (a.name.endsWith(".dutyTarget")) {
-            lo = s.escDutyMin;
-            hi = s.escDutyMax;
-        }
+        const auto [lo, hi] = panel.range(*binding, s);
         if (v < lo || v > hi)
             return fail(outOfRange(lo, hi));
-        // As the box would hold it: rounded to the decimals it shows at this moment.
-        const int decimals = panel.dutyStepEdited && decimalsFollowDutyStep(*binding)
-            ? dutyDecimals(s.dutyStep)
-            : startDecimals(*binding);
-        if (decimals > 0)
-            v = roundedToDecimals(v, decimals);
-        // A widget that already holds the value reports no change, so its binding does not run:
-        // the ESC response is not recomputed from limits moved since, the craft is not moved
-        // to the mast again.
-        if (v == panelValue(*binding, s))
-            return {};
-        binding->apply(s, v);
-        panel.inputs[std::size_t(binding - parameterTable().data())] = v;
-        if (a.name == "dutyStep")
-            panel.dutyStepEdited = true;
-        for (int i = 0; i < 3; ++i) {
-            const QString axis = QString(QChar('X' + i));
-            if (a.name == "accelAdd" + axis)
-                panel.accelAdd[i] = v;
-            if (a.name == "angAccelAdd" + axis)
-                panel.angAccelAdd[i] = v;
-        }
-        if (a.name == "targetSpeed")
-            panel.targetSpeed = v;
+        // The refresh wrote "g:" after the last tick, so that box holds the record's value.
+        const Input& gravity = *findInput(QStringLiteral("gravity"));
+        panel.hold(gravity, panelValue(gravity, s));
+        panel.set(*binding, v, s);
         return {};
     }
 

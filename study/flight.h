@@ -4,13 +4,12 @@
 
 #include "SharedRecord.h"
 #include "commands.h"
+#include "inputpanel.h"
 #include "parameterset.h"
 
 #include <QString>
 
 #include <vector>
-
-struct Parameter;
 
 // One headless flight: the record, the clock, and what the panel would hold beside it.
 class Flight {
@@ -66,21 +65,11 @@ private:
     QString apply(const Assignment& a);
     QString apply(const Assignment& a, SimState& s); // under the record's lock
     RateChangeInputs rateChangeInputs(const SimState& s) const;
-    static std::vector<double> panelAtStart();
-    double panelValue(const Parameter& p, const SimState& s) const; // what the input's widget holds
-
-    // What the panel holds that the record cannot give back: the values typed into the boxes.
-    struct PanelInputs {
-        double accelAdd[3] = {0, 0, 0};    // m/s², "aX+:" "aY+:" "aZ+:"
-        double angAccelAdd[3] = {0, 0, 0}; // rad/s², "εX+:" "εY+:" "εZ+:"
-        double targetSpeed = 0;            // m/s, "ϑ, м/с:"
-        bool dutyStepEdited = false;       // the duty and ESC boxes then show the step's decimals
-        // Every bound widget's value in the panel's units, by row of the binding table.
-        std::vector<double> inputs = panelAtStart();
-    };
+    double panelValue(const Input& input, const SimState& s) const; // what the input's widget holds
 
     SharedRecord record;
-    PanelInputs panel;
+    // What the panel holds that the record cannot give back: the values typed into the boxes.
+    InputPanel panel;
     const RunPlan* plan = nullptr;
     std::size_t nextScripted = 0;
     long long tickCount = 0;

@@ -8,7 +8,7 @@
 #include "Simulation.h"
 #include "fields.h"
 #include "flightcsv.h"
-#include "parameters.h"
+#include "inputs.h"
 #include "record_compare.h"
 #include "scratch_files.h"
 #include "sim_process.h"
@@ -46,7 +46,7 @@ long long ticksFlown(MainWindow& w)
 QStringList panelState(MainWindow& w)
 {
     QStringList out {w.ui->comboBox->currentText()};
-    for (const Parameter& p : parameterTable()) {
+    for (const Input& p : inputCatalogue()) {
         QWidget* widget = w.findChild<QWidget*>(QLatin1String(p.widget));
         QString text;
         if (auto* box = qobject_cast<QDoubleSpinBox*>(widget))
@@ -165,7 +165,7 @@ void TestFileCommands::savedSetLoadsBack_data()
 {
     QTest::addColumn<QString>("widget");
     QTest::newRow("physicsRate") << "comboBox";
-    for (const Parameter& p : parameterTable())
+    for (const Input& p : inputCatalogue())
         QTest::newRow(p.name) << QString(p.widget);
 }
 

@@ -2,7 +2,7 @@
 #include "MainWindow.h"
 #include "Simulation.h"
 #include "fields.h"
-#include "parameters.h"
+#include "inputs.h"
 #include "record_compare.h"
 #include "steps.h"
 #include "ui_mainwindow.h"
@@ -164,7 +164,7 @@ void TestMainWindow::everySlotConnectsByName()
 void TestMainWindow::everyBindingAppliesItsRow_data()
 {
     QTest::addColumn<QString>("widget");
-    for (const Parameter& p : parameterTable())
+    for (const Input& p : inputCatalogue())
         QTest::newRow(p.widget) << QString::fromLatin1(p.widget);
 }
 
@@ -172,7 +172,7 @@ void TestMainWindow::everyBindingAppliesItsRow()
 {
     QFETCH(QString, widget);
     MainWindow w;
-    const Parameter* row = findParameterForWidget(widget);
+    const Input* row = findInputForWidget(widget);
     const SimState before = w.simulation().record().snapshot();
     QWidget* target = child<QWidget>(w, widget);
 

@@ -5,8 +5,8 @@
 #include "MotorDataWindow.h"
 #include "Simulation.h"
 #include "fields.h"
+#include "inputs.h"
 #include "motor_model.h"
-#include "parameters.h"
 #include "record_compare.h"
 #include "scratch_files.h"
 #include "sim_process.h"
@@ -35,7 +35,7 @@ SimState snapshot(MainWindow& w)
 
 QLineEdit* coefficientEdit(MainWindow& w, motordata::Quantity q, int element)
 {
-    const Parameter* row = findParameter(motordata::coefficientName(q, element));
+    const Input* row = findInput(motordata::coefficientName(q, element));
     return row ? w.findChild<QLineEdit*>(QLatin1String(row->widget)) : nullptr;
 }
 

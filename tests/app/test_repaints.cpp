@@ -2,7 +2,7 @@
 // on the shown view. Without a GL context the test skips on a desk but fails under CI.
 #include "Construct3D.h"
 #include "MainWindow.h"
-#include "parameters.h"
+#include "inputs.h"
 #include "ui_mainwindow.h"
 
 #include <QCheckBox>
@@ -105,7 +105,7 @@ private slots:
         const QStringList tetherStill {"checkBoxTetherElectric", "doubleSpinBoxSupplyVoltage",
             "doubleSpinBoxResistance", "doubleSpinBoxMinVoltage"};
         QStringList bound;
-        for (const Parameter& p : parameterTable()) {
+        for (const Input& p : inputCatalogue()) {
             const QString widget = QString::fromLatin1(p.widget);
             bound << widget;
             QTest::newRow(p.widget) << widget << (!still.contains(widget) && !tetherStill.contains(widget));

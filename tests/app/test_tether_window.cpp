@@ -4,9 +4,7 @@
 #include "Simulation.h"
 #include "TetherWindow.h"
 #include "fields.h"
-#include "paneldecimals.h"
-#include "panellabels.h"
-#include "parameters.h"
+#include "inputs.h"
 #include "ui_TetherWindow.h"
 #include "ui_mainwindow.h"
 
@@ -39,7 +37,7 @@ class TestTetherWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    // The window's inputs are rows of the binding table: each with its row's range and the record's
+    // The window's inputs are rows of the catalogue: each with its row's range and the record's
     // start value, and an edit reaches the record through the row.
     void inputsAreBindingRows()
     {
@@ -48,14 +46,13 @@ private slots:
         QVERIFY(window);
         const SimState start;
         int bound = 0;
-        for (const Parameter& row : parameterTable()) {
+        for (const Input& row : inputCatalogue()) {
             QWidget* widget = window->findChild<QWidget*>(QLatin1String(row.widget));
             if (!widget)
                 continue;
             ++bound;
             // What --list says of the input is what the window shows.
-            const PanelLabel* label = findPanelLabel(QLatin1String(row.widget));
-            QVERIFY2(label, row.widget);
+            const Input* label = &row;
             QCOMPARE(QString::fromUtf8(label->page), window->windowTitle());
             const auto* group = qobject_cast<QGroupBox*>(widget->parentWidget());
             QVERIFY(group);
@@ -72,7 +69,7 @@ private slots:
             if (auto* box = qobject_cast<QDoubleSpinBox*>(widget)) {
                 QCOMPARE(box->minimum(), row.minimum);
                 QCOMPARE(box->maximum(), row.maximum);
-                QCOMPARE(box->decimals(), startDecimals(row));
+                QCOMPARE(box->decimals(), row.decimals);
                 QCOMPARE(box->value(), stored);
                 box->setValue(box->maximum() / 2);
                 const SimState after = w.simulation().record().snapshot();

@@ -1,8 +1,6 @@
-// The bindings table against the form's own inputs: the range and the decimals the runner checks
-// and rounds a panel value to are those of the widget itself.
-#include "paneldecimals.h"
-#include "panellabels.h"
-#include "parameters.h"
+// The catalogue against the form's own inputs: the widget class, the range and the decimals the
+// runner checks and rounds a panel value to are those of the widget itself.
+#include "inputs.h"
 #include "ui_mainwindow.h"
 
 #include <QCheckBox>
@@ -17,10 +15,27 @@
 
 namespace {
 
-bool inTetherWindow(const Parameter& p)
+bool inTetherWindow(const Input& p)
 {
-    const PanelLabel* label = findPanelLabel(QLatin1String(p.widget));
-    return label && QString::fromUtf8(label->page) == QStringLiteral("Привязь и питание");
+    return QString::fromUtf8(p.page) == QStringLiteral("Привязь и питание");
+}
+
+// The class the catalogue says the widget is, as the window's one loop connects it by.
+bool isOfItsKind(QWidget* w, InputWidget kind)
+{
+    switch (kind) {
+    case InputWidget::Box:
+        return qobject_cast<QDoubleSpinBox*>(w);
+    case InputWidget::Whole:
+        return qobject_cast<QSpinBox*>(w);
+    case InputWidget::Dial:
+        return qobject_cast<QDial*>(w);
+    case InputWidget::Text:
+        return qobject_cast<QLineEdit*>(w);
+    case InputWidget::Switch:
+        return qobject_cast<QCheckBox*>(w);
+    }
+    return false;
 }
 
 } // namespace
@@ -36,7 +51,7 @@ private slots:
 
     void everyBindingRangeIsItsWidgets()
     {
-        for (const Parameter& p : parameterTable()) {
+        for (const Input& p : inputCatalogue()) {
             if (inTetherWindow(p))
                 continue; // checked against its own form, in its own test
             QWidget* input = window.findChild<QWidget*>(QLatin1String(p.widget));
@@ -55,12 +70,13 @@ private slots:
             else
                 QFAIL(p.widget);
             QVERIFY2(p.minimum == lo && p.maximum == hi, p.widget);
+            QVERIFY2(isOfItsKind(input, p.kind), p.widget);
         }
     }
 
     void everyBindingRoundsAsItsWidget()
     {
-        for (const Parameter& p : parameterTable()) {
+        for (const Input& p : inputCatalogue()) {
             if (inTetherWindow(p))
                 continue; // checked against its own form, in its own test
             QWidget* input = window.findChild<QWidget*>(QLatin1String(p.widget));
@@ -70,12 +86,12 @@ private slots:
                 expected = box->decimals();
             else if (qobject_cast<QLineEdit*>(input))
                 expected = -1;
-            QVERIFY2(startDecimals(p) == expected, p.widget);
+            QVERIFY2(p.decimals == expected, p.widget);
         }
         // The boxes whose decimals move with the duty step.
         int following = 0;
-        for (const Parameter& p : parameterTable())
-            following += decimalsFollowDutyStep(p);
+        for (const Input& p : inputCatalogue())
+            following += p.decimalsFollowDutyStep();
         QCOMPARE(following, 8);
     }
 

@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "fields.h"
-#include "parameters.h"
+#include "inputpanel.h"
+#include "inputs.h"
 #include "readouts.h"
 #include "record_compare.h"
 #include "steps.h"
@@ -14,9 +15,9 @@
 
 namespace {
 
-const Parameter& row(const char* name)
+const Input& row(const char* name)
 {
-    const Parameter* p = findParameter(QString::fromLatin1(name));
+    const Input* p = findInput(QString::fromLatin1(name));
     if (!p)
         qFatal("no parameter %s", name);
     return *p;
@@ -46,13 +47,16 @@ private slots:
     void battery_data();
     void battery();
     void attitudeBoxesOneWay();
+    void panelEntersAsTheBoxes_data();
+    void panelEntersAsTheBoxes();
+    void panelRangesAndRefusals();
     void readoutTableShowsEachWidgetOnce();
     void readoutsNegateWhereTheBoxSays();
 };
 
 void TestControl::tableCoversEveryBindingOnce()
 {
-    const auto& table = parameterTable();
+    const auto& table = inputCatalogue();
     // The panel's 85 inputs, then the tether window's: the cable model and the electrics.
     QCOMPARE(int(table.size()), 85 + 5);
     const QStringList tetherRows {"cableGroundContact", "tetherElectric", "tetherSupplyVoltage",
@@ -60,27 +64,27 @@ void TestControl::tableCoversEveryBindingOnce()
     for (int i = 0; i < tetherRows.size(); ++i)
         QCOMPARE(QString::fromLatin1(table[85 + i].name), tetherRows[i]);
     QSet<QString> names, widgets;
-    for (const Parameter& p : table) {
+    for (const Input& p : table) {
         const QString name = QString::fromLatin1(p.name), widget = QString::fromLatin1(p.widget);
         QVERIFY2(!names.contains(name), p.name);
         QVERIFY2(!widgets.contains(widget), p.widget);
         names.insert(name);
         widgets.insert(widget);
-        QCOMPARE(findParameter(name), &p);
-        QCOMPARE(findParameterForWidget(widget), &p);
+        QCOMPARE(findInput(name), &p);
+        QCOMPARE(findInputForWidget(widget), &p);
         QVERIFY2(p.minimum <= p.maximum, p.name);
         QVERIFY2(p.convert != nullptr, p.name);
         // Named after the member it writes; the ESC response time has none of its own.
         QVERIFY2(findField(name) || name == QLatin1String("escResponseMs"), p.name);
     }
-    QCOMPARE(findParameter(QStringLiteral("noSuchMember")), nullptr);
-    QCOMPARE(findParameterForWidget(QStringLiteral("doubleSpinBox_133")), nullptr); // shown, bound to nothing
+    QCOMPARE(findInput(QStringLiteral("noSuchMember")), nullptr);
+    QCOMPARE(findInputForWidget(QStringLiteral("doubleSpinBox_133")), nullptr); // shown, bound to nothing
 }
 
 void TestControl::nonFiniteValueChangesNothing_data()
 {
     QTest::addColumn<QString>("name");
-    for (const Parameter& p : parameterTable())
+    for (const Input& p : inputCatalogue())
         QTest::newRow(p.name) << QString::fromLatin1(p.name);
 }
 
@@ -89,7 +93,7 @@ void TestControl::nonFiniteValueChangesNothing()
     QFETCH(QString, name);
     const SimState before;
     SimState after;
-    const Parameter* p = findParameter(name);
+    const Input* p = findInput(name);
     for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL})
         p->apply(after, bad);
     QCOMPARE(testkit::differingFields(before, after), QStringList());
@@ -258,22 +262,97 @@ void TestControl::attitudeBoxesOneWay()
         QCOMPARE(set.attitude[std::size_t(i)], rotation[std::size_t(i)]);
 }
 
+void TestControl::panelEntersAsTheBoxes_data()
+{
+    QTest::addColumn<QStringList>("entries"); // NAME=VALUE, entered in order
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("rounded to the box's 4 decimals")
+        << QStringList {"payloadMass=5.123449"} << "payloadMass" << 5.1234;
+    QTest::newRow("a duty at its box's 2 decimals")
+        << QStringList {"motors[0].dutyTarget=0.666"} << "motors[0].dutyTarget" << 0.67;
+    QTest::newRow("a duty at the step's decimals")
+        << QStringList {"dutyStep=0.001", "motors[3].dutyTarget=0.6666"} << "motors[3].dutyTarget" << 0.667;
+    QTest::newRow("an ESC limit at the step's decimals")
+        << QStringList {"dutyStep=0.1", "escDutyMax=0.96"} << "escDutyMax" << 1.0;
+    QTest::newRow("other boxes keep their own decimals")
+        << QStringList {"dutyStep=0.1", "tiltDutyCut=0.456"} << "tiltDutyCut" << 0.46;
+    QTest::newRow("a line edit as typed")
+        << QStringList {"liftPoly[0]=0.123456789"} << "liftPoly[0]" << 0.123456789;
+    // The box holds 100 already, so the response is not recomputed from the limits moved since.
+    QTest::newRow("a held value runs no binding") << QStringList {"escResponseMs=100", "escDutyMax=0.6",
+        "escResponseMs=100"} << "escSlewRate" << (0.97 - 0.55) * 1000 / 100;
+    QTest::newRow("a changed value runs it") << QStringList {"escResponseMs=100", "escDutyMax=0.6",
+        "escResponseMs=50"} << "escSlewRate" << (0.6 - 0.55) * 1000 / 50;
+    // The switch is on already, so the craft is not put beside the mast again.
+    QTest::newRow("a switch that is on stays on")
+        << QStringList {"cableConnected=1", "positionX=5", "cableConnected=1"} << "positionX" << 5.0;
+}
+
+// The one rule by which the runner and the window enter a value.
+void TestControl::panelEntersAsTheBoxes()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, member);
+    QFETCH(double, expected);
+    InputPanel panel;
+    SimState s;
+    for (const QString& entry : entries) {
+        const QString name = entry.section('=', 0, 0);
+        const double v = entry.section('=', 1).toDouble();
+        if (const Input* input = findInput(name))
+            panel.set(*input, v, s);
+        else
+            findField(name)->set(s, v); // a member the test moves by hand
+    }
+    QCOMPARE(findField(member)->get(s), expected);
+}
+
+void TestControl::panelRangesAndRefusals()
+{
+    InputPanel panel;
+    SimState s;
+    // Every input starts at the record's start value, in the panel's units.
+    const SimState start;
+    for (const Input& input : inputCatalogue())
+        if (const Field* f = findField(QLatin1String(input.name)))
+            QVERIFY2(
+                panel.value(input) == f->get(start) * siFactor(*f, start) * input.panelPerSi, input.name);
+    const Input& duty = row("motors[5].dutyTarget");
+    QCOMPARE(panel.range(duty, s), std::make_pair(0.55, 0.97));
+    panel.set(row("escDutyMin"), 0.6, s);
+    QCOMPARE(panel.range(duty, s), std::make_pair(0.6, 0.97));
+    QCOMPARE(panel.range(row("escDutyMin"), s), std::make_pair(0.0, 1.0));
+
+    // A text that is no finite number is refused, and the input keeps holding its last value.
+    const Input& coefficient = row("powerPoly[1]");
+    const double held = panel.value(coefficient);
+    QVERIFY(!panel.set(coefficient, HUGE_VAL, s));
+    QCOMPARE(panel.value(coefficient), held);
+    QVERIFY(panel.set(coefficient, held + 1, s));
+    QCOMPARE(panel.value(coefficient), held + 1);
+    QCOMPARE(s.powerPoly[1], held + 1);
+}
+
 void TestControl::readoutTableShowsEachWidgetOnce()
 {
-    QSet<QString> widgets;
+    QSet<QString> widgets, names;
     for (const Readout& r : readoutTable()) {
-        const QString widget = QString::fromLatin1(r.widget);
+        const QString widget = QString::fromLatin1(r.widget), name = QString::fromLatin1(r.name);
         QVERIFY2(!widgets.contains(widget), r.widget);
+        QVERIFY2(!names.contains(name), r.name);
         widgets.insert(widget);
-        QCOMPARE(findReadout(widget), &r);
-        QCOMPARE(r.field, findField(QLatin1String(r.member)));
+        names.insert(name);
+        QCOMPARE(findReadout(name), &r);
+        QCOMPARE(r.field, findField(name));
         QVERIFY2(r.sign == 1 || r.sign == -1, r.widget);
         // A read-out box is written every refresh: a binding on it would fight the refresh, except
         // for "g:", which stores back what it shows.
-        QVERIFY2(!findParameterForWidget(widget) || widget == QLatin1String("doubleSpinBox_13"), r.widget);
+        QVERIFY2(!findInputForWidget(widget) || widget == QLatin1String("doubleSpinBox_13"), r.widget);
     }
     QCOMPARE(int(widgets.size()), 41);
-    QCOMPARE(findReadout(QStringLiteral("doubleSpinBox_19")), nullptr); // a position box, not a read-out
+    QCOMPARE(findReadout(QStringLiteral("positionX")), nullptr); // shown in a position box, not a read-out
 }
 
 // Only "aZ" and the camera's "X:" and "Z:" show their member negated; the sign applies after SI.
@@ -285,10 +364,10 @@ void TestControl::readoutsNegateWhereTheBoxSays()
     s.viewShiftX = 1.5f;
     s.viewShiftY = 2.5f;
     s.viewShiftZ = -0.75f;
-    QCOMPARE(readoutValue(*findReadout(QStringLiteral("doubleSpinBox_6")), s), 1.0);
-    QCOMPARE(readoutValue(*findReadout(QStringLiteral("lineEdit_4")), s), -1.5);
-    QCOMPARE(readoutValue(*findReadout(QStringLiteral("lineEdit_5")), s), 2.5);
-    QCOMPARE(readoutValue(*findReadout(QStringLiteral("lineEdit_6")), s), 0.75);
+    QCOMPARE(readoutValue(*findReadout(QStringLiteral("accelBodyZ")), s), 1.0);
+    QCOMPARE(readoutValue(*findReadout(QStringLiteral("viewShiftX")), s), -1.5);
+    QCOMPARE(readoutValue(*findReadout(QStringLiteral("viewShiftY")), s), 2.5);
+    QCOMPARE(readoutValue(*findReadout(QStringLiteral("viewShiftZ")), s), 0.75);
     int negated = 0;
     for (const Readout& r : readoutTable())
         negated += r.sign < 0;

@@ -1,6 +1,5 @@
-// Every binding's label row names texts the form really shows, on the page the input is on.
-#include "panellabels.h"
-#include "parameters.h"
+// Every input's label in the catalogue names texts the form really shows, on the page the input is on.
+#include "inputs.h"
 #include "ui_mainwindow.h"
 
 #include <QCheckBox>
@@ -43,10 +42,9 @@ private slots:
 
     void everyBindingHasItsLabelOnItsPage()
     {
-        for (const Parameter& p : parameterTable()) {
+        for (const Input& p : inputCatalogue()) {
             const QString widget = QString::fromLatin1(p.widget);
-            const PanelLabel* l = findPanelLabel(widget);
-            QVERIFY2(l, p.name);
+            const Input* l = &p;
             // The tether window's inputs are checked against its own form, in its own test.
             if (QString::fromUtf8(l->page) == QStringLiteral("Привязь и питание"))
                 continue;

@@ -1,8 +1,8 @@
-// Parameter files and the flight recorder, without a window.
+// Input files and the flight recorder, without a window.
 #include "fields.h"
 #include "flightcsv.h"
 #include "flightrecorder.h"
-#include "parameters.h"
+#include "inputs.h"
 #include "parameterset.h"
 #include "scratch_files.h"
 #include "steps.h"
@@ -168,12 +168,12 @@ void TestFiles::valueTextReadsBack()
 void TestFiles::setOrderListsEveryInputOnce()
 {
     const auto& order = setOrder();
-    QCOMPARE(order.size(), parameterTable().size());
-    for (const Parameter& p : parameterTable())
+    QCOMPARE(order.size(), inputCatalogue().size());
+    for (const Input& p : inputCatalogue())
         QCOMPARE(int(std::count(order.begin(), order.end(), &p)), 1);
     // The ESC limits bound the duty boxes and give the response time its range: they come first.
     const auto at = [&](const char* name) {
-        return std::find(order.begin(), order.end(), findParameter(QLatin1String(name))) - order.begin();
+        return std::find(order.begin(), order.end(), findInput(QLatin1String(name))) - order.begin();
     };
     QVERIFY(at("escDutyMax") < at("escResponseMs"));
     QVERIFY(at("dutyStep") < at("motors[0].dutyTarget"));

@@ -22,7 +22,7 @@
 #include "PlotChannels.h"
 #include "PlotsWindow.h"
 #include "invariants.h"
-#include "parameters.h"
+#include "inputs.h"
 #include "record_probe.h"
 #include "timed_application.h"
 #include "ui_PlotsWindow.h"
@@ -135,7 +135,7 @@ public:
         return std::clamp(v, lo, hi);
     }
 
-    void editRow(const Parameter& row)
+    void editRow(const Input& row)
     {
         const QString name = QLatin1String(row.widget);
         QWidget* target = w.findChild<QWidget*>(name);
@@ -193,7 +193,7 @@ public:
 
     void rememberStartValues()
     {
-        for (const Parameter& row : parameterTable()) {
+        for (const Input& row : inputCatalogue()) {
             const QString name = QLatin1String(row.widget);
             QWidget* target = w.findChild<QWidget*>(name);
             if (auto* box = qobject_cast<QDoubleSpinBox*>(target))
@@ -209,7 +209,7 @@ public:
     {
         rememberStartValues();
         startLoop();
-        const std::vector<Parameter>& rows = parameterTable();
+        const std::vector<Input>& rows = inputCatalogue();
         std::size_t next = 0, row = 0;
         QTemporaryDir recordings; // the recorder's writer thread runs beside the worker
         QTimer driver;
@@ -306,7 +306,7 @@ public:
     {
         rememberStartValues();
         startLoop();
-        for (const Parameter& row : parameterTable()) {
+        for (const Input& row : inputCatalogue()) {
             const QString name = QLatin1String(row.widget);
             QWidget* target = w.findChild<QWidget*>(name);
             if (auto* box = qobject_cast<QDoubleSpinBox*>(target)) {

@@ -1,6 +1,6 @@
 #include "scripted_flight.h"
 
-#include "parameters.h"
+#include "inputs.h"
 #include "steps.h"
 
 #include <QString>
@@ -10,7 +10,7 @@ namespace {
 
 void setPanel(SimState& s, const char* name, double panelValue)
 {
-    findParameter(QLatin1String(name))->apply(s, panelValue);
+    findInput(QLatin1String(name))->apply(s, panelValue);
 }
 
 // The script: at which tick which panel input takes which value (panel units).

@@ -5,11 +5,9 @@
 #include "assessedflight.h"
 #include "envelope.h"
 #include "fields.h"
+#include "inputs.h"
 #include "motorfit.h"
 #include "output.h"
-#include "paneldecimals.h"
-#include "panellabels.h"
-#include "parameters.h"
 #include "plan.h"
 #include "sweep.h"
 
@@ -209,18 +207,17 @@ py::list inputs()
 {
     const SimState start;
     py::list out;
-    for (const Parameter& p : parameterTable()) {
-        const PanelLabel* l = findPanelLabel(QString::fromLatin1(p.widget));
+    for (const Input& p : inputCatalogue()) {
         py::dict d;
         d["name"] = p.name;
-        d["label"] = l ? l->label : "";
-        d["page"] = l ? l->page : "";
-        d["unit"] = l ? l->unit : "";
+        d["label"] = p.label;
+        d["page"] = p.page;
+        d["unit"] = p.unit;
         d["minimum"] = p.minimum;
         d["maximum"] = p.maximum;
         const Field* f = findField(QString::fromLatin1(p.name));
-        d["start"] = f ? py::object(py::float_(siValue(*f, start) * (l ? l->panelPerSi : 1))) : py::none();
-        d["decimals"] = startDecimals(p);
+        d["start"] = f ? py::object(py::float_(siValue(*f, start) * p.panelPerSi)) : py::none();
+        d["decimals"] = p.decimals;
         out.append(d);
     }
     return out;

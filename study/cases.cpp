@@ -1,8 +1,8 @@
 #include "cases.h"
 
 #include "fields.h"
-#include "output.h"
 #include "inputs.h"
+#include "output.h"
 #include "safefile.h"
 
 #include <QFile>

@@ -118,26 +118,30 @@ int main(int argc, char* argv[])
     ProgressLine progress(plan, plan.progress || isatty(fileno(stderr)));
     std::string out;
     appendHeader(out, columns);
-    appendRow(out, columns, flight, plan.units);
-    plot.add(flight);
+    const SimState atStart = flight.state();
+    appendRow(out, columns, flight, atStart, plan.units);
+    plot.add(flight, atStart);
     bool writing = true;
-    while (!assessed.finished() && writing && !runner::stopRequest()) {
-        const long long secondBefore = flight.elapsedMs() / 1000;
-        const QString problem = assessed.step();
-        if (!problem.isEmpty())
-            return complain(problem, badInput);
-        plot.add(flight);
-        const bool last = assessed.finished();
-        const bool due
-            = plan.every > 0 ? flight.ticks() % plan.every == 0 : flight.elapsedMs() / 1000 > secondBefore;
-        if (due || last)
-            appendRow(out, columns, flight, plan.units);
-        if (out.size() > (1 << 16)) {
-            writing = write(out);
-            out.clear();
-        }
-        progress.update(flight);
-    }
+    long long msBefore = flight.elapsedMs();
+    QString problem;
+    if (!runner::stopRequest())
+        problem = assessed.fly([&](const SimState& s) {
+            plot.add(flight, s);
+            const bool due = plan.every > 0 ? flight.ticks() % plan.every == 0
+                                            : flight.elapsedMs() / 1000 > msBefore / 1000;
+            msBefore = flight.elapsedMs();
+            if (due || assessed.finished())
+                appendRow(out, columns, flight, s, plan.units);
+            if (out.size() > (1 << 16)) {
+                writing = write(out);
+                out.clear();
+            }
+            progress.update(flight);
+            // SIGINT or SIGTERM ends the flight after the tick under way.
+            return writing && !runner::stopRequest();
+        });
+    if (!problem.isEmpty())
+        return complain(problem, badInput);
     progress.erase();
     if (!writing || !write(out) || std::fflush(stdout) != 0 || std::ferror(stdout))
         return complain(QStringLiteral("cannot write the CSV to standard output"), outputFailed);

@@ -59,9 +59,9 @@ QString FlightPlot::start(const RunPlan& runPlan, const Flight& trial, const std
     return {};
 }
 
-void FlightPlot::add(const Flight& flight)
+void FlightPlot::take(const Flight& flight, const SimState& s)
 {
-    if (!plan || offered++ % stride != 0)
+    if (offered++ % stride != 0)
         return;
     if (times.size() == maxRows) {
         const std::size_t n = columns.size();
@@ -75,7 +75,6 @@ void FlightPlot::add(const Flight& flight)
         if ((offered - 1) % stride != 0)
             return;
     }
-    const SimState& s = flight.state();
     times.push_back(double(flight.elapsedMs()) / 1000);
     for (const Column& c : columns)
         values.push_back(columnValue(c, flight, s, plan->units));

@@ -31,13 +31,19 @@ public:
     // the file can be written. Returns an empty string or the problem. Does nothing without --plot.
     QString start(const RunPlan& plan, const Flight& trial, const std::vector<Column>& csvColumns);
 
-    // The flight's values now, one per column.
-    void add(const Flight& flight);
+    // The flight's values now, one per column; `s` its record. Costs a tick nothing without --plot.
+    void add(const Flight& flight, const SimState& s)
+    {
+        if (plan)
+            take(flight, s);
+    }
 
     // Draws the file. Returns an empty string or the problem, naming the file.
     QString write() const;
 
 private:
+    void take(const Flight& flight, const SimState& s);
+
     const RunPlan* plan = nullptr;
     std::vector<Column> columns;
     std::vector<double> times;  // s

@@ -1,5 +1,7 @@
 #include "assessedflight.h"
 
+#include <algorithm>
+
 QString AssessedFlight::start(const RunPlan& plan)
 {
     runPlan = &plan;
@@ -8,17 +10,21 @@ QString AssessedFlight::start(const RunPlan& plan)
 
 QString AssessedFlight::step()
 {
-    const std::size_t scriptedBefore = inner.scriptedApplied();
-    const bool first = inner.ticks() == 0;
-    return inner.step([&](const SimState& s) {
-        assessment.afterTick(
-            s, inner.elapsedMs(), *guard::counting(), first || inner.scriptedApplied() != scriptedBefore);
-    });
+    return inner.step([&](const SimState& s) { assess(s); });
 }
 
-bool AssessedFlight::finished() const
+void AssessedFlight::assess(const SimState& s)
 {
-    return !stoppedBy().isEmpty();
+    // The lift margin's inputs may have changed: on the first tick, and after a scripted change.
+    const bool changed = inner.ticks() == 1 || inner.scriptedApplied() != scriptedAssessed;
+    scriptedAssessed = inner.scriptedApplied();
+    assessment.afterTick(s, inner.elapsedMs(), *guard::counting(), changed);
+}
+
+bool AssessedFlight::anyUntilHappened() const
+{
+    return std::any_of(
+        runPlan->until.begin(), runPlan->until.end(), [&](Warning w) { return assessment.happened(w); });
 }
 
 QString AssessedFlight::stoppedBy() const
@@ -55,15 +61,18 @@ FlightOutcome flyForReport(const RunPlan& plan, const std::atomic<int>* stop)
         return outcome;
     AssessedFlight flight;
     flight.start(plan);
-    while (!flight.finished()) {
-        if (stop && stop->load(std::memory_order_relaxed) != 0) {
-            outcome.stopped = true;
-            return outcome;
-        }
-        outcome.problem = flight.step();
-        if (!outcome.problem.isEmpty())
-            return outcome;
+    // A stop request ends the flight before its next tick.
+    const auto stopRequested = [&] { return stop && stop->load(std::memory_order_relaxed) != 0; };
+    if (!flight.finished() && stopRequested()) {
+        outcome.stopped = true;
+        return outcome;
     }
+    outcome.problem = flight.fly([&](const SimState&) {
+        outcome.stopped = !flight.finished() && stopRequested();
+        return !outcome.stopped;
+    });
+    if (!outcome.problem.isEmpty() || outcome.stopped)
+        return outcome;
     outcome.report = flight.report();
     return outcome;
 }

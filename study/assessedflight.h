@@ -15,8 +15,22 @@ class AssessedFlight {
 public:
     QString start(const RunPlan& plan); // as Flight::start
     QString step();                     // one tick of the flight, then its assessment
+    // Ticks as step() makes them, in batches under one take of the record's lock (Flight::steps),
+    // until the flight is finished or afterTick(record) returns false; the problem of a refused
+    // scripted change, or an empty string.
+    template <class AfterTick> QString fly(AfterTick&& afterTick)
+    {
+        bool goOn = true;
+        QString problem;
+        while (goOn && problem.isEmpty() && !finished())
+            problem = inner.steps(ticksPerBatch, [&](const SimState& s) {
+                assess(s);
+                return (goOn = afterTick(s)) && !untilHappened();
+            });
+        return problem;
+    }
     // At the plan's end (--seconds or --ticks), or once a --until condition has happened.
-    bool finished() const;
+    bool finished() const { return inner.finished() || untilHappened(); }
     // "seconds", "ticks", or the code of the --until condition that held; empty while running.
     QString stoppedBy() const;
     FlightReport report() const;
@@ -24,9 +38,16 @@ public:
     const Flight& flight() const { return inner; }
 
 private:
+    static constexpr long long ticksPerBatch = 4096;
+
+    void assess(const SimState& s); // after each tick, under the record's lock
+    bool untilHappened() const { return !runPlan->until.empty() && anyUntilHappened(); }
+    bool anyUntilHappened() const;
+
     Flight inner;
     FlightAssessment assessment;
     const RunPlan* runPlan = nullptr;
+    std::size_t scriptedAssessed = 0; // scripted changes applied before the last assessed tick
 };
 
 // The plan's every input checked on a trial flight (settings, then every scripted change in time

@@ -57,11 +57,31 @@ QString outOfRange(double lo, double hi)
     return QStringLiteral("out of range %1 … %2").arg(lo, 0, 'g', 17).arg(hi, 0, 'g', 17);
 }
 
+// The first whole millisecond of the clock at or past `seconds`, as double(ms) / 1000 >= seconds
+// decides it; a time no flight reaches for NaN or beyond the clock's range.
+long long firstMsAtOrPast(double seconds)
+{
+    if (!(seconds > 0))
+        return seconds <= 0 ? 0 : std::numeric_limits<long long>::max(); // the clock starts at 0
+    if (!(seconds < 1e15))
+        return std::numeric_limits<long long>::max();
+    long long ms = std::llround(std::ceil(seconds * 1000));
+    while (ms > 0 && double(ms - 1) / 1000 >= seconds)
+        --ms;
+    while (double(ms) / 1000 < seconds)
+        ++ms;
+    return ms;
+}
+
 } // namespace
 
 QString Flight::start(const RunPlan& runPlan)
 {
     plan = &runPlan;
+    endMs = firstMsAtOrPast(plan->seconds);
+    dueMs.clear();
+    for (const ScriptedChange& c : plan->scripted)
+        dueMs.push_back(firstMsAtOrPast(c.atSeconds));
     record.withState([&](SimState& s) { changePhysicsRate(s, plan->rate, rateChangeInputs(s)); });
     for (const Assignment& a : plan->settings) {
         const QString problem = apply(a);
@@ -81,11 +101,10 @@ QString Flight::checkScripted()
     return {};
 }
 
-QString Flight::applyDueChanges()
+QString Flight::applyDueChanges(SimState& s)
 {
-    while (nextScripted < plan->scripted.size()
-        && double(elapsed) / 1000 >= plan->scripted[nextScripted].atSeconds) {
-        const QString problem = apply(plan->scripted[nextScripted++].change);
+    while (nextScripted < dueMs.size() && elapsed >= dueMs[nextScripted]) {
+        const QString problem = apply(plan->scripted[nextScripted++].change, s);
         if (!problem.isEmpty())
             return problem;
     }
@@ -102,11 +121,6 @@ void Flight::tickOnce(SimState& s)
         bar = percent;
     if (s.cableConnected)
         largestTension = std::max(largestTension, s.cableTension);
-}
-
-bool Flight::finished() const
-{
-    return plan->countTicks ? tickCount >= plan->ticks : double(elapsed) / 1000 >= plan->seconds;
 }
 
 bool Flight::cableInRun() const

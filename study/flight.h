@@ -31,17 +31,31 @@ public:
     // guards still counting into this flight.
     template <class Observe> QString step(Observe&& observe)
     {
-        const QString problem = applyDueChanges();
-        if (!problem.isEmpty())
-            return problem;
-        record.withState([&](SimState& s) {
-            tickOnce(s);
-            observe(static_cast<const SimState&>(s));
-        });
-        return {};
+        QString problem;
+        auto observed = [&](const SimState& after) {
+            observe(after);
+            return true;
+        };
+        record.withState([&](SimState& s) { stepLocked(s, problem, observed); });
+        return problem;
     }
 
-    bool finished() const;
+    // Steps as step() does, up to `most` of them, under one take of the record's lock: a headless
+    // flight's record has no other reader. After each tick afterTick(record) runs, and the batch
+    // ends early where it returns false, where the flight is finished, or at a refused scripted
+    // change, the problem returned. Nothing in afterTick may take the lock again (state(), ...).
+    template <class AfterTick> QString steps(long long most, AfterTick&& afterTick)
+    {
+        QString problem;
+        record.withState([&](SimState& s) {
+            for (long long n = 0; n < most && !finished(); ++n)
+                if (!stepLocked(s, problem, afterTick))
+                    break;
+        });
+        return problem;
+    }
+
+    bool finished() const { return plan->countTicks ? tickCount >= plan->ticks : elapsed >= endMs; }
 
     SimState state() const { return record.snapshot(); } // a copy taken under the record's lock
     // The values the guards kept during this flight, by kind of site; all zero on a sound flight.
@@ -60,8 +74,20 @@ public:
     std::vector<SetLine> parameterSet() const;
 
 private:
-    QString applyDueChanges();
-    void tickOnce(SimState& s); // the tick, the clock and the battery read-out
+    // One step under the lock; false where afterTick asks to stop or a scripted change is refused
+    // (`problem` then says why). Strings are made only for a change that falls due.
+    template <class AfterTick> bool stepLocked(SimState& s, QString& problem, AfterTick& afterTick)
+    {
+        if (nextScripted < dueMs.size() && elapsed >= dueMs[nextScripted]) {
+            problem = applyDueChanges(s);
+            if (!problem.isEmpty())
+                return false;
+        }
+        tickOnce(s);
+        return afterTick(static_cast<const SimState&>(s));
+    }
+    QString applyDueChanges(SimState& s); // under the record's lock
+    void tickOnce(SimState& s);           // the tick, the clock and the battery read-out
     QString apply(const Assignment& a);
     QString apply(const Assignment& a, SimState& s); // under the record's lock
     RateChangeInputs rateChangeInputs(const SimState& s) const;
@@ -74,6 +100,10 @@ private:
     std::size_t nextScripted = 0;
     long long tickCount = 0;
     long long elapsed = 0; // ms
-    int bar = 100;         // battery bar, %
+    // The clock in whole ms at which each scripted change falls due, and at which a flight of
+    // --seconds ends: compared as integers in every tick.
+    std::vector<long long> dueMs;
+    long long endMs = 0;
+    int bar = 100; // battery bar, %
     double largestTension = 0;
 };

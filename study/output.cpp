@@ -23,6 +23,12 @@ double columnValue(const Column& c, const Flight& flight, const SimState& s, Uni
 
 void appendRow(std::string& out, const std::vector<Column>& columns, const Flight& flight, Units units)
 {
-    appendRow(out, columns,
-        RowSource {flight.ticks(), flight.elapsedMs(), flight.batteryPercent(), flight.state()}, units);
+    appendRow(out, columns, flight, flight.state(), units);
+}
+
+void appendRow(std::string& out, const std::vector<Column>& columns, const Flight& flight, const SimState& s,
+    Units units)
+{
+    appendRow(
+        out, columns, RowSource {flight.ticks(), flight.elapsedMs(), flight.batteryPercent(), s}, units);
 }

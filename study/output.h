@@ -17,3 +17,6 @@ double columnValue(const Column& c, const Flight& flight, const SimState& s, Uni
 
 // The row of the flight as it stands.
 void appendRow(std::string& out, const std::vector<Column>& columns, const Flight& flight, Units units);
+// The same with `s` the flight's record, as a batch of ticks hands it over under the lock.
+void appendRow(std::string& out, const std::vector<Column>& columns, const Flight& flight, const SimState& s,
+    Units units);

@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 RunPlan planOf(double seconds, const QStringList& settings, const std::vector<Warning>& until = {})
@@ -189,6 +192,80 @@ private slots:
         // Without the option the pack's figures are absent.
         const FlightReport off = flyForReport(planOf(60, {"payloadMass=8"})).report;
         QVERIFY(!off.packMassKg && !off.packEnduranceToReserveS && off.packLimitedBy.isEmpty());
+    }
+
+    // The runner flies in batches under one take of the lock, with the clock and the scripted
+    // times compared as whole milliseconds: the same ticks, the same changes at the same ticks and
+    // the same end as one step() after another, for times on and between the ticks' milliseconds.
+    void batchesFlyTheFlightOfSingleSteps_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<double>("at");    // s, when payloadMass changes
+        QTest::addColumn<QString>("mass"); // kg, the new payload
+        QTest::addColumn<int>("until");    // a --until condition (touched-down), or none
+        QTest::newRow("at a tick's millisecond") << 50 << 2.0 << 0.6 << "9" << 0;
+        QTest::newRow("between ticks") << 40 << 1.0001 << 0.0301 << "9" << 0;
+        QTest::newRow("before the first tick") << 50 << 0.5 << 0.0 << "9" << 0;
+        QTest::newRow("after the end") << 20 << 0.5 << 0.51 << "9" << 0;
+        QTest::newRow("refused at its tick") << 50 << 2.0 << 0.3 << "-1" << 0;
+        QTest::newRow("heavier until it lands") << 50 << 20.0 << 3.0 << "40" << 1;
+    }
+    void batchesFlyTheFlightOfSingleSteps()
+    {
+        QFETCH(int, rate);
+        QFETCH(double, seconds);
+        QFETCH(double, at);
+        QFETCH(QString, mass);
+        QFETCH(int, until);
+        RunPlan plan
+            = planOf(seconds, {}, until ? std::vector {Warning::TouchedDown} : std::vector<Warning> {});
+        plan.rate = rate;
+        plan.scripted.push_back({at, {"payloadMass", mass, false, QStringLiteral("--at")}});
+
+        // What each tick leaves: the clock, the mass flown and the height.
+        using Trace = std::vector<std::tuple<long long, double, double>>;
+        Trace stepped, batched;
+        AssessedFlight one;
+        one.start(plan);
+        QString steppedProblem;
+        while (!one.finished() && steppedProblem.isEmpty()) {
+            steppedProblem = one.step();
+            const SimState s = one.flight().state();
+            if (steppedProblem.isEmpty())
+                stepped.emplace_back(one.flight().elapsedMs(), s.massTotal, s.positionZ);
+        }
+        AssessedFlight many;
+        many.start(plan);
+        QString batchedProblem;
+        while (!many.finished() && batchedProblem.isEmpty()) {
+            int inBatch = 0; // batches of 7 ticks, so their ends fall anywhere
+            batchedProblem = many.fly([&](const SimState& s) {
+                batched.emplace_back(many.flight().elapsedMs(), s.massTotal, s.positionZ);
+                return ++inBatch < 7;
+            });
+        }
+        QCOMPARE(batchedProblem, steppedProblem);
+        QCOMPARE(batchedProblem.isEmpty(), mass != "-1");
+        QVERIFY(batched == stepped);
+        QCOMPARE(many.stoppedBy(), one.stoppedBy());
+        QCOMPARE(many.flight().scriptedApplied(), one.flight().scriptedApplied());
+        // The change acts from the first tick that starts at or after its time.
+        const auto changed = std::find_if(stepped.begin(), stepped.end(),
+            [&](const auto& tick) { return std::get<1>(tick) != std::get<1>(stepped.front()); });
+        if (changed != stepped.end() && at > 0) {
+            const long long startMs = std::get<0>(*changed) - 1000 / rate;
+            QVERIFY(double(startMs) / 1000 >= at);
+            QVERIFY(double(startMs - 1000 / rate) / 1000 < at);
+        }
+        if (mass == "9" && at < seconds)
+            QVERIFY(changed != stepped.end() || at == 0);
+        if (!steppedProblem.isEmpty())
+            QCOMPARE(std::get<0>(stepped.back()), 300LL); // the refused change was due at the next tick
+        // A flight of --seconds ends at the first tick that reaches them.
+        const long long endMs = std::get<0>(stepped.back());
+        QCOMPARE(double(endMs) / 1000 >= seconds, steppedProblem.isEmpty() && !until);
+        QVERIFY(double(endMs - 1000 / rate) / 1000 < seconds);
     }
 };
 

@@ -1,5 +1,5 @@
 // The runner's loop at 50 Hz: scripted changes, one tick, the battery read-out; and the same with the
-// flight assessment watching every tick, whose cost is the difference.
+// flight assessment watching every tick, whose cost is the difference; then the runner's batches.
 #include "assessedflight.h"
 #include "flight.h"
 
@@ -37,6 +37,27 @@ template <class Kind> void flyAt50Hz(benchmark::State& state, bool tethered)
     countRate(state);
 }
 
+// The runner's own loop: ticks in batches under one take of the record's lock.
+template <class Kind> void flyInBatchesAt50Hz(benchmark::State& state, bool tethered)
+{
+    constexpr long long batch = 1024;
+    const RunPlan plan = endless(tethered);
+    Kind flight;
+    if (!flight.start(plan).isEmpty()) {
+        state.SkipWithError("the plan was refused");
+        return;
+    }
+    for (auto _ : state) {
+        long long n = 0;
+        flight.fly([&](const SimState&) { return ++n < batch; });
+    }
+    benchmark::DoNotOptimize(&flight);
+    state.counters["sim_s_per_wall_s"]
+        = benchmark::Counter(double(state.iterations() * batch) / 50, benchmark::Counter::kIsRate);
+    state.counters["s_per_tick"] = benchmark::Counter(
+        double(state.iterations() * batch), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_Free(benchmark::State& state)
 {
     flyAt50Hz<Flight>(state, false);
@@ -54,11 +75,22 @@ void BM_TetheredAssessed(benchmark::State& state)
     flyAt50Hz<AssessedFlight>(state, true);
 }
 
+void BM_FreeRunner(benchmark::State& state)
+{
+    flyInBatchesAt50Hz<AssessedFlight>(state, false);
+}
+void BM_TetheredRunner(benchmark::State& state)
+{
+    flyInBatchesAt50Hz<AssessedFlight>(state, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_Free)->MinTime(1.0);
 BENCHMARK(BM_Tethered)->MinTime(1.0);
 BENCHMARK(BM_FreeAssessed)->MinTime(1.0);
 BENCHMARK(BM_TetheredAssessed)->MinTime(1.0);
+BENCHMARK(BM_FreeRunner)->MinTime(1.0);
+BENCHMARK(BM_TetheredRunner)->MinTime(1.0);
 
 BENCHMARK_MAIN();

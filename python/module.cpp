@@ -5,6 +5,7 @@
 #include "assessedflight.h"
 #include "envelope.h"
 #include "fields.h"
+#include "inputpanel.h"
 #include "inputs.h"
 #include "motorfit.h"
 #include "output.h"
@@ -78,6 +79,17 @@ bool interruptedByPython()
 {
     py::gil_scoped_acquire locked;
     return PyErr_CheckSignals() != 0;
+}
+
+// The report as --report writes it, its scalars in the report's own order, then the warnings.
+py::dict reportDict(const FlightReport& report)
+{
+    const QJsonObject json = report.toJson();
+    py::dict d;
+    for (const QString& key : reportScalarKeys())
+        d[py::str(key.toStdString())] = toPython(json.value(key));
+    d["warnings"] = toPython(json.value(QStringLiteral("warnings")));
+    return d;
 }
 
 // What the Python layer hands over: every value already as the text the runner would read.
@@ -199,24 +211,25 @@ py::tuple fly(const FlyRequest& request)
         std::copy(v.begin(), v.end(), a.mutable_data());
         arrays[py::str(rows.names[i])] = a;
     }
-    return py::make_tuple(toPython(report.toJson()), arrays, rows.names);
+    return py::make_tuple(reportDict(report), arrays, rows.names);
 }
 
 // The panel's inputs, as --list shows them.
 py::list inputs()
 {
-    const SimState start;
+    const InputPanel atStart; // what the form's widgets hold as the window opens
     py::list out;
     for (const Input& p : inputCatalogue()) {
         py::dict d;
         d["name"] = p.name;
         d["label"] = p.label;
         d["page"] = p.page;
+        d["group"] = p.group;
         d["unit"] = p.unit;
         d["minimum"] = p.minimum;
         d["maximum"] = p.maximum;
-        const Field* f = findField(QString::fromLatin1(p.name));
-        d["start"] = f ? py::object(py::float_(siValue(*f, start) * p.panelPerSi)) : py::none();
+        d["start"] = inputKind(p) == InputKind::Switch ? py::object(py::bool_(atStart.value(p) != 0))
+                                                       : py::object(py::float_(atStart.value(p)));
         d["decimals"] = p.decimals;
         out.append(d);
     }

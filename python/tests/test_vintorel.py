@@ -69,7 +69,6 @@ def test_fly_equals_runner(kwargs, args, tmp_path):
     for name in header:
         assert numpy.array_equal(flight.rows[name], numpy.array(columns[name]), equal_nan=True), name
     expected = json.loads(report_path.read_text())
-    assert list(flight.report) == list(expected)
     assert flight.report == expected
 
 
@@ -96,6 +95,7 @@ def test_inputs_are_the_catalogue():
     by_name = {i["name"]: i for i in vintorel.inputs()}
     mass = by_name["payloadMass"]
     assert mass["start"] == 5 and mass["unit"] == "kg" and mass["minimum"] > 0
+    assert by_name["escResponseMs"]["start"] == 50 and by_name["cableConnected"]["start"] is False
     listed = run_sim("--list")
     for name in by_name:
         assert name in listed
@@ -179,6 +179,12 @@ def comparable(row):
     out = dict(row)
     out["warnings"] = ";".join(row["warnings"]) or None
     return out
+
+
+def test_report_keys_come_in_the_sweep_columns_order():
+    header = run_sim("sweep", "--seconds", "1", "--vary", "payloadMass=5").splitlines()[0].split(",")
+    scalars = header[header.index("payloadMass") + 1 : header.index("warnings")]
+    assert list(vintorel.fly(seconds=1).report) == scalars + ["warnings"]
 
 
 def test_sweep_equals_runner_on_any_number_of_jobs():

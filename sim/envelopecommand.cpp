@@ -4,6 +4,7 @@
 #include "complaint.h"
 #include "envelope.h"
 #include "plan.h"
+#include "safefile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -61,10 +62,12 @@ int runEnvelope(int argc, char* argv[])
     arguments.removeAt(1); // "envelope"
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Where the tethered craft can hold station: for each position held still and level, the cable's\n"
-        "forces, the duty and power the motors need and what the tether delivers, as CSV on standard\n"
-        "output. Bad input: one line on standard error, exit status 2, no output."));
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Where the tethered craft can hold station: for each position held still and level, the cable's\n"
+            "forces, the duty and power the motors need and what the tether delivers, as CSV on standard\n"
+            "output. Bad input: one line on standard error, exit status 2, no output.\n")
+        + runner::exitStatusHelp());
     parser.addHelpOption();
     const QCommandLineOption span(QStringLiteral("span"),
         QStringLiteral("Horizontal distances from the mast foot, m."), QStringLiteral("FROM:TO:STEP"));
@@ -90,35 +93,49 @@ int runEnvelope(int argc, char* argv[])
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
-        return complain(
-            QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()), badInput);
+        return complain(QStringLiteral("unexpected argument %1")
+                            .arg(fileio::excerpt(parser.positionalArguments().first())),
+            badInput);
     if (!parser.isSet(span) || !parser.isSet(height))
         return complain(QStringLiteral("--span and --height are both needed"), badInput);
 
     std::vector<double> spans, heights;
+    // The range's problem starts with its text: the message names the option and quotes it short.
+    const auto rangeProblem = [](const char* option, const QString& text, const QString& problem) {
+        return QStringLiteral("%1 \"%2\"%3")
+            .arg(QLatin1String(option), fileio::excerpt(text), problem.mid(text.size()));
+    };
     QString problem = tether::parseRange(parser.value(span), spans);
-    if (problem.isEmpty())
-        problem = tether::parseRange(parser.value(height), heights);
     if (!problem.isEmpty())
-        return complain(problem, badInput);
+        return complain(rangeProblem("--span", parser.value(span), problem), badInput);
+    problem = tether::parseRange(parser.value(height), heights);
+    if (!problem.isEmpty())
+        return complain(rangeProblem("--height", parser.value(height), problem), badInput);
     if (spans.size() * heights.size() > tether::maxGridPoints)
         return complain(QStringLiteral("more than %1 positions").arg(tether::maxGridPoints), badInput);
     for (double s : spans)
         if (s < 0)
-            return complain(
-                QStringLiteral("--span %1: distances from the mast are not negative").arg(parser.value(span)),
+            return complain(QStringLiteral("--span %1: distances from the mast are not negative")
+                                .arg(fileio::excerpt(parser.value(span))),
+                badInput);
+    for (double h : heights)
+        if (h < 0)
+            return complain(QStringLiteral("--height %1: heights above the ground are not negative")
+                                .arg(fileio::excerpt(parser.value(height))),
                 badInput);
 
     tether::EnvelopeField shown = tether::EnvelopeField::Power;
     if (parser.isSet(field) && !tether::parseEnvelopeField(parser.value(field), shown))
         return complain(
-            QStringLiteral("--field %1: power, tension or voltage").arg(parser.value(field)), badInput);
+            QStringLiteral("--field %1: power, tension or voltage").arg(fileio::excerpt(parser.value(field))),
+            badInput);
     if (parser.isSet(field) && !parser.isSet(image))
         return complain(QStringLiteral("--field needs --image"), badInput);
     QSize imageSize(900, 600);
     if (parser.isSet(size) && !parseSize(parser.value(size), imageSize))
-        return complain(
-            QStringLiteral("--size %1: expected WIDTHxHEIGHT in pixels").arg(parser.value(size)), badInput);
+        return complain(QStringLiteral("--size %1: expected WIDTHxHEIGHT in pixels")
+                            .arg(fileio::excerpt(parser.value(size))),
+            badInput);
 
     // The record as the flight runner would start it: the panel's conversions and ranges.
     RunPlan plan;

@@ -1,5 +1,8 @@
 #include "flightoptions.h"
 
+#include "complaint.h"
+#include "safefile.h"
+
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QHash>
@@ -37,12 +40,31 @@ QString parseScripted(const QString& text, ScriptedChange& out)
     const double at = colon < 0 ? 0 : text.left(colon).trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(at) || at < 0)
         return QStringLiteral("--at %1: expected SECONDS:NAME=VALUE with SECONDS a time of 0 or more")
-            .arg(text);
+            .arg(fileio::excerpt(text));
     out.atSeconds = at;
     out.change.raw = false;
     out.change.origin = QStringLiteral("--at %1").arg(text.left(colon).trimmed());
     if (!splitAssignment(text.mid(colon + 1), out.change.name, out.change.text))
-        return QStringLiteral("--at %1: expected SECONDS:NAME=VALUE").arg(text);
+        return QStringLiteral("--at %1: expected SECONDS:NAME=VALUE").arg(fileio::excerpt(text));
+    return {};
+}
+
+// The flight's clock counts milliseconds, at most 1000 a tick, and compares them with --seconds as a
+// double: up to 2^53 ms it counts exactly. Longer runs (some 285 000 simulated years) are refused,
+// in ticks and in seconds alike.
+constexpr long long longestRun = (1LL << 53) / 1000;
+
+// A comma-separated list of names; an empty item is refused rather than read as a column.
+QString splitNames(const QString& option, const QString& text, QStringList& out)
+{
+    const QStringList items = text.split(',');
+    for (int i = 0; i < items.size(); ++i) {
+        if (items[i].trimmed().isEmpty())
+            return QStringLiteral("%1 \"%2\": item %3 is empty; expected names separated by commas")
+                .arg(option, fileio::excerpt(text))
+                .arg(i + 1);
+        out << items[i].trimmed();
+    }
     return {};
 }
 
@@ -51,22 +73,30 @@ QString parseScripted(const QString& text, ScriptedChange& out)
 ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Flies the simulator without a window, as fast as it computes, and writes CSV to standard output.\n"
-        "NAME is a member of the state record as named in the code (payloadMass, motors[2].enabled,\n"
-        "liftPoly[0], ...). --set takes the control panel's units and conversion, and rounds to the\n"
-        "decimals the input's box shows (payloadMass=5.123456 is 5.1235, as the window's box holds it;\n"
-        "the duty boxes and ESC limits follow the duty step's decimals once dutyStep is set); members\n"
-        "without a panel input take SI, as --units si prints them. Switches take true, false, 1 or 0.\n"
-        "The stored velocityX, velocityY and velocityZ point against the motion (each tick subtracts them\n"
-        "from the position): a craft moving to +X shows a negative velocityX, a climbing one a negative\n"
-        "velocityZ. The columns worldVelocityX, worldVelocityY and worldVelocityZ give the rate of change\n"
-        "of the position in m/s, height the metres above the ground (0 resting on it); both in SI always.\n"
-        "Bad input: one line on standard error, exit status 2, no CSV.\n"
-        "vintorel-sim fit-motor STAND.csv: the motor cubics fitted to thrust-stand data (see its --help).\n"
-        "vintorel-sim sweep --vary NAME=VALUES...: many flights, one report row each (see its --help).\n"
-        "vintorel-sim envelope --span FROM:TO:STEP --height FROM:TO:STEP: where the tethered craft can hold\n"
-        "station, as CSV and a heat map (see its --help)."));
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Flies the simulator without a window, as fast as it computes, and writes CSV to standard "
+            "output.\n"
+            "NAME is a member of the state record as named in the code (payloadMass, motors[2].enabled,\n"
+            "liftPoly[0], ...). --set takes the control panel's units and conversion, and rounds to the\n"
+            "decimals the input's box shows (payloadMass=5.123456 is 5.1235, as the window's box holds it;\n"
+            "the duty boxes and ESC limits follow the duty step's decimals once dutyStep is set); members\n"
+            "without a panel input take SI, as --units si prints them. Switches take true, false, 1 or 0.\n"
+            "The stored velocityX, velocityY and velocityZ point against the motion (each tick subtracts "
+            "them\n"
+            "from the position): a craft moving to +X shows a negative velocityX, a climbing one a negative\n"
+            "velocityZ. The columns worldVelocityX, worldVelocityY and worldVelocityZ give the rate of "
+            "change\n"
+            "of the position in m/s, height the metres above the ground (0 resting on it); both in SI "
+            "always.\n"
+            "Bad input: one line on standard error, exit status 2, no CSV.\n"
+            "vintorel-sim fit-motor STAND.csv: the motor cubics fitted to thrust-stand data (see its "
+            "--help).\n"
+            "vintorel-sim sweep --vary NAME=VALUES...: many flights, one report row each (see its --help).\n"
+            "vintorel-sim envelope --span FROM:TO:STEP --height FROM:TO:STEP: where the tethered craft can "
+            "hold\n"
+            "station, as CSV and a heat map (see its --help).\n")
+        + runner::exitStatusHelp());
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption rate("rate", "Physics rate: 1, 2, 5, 10, 20, 25, 40 or 50 (default 50).", "HZ");
@@ -119,7 +149,8 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         return {ParseOutcome::List, {}};
     if (!parser.positionalArguments().isEmpty())
         return {ParseOutcome::Error,
-            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first())};
+            QStringLiteral("unexpected argument \"%1\"")
+                .arg(fileio::excerpt(parser.positionalArguments().first()))};
 
     if (parser.isSet(rate)) {
         bool ok = false;
@@ -128,7 +159,7 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
             return {ParseOutcome::Error,
                 QStringLiteral("unknown rate \"%1\": the rate box offers 1, 2, 5, "
                                "10, 20, 25, 40 and 50")
-                    .arg(parser.value(rate))};
+                    .arg(fileio::excerpt(parser.value(rate)))};
     }
     if (parser.isSet(ticks) && parser.isSet(seconds))
         return {ParseOutcome::Error, QStringLiteral("--ticks and --seconds exclude each other")};
@@ -137,30 +168,43 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         if (!parseNonNegativeInteger(parser.value(ticks), plan.ticks))
             return {ParseOutcome::Error,
                 QStringLiteral("--ticks \"%1\": expected a whole number of 0 or more")
-                    .arg(parser.value(ticks))};
+                    .arg(fileio::excerpt(parser.value(ticks)))};
+        if (plan.ticks > longestRun)
+            return {ParseOutcome::Error,
+                QStringLiteral("--ticks %1: at most %2, what the flight's clock counts exactly")
+                    .arg(fileio::excerpt(parser.value(ticks)))
+                    .arg(longestRun)};
     }
     if (parser.isSet(seconds)) {
         bool ok = false;
         plan.seconds = parser.value(seconds).trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(plan.seconds) || plan.seconds < 0)
             return {ParseOutcome::Error,
-                QStringLiteral("--seconds \"%1\": expected a time of 0 or more").arg(parser.value(seconds))};
+                QStringLiteral("--seconds \"%1\": expected a time of 0 or more")
+                    .arg(fileio::excerpt(parser.value(seconds)))};
+        if (plan.seconds > double(longestRun))
+            return {ParseOutcome::Error,
+                QStringLiteral("--seconds %1: at most %2 s, what the flight's clock counts exactly")
+                    .arg(fileio::excerpt(parser.value(seconds)))
+                    .arg(longestRun)};
     }
     if (parser.isSet(every)) {
         if (!parseNonNegativeInteger(parser.value(every), plan.every) || plan.every == 0)
             return {ParseOutcome::Error,
                 QStringLiteral("--every \"%1\": expected a whole number of 1 or more")
-                    .arg(parser.value(every))};
+                    .arg(fileio::excerpt(parser.value(every)))};
     }
     if (parser.isSet(units)) {
         const QString u = parser.value(units).trimmed();
         if (u != "si" && u != "raw")
-            return {ParseOutcome::Error, QStringLiteral("--units \"%1\": expected si or raw").arg(u)};
+            return {ParseOutcome::Error,
+                QStringLiteral("--units \"%1\": expected si or raw").arg(fileio::excerpt(u))};
         plan.units = u == "si" ? Units::SI : Units::Raw;
     }
     if (parser.isSet(columns)) {
-        for (const QString& c : parser.value(columns).split(','))
-            plan.columns << c.trimmed();
+        const QString problem = splitNames(QStringLiteral("--columns"), parser.value(columns), plan.columns);
+        if (!problem.isEmpty())
+            return {ParseOutcome::Error, problem};
     }
     plan.summary = parser.isSet(summary);
     if (parser.isSet(plot)) {
@@ -169,13 +213,15 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
             return {ParseOutcome::Error,
                 QStringLiteral("--plot \"%1\": expected a file name ending in .png or .svg")
-                    .arg(plan.plotPath)};
+                    .arg(fileio::excerpt(plan.plotPath))};
     }
     if (parser.isSet(plotColumns)) {
         if (!parser.isSet(plot))
             return {ParseOutcome::Error, QStringLiteral("--plot-columns needs --plot FILE")};
-        for (const QString& c : parser.value(plotColumns).split(','))
-            plan.plotColumns << c.trimmed();
+        const QString problem
+            = splitNames(QStringLiteral("--plot-columns"), parser.value(plotColumns), plan.plotColumns);
+        if (!problem.isEmpty())
+            return {ParseOutcome::Error, problem};
     }
     plan.progress = parser.isSet(progress);
     plan.writeParamsPath = parser.value(writeParams);
@@ -188,7 +234,7 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
             return {ParseOutcome::Error,
                 QStringLiteral("--until \"%1\": expected battery-empty, touched-down, inverted, "
                                "battery-reserve or battery-cutoff")
-                    .arg(text)};
+                    .arg(fileio::excerpt(text))};
         plan.until.push_back(w);
     }
 
@@ -210,7 +256,8 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         const QString flag = isSet ? QStringLiteral("--set") : QStringLiteral("--raw");
         Assignment a {{}, {}, !isSet, flag};
         if (!splitAssignment(text, a.name, a.text) || a.text.isEmpty())
-            return {ParseOutcome::Error, QStringLiteral("%1 \"%2\": expected NAME=VALUE").arg(flag, text)};
+            return {ParseOutcome::Error,
+                QStringLiteral("%1 \"%2\": expected NAME=VALUE").arg(flag, fileio::excerpt(text))};
         plan.settings.push_back(a);
     }
     for (const QString& text : parser.values(at)) {

@@ -132,7 +132,7 @@ QString csvRow(const StationPoint& p)
 {
     QStringList cells;
     for (const std::optional<double>& v : csvValues(p))
-        cells << (v ? QString::number(*v, 'g', 10) : QString());
+        cells << (v && std::isfinite(*v) ? QString::number(*v, 'g', 10) : QString()); // no "inf" cell
     return cells.join(QLatin1Char(','));
 }
 

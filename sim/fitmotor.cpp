@@ -82,12 +82,14 @@ bool isFitMotor(const QStringList& arguments)
 int fitMotor(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Fits the motor model's four cubics of the PWM duty to a thrust-stand CSV and prints each\n"
-        "one's coefficients (k3 first, as --params takes them) with its residuals. The header names\n"
-        "duty (0 to 1) and any of thrust_kg, thrust_g or thrust_N (lift, N divided by 9.8),\n"
-        "torque_Nm, rpm or rad_s, power_W or voltage_V with current_A.\n"
-        "Bad input: one line on standard error, exit status 2, nothing written."));
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Fits the motor model's four cubics of the PWM duty to a thrust-stand CSV and prints each\n"
+            "one's coefficients (k3 first, as --params takes them) with its residuals. The header names\n"
+            "duty (0 to 1) and any of thrust_kg, thrust_g or thrust_N (lift, N divided by 9.8),\n"
+            "torque_Nm, rpm or rad_s, power_W or voltage_V with current_A.\n"
+            "Bad input: one line on standard error, exit status 2, nothing written.\n")
+        + runner::exitStatusHelp());
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption write(
         "write-params", "Also write the coefficients to FILE, as --params reads them.", "FILE");

@@ -3,8 +3,10 @@
 #include "assessedflight.h"
 #include "complaint.h"
 #include "flightoptions.h"
+#include "interrupt.h"
 #include "progress.h"
 #include "report.h"
+#include "safefile.h"
 
 #include <QCommandLineParser>
 #include <QCryptographicHash>
@@ -22,17 +24,11 @@ namespace {
 
 using runner::badInput;
 using runner::outputFailed;
-constexpr int succeeded = 0;
-constexpr int someCasesFailed = 3;
+using runner::someCasesFailed;
+using runner::succeeded;
 
-// The signal that asked the sweep to stop, 0 while none has. Lock-free, so a handler may set it.
-std::atomic<int> stopRequested {0};
-static_assert(std::atomic<int>::is_always_lock_free);
-
-extern "C" void requestStop(int signal)
-{
-    stopRequested = signal;
-}
+// Above this many cases a sweep is more likely a mistyped range than a study: it needs --force.
+constexpr long long casesWithoutForce = 1'000'000;
 
 int complain(const QString& problem, int status)
 {
@@ -49,7 +45,7 @@ QString parseShard(const QString& text, Shard& out)
         out.count = parts[1].trimmed().toLongLong(&okCount);
     }
     if (!okIndex || !okCount || out.count < 1 || out.index < 1 || out.index > out.count)
-        return QStringLiteral("--shard %1: expected K/N with 1 ≤ K ≤ N").arg(text);
+        return QStringLiteral("--shard %1: expected K/N with 1 ≤ K ≤ N").arg(fileio::excerpt(text));
     out.given = true;
     return {};
 }
@@ -114,7 +110,7 @@ int status(const SweepOutcome& outcome)
     case SweepOutcome::SomeCasesFailed:
         return someCasesFailed;
     case SweepOutcome::Stopped:
-        return 128 + stopRequested;
+        return runner::stoppedStatus(runner::stopRequest());
     case SweepOutcome::OutputFailed:
         return outputFailed;
     case SweepOutcome::BadInput:
@@ -128,19 +124,25 @@ int status(const SweepOutcome& outcome)
 int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Flies many independent cases, each as a single run of the same settings would fly it, and\n"
-        "writes one CSV row per case to standard output, in case order: case (numbered from 1), the\n"
-        "varied values, the flight report's figures, warnings (codes joined by ';') and error (empty\n"
-        "when the case ran).\n"
-        "The cases of several --vary are their cross product: the first --vary changes slowest, the\n"
-        "last fastest. A range FROM:TO:STEP gives FROM + i·STEP up to TO, rounded to the decimals\n"
-        "written; a list may mix values and ranges (payloadMass=0.0001,1:12:1).\n"
-        "--shard K/N flies cases K, K + N, K + 2N, …; --merge puts the outputs of shards 1 … N back\n"
-        "into case order, equal byte for byte to the sweep without --shard.\n"
-        "Exit status: 0 every case ran; 3 some rows have an error; 2 bad input (one line on standard\n"
-        "error, no rows); 1 the output could not be written; 130 after Ctrl-C (the rows written so\n"
-        "far are whole)."));
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Flies many independent cases, each as a single run of the same settings would fly it, and\n"
+            "writes one CSV row per case to standard output, in case order: case (numbered from 1), the\n"
+            "varied values, the flight report's figures, warnings (codes joined by ';') and error (empty\n"
+            "when the case ran).\n"
+            "The cases of several --vary are their cross product: the first --vary changes slowest, the\n"
+            "last fastest. A range FROM:TO:STEP gives FROM + i·STEP up to TO, rounded to the decimals\n"
+            "written; a list may mix values and ranges (payloadMass=0.0001,1:12:1).\n"
+            "--shard K/N flies cases K, K + N, K + 2N, …; --merge puts the outputs of shards 1 … N back\n"
+            "into case order, equal byte for byte to the sweep without --shard; each shard's output ends\n"
+            "with a trailer of its row count and checksum, and the merge refuses a shard cut short, "
+            "changed,\n"
+            "given twice or missing, naming it. The shards' fingerprint holds the options and the contents\n"
+            "of the --params and --cases files.\n"
+            "More than 1000000 cases need --force; a shard count may not pass the case count.\n"
+            "SIGINT or SIGTERM stops the sweep: the cases finished before the first one that did not are\n"
+            "written, in case order.\n")
+        + runner::exitStatusHelp());
     const QCommandLineOption help = parser.addHelpOption();
     // The options of a single flight, passed on to its parser unchanged.
     const QStringList flightOptions {QStringLiteral("rate"), QStringLiteral("ticks"),
@@ -167,6 +169,7 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
             "curve per combination of the others.",
             "FILE"},
         {"plot-y", "The report's figure --plot draws (default enduranceS).", "KEY"},
+        {"force", "Fly more than 1000000 cases."},
     });
     QStringList rest = arguments;
     rest.removeAt(1); // "sweep"
@@ -194,13 +197,24 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
     QStringList identity;
     QHash<QString, int> taken;
     const QStringList notRows {QStringLiteral("jobs"), QStringLiteral("shard"), QStringLiteral("progress"),
-        QStringLiteral("plot"), QStringLiteral("plot-y")};
+        QStringLiteral("plot"), QStringLiteral("plot-y"), QStringLiteral("force")};
     for (const QString& name : parser.optionNames()) {
         const QString value = parser.values(name).value(taken[name]++);
         if (flightOptions.contains(name))
             flight << "--" + name << value;
-        if (!notRows.contains(name))
+        if (name == QLatin1String("params") || name == QLatin1String("cases")) {
+            // An input file counts by what it holds: shards of one path whose file changed between
+            // them are different sweeps. A file that cannot be read is refused below.
+            QByteArray contents;
+            if (fileio::readInput(value, fileio::inputFileLimit, contents).isEmpty())
+                identity << name
+                         << QString::fromLatin1(
+                                QCryptographicHash::hash(contents, QCryptographicHash::Sha1).toHex());
+            else
+                identity << name << value;
+        } else if (!notRows.contains(name)) {
             identity << name << value;
+        }
     }
     const ParseOutcome outcome = parseCommandLine(flight, sweep.base);
     if (outcome.action != ParseOutcome::Run)
@@ -221,6 +235,11 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
     }
     if (sweep.cases.count() == 0)
         return complain(QStringLiteral("give the cases with --vary or --cases"), badInput);
+    if (sweep.cases.count() > casesWithoutForce && !parser.isSet(QStringLiteral("force")))
+        return complain(QStringLiteral("%1 cases: more than %2 need --force")
+                            .arg(sweep.cases.count())
+                            .arg(casesWithoutForce),
+            badInput);
 
     sweep.jobs = usableCores();
     if (parser.isSet(QStringLiteral("jobs"))) {
@@ -235,6 +254,12 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
         const QString problem = parseShard(parser.value(QStringLiteral("shard")), sweep.shard);
         if (!problem.isEmpty())
             return complain(problem, badInput);
+        if (sweep.shard.count > sweep.cases.count())
+            return complain(QStringLiteral("--shard %1: %2 shards for %3 cases; at most one shard a case")
+                                .arg(fileio::excerpt(parser.value(QStringLiteral("shard"))))
+                                .arg(sweep.shard.count)
+                                .arg(sweep.cases.count()),
+                badInput);
     }
     const bool showProgress = parser.isSet(QStringLiteral("progress")) || isatty(STDERR_FILENO);
     QString plotPath;
@@ -262,17 +287,13 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
     if (!problem.isEmpty())
         return complain(problem, badInput);
 
-    // Ctrl-C, or a batch system's end of the job, stops the sweep after the rows written.
-    stopRequested = 0;
-    sweep.stop = &stopRequested;
-    std::signal(SIGINT, requestStop);
-    std::signal(SIGTERM, requestStop);
+    // Ctrl-C, or a batch system's end of the job, stops the sweep after the cases finished.
+    const runner::StopOnSignals stopOnSignals;
+    sweep.stop = &runner::stopRequest();
     Progress progress(showProgress, sweep.shard.casesOf(sweep.cases.count()));
     sweep.progress = [&progress](long long done, long long) { progress.update(done); };
     const SweepOutcome flown = flySweep(sweep, out);
     progress.erase();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
     if (flown.kind == SweepOutcome::Done || flown.kind == SweepOutcome::SomeCasesFailed) {
         if (!plotPath.isEmpty()) {
             const QString problem = plotter(plotPath, flown.curves);

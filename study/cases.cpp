@@ -14,7 +14,7 @@
 namespace {
 
 // Far more than any machine flies, small enough that counting cases never overflows.
-constexpr long long mostCases = 100'000'000;
+constexpr long long mostCases = mostSweepCases;
 
 // Digits after the decimal point of a number as written, less its exponent: "0.25" 2, "5" 0,
 // "1.5e-3" 4.

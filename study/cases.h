@@ -5,6 +5,9 @@
 
 #include <vector>
 
+// No sweep holds more cases than this: a list or a cases file that gives more is refused.
+constexpr long long mostSweepCases = 100'000'000;
+
 // The cases of a sweep: the cross product of --vary lists, or the rows of a cases file. A case is
 // one value text per varied name, applied as --set would apply it after the sweep's own settings.
 //

@@ -6,6 +6,7 @@
 #include "plan.h"
 #include "safefile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -24,9 +25,19 @@
 
 namespace {
 
+// Rows go out in blocks of whole rows, one system call each, so that whatever ends the program
+// (a signal, kill -9, a batch system's time limit) the output ends with a whole row.
 bool write(std::FILE* out, const std::string& text)
 {
-    return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+    return std::fflush(out) == 0 && fileio::writeRows(fileno(out), text);
+}
+
+// A line of a shard file read back with "\r\n" as "\n".
+QByteArray withoutCarriageReturn(QByteArray line)
+{
+    if (line.endsWith("\r\n"))
+        line.remove(line.size() - 2, 1);
+    return line;
 }
 
 // A CSV cell: quoted when it holds a comma or a quote; a row never spans lines.
@@ -37,6 +48,17 @@ std::string csvCell(QString text)
         return text.toStdString();
     text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return '"' + text.toStdString() + '"';
+}
+
+// The last line of a shard's output, after its rows: how many there are and the checksum of the
+// header and the rows, so that the merge refuses a shard cut short or altered.
+QString shardTrailer(const Shard& shard, long long rows, const QByteArray& checksum)
+{
+    return QStringLiteral("# end of sweep shard %1/%2: %3 rows, sha1 %4")
+        .arg(shard.index)
+        .arg(shard.count)
+        .arg(rows)
+        .arg(QString::fromLatin1(checksum.toHex()));
 }
 
 // The first line of a shard's output, which lets --merge check that it has every case once.
@@ -54,6 +76,7 @@ QString shardLine(const Shard& shard, long long total, const QString& fingerprin
 struct CaseRow {
     std::string text; // the whole row with its newline
     bool failed = false;
+    bool stopped = false; // the sweep was stopped before this case finished: no row
     // For --plot: the last varied value, the figure, and the other varied values.
     bool plotted = false;
     double x = 0;
@@ -91,7 +114,8 @@ CaseRow flyCase(const Sweep& sweep, long long c)
     row.text = std::to_string(c);
     for (const QString& v : values)
         row.text += ',' + csvCell(v);
-    const FlightOutcome outcome = flyForReport(plan, sweep.stop); // a stopped case is not written
+    const FlightOutcome outcome = flyForReport(plan, sweep.stop);
+    row.stopped = outcome.stopped;
     row.failed = !outcome.problem.isEmpty();
     if (row.failed) {
         row.text += std::string(std::size_t(reportScalarKeys().size()) + 1, ','); // no figures, no warnings
@@ -155,40 +179,64 @@ struct ShardFile {
     QString fingerprint;
     QByteArray header;
     std::vector<long long> cases;
+    bool empty = false;    // no byte at all: a task that failed before its first line
+    bool finished = false; // ends with a trailer
+    QString altered;       // the trailer does not match the rows: the problem
     std::unique_ptr<QFile> file;
 };
 
-// Reads a shard output's first lines and its case numbers; an empty string or the problem.
+// Reads a shard output's first lines, its case numbers and its trailer; an empty string or the
+// problem. A file without a trailer (the shard did not finish) reads, with `finished` false.
 QString scanShard(ShardFile& s)
 {
     const QString irregular = fileio::checkInput(s.path);
+    const QString name = fileio::excerpt(s.path);
     if (!irregular.isEmpty())
-        return QStringLiteral("cannot read %1: %2").arg(fileio::excerpt(s.path), irregular);
+        return QStringLiteral("cannot read %1: %2").arg(name, irregular);
     QFile file(s.path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read %1: %2").arg(fileio::excerpt(s.path), file.errorString());
+        return QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
+    if (file.size() == 0) {
+        s.empty = true;
+        return {};
+    }
     static const QRegularExpression first(
         QStringLiteral("^# vintorel-sim sweep shard (\\d+)/(\\d+) of (\\d+) cases, sweep ([0-9a-f]+)\n$"));
-    const QRegularExpressionMatch m = first.match(QString::fromUtf8(file.readLine()));
+    const QRegularExpressionMatch m = first.match(QString::fromUtf8(withoutCarriageReturn(file.readLine())));
     if (!m.hasMatch())
-        return QStringLiteral("%1:1: not the output of a sweep --shard").arg(s.path);
+        return QStringLiteral("%1:1: not the output of a sweep --shard").arg(name);
     s.shard.index = m.captured(1).toLongLong();
     s.shard.count = m.captured(2).toLongLong();
     s.shard.given = true;
     s.total = m.captured(3).toLongLong();
     s.fingerprint = m.captured(4);
-    if (s.shard.count < 1 || s.shard.index < 1 || s.shard.index > s.shard.count)
-        return QStringLiteral("%1:1: no such shard").arg(s.path);
-    s.header = file.readLine();
+    if (s.total < 1 || s.total > mostSweepCases || s.shard.count < 1 || s.shard.index < 1
+        || s.shard.index > s.shard.count || s.shard.count > s.total)
+        return QStringLiteral("%1:1: no such shard").arg(name);
+    s.header = withoutCarriageReturn(file.readLine());
     if (!s.header.startsWith("case,") || !s.header.endsWith('\n'))
-        return QStringLiteral("%1:2: expected the header of a sweep").arg(s.path);
+        return QStringLiteral("%1:2: expected the header of a sweep").arg(name);
+    QCryptographicHash checksum(QCryptographicHash::Sha1);
+    checksum.addData(s.header);
     int lineNumber = 2;
     while (!file.atEnd()) {
-        const QByteArray row = file.readLine();
+        const QByteArray row = withoutCarriageReturn(file.readLine());
         ++lineNumber;
-        const QString where = QStringLiteral("%1:%2: ").arg(s.path).arg(lineNumber);
+        const QString where = QStringLiteral("%1:%2: ").arg(name).arg(lineNumber);
         if (!row.endsWith('\n'))
             return where + QStringLiteral("a row cut short");
+        if (row.startsWith('#')) {
+            const QString expected
+                = shardTrailer(s.shard, (long long)(s.cases.size()), checksum.result()) + '\n';
+            if (QString::fromUtf8(row) != expected)
+                s.altered = where
+                    + QStringLiteral("the trailer does not match the %1 rows before it: the file was changed")
+                          .arg(s.cases.size());
+            if (!file.atEnd())
+                return where + QStringLiteral("a line after the trailer");
+            s.finished = true;
+            break;
+        }
         bool ok = false;
         const long long c = row.left(row.indexOf(',')).toLongLong(&ok);
         if (!ok || c < 1 || c > s.total || (c - 1) % s.shard.count != s.shard.index - 1)
@@ -196,6 +244,7 @@ QString scanShard(ShardFile& s)
         if (!s.cases.empty() && c <= s.cases.back())
             return where + QStringLiteral("case %1 out of order").arg(c);
         s.cases.push_back(c);
+        checksum.addData(row);
     }
     return {};
 }
@@ -252,22 +301,30 @@ SweepOutcome flySweep(const Sweep& sweep, std::FILE* out)
     bool writing = true;
     if (sweep.progress)
         sweep.progress(0, rows);
-    // A stop asked for (Ctrl-C, or a batch system's end of the job) writes no row after the ones
-    // written; the cases under way run to their end unwritten.
-    while (writing && !stopping(sweep)) {
-        while (running.size() < ahead && next <= total) {
+    // The trailer's checksum covers the header and the rows.
+    QCryptographicHash checksum(QCryptographicHash::Sha1);
+    const std::size_t header = sweep.shard.given ? head.find('\n') + 1 : 0;
+    checksum.addData(head.data() + header, int(head.size() - header));
+    // A stop asked for (Ctrl-C, or a batch system's end of the job) starts no case; the cases under
+    // way end at their next tick. Every case finished before the first one that did not is written.
+    while (writing) {
+        while (!stopping(sweep) && running.size() < ahead && next <= total) {
             const long long c = next;
             next += sweep.shard.count;
-            running.push_back(QtConcurrent::run(
-                &pool, [&sweep, c] { return stopping(sweep) ? CaseRow {} : flyCase(sweep, c); }));
+            running.push_back(QtConcurrent::run(&pool, [&sweep, c] {
+                CaseRow notFlown;
+                notFlown.stopped = true;
+                return stopping(sweep) ? notFlown : flyCase(sweep, c);
+            }));
         }
         if (running.empty())
             break;
         const CaseRow row = running.front().result();
         running.pop_front();
-        if (stopping(sweep))
+        if (row.stopped)
             break;
         writing = write(out, row.text);
+        checksum.addData(row.text.data(), int(row.text.size()));
         anyFailed = anyFailed || row.failed;
         if (row.plotted) {
             int index = curves.labels.indexOf(row.curve);
@@ -284,10 +341,13 @@ SweepOutcome flySweep(const Sweep& sweep, std::FILE* out)
     pool.waitForDone();
     if (!writing)
         return outputFailure();
-    if (stopping(sweep)) {
+    if (done < rows) {
         outcome.kind = SweepOutcome::Stopped;
         return outcome;
     }
+    if (sweep.shard.given
+        && !write(out, shardTrailer(sweep.shard, done, checksum.result()).toStdString() + '\n'))
+        return outputFailure();
     if (curves.labels.size() == 1 && curves.labels.first().isEmpty())
         curves.labels.first() = sweep.plotY;
     outcome.kind = anyFailed ? SweepOutcome::SomeCasesFailed : SweepOutcome::Done;
@@ -305,59 +365,75 @@ SweepOutcome mergeShards(const QStringList& paths, std::FILE* sink)
         if (!problem.isEmpty())
             return badInput(problem);
     }
-    const ShardFile& one = files.front();
+    // A file without a byte is a task that failed before its first line: named, and the cases of
+    // its shard are named below as missing, as for a shard without a file.
+    QStringList problems;
+    const ShardFile* first = nullptr;
     for (const ShardFile& f : files) {
-        if (f.shard.count != one.shard.count || f.total != one.total || f.fingerprint != one.fingerprint
-            || f.header != one.header)
-            return badInput(QStringLiteral("%1 and %2 are shards of different sweeps").arg(one.path, f.path));
+        if (f.empty)
+            problems << QStringLiteral("--merge: %1 is empty: its task wrote nothing")
+                            .arg(fileio::excerpt(f.path));
+        else if (!first)
+            first = &f;
+    }
+    if (!first) {
+        problems << QStringLiteral(
+            "--merge: no file holds a shard's first line, so the missing cases are unknown");
+        return {SweepOutcome::BadInput, problems, {}};
+    }
+    const ShardFile& one = *first;
+    for (const ShardFile& f : files) {
+        if (!f.empty
+            && (f.shard.count != one.shard.count || f.total != one.total || f.fingerprint != one.fingerprint
+                || f.header != one.header))
+            return badInput(
+                QStringLiteral("%1 and %2 are shards of different sweeps (other options or input files)")
+                    .arg(fileio::excerpt(one.path), fileio::excerpt(f.path)));
     }
 
-    // Every case exactly once: per shard, the cases of its files against the cases it should have.
-    QStringList problems;
+    // One file a shard, each finished, and every case of each shard in its file.
     std::vector<ShardFile*> ofShard(std::size_t(one.shard.count), nullptr);
+    for (ShardFile& f : files) {
+        if (f.empty)
+            continue;
+        ShardFile*& slot = ofShard[std::size_t(f.shard.index - 1)];
+        if (slot)
+            problems << QStringLiteral("--merge: shard %1/%2 is in two files, %3 and %4")
+                            .arg(f.shard.index)
+                            .arg(f.shard.count)
+                            .arg(fileio::excerpt(slot->path), fileio::excerpt(f.path));
+        else
+            slot = &f;
+    }
     for (long long k = 1; k <= one.shard.count; ++k) {
-        std::vector<long long> present;
-        QStringList given;
-        for (ShardFile& f : files) {
-            if (f.shard.index != k)
-                continue;
-            present.insert(present.end(), f.cases.begin(), f.cases.end());
-            given << f.path;
-            ofShard[std::size_t(k - 1)] = &f;
+        const ShardFile* f = ofShard[std::size_t(k - 1)];
+        if (f && !f->altered.isEmpty()) {
+            problems << QStringLiteral("--merge: ") + f->altered;
+            continue;
         }
-        std::sort(present.begin(), present.end());
-        std::vector<long long> twice;
-        for (std::size_t i = 1; i < present.size(); ++i)
-            if (present[i] == present[i - 1] && (twice.empty() || twice.back() != present[i]))
-                twice.push_back(present[i]);
-        present.erase(std::unique(present.begin(), present.end()), present.end());
+        if (f && !f->finished)
+            problems << QStringLiteral("--merge: %1 ends without its trailer: shard %2/%3 did not finish")
+                            .arg(fileio::excerpt(f->path))
+                            .arg(k)
+                            .arg(one.shard.count);
         std::vector<long long> missing;
-        auto p = present.begin();
+        std::size_t present = 0;
         for (long long c = k; c <= one.total; c += one.shard.count) {
-            if (p != present.end() && *p == c)
-                ++p;
+            if (f && present < f->cases.size() && f->cases[present] == c)
+                ++present;
             else
                 missing.push_back(c);
         }
-        if (!twice.empty())
-            problems << QStringLiteral("cases %1 appear more than once (shard %2/%3 in %4)")
-                            .arg(caseNumbers(twice))
-                            .arg(k)
-                            .arg(one.shard.count)
-                            .arg(given.join(QStringLiteral(", ")));
         if (!missing.empty())
-            problems << QStringLiteral("missing cases %1 (shard %2/%3%4)")
+            problems << QStringLiteral("--merge: missing cases %1 (shard %2/%3%4)")
                             .arg(caseNumbers(missing))
                             .arg(k)
                             .arg(one.shard.count)
-                            .arg(given.isEmpty() ? QStringLiteral(": no file given")
-                                                 : QStringLiteral(" in ") + given.join(QStringLiteral(", ")));
+                            .arg(f ? QStringLiteral(" in ") + fileio::excerpt(f->path)
+                                   : QStringLiteral(": no file given"));
     }
-    if (!problems.isEmpty()) {
-        for (QString& problem : problems)
-            problem.prepend(QStringLiteral("--merge: "));
+    if (!problems.isEmpty())
         return {SweepOutcome::BadInput, problems, {}};
-    }
 
     // Every shard is open at once while the rows interleave; a sweep of many shards needs more
     // open files than the usual soft limit.
@@ -380,7 +456,8 @@ SweepOutcome mergeShards(const QStringList& paths, std::FILE* sink)
     bool anyFailed = false;
     std::string out;
     for (long long c = 1; c <= one.total; ++c) {
-        const QByteArray row = ofShard[std::size_t((c - 1) % one.shard.count)]->file->readLine();
+        const QByteArray row
+            = withoutCarriageReturn(ofShard[std::size_t((c - 1) % one.shard.count)]->file->readLine());
         // The error is the last cell: a row that ran ends with its comma.
         anyFailed = anyFailed || !row.endsWith(",\n");
         out.append(row.constData(), std::size_t(row.size()));

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -77,6 +78,23 @@ private slots:
                 == 0;
         QFile huge(dir.filePath("huge.params")); // sparse: no disk is filled
         QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(65) << 20));
+
+        // Shards of one small sweep, and of one whose --params file changed between its shards.
+        const QStringList study {"sweep", "--seconds", "1", "--vary", "payloadMass=5,6,7,8"};
+        for (const char* k : {"1", "2"}) {
+            const Run shard = runSim(study + QStringList {"--shard", QStringLiteral("%1/2").arg(k)});
+            QCOMPARE(shard.status, 0);
+            writeFixture(dir.filePath(QStringLiteral("s%1.csv").arg(k)), shard.out);
+        }
+        writeFixture(dir.filePath("s2-again.csv"), readAll(dir.filePath("s2.csv")));
+        for (const char* k : {"1", "2"}) {
+            writeFixture(dir.filePath("changing.params"), QByteArray("payloadMass = ") + k + '\n');
+            const Run shard = runSim(study
+                + QStringList {
+                    "--params", dir.filePath("changing.params"), "--shard", QStringLiteral("%1/2").arg(k)});
+            QCOMPARE(shard.status, 0);
+            writeFixture(dir.filePath(QStringLiteral("p%1.csv").arg(k)), shard.out);
+        }
     }
 
     // What the runner does with each fault; `after` names what the files must hold afterwards.
@@ -143,6 +161,48 @@ private slots:
         QTest::newRow("fit-motor past 64 MiB")
             << QStringList {"fit-motor", "@huge.params"} << 2 << "larger than 64 MiB"
             << "" << false;
+
+        QTest::newRow("merge with two files for one shard")
+            << QStringList {"sweep", "--merge", "@s1.csv", "@s2.csv", "@s2-again.csv"} << 2
+            << "shard 2/2 is in two files, " + dir.filePath("s2.csv") + " and " + dir.filePath("s2-again.csv")
+            << "" << false;
+        QTest::newRow("merge of shards whose --params changed")
+            << QStringList {"sweep", "--merge", "@p1.csv", "@p2.csv"} << 2 << "shards of different sweeps"
+            << "" << false;
+        QTest::newRow("a huge shard count")
+            << QStringList {"sweep", "--vary", "payloadMass=5,6", "--shard", "1/9223372036854775807"} << 2
+            << "at most one shard a case"
+            << "" << false;
+        QTest::newRow("more than a million cases without --force")
+            << QStringList {"sweep", "--vary", "payloadMass=1:2000:1", "--vary", "batteryMass=1:1000:1"} << 2
+            << "2000000 cases: more than 1000000 need --force"
+            << "" << false;
+        QTest::newRow("--seconds 1e308")
+            << QStringList {"--seconds", "1e308"} << 2 << "at most 9007199254740 s"
+            << "" << false;
+        QTest::newRow("--ticks 2^63 - 1")
+            << QStringList {"--ticks", "9223372036854775807"} << 2 << "at most 9007199254740,"
+            << "" << false;
+        QTest::newRow("sweep --seconds 1e18")
+            << QStringList {"sweep", "--seconds", "1e18", "--vary", "payloadMass=5,6"} << 2
+            << "at most 9007199254740 s"
+            << "" << false;
+        QTest::newRow("--columns time,,x") << QStringList {"--columns", "time,,positionZ"} << 2
+                                           << "--columns \"time,,positionZ\": item 2 is empty"
+                                           << "" << false;
+        QTest::newRow("--columns ,") << QStringList {"--columns", ","} << 2 << "item 1 is empty"
+                                     << "" << false;
+        QTest::newRow("--plot-columns with an empty item")
+            << QStringList {"--plot", "@p.png", "--plot-columns", "positionZ,"} << 2
+            << "--plot-columns \"positionZ,\": item 2 is empty"
+            << "" << false;
+        QTest::newRow("envelope below the ground")
+            << QStringList {"envelope", "--span", "5:6:1", "--height", "-10:0:5"} << 2
+            << "heights above the ground are not negative"
+            << "" << false;
+        QTest::newRow("envelope --span \"\"") << QStringList {"envelope", "--span", "", "--height", "5:6:1"}
+                                              << 2 << "--span \"\": expected FROM:TO:STEP"
+                                              << "" << false;
     }
 
     void faults()
@@ -166,6 +226,56 @@ private slots:
             QVERIFY(isCharacterDevice(dir.filePath("node.png")));
         if (after == QLatin1String("input"))
             QCOMPARE(readAll(dir.filePath("in.params")), params);
+    }
+
+    // SIGINT or SIGTERM ends a flight or a sweep at once: what was written ends with a whole row,
+    // a sweep's rows are the cases 1, 2, … up to the first one unfinished, and the status says
+    // which signal it was. kill -9 cuts a flight's CSV between rows too.
+    void signalsEndARunAfterAWholeRow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("status"); // -1: killed
+        const QStringList flight {"--seconds", "1000000", "--every", "1", "--columns", "all"};
+        const QStringList sweep {"sweep", "--seconds", "2000", "--vary", "payloadMass=1:40:1", "--jobs", "2"};
+        QTest::newRow("a flight, SIGINT") << flight << int(SIGINT) << 130;
+        QTest::newRow("a flight, SIGTERM") << flight << int(SIGTERM) << 143;
+        QTest::newRow("a flight, kill -9") << flight << int(SIGKILL) << -1;
+        QTest::newRow("a sweep, SIGTERM") << sweep << int(SIGTERM) << 143;
+        QTest::newRow("a sweep, SIGINT") << sweep << int(SIGINT) << 130;
+    }
+
+    void signalsEndARunAfterAWholeRow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, signal);
+        QFETCH(int, status);
+        QProcess p;
+        p.start(QStringLiteral(VINTOREL_SIM_PATH), arguments);
+        QVERIFY(p.waitForStarted());
+        QByteArray out;
+        while (out.count('\n') < 3 && p.state() == QProcess::Running) {
+            p.waitForReadyRead(60000);
+            out += p.readAllStandardOutput();
+        }
+        QCOMPARE(p.state(), QProcess::Running);
+        ::kill(pid_t(p.processId()), signal);
+        QVERIFY(p.waitForFinished(60000));
+        out += p.readAllStandardOutput();
+        if (status < 0)
+            QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        else
+            QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == status,
+                qPrintable(
+                    QStringLiteral("exit %1: %2").arg(p.exitCode()).arg(QString(p.readAllStandardError()))));
+        QVERIFY(out.endsWith('\n'));
+        QList<QByteArray> rows = out.split('\n');
+        rows.removeLast();
+        for (int i = 1; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].count(','), rows[0].count(','));
+            QCOMPARE(
+                rows[i].left(rows[i].indexOf(',')), QByteArray::number(arguments[0] == "sweep" ? i : i - 1));
+        }
     }
 
     // --raw may store a zero or non-finite divisor: the telemetry and the motor step keep their

@@ -182,14 +182,17 @@ private slots:
     void mergedShardsEqualTheWholeSweep_data()
     {
         QTest::addColumn<int>("shards");
-        QTest::newRow("one") << 1;
-        QTest::newRow("five, uneven") << 5;
-        QTest::newRow("more shards than cases") << 15;
+        QTest::addColumn<bool>("crlf"); // the shard files' line ends turned to "\r\n" on the way
+        QTest::newRow("one") << 1 << false;
+        QTest::newRow("five, uneven") << 5 << false;
+        QTest::newRow("one shard a case") << 12 << false;
+        QTest::newRow("five, CRLF line ends") << 5 << true;
     }
 
     void mergedShardsEqualTheWholeSweep()
     {
         QFETCH(int, shards);
+        QFETCH(bool, crlf);
         const Result whole = sweep(twelveCases);
         QCOMPARE(whole.status, 0);
         QStringList files;
@@ -198,7 +201,8 @@ private slots:
             const Result part
                 = sweep(twelveCases + QStringList {"--shard", QStringLiteral("%1/%2").arg(k).arg(shards)});
             QCOMPARE(part.status, 0);
-            files << writeFile(QStringLiteral("shard-%1-%2.csv").arg(k).arg(shards), part.out);
+            files << writeFile(QStringLiteral("shard-%1-%2.csv").arg(k).arg(shards),
+                crlf ? QByteArray(part.out).replace("\n", "\r\n") : part.out);
         }
         const Result merged = sweep(QStringList {"--merge"} + files);
         QCOMPARE(merged.status, 0);
@@ -211,11 +215,23 @@ private slots:
         QTest::addColumn<QStringList>("problems");
         QTest::newRow("a shard missing") << QStringList {
             "1/3", "3/3"} << QStringList {"missing cases 2, 5, 8, 11 (shard 2/3: no file given)"};
-        QTest::newRow("a shard twice") << QStringList {"1/3", "2/3", "3/3", "2/3"}
-                                       << QStringList {"cases 2, 5, 8, 11 appear more than once"};
-        QTest::newRow("missing and twice") << QStringList {"1/2", "1/2"}
-                                           << QStringList {"cases 1, 3, 5, 7, 9, 11 appear more than once",
-                                                  "missing cases 2, 4, 6, 8, 10, 12 (shard 2/2"};
+        QTest::newRow("a shard twice")
+            << QStringList {"1/3", "2/3", "3/3", "2/3"} << QStringList {"shard 2/3 is in two files, "};
+        QTest::newRow("missing and twice")
+            << QStringList {"1/2", "1/2"}
+            << QStringList {"shard 1/2 is in two files", "missing cases 2, 4, 6, 8, 10, 12 (shard 2/2"};
+        QTest::newRow("a shard split in two files")
+            << QStringList {"1/2", "2/2:head", "2/2:tail"}
+            << QStringList {"shard 2/2 is in two files, ", "1-2-2:head.csv ends without its trailer",
+                   "missing cases 6, 8, 10, 12 (shard 2/2 in "};
+        QTest::newRow("a flipped byte in a row")
+            << QStringList {"1/2", "2/2:flip"} << QStringList {"the trailer does not match the 6 rows"};
+        QTest::newRow("a shard without its trailer") << QStringList {
+            "1/2", "2/2:untrailed"} << QStringList {"ends without its trailer: shard 2/2 did not finish"};
+        QTest::newRow("an empty shard file")
+            << QStringList {"1/2", "2/2:empty"}
+            << QStringList {"is empty: its task wrote nothing",
+                   "missing cases 2, 4, 6, 8, 10, 12 (shard 2/2: no file given)"};
         QTest::newRow("an interrupted shard")
             << QStringList {"1/2", "2/2:cut"} << QStringList {"a row cut short"};
         QTest::newRow("shards of different sweeps")
@@ -237,8 +253,19 @@ private slots:
             if (parts[0] != "whole")
                 arguments << "--shard" << parts[0];
             QByteArray out = sweep(arguments).out;
+            const QList<QByteArray> rows = out.split('\n'); // with an empty last item
             if (parts.value(1) == "cut")
                 out.chop(2);
+            else if (parts.value(1) == "head")
+                out = rows.mid(0, 4).join('\n') + '\n';
+            else if (parts.value(1) == "tail")
+                out = (rows.mid(0, 2) + rows.mid(4)).join('\n');
+            else if (parts.value(1) == "flip")
+                out[out.indexOf("\n4,") + 3] = char(out[out.indexOf("\n4,") + 3] ^ 1); // in case 4's value
+            else if (parts.value(1) == "untrailed")
+                out = rows.mid(0, rows.size() - 2).join('\n') + '\n';
+            else if (parts.value(1) == "empty")
+                out.clear();
             files << writeFile(
                 QStringLiteral("%1-%2.csv").arg(files.size()).arg(QString(shard).replace('/', '-')), out);
         }

@@ -5,7 +5,6 @@
 #include "Simulation.h"
 #include "flightrecorder.h"
 #include "safefile.h"
-#include "ui_mainwindow.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -82,7 +81,7 @@ bool FileCommands::startRecording(const QString& path)
         return false;
     }
     failedRecording.clear();
-    const int bar = window->ui->progressBar->value();
+    const int bar = window->batteryBar();
     FlightRecorder* r = next.get();
     // The writer thread reports an end by itself; the window takes it up in its own thread, unless
     // that recording is over already and another one has begun.

@@ -3,6 +3,7 @@
 #include "CameraPoses.h"
 #include "Construct3D.h"
 #include "FileCommands.h"
+#include "InputWiring.h"
 #include "MotorDataWindow.h"
 #include "PanelWheel.h"
 #include "Physics.h"
@@ -12,13 +13,20 @@
 #include "TetherWindow.h"
 #include "commands.h"
 #include "inputs.h"
+#include "panelwidgets.h"
 #include "readouts.h"
 #include "telemetry.h"
 #include "ui_mainwindow.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimeEdit>
 
 MainWindow::MainWindow(QWidget* parent)
     : MainWindow(new Simulation, true, parent)
@@ -34,28 +42,51 @@ MainWindow::MainWindow(Simulation* simulation, bool owned, QWidget* parent)
     , sim(*simulation)
     , history(std::make_unique<PlotHistory>())
 {
-    // setupUi sets every initial value before it connects the slots by name,
-    // so the record keeps its own start values until the user edits a widget.
+    // The inputs are connected after setupUi has set every initial value, so the record keeps its
+    // own start values until the user edits a widget.
     ui = new Ui_MainWindow;
     ui->setupUi(this);
-    ui->openGLWidget_2->setRecord(&sim.record());
+    view = findChild<Construct3D*>(QLatin1String(panelwidget::view));
+    startButton = findChild<QPushButton*>(QLatin1String(panelwidget::startStop));
+    rateBox = findChild<QComboBox*>(QLatin1String(panelwidget::physicsRate));
+    tickRate = findChild<QLineEdit*>(QLatin1String(panelwidget::tickRate));
+    flightTime = findChild<QTimeEdit*>(QLatin1String(panelwidget::flightTime));
+    battery = findChild<QProgressBar*>(QLatin1String(panelwidget::battery));
+    for (std::size_t i = 0; i < positionBoxes.size(); ++i)
+        positionBoxes[i] = findChild<QDoubleSpinBox*>(QLatin1String(panelwidget::positionBoxes[i]));
+
+    view->setRecord(&sim.record());
     buildMenuBar();
     addMotorDataAction(toolsMenu(), sim.record(), this);
     addTetherWindow(
-        toolsMenu(), sim.record(), [this] { ui->openGLWidget_2->update(); }, this);
-    keepTheWheelFromUnfocusedBoxes(ui->centralWidget);
+        toolsMenu(), sim.record(), [this] { view->update(); }, this);
+    keepTheWheelFromUnfocusedBoxes(centralWidget());
 
     // The worker's thread runs already; the view repaints once per tick.
     connect(this, &MainWindow::Dinamika, sim.worker(), &Physics::Dinamika);
     connect(sim.worker(), &Physics::time_HZ, this, &MainWindow::time_HZ);
-    connect(&sim, &Simulation::ticked, ui->openGLWidget_2, QOverload<>::of(&QWidget::update),
-        Qt::QueuedConnection);
+    connect(&sim, &Simulation::ticked, view, QOverload<>::of(&QWidget::update), Qt::QueuedConnection);
 
-    for (const Readout& row : readoutTable()) {
-        QWidget* widget = findChild<QWidget*>(QLatin1String(row.widget));
-        Q_ASSERT_X(widget, "read-out table", row.widget);
-        readoutWidgets.emplace_back(&row, widget);
-    }
+    connectInputs(*this, [this](const Input& input, double v) { enter(input, v); });
+    const auto button = [this](const char* name) { return findChild<QPushButton*>(QLatin1String(name)); };
+    connect(startButton, &QPushButton::clicked, this, &MainWindow::startOrStop);
+    connect(
+        button(panelwidget::setViewPreset), &QPushButton::clicked, this, &MainWindow::setViewPresetFromBoxes);
+    connect(button(panelwidget::setPosition), &QPushButton::clicked, this, &MainWindow::setPositionFromBoxes);
+    connect(button(panelwidget::getPosition), &QPushButton::clicked, this, &MainWindow::showPositionInBoxes);
+    connect(button(panelwidget::resetLinearVelocity), &QPushButton::clicked, this,
+        [this] { sim.record().withState([](SimState& s) { resetLinearVelocity(s); }); });
+    connect(button(panelwidget::resetAngularVelocity), &QPushButton::clicked, this,
+        [this] { sim.record().withState([](SimState& s) { resetAngularVelocity(s); }); });
+    connect(button(panelwidget::replaceBattery), &QPushButton::clicked, this, [this] {
+        sim.record().withState([](SimState& s) { replaceBattery(s); });
+        view->update();
+    });
+    connect(
+        rateBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MainWindow::changePhysicsRate);
+
+    for (const Readout& row : readoutTable())
+        readoutWidgets.emplace_back(&row, readoutWidget(row.name));
 
     files = new FileCommands(this);
     connect(menus.loadParameters, &QAction::triggered, files, &FileCommands::chooseAndLoad);
@@ -135,7 +166,6 @@ void MainWindow::showPlots()
 
 void MainWindow::showCraft()
 {
-    Construct3D* view = ui->openGLWidget_2;
     const double aspect = double(view->width()) / double(std::max(view->height(), 1));
     sim.record().withState([aspect](SimState& s) { applyPose(s, craftPose(s, aspect)); });
     view->update();
@@ -143,7 +173,6 @@ void MainWindow::showCraft()
 
 void MainWindow::showTether()
 {
-    Construct3D* view = ui->openGLWidget_2;
     const double aspect = double(view->width()) / double(std::max(view->height(), 1));
     sim.record().withState([aspect](SimState& s) { applyPose(s, tetherPose(s, aspect)); });
     view->update();
@@ -152,41 +181,87 @@ void MainWindow::showTether()
 void MainWindow::homeView()
 {
     sim.record().withState([](SimState& s) { applyHomePose(s); });
-    ui->openGLWidget_2->update();
+    view->update();
 }
 
-void MainWindow::on_pushButton_clicked()
+int MainWindow::batteryBar() const
 {
-    if (sim.worker()->running) {
-        sim.worker()->running = false;
-        ui->pushButton->setText(QStringLiteral("Запуск"));
-    } else {
-        sim.worker()->running = true;
-        emit Dinamika();
-        ui->pushButton->setText(QStringLiteral("Остановить"));
+    return battery->value();
+}
+
+QWidget* MainWindow::inputWidget(const char* name) const
+{
+    const Input* input = findInput(QLatin1String(name));
+    Q_ASSERT_X(input, "inputWidget", name);
+    return ::inputWidget(*this, *input);
+}
+
+QWidget* MainWindow::readoutWidget(const char* name) const
+{
+    const Readout* row = findReadout(QLatin1String(name));
+    Q_ASSERT_X(row, "readoutWidget", name);
+    QWidget* widget = findChild<QWidget*>(QLatin1String(row->widget));
+    Q_ASSERT_X(widget, "read-out table", row->widget);
+    return widget;
+}
+
+double MainWindow::boxValue(const QWidget* box) const
+{
+    return static_cast<const QDoubleSpinBox*>(box)->value();
+}
+
+// ---- Inputs --------------------------------------------------------------------
+
+void MainWindow::enter(const Input& input, double panelValue)
+{
+    sim.record().withState([&](SimState& s) { panel.set(input, panelValue, s); });
+    if (input.repaint)
+        view->update();
+    followCoupling(input, panelValue);
+}
+
+// The widgets an input moves besides its own member. A duty box whose value falls outside its new
+// range, or that rounds to new decimals, is clamped or rounded by Qt and reports the new value,
+// which its own binding then stores.
+void MainWindow::followCoupling(const Input& input, double panelValue)
+{
+    const auto dutyBoxes = [this] {
+        std::vector<QDoubleSpinBox*> boxes;
+        for (const Input& row : inputCatalogue())
+            if (row.coupling == InputCoupling::Duty)
+                boxes.push_back(static_cast<QDoubleSpinBox*>(::inputWidget(*this, row)));
+        return boxes;
+    };
+    switch (input.coupling) {
+    case InputCoupling::None:
+    case InputCoupling::Duty:
+        break;
+    case InputCoupling::EscMinimum:
+        for (QDoubleSpinBox* box : dutyBoxes())
+            box->setMinimum(panelValue);
+        break;
+    case InputCoupling::EscMaximum:
+        for (QDoubleSpinBox* box : dutyBoxes())
+            box->setMaximum(panelValue);
+        break;
+    case InputCoupling::DutyStep: {
+        // The duty and ESC boxes show as many decimals as the controller's step needs.
+        const int decimals = dutyDecimals(panelValue);
+        for (QDoubleSpinBox* box : dutyBoxes())
+            box->setDecimals(decimals);
+        for (const Input& row : inputCatalogue())
+            if (row.decimalsFollowDutyStep() && row.coupling != InputCoupling::Duty)
+                static_cast<QDoubleSpinBox*>(::inputWidget(*this, row))->setDecimals(decimals);
+        break;
     }
-}
-
-void MainWindow::bind(const char* widget, double panelValue)
-{
-    const Input* row = findInputForWidget(QLatin1String(widget));
-    Q_ASSERT(row);
-    sim.record().withState([&](SimState& s) { row->apply(s, panelValue); });
-    if (row->repaint)
-        ui->openGLWidget_2->update();
-}
-
-std::array<QDoubleSpinBox*, 6> MainWindow::dutyBoxes() const
-{
-    return {ui->doubleSpinBox_29, ui->doubleSpinBox_30, ui->doubleSpinBox_31, ui->doubleSpinBox_32,
-        ui->doubleSpinBox_33, ui->doubleSpinBox_34};
-}
-
-std::array<QDoubleSpinBox*, 12> MainWindow::positionBoxes() const
-{
-    return {ui->doubleSpinBox_17, ui->doubleSpinBox_18, ui->doubleSpinBox_19, ui->doubleSpinBox_20,
-        ui->doubleSpinBox_21, ui->doubleSpinBox_22, ui->doubleSpinBox_23, ui->doubleSpinBox_24,
-        ui->doubleSpinBox_25, ui->doubleSpinBox_26, ui->doubleSpinBox_27, ui->doubleSpinBox_28};
+    case InputCoupling::MotorSwitch:
+        // The duty box is usable only while its motor is switched on.
+        inputWidget(input.partner)->setEnabled(panelValue != 0);
+        break;
+    case InputCoupling::Mirrored:
+        findChild<QSpinBox*>(QLatin1String(input.partner))->setValue(int(panelValue));
+        break;
+    }
 }
 
 // ---- Telemetry ---------------------------------------------------------------
@@ -198,7 +273,7 @@ void MainWindow::time_HZ(int ms)
     SimState s = sim.record().snapshot();
 
     if (ms > 0) // the worker always reports at least 1 ms; 0 would divide by zero
-        ui->lineEdit_19->setText(QString::number(1000 / ms));
+        tickRate->setText(QString::number(1000 / ms));
 
     // The cable page keeps its last values while the cable is off.
     for (const auto& [row, widget] : readoutWidgets) {
@@ -213,14 +288,13 @@ void MainWindow::time_HZ(int ms)
 
     if (s.onlineReadout) {
         const PositionBoxes values = positionAndAttitudeBoxes(s);
-        const auto boxes = positionBoxes();
-        for (size_t i = 0; i < boxes.size(); ++i)
-            boxes[i]->setValue(values[i]);
+        for (size_t i = 0; i < positionBoxes.size(); ++i)
+            positionBoxes[i]->setValue(values[i]);
     }
-    ui->timeEdit->setTime(s.flightTime);
+    flightTime->setTime(s.flightTime);
 
     const QTime estimateBefore = s.flightTimeEstimate;
-    const int percent = updateBattery(s, ui->progressBar->value());
+    const int percent = updateBattery(s, battery->value());
     if (percent >= 0) {
         // Only this refresh writes the estimate (and the battery change, also in
         // this thread), so handing the new one back cannot overwrite another writer.
@@ -228,8 +302,8 @@ void MainWindow::time_HZ(int ms)
             const QTime estimate = s.flightTimeEstimate;
             sim.record().withState([&](SimState& live) { live.flightTimeEstimate = estimate; });
         }
-        ui->progressBar->setValue(percent);
-        ui->progressBar->setFormat(batteryFormat(s));
+        battery->setValue(percent);
+        battery->setFormat(batteryFormat(s));
     }
 
     history->record(s);
@@ -237,214 +311,61 @@ void MainWindow::time_HZ(int ms)
 
 // ---- Commands ----------------------------------------------------------------
 
-void MainWindow::on_pushButton_4_clicked()
+void MainWindow::startOrStop()
 {
-    const std::array<float, 6> fields {ui->lineEdit->text().toFloat(), ui->lineEdit_2->text().toFloat(),
-        ui->lineEdit_3->text().toFloat(), ui->lineEdit_4->text().toFloat(), ui->lineEdit_5->text().toFloat(),
-        ui->lineEdit_6->text().toFloat()};
-    sim.record().withState([&](SimState& s) { setViewPreset(s, fields); });
-    ui->openGLWidget_2->update();
+    if (sim.worker()->running) {
+        sim.worker()->running = false;
+        startButton->setText(QStringLiteral("Запуск"));
+    } else {
+        sim.worker()->running = true;
+        emit Dinamika();
+        startButton->setText(QStringLiteral("Остановить"));
+    }
 }
 
-void MainWindow::on_pushButton_2_clicked()
+void MainWindow::setViewPresetFromBoxes()
+{
+    // The camera's read-out fields, as typed over.
+    const auto field
+        = [this](const char* name) { return static_cast<QLineEdit*>(readoutWidget(name))->text().toFloat(); };
+    const std::array<float, 6> fields {field("viewAngleX"), field("viewAngleY"), field("viewAngleZ"),
+        field("viewShiftX"), field("viewShiftY"), field("viewShiftZ")};
+    sim.record().withState([&](SimState& s) { setViewPreset(s, fields); });
+    view->update();
+}
+
+void MainWindow::setPositionFromBoxes()
 {
     PositionBoxes values;
-    const auto boxes = positionBoxes();
-    for (size_t i = 0; i < boxes.size(); ++i)
-        values[i] = boxes[i]->value();
+    for (size_t i = 0; i < positionBoxes.size(); ++i)
+        values[i] = positionBoxes[i]->value();
     sim.record().withState([&](SimState& s) { setPositionAndAttitude(s, values); });
-    ui->openGLWidget_2->update();
+    view->update();
 }
 
-void MainWindow::on_pushButton_6_clicked()
+void MainWindow::showPositionInBoxes()
 {
     const PositionBoxes values
         = sim.record().withState([](SimState& s) { return positionAndAttitudeBoxes(s); });
-    const auto boxes = positionBoxes();
-    for (size_t i = 0; i < boxes.size(); ++i)
-        boxes[i]->setValue(values[i]);
+    for (size_t i = 0; i < positionBoxes.size(); ++i)
+        positionBoxes[i]->setValue(values[i]);
 }
 
-void MainWindow::on_pushButton_5_clicked()
-{
-    sim.record().withState([](SimState& s) { resetLinearVelocity(s); });
-}
-
-void MainWindow::on_pushButton_3_clicked()
-{
-    sim.record().withState([](SimState& s) { resetAngularVelocity(s); });
-}
-
-void MainWindow::on_pushButton_10_clicked()
-{
-    sim.record().withState([](SimState& s) { replaceBattery(s); });
-    ui->openGLWidget_2->update();
-}
-
-void MainWindow::on_comboBox_currentIndexChanged(const QString& text)
+void MainWindow::changePhysicsRate(int index)
 {
     // The panel is read first and the whole rescale happens under one lock, so
     // no tick ever sees a record that is half in the old rate and half in the new.
+    const auto shown = [this](const char* name) { return boxValue(readoutWidget(name)); };
+    const auto typed = [this](const char* name) { return boxValue(inputWidget(name)); };
     const RateChangeInputs in {
-        {ui->doubleSpinBox->value(), ui->doubleSpinBox_2->value(), ui->doubleSpinBox_3->value()},
-        {ui->doubleSpinBox_45->value(), ui->doubleSpinBox_46->value(), ui->doubleSpinBox_47->value()},
-        {ui->doubleSpinBox_7->value(), ui->doubleSpinBox_8->value(), ui->doubleSpinBox_9->value()},
-        {ui->doubleSpinBox_48->value(), ui->doubleSpinBox_49->value(), ui->doubleSpinBox_50->value()},
-        ui->doubleSpinBox_13->value(),
-        ui->doubleSpinBox_53->value(),
-        ui->doubleSpinBox_58->value(),
+        {shown("bodyVelocityX"), shown("bodyVelocityY"), shown("bodyVelocityZ")},
+        {typed("accelAddX"), typed("accelAddY"), typed("accelAddZ")},
+        {shown("angVelX"), shown("angVelY"), shown("angVelZ")},
+        {typed("angAccelAddX"), typed("angAccelAddY"), typed("angAccelAddZ")},
+        typed("gravity"),
+        typed("targetSpeed"),
+        shown("tiltDeflection"),
     };
-    const int newRate = text.toInt();
-    sim.record().withState([&](SimState& s) { changePhysicsRate(s, newRate, in); });
-}
-
-// ---- Input bindings --------------------------------------------------------
-// One line each: the conversion lives in the table row of the widget.
-// clang-format off
-
-void MainWindow::on_doubleSpinBox_30_valueChanged(double v) { bind("doubleSpinBox_30", v); }
-void MainWindow::on_doubleSpinBox_29_valueChanged(double v) { bind("doubleSpinBox_29", v); }
-void MainWindow::on_doubleSpinBox_31_valueChanged(double v) { bind("doubleSpinBox_31", v); }
-void MainWindow::on_doubleSpinBox_32_valueChanged(double v) { bind("doubleSpinBox_32", v); }
-void MainWindow::on_doubleSpinBox_33_valueChanged(double v) { bind("doubleSpinBox_33", v); }
-void MainWindow::on_doubleSpinBox_34_valueChanged(double v) { bind("doubleSpinBox_34", v); }
-void MainWindow::on_doubleSpinBox_52_valueChanged(double v) { bind("doubleSpinBox_52", v); }
-void MainWindow::on_doubleSpinBox_35_valueChanged(double v) { bind("doubleSpinBox_35", v); }
-void MainWindow::on_doubleSpinBox_36_valueChanged(double v) { bind("doubleSpinBox_36", v); }
-void MainWindow::on_doubleSpinBox_37_valueChanged(double v) { bind("doubleSpinBox_37", v); }
-void MainWindow::on_doubleSpinBox_44_valueChanged(double v) { bind("doubleSpinBox_44", v); }
-void MainWindow::on_doubleSpinBox_60_valueChanged(double v) { bind("doubleSpinBox_60", v); }
-void MainWindow::on_doubleSpinBox_121_valueChanged(double v) { bind("doubleSpinBox_121", v); }
-void MainWindow::on_doubleSpinBox_123_valueChanged(double v) { bind("doubleSpinBox_123", v); }
-void MainWindow::on_doubleSpinBox_61_valueChanged(double v) { bind("doubleSpinBox_61", v); }
-void MainWindow::on_doubleSpinBox_55_valueChanged(double v) { bind("doubleSpinBox_55", v); }
-void MainWindow::on_doubleSpinBox_56_valueChanged(double v) { bind("doubleSpinBox_56", v); }
-void MainWindow::on_doubleSpinBox_57_valueChanged(double v) { bind("doubleSpinBox_57", v); }
-void MainWindow::on_doubleSpinBox_59_valueChanged(double v) { bind("doubleSpinBox_59", v); }
-void MainWindow::on_doubleSpinBox_70_valueChanged(double v) { bind("doubleSpinBox_70", v); }
-void MainWindow::on_doubleSpinBox_69_valueChanged(double v) { bind("doubleSpinBox_69", v); }
-void MainWindow::on_doubleSpinBox_71_valueChanged(double v) { bind("doubleSpinBox_71", v); }
-void MainWindow::on_doubleSpinBox_72_valueChanged(double v) { bind("doubleSpinBox_72", v); }
-void MainWindow::on_doubleSpinBox_73_valueChanged(double v) { bind("doubleSpinBox_73", v); }
-void MainWindow::on_doubleSpinBox_67_valueChanged(double v) { bind("doubleSpinBox_67", v); }
-void MainWindow::on_doubleSpinBox_79_valueChanged(double v) { bind("doubleSpinBox_79", v); }
-void MainWindow::on_doubleSpinBox_77_valueChanged(double v) { bind("doubleSpinBox_77", v); }
-void MainWindow::on_doubleSpinBox_96_valueChanged(double v) { bind("doubleSpinBox_96", v); }
-void MainWindow::on_doubleSpinBox_97_valueChanged(double v) { bind("doubleSpinBox_97", v); }
-void MainWindow::on_doubleSpinBox_98_valueChanged(double v) { bind("doubleSpinBox_98", v); }
-void MainWindow::on_doubleSpinBox_131_valueChanged(double v) { bind("doubleSpinBox_131", v); }
-void MainWindow::on_doubleSpinBox_132_valueChanged(double v) { bind("doubleSpinBox_132", v); }
-void MainWindow::on_spinBox_7_valueChanged(int v) { bind("spinBox_7", v); }
-void MainWindow::on_spinBox_9_valueChanged(int v) { bind("spinBox_9", v); }
-void MainWindow::on_spinBox_2_valueChanged(int v) { bind("spinBox_2", v); }
-void MainWindow::on_spinBox_3_valueChanged(int v) { bind("spinBox_3", v); }
-void MainWindow::on_doubleSpinBox_45_valueChanged(double v) { bind("doubleSpinBox_45", v); }
-void MainWindow::on_doubleSpinBox_46_valueChanged(double v) { bind("doubleSpinBox_46", v); }
-void MainWindow::on_doubleSpinBox_47_valueChanged(double v) { bind("doubleSpinBox_47", v); }
-void MainWindow::on_doubleSpinBox_48_valueChanged(double v) { bind("doubleSpinBox_48", v); }
-void MainWindow::on_doubleSpinBox_49_valueChanged(double v) { bind("doubleSpinBox_49", v); }
-void MainWindow::on_doubleSpinBox_50_valueChanged(double v) { bind("doubleSpinBox_50", v); }
-void MainWindow::on_doubleSpinBox_13_valueChanged(double v) { bind("doubleSpinBox_13", v); }
-void MainWindow::on_lineEdit_7_textChanged(const QString& text) { bind("lineEdit_7", text.toDouble()); }
-void MainWindow::on_lineEdit_8_textChanged(const QString& text) { bind("lineEdit_8", text.toDouble()); }
-void MainWindow::on_lineEdit_9_textChanged(const QString& text) { bind("lineEdit_9", text.toDouble()); }
-void MainWindow::on_lineEdit_10_textChanged(const QString& text) { bind("lineEdit_10", text.toDouble()); }
-void MainWindow::on_lineEdit_11_textChanged(const QString& text) { bind("lineEdit_11", text.toDouble()); }
-void MainWindow::on_lineEdit_12_textChanged(const QString& text) { bind("lineEdit_12", text.toDouble()); }
-void MainWindow::on_lineEdit_13_textChanged(const QString& text) { bind("lineEdit_13", text.toDouble()); }
-void MainWindow::on_lineEdit_14_textChanged(const QString& text) { bind("lineEdit_14", text.toDouble()); }
-void MainWindow::on_lineEdit_15_textChanged(const QString& text) { bind("lineEdit_15", text.toDouble()); }
-void MainWindow::on_lineEdit_16_textChanged(const QString& text) { bind("lineEdit_16", text.toDouble()); }
-void MainWindow::on_lineEdit_17_textChanged(const QString& text) { bind("lineEdit_17", text.toDouble()); }
-void MainWindow::on_lineEdit_18_textChanged(const QString& text) { bind("lineEdit_18", text.toDouble()); }
-void MainWindow::on_lineEdit_39_textChanged(const QString& text) { bind("lineEdit_39", text.toDouble()); }
-void MainWindow::on_lineEdit_38_textChanged(const QString& text) { bind("lineEdit_38", text.toDouble()); }
-void MainWindow::on_lineEdit_40_textChanged(const QString& text) { bind("lineEdit_40", text.toDouble()); }
-void MainWindow::on_lineEdit_41_textChanged(const QString& text) { bind("lineEdit_41", text.toDouble()); }
-void MainWindow::on_checkBox_2_clicked(bool checked) { bind("checkBox_2", checked); }
-void MainWindow::on_checkBox_3_clicked(bool checked) { bind("checkBox_3", checked); }
-void MainWindow::on_checkBox_10_clicked(bool checked) { bind("checkBox_10", checked); }
-void MainWindow::on_checkBox_15_clicked(bool checked) { bind("checkBox_15", checked); }
-void MainWindow::on_spinBox_12_valueChanged(int v) { bind("spinBox_12", v); }
-void MainWindow::on_doubleSpinBox_42_valueChanged(double v) { bind("doubleSpinBox_42", v); }
-void MainWindow::on_doubleSpinBox_43_valueChanged(double v) { bind("doubleSpinBox_43", v); }
-void MainWindow::on_doubleSpinBox_63_valueChanged(double v) { bind("doubleSpinBox_63", v); }
-void MainWindow::on_doubleSpinBox_64_valueChanged(double v) { bind("doubleSpinBox_64", v); }
-void MainWindow::on_doubleSpinBox_65_valueChanged(double v) { bind("doubleSpinBox_65", v); }
-void MainWindow::on_doubleSpinBox_74_valueChanged(double v) { bind("doubleSpinBox_74", v); }
-void MainWindow::on_doubleSpinBox_41_valueChanged(double v) { bind("doubleSpinBox_41", v); }
-void MainWindow::on_spinBox_valueChanged(int v) { bind("spinBox", v); }
-void MainWindow::on_doubleSpinBox_53_valueChanged(double v) { bind("doubleSpinBox_53", v); }
-void MainWindow::on_checkBox_clicked(bool checked) { bind("checkBox", checked); }
-void MainWindow::on_checkBox_11_clicked(bool checked) { bind("checkBox_11", checked); }
-// clang-format on
-
-// Motors on/off: the duty box is usable only while its motor is switched on.
-void MainWindow::on_checkBox_4_clicked(bool checked)
-{
-    ui->doubleSpinBox_30->setEnabled(checked);
-    bind("checkBox_4", checked);
-}
-
-void MainWindow::on_checkBox_7_clicked(bool checked)
-{
-    ui->doubleSpinBox_29->setEnabled(checked);
-    bind("checkBox_7", checked);
-}
-
-void MainWindow::on_checkBox_8_clicked(bool checked)
-{
-    ui->doubleSpinBox_31->setEnabled(checked);
-    bind("checkBox_8", checked);
-}
-
-void MainWindow::on_checkBox_9_clicked(bool checked)
-{
-    ui->doubleSpinBox_32->setEnabled(checked);
-    bind("checkBox_9", checked);
-}
-
-void MainWindow::on_checkBox_5_clicked(bool checked)
-{
-    ui->doubleSpinBox_33->setEnabled(checked);
-    bind("checkBox_5", checked);
-}
-
-void MainWindow::on_checkBox_6_clicked(bool checked)
-{
-    ui->doubleSpinBox_34->setEnabled(checked);
-    bind("checkBox_6", checked);
-}
-
-// The duty boxes follow the ESC limits. A box whose value falls outside is clamped
-// by Qt and reports the new value, which its own binding then stores.
-void MainWindow::on_doubleSpinBox_38_valueChanged(double v)
-{
-    bind("doubleSpinBox_38", v);
-    for (QDoubleSpinBox* box : dutyBoxes())
-        box->setMinimum(v);
-}
-
-void MainWindow::on_doubleSpinBox_39_valueChanged(double v)
-{
-    bind("doubleSpinBox_39", v);
-    for (QDoubleSpinBox* box : dutyBoxes())
-        box->setMaximum(v);
-}
-
-// The duty and ESC boxes show as many decimals as the controller's step needs.
-void MainWindow::on_doubleSpinBox_40_valueChanged(double v)
-{
-    bind("doubleSpinBox_40", v);
-    const int decimals = dutyDecimals(v);
-    for (QDoubleSpinBox* box : dutyBoxes())
-        box->setDecimals(decimals);
-    ui->doubleSpinBox_38->setDecimals(decimals);
-    ui->doubleSpinBox_39->setDecimals(decimals);
-}
-
-void MainWindow::on_dial_valueChanged(int v)
-{
-    bind("dial", v);
-    ui->spinBox_4->setValue(v);
+    const int newRate = rateBox->itemText(index).toInt();
+    sim.record().withState([&](SimState& s) { ::changePhysicsRate(s, newRate, in); });
 }

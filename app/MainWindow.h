@@ -1,5 +1,7 @@
 #pragma once
 
+#include "inputpanel.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -7,19 +9,26 @@
 #include <utility>
 #include <vector>
 
+class Construct3D;
 class FileCommands;
 class QAction;
+class QComboBox;
 class QDoubleSpinBox;
+class QLineEdit;
 class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTimeEdit;
 class PlotHistory;
 class PlotsWindow;
 class Simulation;
 class Ui_MainWindow;
+struct Input;
 struct Readout;
 
 // The window: owns the form and drives the simulation it is given (the record, the worker and its
-// thread). Its slots are connected by name at the end of the form's set-up; each parameter slot
-// forwards the widget's value to its row of the catalogue of inputs (control/inputs.h).
+// thread). After the form's set-up every input of the catalogue (control/inputs.h) is connected in
+// one loop, by its widget's class; the commands' buttons and the rate box are connected one by one.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -32,9 +41,10 @@ public:
     ~MainWindow() override;
 
     Simulation& simulation() const { return sim; }
-
-    Ui_MainWindow* ui = nullptr;   // the form; its widgets are children of this window
-    FileCommands* files = nullptr; // the menu "Файл": parameter sets, flight recording
+    // The menu "Файл": parameter sets, flight recording.
+    FileCommands& fileCommands() const { return *files; }
+    // The battery bar's value, %, as the last refresh left it.
+    int batteryBar() const;
 
     // The menu bar, built after the form; its actions carry the object names in brackets.
     // "Файл": load and save a parameter set, record the flight (a check item), quit.
@@ -64,111 +74,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 public slots:
-    void on_pushButton_clicked(); // start / stop
-    void time_HZ(int ms);         // telemetry refresh after each tick
-
-    // Commands
-    void on_pushButton_4_clicked();  // "Задать вид просмотра"
-    void on_pushButton_2_clicked();  // "Задать": position and attitude from the boxes
-    void on_pushButton_6_clicked();  // "Получить": the boxes from the record
-    void on_pushButton_5_clicked();  // "Обнулить скорость", linear
-    void on_pushButton_3_clicked();  // "Обнулить скорость", angular
-    void on_pushButton_10_clicked(); // "Замена АКБ"
-    void on_comboBox_currentIndexChanged(const QString& text); // "Physics HZ:"
-
-    // Motor duties
-    void on_doubleSpinBox_30_valueChanged(double v);
-    void on_doubleSpinBox_29_valueChanged(double v);
-    void on_doubleSpinBox_31_valueChanged(double v);
-    void on_doubleSpinBox_32_valueChanged(double v);
-    void on_doubleSpinBox_33_valueChanged(double v);
-    void on_doubleSpinBox_34_valueChanged(double v);
-    // Plain copies
-    void on_doubleSpinBox_52_valueChanged(double v);
-    void on_doubleSpinBox_35_valueChanged(double v);
-    void on_doubleSpinBox_36_valueChanged(double v);
-    void on_doubleSpinBox_37_valueChanged(double v);
-    void on_doubleSpinBox_44_valueChanged(double v);
-    void on_doubleSpinBox_60_valueChanged(double v);
-    void on_doubleSpinBox_121_valueChanged(double v);
-    void on_doubleSpinBox_123_valueChanged(double v);
-    void on_doubleSpinBox_61_valueChanged(double v);
-    void on_doubleSpinBox_55_valueChanged(double v);
-    void on_doubleSpinBox_56_valueChanged(double v);
-    void on_doubleSpinBox_57_valueChanged(double v);
-    void on_doubleSpinBox_59_valueChanged(double v);
-    void on_doubleSpinBox_70_valueChanged(double v);
-    void on_doubleSpinBox_69_valueChanged(double v);
-    void on_doubleSpinBox_71_valueChanged(double v);
-    void on_doubleSpinBox_72_valueChanged(double v);
-    void on_doubleSpinBox_73_valueChanged(double v);
-    void on_doubleSpinBox_67_valueChanged(double v);
-    void on_doubleSpinBox_79_valueChanged(double v);
-    void on_doubleSpinBox_77_valueChanged(double v);
-    void on_doubleSpinBox_96_valueChanged(double v);
-    void on_doubleSpinBox_97_valueChanged(double v);
-    void on_doubleSpinBox_98_valueChanged(double v);
-    void on_doubleSpinBox_131_valueChanged(double v);
-    void on_doubleSpinBox_132_valueChanged(double v);
-    // Integer boxes
-    void on_spinBox_7_valueChanged(int v);
-    void on_spinBox_9_valueChanged(int v);
-    void on_spinBox_2_valueChanged(int v);
-    void on_spinBox_3_valueChanged(int v);
-    // SI accelerations and gravity
-    void on_doubleSpinBox_45_valueChanged(double v);
-    void on_doubleSpinBox_46_valueChanged(double v);
-    void on_doubleSpinBox_47_valueChanged(double v);
-    void on_doubleSpinBox_48_valueChanged(double v);
-    void on_doubleSpinBox_49_valueChanged(double v);
-    void on_doubleSpinBox_50_valueChanged(double v);
-    void on_doubleSpinBox_13_valueChanged(double v);
-    // Motor regression coefficients
-    void on_lineEdit_7_textChanged(const QString& text);
-    void on_lineEdit_8_textChanged(const QString& text);
-    void on_lineEdit_9_textChanged(const QString& text);
-    void on_lineEdit_10_textChanged(const QString& text);
-    void on_lineEdit_11_textChanged(const QString& text);
-    void on_lineEdit_12_textChanged(const QString& text);
-    void on_lineEdit_13_textChanged(const QString& text);
-    void on_lineEdit_14_textChanged(const QString& text);
-    void on_lineEdit_15_textChanged(const QString& text);
-    void on_lineEdit_16_textChanged(const QString& text);
-    void on_lineEdit_17_textChanged(const QString& text);
-    void on_lineEdit_18_textChanged(const QString& text);
-    void on_lineEdit_39_textChanged(const QString& text);
-    void on_lineEdit_38_textChanged(const QString& text);
-    void on_lineEdit_40_textChanged(const QString& text);
-    void on_lineEdit_41_textChanged(const QString& text);
-    // Switches
-    void on_checkBox_2_clicked(bool checked);
-    void on_checkBox_3_clicked(bool checked);
-    void on_checkBox_10_clicked(bool checked);
-    void on_checkBox_15_clicked(bool checked);
-    // Motors on/off, each enabling its duty box
-    void on_checkBox_4_clicked(bool checked);
-    void on_checkBox_7_clicked(bool checked);
-    void on_checkBox_8_clicked(bool checked);
-    void on_checkBox_9_clicked(bool checked);
-    void on_checkBox_5_clicked(bool checked);
-    void on_checkBox_6_clicked(bool checked);
-    // Derived members and side effects
-    void on_spinBox_12_valueChanged(int v);
-    void on_doubleSpinBox_42_valueChanged(double v);
-    void on_doubleSpinBox_43_valueChanged(double v);
-    void on_doubleSpinBox_63_valueChanged(double v);
-    void on_doubleSpinBox_64_valueChanged(double v);
-    void on_doubleSpinBox_65_valueChanged(double v);
-    void on_doubleSpinBox_74_valueChanged(double v);
-    void on_doubleSpinBox_41_valueChanged(double v);
-    void on_spinBox_valueChanged(int v);
-    void on_doubleSpinBox_38_valueChanged(double v); // also the duty boxes' minimum
-    void on_doubleSpinBox_39_valueChanged(double v); // also the duty boxes' maximum
-    void on_doubleSpinBox_40_valueChanged(double v); // also the duty and ESC boxes' decimals
-    void on_dial_valueChanged(int v);                // also its mirror box
-    void on_doubleSpinBox_53_valueChanged(double v);
-    void on_checkBox_clicked(bool checked);
-    void on_checkBox_11_clicked(bool checked);
+    void time_HZ(int ms); // telemetry refresh after each tick
 
 private:
     MainWindow(Simulation* simulation, bool owned, QWidget* parent);
@@ -191,12 +97,36 @@ private:
     void showTether();
     void homeView();
 
-    // Applies the table row of `widget` under the record's lock, then repaints the
-    // view if the row asks for it. Never called with the lock held.
-    void bind(const char* widget, double panelValue);
+    // An input's widget reported a new value: it is entered into the panel under the record's
+    // lock (its binding runs unless the panel holds that value already), the view repaints if the
+    // row asks for it, and the widgets the input is coupled with follow. Never called with the lock
+    // held.
+    void enter(const Input& input, double panelValue);
+    void followCoupling(const Input& input, double panelValue);
 
-    std::array<QDoubleSpinBox*, 6> dutyBoxes() const; // doubleSpinBox_29 … _34: tk1 tk2 ts11 ts12 ts21 ts22
-    std::array<QDoubleSpinBox*, 12> positionBoxes() const; // dX dY dZ Ax Ay Az Bx By Bz Cx Cy Cz
+    // Commands
+    void startOrStop();
+    void setViewPresetFromBoxes();     // "Задать вид просмотра"
+    void setPositionFromBoxes();       // "Задать": position and attitude from the boxes
+    void showPositionInBoxes();        // "Получить": the boxes from the record
+    void changePhysicsRate(int index); // "Physics HZ:"
+
+    double boxValue(const QWidget* box) const; // a double spin box's value
+    QWidget* inputWidget(const char* name) const;
+    QWidget* readoutWidget(const char* name) const;
+
+    Ui_MainWindow* ui = nullptr;   // the form; its widgets are children of this window
+    FileCommands* files = nullptr; // a child of this window
+    Construct3D* view = nullptr;   // the form's 3D view
+    QPushButton* startButton = nullptr;
+    QComboBox* rateBox = nullptr;
+    QLineEdit* tickRate = nullptr;
+    QTimeEdit* flightTime = nullptr;
+    QProgressBar* battery = nullptr;
+    std::array<QDoubleSpinBox*, 12> positionBoxes {}; // dX dY dZ Ax Ay Az Bx By Bz Cx Cy Cz
+
+    // What the inputs hold, kept in step with their widgets; guarded by the record's lock.
+    InputPanel panel;
 
     // The widgets of the read-out table (control/readouts.h), found by name once.
     std::vector<std::pair<const Readout*, QWidget*>> readoutWidgets;

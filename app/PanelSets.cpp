@@ -2,6 +2,7 @@
 
 #include "fields.h"
 #include "inputs.h"
+#include "panelwidgets.h"
 #include "safefile.h"
 
 #include <QCheckBox>
@@ -23,7 +24,7 @@ QWidget* widgetOf(const QWidget& window, const Input& p)
 
 QComboBox* rateBox(const QWidget& window)
 {
-    return window.findChild<QComboBox*>(QStringLiteral("comboBox"));
+    return window.findChild<QComboBox*>(QLatin1String(panelwidget::physicsRate));
 }
 
 double panelValue(const QWidget& window, const Input& p, const SimState& record)

@@ -1,6 +1,7 @@
 #include "TetherWindow.h"
 
 #include "EnvelopeMap.h"
+#include "InputWiring.h"
 #include "SharedRecord.h"
 #include "inputs.h"
 #include "ui_TetherWindow.h"
@@ -27,22 +28,12 @@ TetherWindow::TetherWindow(SharedRecord& shared, std::function<void()> repaint, 
     , repaintView(std::move(repaint))
 {
     ui->setupUi(this);
-    // Each input of the catalogue whose widget this form holds applies its row, as the panel's do.
-    for (const Input& row : inputCatalogue()) {
-        QWidget* widget = findChild<QWidget*>(QLatin1String(row.widget));
-        if (!widget)
-            continue;
-        const Input* bound = &row;
-        const auto apply = [this, bound](double v) {
-            record.withState([&](SimState& s) { bound->apply(s, v); });
-            if (bound->repaint && repaintView)
-                repaintView();
-        };
-        if (auto* box = qobject_cast<QDoubleSpinBox*>(widget))
-            connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, apply);
-        else if (auto* check = qobject_cast<QCheckBox*>(widget))
-            connect(check, &QCheckBox::toggled, this, [apply](bool on) { apply(on ? 1 : 0); });
-    }
+    // The inputs are rows of the catalogue, wired by the one loop as the panel's are.
+    connectInputs(*this, [this](const Input& input, double v) {
+        record.withState([&](SimState& s) { input.apply(s, v); });
+        if (input.repaint && repaintView)
+            repaintView();
+    });
     connect(ui->refreshButton, &QPushButton::clicked, this, &TetherWindow::refreshEnvelope);
     connect(ui->comboBoxField, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &TetherWindow::drawEnvelope);

@@ -2,7 +2,7 @@
 //   window_screenshot OUT.png [SECONDS]
 // It starts the simulation, lets it fly SECONDS (default 4) and grabs the window.
 #include "MainWindow.h"
-#include "ui_mainwindow.h"
+#include "panelwidgets.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -24,7 +24,8 @@ int main(int argc, char* argv[])
     MainWindow window;
     window.show();
     int status = 0;
-    QTimer::singleShot(500, &window, [&] { window.ui->pushButton->click(); });
+    QTimer::singleShot(500, &window,
+        [&] { window.findChild<QPushButton*>(QLatin1String(panelwidget::startStop))->click(); });
     QTimer::singleShot(500 + flightMs, &window, [&] {
         if (!window.grab().save(out)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(out));

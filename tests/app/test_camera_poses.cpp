@@ -1,6 +1,7 @@
 #include "Construct3D.h"
 #include "MainWindow.h"
 #include "Simulation.h"
+#include "form_widgets.h"
 #include "steps.h"
 #include "ui_mainwindow.h"
 #include "view_picture.h"
@@ -58,7 +59,7 @@ private slots:
         w = new MainWindow;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        view = w->ui->openGLWidget_2;
+        view = FORM(*w, openGLWidget_2);
         if (!view->isValid() || !view->context() || !view->context()->isValid()) {
             if (qEnvironmentVariableIsSet("CI"))
                 QFAIL("no OpenGL context");
@@ -106,7 +107,7 @@ private slots:
     // The craft at the end of a 40 m cable: T shows the mast from foot to top and the craft.
     void showTetherFramesMastAndCraft()
     {
-        w->ui->checkBox_11->click(); // "Подключить кабель"
+        FORM(*w, checkBox_11)->click(); // "Подключить кабель"
         w->simulation().record().withState([](SimState& s) {
             s.positionX = 40, s.positionY = 10, s.positionZ = 12;
             tick(s); // the cable's shape for the drawing

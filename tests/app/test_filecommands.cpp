@@ -8,6 +8,7 @@
 #include "Simulation.h"
 #include "fields.h"
 #include "flightcsv.h"
+#include "form_widgets.h"
 #include "inputs.h"
 #include "record_compare.h"
 #include "scratch_files.h"
@@ -45,7 +46,7 @@ long long ticksFlown(MainWindow& w)
 // What the panel shows: every bound input with its range and whether it is enabled, and the rate.
 QStringList panelState(MainWindow& w)
 {
-    QStringList out {w.ui->comboBox->currentText()};
+    QStringList out {FORM(w, comboBox)->currentText()};
     for (const Input& p : inputCatalogue()) {
         QWidget* widget = w.findChild<QWidget*>(QLatin1String(p.widget));
         QString text;
@@ -65,7 +66,7 @@ QStringList panelState(MainWindow& w)
             text = QString::number(edit->text().toDouble(), 'g', 17); // the number, however written
         out << QStringLiteral("%1=%2%3").arg(p.widget, text, widget->isEnabled() ? "" : " (disabled)");
     }
-    out << QStringLiteral("spinBox_4=%1").arg(w.ui->spinBox_4->value());
+    out << QStringLiteral("spinBox_4=%1").arg(FORM(w, spinBox_4)->value());
     return out;
 }
 
@@ -132,12 +133,12 @@ QByteArray runSim(const QStringList& arguments)
 // sleeps in uneven steps between its events, so the read-outs fall behind and catch up.
 void flyWindow(MainWindow& w, long long ticks)
 {
-    w.ui->pushButton->click();
+    FORM(w, pushButton)->click();
     for (int i = 0; ticksFlown(w) < ticks && i < 2000; ++i) {
         QThread::msleep(5 + 37 * (i % 3));
         QCoreApplication::processEvents();
     }
-    w.ui->pushButton->click();
+    FORM(w, pushButton)->click();
 }
 
 } // namespace
@@ -176,11 +177,11 @@ void TestFileCommands::savedSetLoadsBack()
     const QString path = dir.filePath("roundtrip.params");
     MainWindow edited;
     setPanel(edited, widget, otherValue(edited, widget));
-    QVERIFY(edited.files->saveParameters(path));
+    QVERIFY(edited.fileCommands().saveParameters(path));
 
     MainWindow loaded;
     const QStringList freshPanel = panelState(loaded);
-    QVERIFY(loaded.files->loadParameters(path));
+    QVERIFY(loaded.fileCommands().loadParameters(path));
     QCOMPARE(loaded.findChildren<QMessageBox*>().size(), 0);
     QVERIFY(panelState(loaded) != freshPanel);
     QCOMPARE(panelState(loaded), panelState(edited));
@@ -213,7 +214,7 @@ void TestFileCommands::refusedSetChangesNothing()
     setPanel(w, "doubleSpinBox_44", 2.5); // an edit of the user's, which the refusal keeps
     const SimState before = record(w);
     const QStringList panelBefore = panelState(w);
-    QVERIFY(!w.files->loadParameters(path));
+    QVERIFY(!w.fileCommands().loadParameters(path));
     const QString message = takeMessage(w);
     QVERIFY2(message.contains(path) && message.contains(QStringLiteral("строка %1:").arg(line)),
         qPrintable(message));
@@ -226,13 +227,13 @@ void TestFileCommands::filesThatCannotBeUsed()
     MainWindow w;
     const QString missing = dir.filePath("missing.params");
     const SimState before = record(w);
-    QVERIFY(!w.files->loadParameters(missing));
+    QVERIFY(!w.fileCommands().loadParameters(missing));
     QString message = takeMessage(w);
     QVERIFY2(message.contains(missing) && message.contains("No such file"), qPrintable(message));
     QCOMPARE(differingFields(record(w), before), QStringList());
 
     const QString nowhere = dir.filePath("no/such/folder/set.params");
-    QVERIFY(!w.files->saveParameters(nowhere));
+    QVERIFY(!w.fileCommands().saveParameters(nowhere));
     message = takeMessage(w);
     QVERIFY2(message.contains(nowhere), qPrintable(message));
 
@@ -241,10 +242,10 @@ void TestFileCommands::filesThatCannotBeUsed()
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!w.files->loadParameters(fifo));
+    QVERIFY(!w.fileCommands().loadParameters(fifo));
     message = takeMessage(w);
     QVERIFY2(message.contains(fifo) && message.contains("FIFO"), qPrintable(message));
-    QVERIFY(!w.files->startRecording(fifo));
+    QVERIFY(!w.fileCommands().startRecording(fifo));
     message = takeMessage(w);
     QVERIFY2(message.contains(fifo) && message.contains("FIFO"), qPrintable(message));
     QVERIFY(clock.elapsed() < 1000);
@@ -252,15 +253,15 @@ void TestFileCommands::filesThatCannotBeUsed()
     // A huge line is quoted short and printable: the message stays one box of reasonable size.
     const QString longLine = dir.filePath("long-line.params");
     QVERIFY(writeAll(longLine, "payloadMass " + QByteArray(1 << 20, 'x') + "\x1b[2J\n"));
-    QVERIFY(!w.files->loadParameters(longLine));
+    QVERIFY(!w.fileCommands().loadParameters(longLine));
     message = takeMessage(w);
     QVERIFY2(message.size() < 400 && message.contains(QStringLiteral("строка 1")), qPrintable(message));
 
     const QString nowhereCsv = dir.filePath("no/such/folder/flight.csv");
-    QVERIFY(!w.files->startRecording(nowhereCsv));
+    QVERIFY(!w.fileCommands().startRecording(nowhereCsv));
     message = takeMessage(w);
     QVERIFY2(message.contains(nowhereCsv), qPrintable(message));
-    QVERIFY(!w.files->recording());
+    QVERIFY(!w.fileCommands().recording());
     QVERIFY(!w.recordFlightAction()->isChecked());
 }
 
@@ -271,7 +272,7 @@ void TestFileCommands::runnerWritesTheWindowsSet()
     const QString windowSet = dir.filePath("window.params");
     const QString runnerSet = dir.filePath("runner.params");
     MainWindow w;
-    QVERIFY(w.files->saveParameters(windowSet));
+    QVERIFY(w.fileCommands().saveParameters(windowSet));
     QCOMPARE(runSim({"--ticks", "0", "--write-params", runnerSet}).left(4), QByteArray("tick"));
     QCOMPARE(readAll(runnerSet), readAll(windowSet));
 
@@ -279,7 +280,7 @@ void TestFileCommands::runnerWritesTheWindowsSet()
         {"comboBox", "doubleSpinBox_39", "spinBox", "doubleSpinBox_13", "doubleSpinBox_53",
             "doubleSpinBox_45", "spinBox_12", "lineEdit_38", "checkBox_10", "checkBox_11", "dial"})
         setPanel(w, widget, otherValue(w, widget));
-    QVERIFY(w.files->saveParameters(windowSet));
+    QVERIFY(w.fileCommands().saveParameters(windowSet));
     QCOMPARE(runSim({"--ticks", "0", "--params", windowSet, "--write-params", runnerSet}).left(4),
         QByteArray("tick"));
     QCOMPARE(readAll(runnerSet), readAll(windowSet));
@@ -317,7 +318,7 @@ void TestFileCommands::recordingHoldsTheRunnersRows()
         setPanel(w, edit.first, edit.second);
     if (throughASavedSet) {
         const QString set = dir.filePath("flown.params");
-        QVERIFY(w.files->saveParameters(set));
+        QVERIFY(w.fileCommands().saveParameters(set));
         runner << "--params" << set;
         // Before the first tick the runner's record is the window's, member for member.
         const QList<QByteArray> start
@@ -332,10 +333,10 @@ void TestFileCommands::recordingHoldsTheRunnersRows()
             QCOMPARE(values.value(names.indexOf(f.name.toUtf8())), QByteArray::fromStdString(expected));
         }
     }
-    QVERIFY(w.files->startRecording(csv));
+    QVERIFY(w.fileCommands().startRecording(csv));
     QVERIFY(w.recordFlightAction()->isChecked());
     flyWindow(w, 60);
-    w.files->stopRecording();
+    w.fileCommands().stopRecording();
     QVERIFY(!w.recordFlightAction()->isChecked());
 
     QList<QByteArray> recorded = readAll(csv).split('\n');
@@ -358,8 +359,8 @@ void TestFileCommands::closingTheWindowKeepsTheRecording()
     const QString csv = dir.filePath("closed.csv");
     {
         MainWindow w;
-        QVERIFY(w.files->startRecording(csv));
-        w.ui->pushButton->click();
+        QVERIFY(w.fileCommands().startRecording(csv));
+        FORM(w, pushButton)->click();
         QTRY_VERIFY(ticksFlown(w) >= 20);
     }
     QList<QByteArray> rows = readAll(csv).split('\n');
@@ -381,9 +382,9 @@ void TestFileCommands::writeErrorStopsTheRecordingNotTheFlight()
     MainWindow w;
     {
         FileSizeLimit limit(16384);
-        QVERIFY(w.files->startRecording(csv));
-        w.ui->pushButton->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.files->recording(), 20000);
+        QVERIFY(w.fileCommands().startRecording(csv));
+        FORM(w, pushButton)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.fileCommands().recording(), 20000);
     }
     QVERIFY(!w.recordFlightAction()->isChecked());
     const QString message = takeMessage(w);
@@ -392,7 +393,7 @@ void TestFileCommands::writeErrorStopsTheRecordingNotTheFlight()
     const long long after = ticksFlown(w);
     QTRY_VERIFY(ticksFlown(w) > after + 5);
     QVERIFY(w.simulation().worker()->running);
-    w.ui->pushButton->click();
+    FORM(w, pushButton)->click();
     // The file is a log: every whole row written before the disk refused more, nothing after.
     const QByteArray written = readAll(csv);
     QVERIFY(written.size() <= 16384 && written.endsWith('\n'));

@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 #include "Simulation.h"
 #include "fields.h"
+#include "form_widgets.h"
 #include "inputs.h"
 #include "record_compare.h"
 #include "steps.h"
@@ -25,7 +26,9 @@ QStringList slotWarnings;
 
 void collectSlotWarnings(QtMsgType, const QMessageLogContext&, const QString& message)
 {
-    if (message.contains(QLatin1String("connectSlotsByName")))
+    // A slot left for the connection by name, or a connection to a missing or mistyped widget.
+    if (message.contains(QLatin1String("connectSlotsByName"))
+        || message.contains(QLatin1String("QObject::connect")))
         slotWarnings << message;
 }
 
@@ -102,7 +105,7 @@ class TestMainWindow : public QObject {
 
 private slots:
     // Bindings
-    void everySlotConnectsByName();
+    void wiredWithoutWarningsOrPerWidgetSlots();
     void everyBindingAppliesItsRow_data();
     void everyBindingAppliesItsRow();
     void bindingValues_data();
@@ -147,12 +150,18 @@ private slots:
 
 // ---- Bindings ------------------------------------------------------------------
 
-void TestMainWindow::everySlotConnectsByName()
+// The inputs are wired in one loop from the catalogue, the commands one by one: no slot is left
+// for Qt's connection by name, and every connection finds its widget.
+void TestMainWindow::wiredWithoutWarningsOrPerWidgetSlots()
 {
     slotWarnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectSlotWarnings);
     {
         MainWindow w;
+        const QMetaObject* meta = w.metaObject();
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+            QVERIFY2(
+                !meta->method(i).name().startsWith("on_"), meta->method(i).methodSignature().constData());
     }
     qInstallMessageHandler(previous);
     QCOMPARE(slotWarnings, QStringList());
@@ -303,10 +312,11 @@ void TestMainWindow::motorSwitchEnablesItsDutyBox()
 void TestMainWindow::dutyBoxesFollowEscLimits()
 {
     MainWindow w;
-    const QDoubleSpinBox* duties[] = {w.ui->doubleSpinBox_29, w.ui->doubleSpinBox_30, w.ui->doubleSpinBox_31,
-        w.ui->doubleSpinBox_32, w.ui->doubleSpinBox_33, w.ui->doubleSpinBox_34};
-    w.ui->doubleSpinBox_38->setValue(0.6);
-    w.ui->doubleSpinBox_39->setValue(0.9);
+    const QDoubleSpinBox* duties[]
+        = {FORM(w, doubleSpinBox_29), FORM(w, doubleSpinBox_30), FORM(w, doubleSpinBox_31),
+            FORM(w, doubleSpinBox_32), FORM(w, doubleSpinBox_33), FORM(w, doubleSpinBox_34)};
+    FORM(w, doubleSpinBox_38)->setValue(0.6);
+    FORM(w, doubleSpinBox_39)->setValue(0.9);
     const SimState s = w.simulation().record().snapshot();
     QCOMPARE(s.escDutyMin, 0.6);
     QCOMPARE(s.escDutyMax, 0.9);
@@ -346,8 +356,8 @@ void TestMainWindow::dialMirrorsItsValue()
 {
     MainWindow w;
     for (int course : {90, -179, 180}) {
-        w.ui->dial->setValue(course);
-        QCOMPARE(w.ui->spinBox_4->value(), course);
+        FORM(w, dial)->setValue(course);
+        QCOMPARE(FORM(w, spinBox_4)->value(), course);
         QCOMPARE(w.simulation().record().snapshot().targetCourseDeg, double(course));
     }
 }
@@ -355,7 +365,7 @@ void TestMainWindow::dialMirrorsItsValue()
 void TestMainWindow::cameraBinding()
 {
     MainWindow w;
-    w.ui->checkBox->click();
+    FORM(w, checkBox)->click();
     SimState s = w.simulation().record().snapshot();
     QVERIFY(s.cameraBound);
     QCOMPARE(s.cameraOffsetX, 3.0f);
@@ -368,7 +378,7 @@ void TestMainWindow::cameraBinding()
         st.viewShiftY = -0.25f;
         st.viewShiftZ = -2.5f;
     });
-    w.ui->checkBox->click();
+    FORM(w, checkBox)->click();
     s = w.simulation().record().snapshot();
     QVERIFY(!s.cameraBound);
     QCOMPARE(s.cameraOffsetX, 0.75f);
@@ -380,18 +390,18 @@ void TestMainWindow::cableConnection()
 {
     MainWindow w;
     // Ticking from code is no click: nothing happens.
-    w.ui->checkBox_11->setChecked(true);
+    FORM(w, checkBox_11)->setChecked(true);
     QVERIFY(!w.simulation().record().snapshot().cableConnected);
-    w.ui->checkBox_11->setChecked(false);
+    FORM(w, checkBox_11)->setChecked(false);
 
-    w.ui->checkBox_11->click();
+    FORM(w, checkBox_11)->click();
     QVERIFY(w.simulation().record().snapshot().cableConnected);
     w.simulation().record().withState([](SimState& s) {
         s.positionX = 4;
         s.positionY = 5;
         s.positionZ = 6;
     });
-    w.ui->checkBox_11->click();
+    FORM(w, checkBox_11)->click();
     const SimState s = w.simulation().record().snapshot();
     QVERIFY(!s.cableConnected);
     QCOMPARE(s.positionX, 4.0);
@@ -416,37 +426,39 @@ void TestMainWindow::frameRateField()
     QFETCH(int, ms);
     QFETCH(QString, shown);
     MainWindow w;
-    w.ui->lineEdit_19->setText(QStringLiteral("7"));
+    FORM(w, lineEdit_19)->setText(QStringLiteral("7"));
     w.time_HZ(ms);
-    QCOMPARE(w.ui->lineEdit_19->text(), shown);
+    QCOMPARE(FORM(w, lineEdit_19)->text(), shown);
 }
 
 void TestMainWindow::firstRefresh()
 {
     MainWindow w;
     // What the view's first paint does: the free camera's offset becomes the shift.
-    w.ui->openGLWidget_2->setCameraPosition();
+    FORM(w, openGLWidget_2)->setCameraPosition();
     w.time_HZ(20);
 
-    QCOMPARE(w.ui->lineEdit->text(), QStringLiteral("-64.0599"));
-    QCOMPARE(w.ui->lineEdit_2->text(), QStringLiteral("0"));
-    QCOMPARE(w.ui->lineEdit_3->text(), QStringLiteral("72.3993"));
-    QCOMPARE(w.ui->lineEdit_4->text(), QStringLiteral("-1.9"));
-    QCOMPARE(w.ui->lineEdit_5->text(), QStringLiteral("-0.1"));
-    QCOMPARE(w.ui->lineEdit_6->text(), QStringLiteral("1.82"));
+    QCOMPARE(FORM(w, lineEdit)->text(), QStringLiteral("-64.0599"));
+    QCOMPARE(FORM(w, lineEdit_2)->text(), QStringLiteral("0"));
+    QCOMPARE(FORM(w, lineEdit_3)->text(), QStringLiteral("72.3993"));
+    QCOMPARE(FORM(w, lineEdit_4)->text(), QStringLiteral("-1.9"));
+    QCOMPARE(FORM(w, lineEdit_5)->text(), QStringLiteral("-0.1"));
+    QCOMPARE(FORM(w, lineEdit_6)->text(), QStringLiteral("1.82"));
 
-    QCOMPARE(w.ui->progressBar->value(), 100);
-    QCOMPARE(w.ui->progressBar->format(), QStringLiteral("АКБ: %p% (2113Втч) | 00:00:00 время | 0.000 км"));
+    QCOMPARE(FORM(w, progressBar)->value(), 100);
+    QCOMPARE(
+        FORM(w, progressBar)->format(), QStringLiteral("АКБ: %p% (2113Втч) | 00:00:00 время | 0.000 км"));
 
     // The start attitude: identity but for the 1e-5 between Y and Z, at (1, 1, 1).
     const double shown[12] = {1, 1, 1, 1, 0, 0, 0, 1, 0.00001, 0, 0.00001, 1};
     const QDoubleSpinBox* boxes[12]
-        = {w.ui->doubleSpinBox_17, w.ui->doubleSpinBox_18, w.ui->doubleSpinBox_19, w.ui->doubleSpinBox_20,
-            w.ui->doubleSpinBox_21, w.ui->doubleSpinBox_22, w.ui->doubleSpinBox_23, w.ui->doubleSpinBox_24,
-            w.ui->doubleSpinBox_25, w.ui->doubleSpinBox_26, w.ui->doubleSpinBox_27, w.ui->doubleSpinBox_28};
+        = {FORM(w, doubleSpinBox_17), FORM(w, doubleSpinBox_18), FORM(w, doubleSpinBox_19),
+            FORM(w, doubleSpinBox_20), FORM(w, doubleSpinBox_21), FORM(w, doubleSpinBox_22),
+            FORM(w, doubleSpinBox_23), FORM(w, doubleSpinBox_24), FORM(w, doubleSpinBox_25),
+            FORM(w, doubleSpinBox_26), FORM(w, doubleSpinBox_27), FORM(w, doubleSpinBox_28)};
     for (int i = 0; i < 12; ++i)
         QCOMPARE(boxes[i]->value(), shown[i]);
-    QCOMPARE(w.ui->doubleSpinBox_13->value(), 9.8164);
+    QCOMPARE(FORM(w, doubleSpinBox_13)->value(), 9.8164);
     QCOMPARE(w.simulation().record().snapshot().gravity, 0.00392656);
 }
 
@@ -506,7 +518,7 @@ void TestMainWindow::gravityBoxReentersItsBinding()
     // The box shows 10.0000, differs from what it held, and stores what it shows.
     setMember(w, QStringLiteral("gravity"), 0.0040000123);
     w.time_HZ(20);
-    QCOMPARE(w.ui->doubleSpinBox_13->value(), 10.0);
+    QCOMPARE(FORM(w, doubleSpinBox_13)->value(), 10.0);
     QCOMPARE(w.simulation().record().snapshot().gravity, 10.0 / 2500);
 }
 
@@ -514,12 +526,12 @@ void TestMainWindow::positionBoxesOnlyWhileOnline()
 {
     MainWindow w;
     setMember(w, QStringLiteral("positionZ"), 3.5);
-    w.ui->checkBox_3->click(); // "Онлайн" off
+    FORM(w, checkBox_3)->click(); // "Онлайн" off
     w.time_HZ(20);
-    QCOMPARE(w.ui->doubleSpinBox_19->value(), 0.25);
-    w.ui->checkBox_3->click();
+    QCOMPARE(FORM(w, doubleSpinBox_19)->value(), 0.25);
+    FORM(w, checkBox_3)->click();
     w.time_HZ(20);
-    QCOMPARE(w.ui->doubleSpinBox_19->value(), 3.5);
+    QCOMPARE(FORM(w, doubleSpinBox_19)->value(), 3.5);
 }
 
 void TestMainWindow::cableReadoutsOnlyWhileConnected()
@@ -527,9 +539,9 @@ void TestMainWindow::cableReadoutsOnlyWhileConnected()
     const char* members[] = {"cableHeightDiff", "cableSpan", "catenaryParam", "cableHorizForce",
         "cableVertexOffset", "cableSag", "cableTension", "cableVertForce"};
     MainWindow w;
-    const QDoubleSpinBox* boxes[]
-        = {w.ui->doubleSpinBox_78, w.ui->doubleSpinBox_62, w.ui->doubleSpinBox_76, w.ui->doubleSpinBox_80,
-            w.ui->doubleSpinBox_66, w.ui->doubleSpinBox_75, w.ui->doubleSpinBox_82, w.ui->doubleSpinBox_83};
+    const QDoubleSpinBox* boxes[] = {FORM(w, doubleSpinBox_78), FORM(w, doubleSpinBox_62),
+        FORM(w, doubleSpinBox_76), FORM(w, doubleSpinBox_80), FORM(w, doubleSpinBox_66),
+        FORM(w, doubleSpinBox_75), FORM(w, doubleSpinBox_82), FORM(w, doubleSpinBox_83)};
     for (int i = 0; i < 8; ++i)
         setMember(w, QLatin1String(members[i]), 1.5 + i);
     w.time_HZ(20);
@@ -558,20 +570,20 @@ void TestMainWindow::batteryEstimateOnlyOnADrop()
     };
 
     refreshAt(0.003, 30); // 99.7 % truncates to 99
-    QCOMPARE(w.ui->progressBar->value(), 99);
-    QCOMPARE(w.ui->progressBar->format(), text("00:50:00"));
+    QCOMPARE(FORM(w, progressBar)->value(), 99);
+    QCOMPARE(FORM(w, progressBar)->format(), text("00:50:00"));
     QCOMPARE(w.simulation().record().snapshot().flightTimeEstimate, QTime(0, 50));
 
     refreshAt(0.008, 40); // still 99 %: the estimate stays
-    QCOMPARE(w.ui->progressBar->format(), text("00:50:00"));
+    QCOMPARE(FORM(w, progressBar)->format(), text("00:50:00"));
 
     refreshAt(0.012, 45); // 98 %: 45 s for 2 %
-    QCOMPARE(w.ui->progressBar->value(), 98);
-    QCOMPARE(w.ui->progressBar->format(), text("00:37:30"));
+    QCOMPARE(FORM(w, progressBar)->value(), 98);
+    QCOMPARE(FORM(w, progressBar)->format(), text("00:37:30"));
 
     refreshAt(1.02, 50); // beyond the capacity: the bar stays as it was
-    QCOMPARE(w.ui->progressBar->value(), 98);
-    QCOMPARE(w.ui->progressBar->format(), text("00:37:30"));
+    QCOMPARE(FORM(w, progressBar)->value(), 98);
+    QCOMPARE(FORM(w, progressBar)->format(), text("00:37:30"));
 }
 
 // ---- Commands --------------------------------------------------------------------
@@ -585,11 +597,11 @@ void TestMainWindow::rateChangeRescales()
         s.tiltDeflection = 0.06; // shown as 3
     });
     w.time_HZ(20);
-    w.ui->doubleSpinBox_7->setValue(0.5); // typed into "ωX:"
-    w.ui->doubleSpinBox_45->setValue(2.5);
-    w.ui->doubleSpinBox_53->setValue(2.0);
+    FORM(w, doubleSpinBox_7)->setValue(0.5); // typed into "ωX:"
+    FORM(w, doubleSpinBox_45)->setValue(2.5);
+    FORM(w, doubleSpinBox_53)->setValue(2.0);
 
-    w.ui->comboBox->setCurrentText(QStringLiteral("10"));
+    FORM(w, comboBox)->setCurrentText(QStringLiteral("10"));
     const SimState s = w.simulation().record().snapshot();
     QCOMPARE(s.previousRate, 50);
     QCOMPARE(s.physicsRate, 10);
@@ -636,7 +648,7 @@ void TestMainWindow::rateChangeRescalesEveryAxis()
     w.time_HZ(20);
     if (!box.isEmpty())
         child<QDoubleSpinBox>(w, box)->setValue(typed);
-    w.ui->comboBox->setCurrentText(QStringLiteral("10"));
+    FORM(w, comboBox)->setCurrentText(QStringLiteral("10"));
     QCOMPARE(::member(w.simulation().record().snapshot(), member), afterward);
 }
 
@@ -653,8 +665,8 @@ void TestMainWindow::getThenSetKeepsTheState()
         s.positionZ = 7.77777777;
         s.attitude = rotation;
     });
-    w.ui->pushButton_6->click();
-    w.ui->pushButton_2->click();
+    FORM(w, pushButton_6)->click();
+    FORM(w, pushButton_2)->click();
     const SimState s = w.simulation().record().snapshot();
     QVERIFY(std::abs(s.positionX - 12.3456789) <= 0.5e-5);
     QVERIFY(std::abs(s.positionY + 0.0000042) <= 0.5e-5);
@@ -667,7 +679,7 @@ void TestMainWindow::setFromTheStartBoxes()
 {
     MainWindow w;
     w.simulation().record().withState([](SimState& s) { s.velocityZ = 0.01; });
-    w.ui->pushButton_2->click();
+    FORM(w, pushButton_2)->click();
     const SimState s = w.simulation().record().snapshot();
     QCOMPARE(s.positionX, 1.0);
     QCOMPARE(s.positionY, 1.0);
@@ -715,7 +727,7 @@ void TestMainWindow::batteryReplacement()
         s.travelX = 1500;
         s.powerAverage = 700;
     });
-    w.ui->pushButton_10->click();
+    FORM(w, pushButton_10)->click();
     const SimState s = w.simulation().record().snapshot();
     for (const MotorRecord& m : s.motors)
         QCOMPARE(m.energyWh, 0.0);
@@ -726,21 +738,21 @@ void TestMainWindow::batteryReplacement()
     QCOMPARE(s.powerAverage, 700.0);
 
     w.time_HZ(20);
-    QCOMPARE(w.ui->doubleSpinBox_114->value(), 0.0);
-    QCOMPARE(w.ui->timeEdit->time(), QTime(0, 0));
-    QCOMPARE(w.ui->doubleSpinBox_120->value(), 0.0);
+    QCOMPARE(FORM(w, doubleSpinBox_114)->value(), 0.0);
+    QCOMPARE(FORM(w, timeEdit)->time(), QTime(0, 0));
+    QCOMPARE(FORM(w, doubleSpinBox_120)->value(), 0.0);
 }
 
 void TestMainWindow::viewPreset()
 {
     MainWindow w;
-    w.ui->lineEdit->setText(QStringLiteral("-30.5"));
-    w.ui->lineEdit_2->setText(QStringLiteral("abc")); // not a number: 0
-    w.ui->lineEdit_3->setText(QStringLiteral("inf")); // not finite: the angle stays
-    w.ui->lineEdit_4->setText(QStringLiteral("1.5"));
-    w.ui->lineEdit_5->setText(QStringLiteral("-0.5"));
-    w.ui->lineEdit_6->setText(QStringLiteral("2"));
-    w.ui->pushButton_4->click();
+    FORM(w, lineEdit)->setText(QStringLiteral("-30.5"));
+    FORM(w, lineEdit_2)->setText(QStringLiteral("abc")); // not a number: 0
+    FORM(w, lineEdit_3)->setText(QStringLiteral("inf")); // not finite: the angle stays
+    FORM(w, lineEdit_4)->setText(QStringLiteral("1.5"));
+    FORM(w, lineEdit_5)->setText(QStringLiteral("-0.5"));
+    FORM(w, lineEdit_6)->setText(QStringLiteral("2"));
+    FORM(w, pushButton_4)->click();
     const SimState s = w.simulation().record().snapshot();
     QCOMPARE(s.viewAngleX, -30.5f);
     QCOMPARE(s.viewAngleY, 0.0f);
@@ -755,28 +767,29 @@ void TestMainWindow::viewPreset()
 void TestMainWindow::startButtonRunsTheWorker()
 {
     MainWindow w;
-    w.ui->pushButton->click();
-    QCOMPARE(w.ui->pushButton->text(), QStringLiteral("Остановить"));
+    FORM(w, pushButton)->click();
+    QCOMPARE(FORM(w, pushButton)->text(), QStringLiteral("Остановить"));
     // Waits for the first report however slow the machine; the value depends on it.
-    QTRY_VERIFY_WITH_TIMEOUT(w.ui->lineEdit_19->text() != QLatin1String("0"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(FORM(w, lineEdit_19)->text() != QLatin1String("0"), 60000);
     bool ok = false;
-    const int shownRate = w.ui->lineEdit_19->text().toInt(&ok);
+    const int shownRate = FORM(w, lineEdit_19)->text().toInt(&ok);
     QVERIFY(ok);
     QVERIFY(shownRate >= 1 && shownRate <= 1000);
-    w.ui->pushButton->click();
-    QCOMPARE(w.ui->pushButton->text(), QStringLiteral("Запуск"));
+    FORM(w, pushButton)->click();
+    QCOMPARE(FORM(w, pushButton)->text(), QStringLiteral("Запуск"));
     QVERIFY(w.simulation().record().snapshot().flightTime > QTime(0, 0));
 }
 
 void TestMainWindow::singularAttitudeStaysFinite()
 {
     MainWindow w;
-    w.ui->checkBox_3->click(); // "Онлайн" off, so the boxes keep what is typed
-    for (QDoubleSpinBox* box : {w.ui->doubleSpinBox_20, w.ui->doubleSpinBox_21, w.ui->doubleSpinBox_22,
-             w.ui->doubleSpinBox_23, w.ui->doubleSpinBox_24, w.ui->doubleSpinBox_25, w.ui->doubleSpinBox_26,
-             w.ui->doubleSpinBox_27, w.ui->doubleSpinBox_28})
+    FORM(w, checkBox_3)->click(); // "Онлайн" off, so the boxes keep what is typed
+    for (QDoubleSpinBox* box :
+        {FORM(w, doubleSpinBox_20), FORM(w, doubleSpinBox_21), FORM(w, doubleSpinBox_22),
+            FORM(w, doubleSpinBox_23), FORM(w, doubleSpinBox_24), FORM(w, doubleSpinBox_25),
+            FORM(w, doubleSpinBox_26), FORM(w, doubleSpinBox_27), FORM(w, doubleSpinBox_28)})
         box->setValue(0);
-    w.ui->pushButton_2->click();
+    FORM(w, pushButton_2)->click();
     fly(w, 50);
     const SimState s = w.simulation().record().snapshot();
     for (const Field& f : stateFields())
@@ -786,19 +799,19 @@ void TestMainWindow::singularAttitudeStaysFinite()
 void TestMainWindow::rateChangeKeepsTheShownSpeed()
 {
     MainWindow w;
-    w.ui->checkBox_10->click(); // stabilization off: nothing but the given motion
-    w.ui->checkBox_2->click();  // gravity off
-    w.ui->checkBox_15->click(); // no air drag
+    FORM(w, checkBox_10)->click(); // stabilization off: nothing but the given motion
+    FORM(w, checkBox_2)->click();  // gravity off
+    FORM(w, checkBox_15)->click(); // no air drag
     w.simulation().record().withState([](SimState& s) { s.velocityX = -0.02; }); // 1 m/s along +X
     fly(w, 1);
-    const double before = w.ui->doubleSpinBox->value();
+    const double before = FORM(w, doubleSpinBox)->value();
     const double x0 = w.simulation().record().snapshot().positionX;
 
-    w.ui->comboBox->setCurrentText(QStringLiteral("10"));
+    FORM(w, comboBox)->setCurrentText(QStringLiteral("10"));
     QCOMPARE(w.simulation().record().snapshot().velocityX, -0.1);
     fly(w, 1);
     QCOMPARE(w.simulation().record().snapshot().positionX - x0, 0.1);
-    QCOMPARE(w.ui->doubleSpinBox->value(), before);
+    QCOMPARE(FORM(w, doubleSpinBox)->value(), before);
 }
 
 void TestMainWindow::flightToHeightAndSpeed()
@@ -807,9 +820,10 @@ void TestMainWindow::flightToHeightAndSpeed()
     setPanel(w, QStringLiteral("doubleSpinBox_52"), 5.0); // "H, м:"
     setPanel(w, QStringLiteral("doubleSpinBox_53"), 2.0); // "ϑ, м/с:"
     fly(w, 50 * 30); // half a simulated minute at 50 Hz: the climb and the run-up are over
+    QVERIFY2(std::abs(FORM(w, doubleSpinBox_19)->value() - 5.0) < 0.2,
+        qPrintable(FORM(w, doubleSpinBox_19)->text()));
     QVERIFY2(
-        std::abs(w.ui->doubleSpinBox_19->value() - 5.0) < 0.2, qPrintable(w.ui->doubleSpinBox_19->text()));
-    QVERIFY2(std::abs(w.ui->doubleSpinBox->value() - 2.0) < 0.05, qPrintable(w.ui->doubleSpinBox->text()));
+        std::abs(FORM(w, doubleSpinBox)->value() - 2.0) < 0.05, qPrintable(FORM(w, doubleSpinBox)->text()));
 }
 
 QTEST_MAIN(TestMainWindow)

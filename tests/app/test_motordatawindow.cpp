@@ -30,7 +30,7 @@ using testkit::differingFields;
 
 SimState snapshot(MainWindow& w)
 {
-    return w.ui ? w.simulation().record().snapshot() : SimState {};
+    return w.simulation().record().snapshot();
 }
 
 QLineEdit* coefficientEdit(MainWindow& w, motordata::Quantity q, int element)
@@ -160,7 +160,7 @@ void TestMotorDataWindow::runnerParametersLoadAsApplied()
 
     MainWindow loaded;
     const SimState before = snapshot(loaded);
-    QVERIFY(loaded.files->loadParameters(params));
+    QVERIFY(loaded.fileCommands().loadParameters(params));
     QCOMPARE(differingFields(snapshot(applied), snapshot(loaded)), QStringList());
     QCOMPARE(differingFields(before, snapshot(loaded)).size(), 16);
 }

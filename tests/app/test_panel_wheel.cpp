@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "form_widgets.h"
 #include "ui_mainwindow.h"
 
 #include <QComboBox>
@@ -54,7 +55,7 @@ void TestPanelWheel::wheelOverASpinBox()
     // Set directly: parallel GUI tests on one display can take the window manager's activation.
     QApplication::setActiveWindow(&w);
 
-    QSpinBox* box = w.ui->spinBox_12; // "Тс", 25 at start, on the page "Параметры"
+    QSpinBox* box = FORM(w, spinBox_12); // "Тс", 25 at start, on the page "Параметры"
     QCOMPARE(box->value(), 25);
     QScrollArea* page = nullptr;
     for (QWidget* p = box->parentWidget(); p && !page; p = p->parentWidget())
@@ -121,7 +122,7 @@ void TestPanelWheel::wheelBesideThePages()
         return qobject_cast<QComboBox*>(box)->currentText();
     };
     const QString before = value();
-    QWidget* focus = focused ? box : static_cast<QWidget*>(w.ui->openGLWidget_2);
+    QWidget* focus = focused ? box : static_cast<QWidget*>(FORM(w, openGLWidget_2));
     focus->setFocus(Qt::MouseFocusReason);
     QVERIFY(focus->hasFocus());
     notchDown(w, box);

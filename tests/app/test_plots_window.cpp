@@ -4,6 +4,7 @@
 #include "PlotsWindow.h"
 #include "Simulation.h"
 #include "TimePlot.h"
+#include "form_widgets.h"
 #include "steps.h"
 #include "ui_PlotsWindow.h"
 #include "ui_mainwindow.h"
@@ -93,7 +94,7 @@ void TestPlotsWindow::heightCurveAfterAStep()
 {
     MainWindow w;
     fly(w, 5 * 50);
-    w.ui->doubleSpinBox_52->setValue(6);
+    FORM(w, doubleSpinBox_52)->setValue(6);
     fly(w, 25 * 50);
     PlotsWindow* plots = openPlots(w);
     QVERIFY(plots);
@@ -170,7 +171,7 @@ void TestPlotsWindow::autoscaleOffKeepsTheValueAxis()
     plots->ui->autoscaleBox->click();
     const QwtInterval before = height->axisInterval(QwtPlot::yLeft);
     QVERIFY(before.maxValue() < 5);
-    w.ui->doubleSpinBox_52->setValue(20);
+    FORM(w, doubleSpinBox_52)->setValue(20);
     fly(w, 30 * 50);
     plots->redraw();
     QCOMPARE(height->axisInterval(QwtPlot::yLeft).maxValue(), before.maxValue());
@@ -183,7 +184,7 @@ void TestPlotsWindow::valueUnderTheCursor()
 {
     MainWindow w;
     fly(w, 50);
-    w.ui->doubleSpinBox_52->setValue(6);
+    FORM(w, doubleSpinBox_52)->setValue(6);
     fly(w, 200);
     PlotsWindow* plots = openPlots(w);
     QVERIFY(plots);
@@ -209,7 +210,7 @@ void TestPlotsWindow::historyRunsOnAcrossABatteryChange()
 {
     MainWindow w;
     fly(w, 100);
-    w.ui->pushButton_10->click();
+    FORM(w, pushButton_10)->click();
     fly(w, 100);
     const SampleRing& ring = w.plotHistory().ring();
     QCOMPARE(int(ring.size()), 200);
@@ -308,8 +309,8 @@ void TestPlotsWindow::everyChannelReadableAndOfOneHeight()
 void TestPlotsWindow::setPointDrawnOverTheValueItCommands()
 {
     MainWindow w;
-    w.ui->doubleSpinBox_52->setValue(6);
-    w.ui->doubleSpinBox_53->setValue(0.5);
+    FORM(w, doubleSpinBox_52)->setValue(6);
+    FORM(w, doubleSpinBox_53)->setValue(0.5);
     fly(w, 200);
     PlotsWindow* plots = openPlots(w);
     QVERIFY(plots);
@@ -335,7 +336,7 @@ void TestPlotsWindow::setPointDrawnOverTheValueItCommands()
 void TestPlotsWindow::savedImagesAndSamples()
 {
     MainWindow w;
-    w.ui->doubleSpinBox_52->setValue(3);
+    FORM(w, doubleSpinBox_52)->setValue(3);
     fly(w, 15 * 50);
     PlotsWindow* plots = openPlots(w);
     QVERIFY(plots);

@@ -2,6 +2,7 @@
 // on the shown view. Without a GL context the test skips on a desk but fails under CI.
 #include "Construct3D.h"
 #include "MainWindow.h"
+#include "form_widgets.h"
 #include "inputs.h"
 #include "ui_mainwindow.h"
 
@@ -62,7 +63,7 @@ class TestRepaints : public QObject {
     void paintPending()
     {
         marked.paints = 0;
-        w->ui->pushButton->update();
+        FORM(*w, pushButton)->update();
         QTRY_VERIFY(marked.paints > 0);
     }
 
@@ -72,14 +73,14 @@ private slots:
         w = new MainWindow;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        Construct3D* view = w->ui->openGLWidget_2;
+        Construct3D* view = FORM(*w, openGLWidget_2);
         if (!view->isValid() || !view->context() || !view->context()->isValid()) {
             if (qEnvironmentVariableIsSet("CI"))
                 QFAIL("no OpenGL context");
             QSKIP("no OpenGL context");
         }
         view->installEventFilter(&counter);
-        w->ui->pushButton->installEventFilter(&marked);
+        FORM(*w, pushButton)->installEventFilter(&marked);
         view->update();
         QTRY_VERIFY(counter.paints > 0); // paint events reach the counter
         // A repaint of the view asked for just before the marker's is in the marker's pass.

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "Physics.h"
 #include "Simulation.h"
+#include "form_widgets.h"
 #include "ui_mainwindow.h"
 
 #include <QPushButton>
@@ -111,13 +112,13 @@ private slots:
         MainWindow window;
         Simulation& sim = window.simulation();
         QSignalSpy reports(sim.worker(), &Physics::time_HZ);
-        QCOMPARE(window.ui->pushButton->text(), QStringLiteral("Запуск"));
-        QTest::mouseClick(window.ui->pushButton, Qt::LeftButton);
-        QCOMPARE(window.ui->pushButton->text(), QStringLiteral("Остановить"));
+        QCOMPARE(FORM(window, pushButton)->text(), QStringLiteral("Запуск"));
+        QTest::mouseClick(FORM(window, pushButton), Qt::LeftButton);
+        QCOMPARE(FORM(window, pushButton)->text(), QStringLiteral("Остановить"));
         QVERIFY(sim.running());
         QTRY_VERIFY_WITH_TIMEOUT(sim.ticksFlown() >= 2, 3000);
-        QTest::mouseClick(window.ui->pushButton, Qt::LeftButton);
-        QCOMPARE(window.ui->pushButton->text(), QStringLiteral("Запуск"));
+        QTest::mouseClick(FORM(window, pushButton), Qt::LeftButton);
+        QCOMPARE(FORM(window, pushButton)->text(), QStringLiteral("Запуск"));
         QVERIFY(!sim.running());
         drain(sim); // the loop has returned: nothing ticks any more
         const long long flown = sim.ticksFlown();
@@ -126,7 +127,7 @@ private slots:
         drain(sim);
         QCOMPARE(sim.ticksFlown(), flown);
         // Started again, it flies on from the same record.
-        QTest::mouseClick(window.ui->pushButton, Qt::LeftButton);
+        QTest::mouseClick(FORM(window, pushButton), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(sim.ticksFlown() > flown, 3000);
     }
 
@@ -141,11 +142,11 @@ private slots:
             auto* window = new MainWindow(sim);
             window->show();
             QSignalSpy reports(sim.worker(), &Physics::time_HZ);
-            QTest::mouseClick(window->ui->pushButton, Qt::LeftButton);
+            QTest::mouseClick(FORM(*window, pushButton), Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(sim.ticksFlown() >= 1, 3000);
             QVERIFY(sim.workerThread()->isRunning());
             bool stoppedFirst = false;
-            connect(window->ui->openGLWidget_2, &QObject::destroyed, this,
+            connect(FORM(*window, openGLWidget_2), &QObject::destroyed, this,
                 [&] { stoppedFirst = sim.workerThread()->isFinished() && !sim.running(); });
             delete window;
             QVERIFY(stoppedFirst);

@@ -15,6 +15,7 @@
 //             each followed by a drawn frame, then back to its start value
 #include "MainWindow.h"
 #include "Simulation.h"
+#include "form_widgets.h"
 
 #include "Construct3D.h"
 #include "FileCommands.h"
@@ -84,7 +85,7 @@ public:
     Stress(TimedApplication& app, MainWindow& w, const Options& o)
         : app(app)
         , w(w)
-        , view(w.ui->openGLWidget_2)
+        , view(FORM(w, openGLWidget_2))
         , random(o.seed)
     {
         QObject::connect(w.simulation().worker(), &Physics::time_HZ, &w, [this](int ms) { ++tickMs[ms]; });
@@ -124,7 +125,7 @@ public:
     void startLoop()
     {
         if (!w.simulation().worker()->running)
-            w.ui->pushButton->click();
+            FORM(w, pushButton)->click();
     }
 
     // A value around the widget's start value, within its range.
@@ -173,7 +174,7 @@ public:
             act(QStringLiteral("stabilization"), [&] { widget<QCheckBox>("checkBox_10")->click(); });
             break;
         case 2: {
-            QComboBox* rate = w.ui->comboBox;
+            QComboBox* rate = FORM(w, comboBox);
             std::uniform_int_distribution<int> any(0, rate->count() - 1);
             // Mostly the fast rates: they give the worker the most ticks to race the window with.
             const int index = any(random) % 2 ? rate->count() - 1 : any(random);
@@ -187,7 +188,7 @@ public:
             break;
         }
         default:
-            act(QStringLiteral("start/stop"), [&] { w.ui->pushButton->click(); });
+            act(QStringLiteral("start/stop"), [&] { FORM(w, pushButton)->click(); });
         }
     }
 
@@ -224,16 +225,16 @@ public:
             // Now and then back to a sane start, so the edits keep meeting a flying craft.
             if (next % 400 == 0)
                 act(QStringLiteral("battery, velocities"), [&] {
-                    w.ui->pushButton_10->click();
-                    w.ui->pushButton_5->click();
-                    w.ui->pushButton_3->click();
+                    FORM(w, pushButton_10)->click();
+                    FORM(w, pushButton_5)->click();
+                    FORM(w, pushButton_3)->click();
                 });
             if (next % 300 == 1)
                 act(QStringLiteral("recording"), [&] {
-                    if (w.files->recording())
-                        w.files->stopRecording();
+                    if (w.fileCommands().recording())
+                        w.fileCommands().stopRecording();
                     else
-                        w.files->startRecording(recordings.filePath(QStringLiteral("flight.csv")));
+                        w.fileCommands().startRecording(recordings.filePath(QStringLiteral("flight.csv")));
                 });
             startLoopEveryNow(next);
         });
@@ -259,13 +260,13 @@ public:
             widget<QCheckBox>("checkBox_11")->click();
             widget<QCheckBox>("checkBox_2")->click();  // gravity off
             widget<QCheckBox>("checkBox_10")->click(); // stabilization off: the motors stay off
-            w.ui->doubleSpinBox_77->setValue(span);
-            w.ui->doubleSpinBox_60->setValue(1000000);
-            w.ui->pushButton_6->click(); // the attitude boxes from the record
-            w.ui->doubleSpinBox_17->setValue(span);
-            w.ui->doubleSpinBox_18->setValue(0);
-            w.ui->doubleSpinBox_19->setValue(15);
-            w.ui->pushButton_2->click();
+            FORM(w, doubleSpinBox_77)->setValue(span);
+            FORM(w, doubleSpinBox_60)->setValue(1000000);
+            FORM(w, pushButton_6)->click(); // the attitude boxes from the record
+            FORM(w, doubleSpinBox_17)->setValue(span);
+            FORM(w, doubleSpinBox_18)->setValue(0);
+            FORM(w, doubleSpinBox_19)->setValue(15);
+            FORM(w, pushButton_2)->click();
         });
         if (plots)
             openPlots();
@@ -333,7 +334,7 @@ public:
                 probe(name, QStringLiteral("back"), [&] { check->click(); });
             }
         }
-        QComboBox* rate = w.ui->comboBox;
+        QComboBox* rate = FORM(w, comboBox);
         for (int i : {0, rate->count() - 1})
             probe(QStringLiteral("comboBox"), rate->itemText(i), [&] { rate->setCurrentIndex(i); });
     }
@@ -432,7 +433,7 @@ int main(int argc, char** argv)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 2;
-    app.view = window.ui->openGLWidget_2;
+    app.view = FORM(window, openGLWidget_2);
 
     Stress stress(app, window, options);
     app.processEvents();

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "form_widgets.h"
 
 #include "Physics.h"
 #include "Simulation.h"
@@ -68,9 +69,9 @@ private slots:
         QElapsedTimer wall;
         wall.start();
         for (int i = 0; i < 1000; ++i) {
-            w.ui->pushButton->click();
+            FORM(w, pushButton)->click();
             QCOMPARE(w.simulation().worker()->running.load(), i % 2 == 0);
-            QCOMPARE(w.ui->pushButton->text(),
+            QCOMPARE(FORM(w, pushButton)->text(),
                 i % 2 == 0 ? QStringLiteral("Остановить") : QStringLiteral("Запуск"));
             pump(pause(random));
         }
@@ -104,7 +105,7 @@ private slots:
             SharedRecord& record = w->simulation().record();
             if (i % 2) // half of them with the tether, whose step is the longest
                 w->findChild<QAbstractButton*>(QStringLiteral("checkBox_11"))->click();
-            w->ui->pushButton->click();
+            FORM(*w, pushButton)->click();
             QVERIFY(pumpUntil([&] { return ticksSoFar(record) > 0; }, 5000));
 
             // Wait until the worker holds the record's lock, i.e. is inside a tick's steps, and

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+struct Input;
+
+// The one loop that wires a form's inputs: every input of the catalogue whose widget `form` holds
+// (on the form itself, not on a tool window inside it) is connected by its widget's class, so that
+// each new value reaches `entered` in the panel's units: a double spin box's valueChanged(double),
+// a spin box's and the dial's valueChanged(int), a line edit's textChanged (read with
+// QString::toDouble: a text that is not a number reads 0) and a check box's clicked(bool), so that
+// only a click runs a switch's binding. Called after setupUi: the form's start values reach nothing.
+void connectInputs(QWidget& form, std::function<void(const Input&, double)> entered);
+
+// The widget of `input` on `form`, or nullptr when the form does not hold it.
+QWidget* inputWidget(const QWidget& form, const Input& input);

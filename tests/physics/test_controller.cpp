@@ -158,6 +158,67 @@ private slots:
         QCOMPARE(s.tiltSteps, bound);
     }
 
+    // The pitch and roll step regulators: target rate gain / hz · √|angle| with opposite sign rules
+    // (pitch turns towards +h for α ≥ 0, roll towards −h for β > 0), one duty step towards it while
+    // the correction is within its limit (half the authority outside the dead band, one step inside),
+    // the pair's duties apart by twice the correction, and only a roll outside the dead band centres
+    // the stepper.
+    void pitchAndRollRegulators_data()
+    {
+        QTest::addColumn<bool>("roll");
+        QTest::addColumn<double>("angle");      // degrees, α or β
+        QTest::addColumn<double>("rateOffset"); // rad per tick, the measured rate minus the target
+        QTest::addColumn<double>("before");     // the correction, duty
+        QTest::addColumn<double>("after");
+        const double e = 1e-6;
+        QTest::newRow("pitched up, turning too slowly") << false << 2.0 << -e << 0.0 << 0.01;
+        QTest::newRow("pitched down, turning too slowly") << false << -2.0 << e << 0.0 << -0.01;
+        QTest::newRow("pitch on its target rate") << false << 2.0 << 0.0 << 0.01 << 0.01;
+        QTest::newRow("pitch at half its authority") << false << 2.0 << -e << 0.02 << 0.02;
+        QTest::newRow("pitch passes the limit by less than a step") << false << 2.0 << -e << 0.015 << 0.025;
+        QTest::newRow("pitch in the dead band: one step") << false << 0.3 << -e << 0.01 << 0.01;
+        QTest::newRow("pitch on the dead band's edge is inside") << false << 0.5 << -e << 0.01 << 0.01;
+        QTest::newRow("pitch above a shrunken limit comes down") << false << 0.3 << e << 0.02 << 0.01;
+        QTest::newRow("pitch above a shrunken limit is not raised") << false << 0.3 << -e << 0.02 << 0.02;
+        QTest::newRow("level pitch at rest") << false << 0.0 << 0.0 << 0.01 << 0.01;
+        QTest::newRow("rolled right, turning too slowly") << true << 2.0 << e << 0.0 << -0.01;
+        QTest::newRow("rolled left, turning too slowly") << true << -2.0 << -e << 0.0 << 0.01;
+        QTest::newRow("roll at half its authority") << true << 2.0 << e << -0.04 << -0.04;
+        QTest::newRow("roll passes the limit by less than a step") << true << 2.0 << e << -0.035 << -0.045;
+        QTest::newRow("roll in the dead band: one step") << true << -0.3 << -e << 0.01 << 0.01;
+        QTest::newRow("roll in the dead band, below the step") << true << -0.3 << -e << 0.0 << 0.01;
+    }
+
+    void pitchAndRollRegulators()
+    {
+        QFETCH(bool, roll);
+        QFETCH(double, angle);
+        QFETCH(double, rateOffset);
+        QFETCH(double, before);
+        QFETCH(double, after);
+        SimState s = atRest();
+        s.tiltSteps = 5;
+        const double h = 0.07 / 50 * std::sqrt(std::fabs(angle));
+        if (roll) {
+            s.rollDeg = angle;
+            s.angVelX = (angle <= 0 ? h : -h) + rateOffset;
+            s.rollCorrection = before;
+        } else {
+            s.pitchDeg = angle;
+            s.angVelY = (angle >= 0 ? h : -h) + rateOffset;
+            s.pitchCorrection = before;
+        }
+        stepController(s);
+        const double c = roll ? s.rollCorrection : s.pitchCorrection;
+        QVERIFY2(std::fabs(c - after) < 1e-12, qPrintable(QString::number(c)));
+        QCOMPARE(roll ? s.pitchCorrection : s.rollCorrection, 0.0);
+        if (roll)
+            QVERIFY(std::fabs(s.motors[TK1].dutyTarget - s.motors[TK2].dutyTarget - 2 * c) < 1e-12);
+        else
+            QVERIFY(std::fabs(s.motors[TS11].dutyTarget - s.motors[TS21].dutyTarget - 2 * c) < 1e-12);
+        QCOMPARE(s.tiltSteps, roll && std::fabs(angle) > 0.5 ? 0.0 : 5.0);
+    }
+
     void correctionsSteerTheDuties()
     {
         SimState s = atRest();

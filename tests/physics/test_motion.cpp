@@ -1,3 +1,4 @@
+#include "constants.h"
 #include "steps.h"
 
 #include <QtTest>
@@ -134,6 +135,113 @@ private slots:
             stepMotion(s);
             QVERIFY(std::fabs(s.velocityY) <= std::fabs(velocity));
         }
+    }
+
+    // Drag's strength is k·v² per tick against the motion: a craft dropped from 20 m with the
+    // motors off lands at the speed of the continuous model v* · √(1 − exp(−2gd / v*²)), v* = √(mg/k)
+    // with the bottom factor, and without drag at √(2gd), later with drag than without; a long fall
+    // settles exactly at the explicit step's fixed point √(g·m/k) − g per tick.
+    void dragShapesTheLanding_data()
+    {
+        QTest::addColumn<bool>("dragOn");
+        QTest::newRow("drag off") << false;
+        QTest::newRow("drag on") << true;
+    }
+
+    void dragShapesTheLanding()
+    {
+        QFETCH(bool, dragOn);
+        const auto drop = [&](double height, int ticks, int& landedAt) {
+            SimState s = unpowered();
+            s.airDragEnabled = dragOn;
+            s.positionZ = height;
+            s.velocityZ = 0;
+            landedAt = -1;
+            double speed = 0; // m/s, the last one before the floor stopped it
+            for (int i = 1; i <= ticks && landedAt < 0; ++i) {
+                const double before = s.velocityZ;
+                tick(s);
+                if (s.positionZ <= restingHeight(s))
+                    landedAt = i;
+                speed = (landedAt < 0 ? s.velocityZ : before + s.gravity) * s.physicsRate;
+            }
+            return std::make_pair(s, speed);
+        };
+        const SimState start;
+        const double g = start.gravity * 2500; // m/s²
+        const double m = 17.656, k = start.dragBottom;
+        const double fallen = 20 - restingHeight(start);
+        const double terminal = std::sqrt(m * g / k);
+        int landed = 0;
+        const double speed = drop(20, 1000, landed).second;
+        const double expected = dragOn
+            ? terminal * std::sqrt(1 - std::exp(-2 * g * fallen / (terminal * terminal)))
+            : std::sqrt(2 * g * fallen);
+        QVERIFY2(std::fabs(speed / expected - 1) < 0.01,
+            qPrintable(QStringLiteral("%1 m/s, the model gives %2").arg(speed).arg(expected)));
+        QCOMPARE(landed, dragOn ? 105 : 101);
+
+        // A minute of falling with drag, 20 s without (which would land before the minute is out).
+        const int ticks = dragOn ? 3000 : 1000;
+        const SimState falling = drop(5000, ticks, landed).first;
+        QCOMPARE(landed, -1);
+        const double perTick
+            = dragOn ? std::sqrt(start.gravity * m / k) - start.gravity : ticks * start.gravity;
+        QVERIFY2(std::fabs(falling.velocityZ / perTick - 1) < 1e-12,
+            qPrintable(QString::number(falling.velocityZ * 50, 'g', 17)));
+    }
+
+    // An arm that a tilt has put below its pod radius over the ground is turned back up within the
+    // tick to just above touching: |angle| becomes asin((z − r) / Rc) − 0.001 rad with the motors
+    // off, whether the craft is upright or upside down, and no angular velocity is left. A small
+    // tilt whose arm clears the ground is left alone.
+    void tippedArmTurnsBackUpOnTheGround_data()
+    {
+        QTest::addColumn<bool>("roll");      // about body X (the tilting motors' arm), else body Y
+        QTest::addColumn<double>("degrees"); // the turn from level
+        QTest::addColumn<bool>("touches");
+        for (bool roll : {true, false}) {
+            const char* axis = roll ? "roll" : "pitch";
+            QTest::addRow("%s 20", axis) << roll << 20.0 << true;
+            QTest::addRow("%s -20", axis) << roll << -20.0 << true;
+            QTest::addRow("%s 160, upside down", axis) << roll << 160.0 << true;
+            QTest::addRow("%s -160, upside down", axis) << roll << -160.0 << true;
+            QTest::addRow("%s 0.5, clear of the ground", axis) << roll << 0.5 << false;
+        }
+    }
+
+    void tippedArmTurnsBackUpOnTheGround()
+    {
+        QFETCH(bool, roll);
+        QFETCH(double, degrees);
+        QFETCH(bool, touches);
+        SimState s = unpowered();
+        s.gravityEnabled = false;
+        s.positionZ = restingHeight(s);
+        // Level (body X along world −X, as at the start) turned about body X or Y.
+        const double a = degrees / constants::degPerRad, c = std::cos(a), sn = std::sin(a);
+        s.attitude = roll ? std::array<double, 9> {-1, 0, 0, 0, -c, -sn, 0, -sn, c}
+                          : std::array<double, 9> {-c, 0, sn, 0, -1, 0, sn, 0, c};
+        s.attitudeInvT = s.attitude;
+        // The angles the previous tick would have left for this attitude.
+        s.pitchDeg = -std::asin(s.attitude[6]) * constants::degPerRad;
+        s.rollDeg = -std::asin(s.attitude[7]) * constants::degPerRad;
+        s.uprightDeg = std::asin(s.attitude[8]) * constants::degPerRad;
+        const double before = roll ? s.rollDeg : s.pitchDeg;
+        stepMotion(s);
+        const double angle = roll ? s.rollDeg : s.pitchDeg;
+        const double pod = roll ? s.tiltMotorRadius : s.fixedMotorRadius;
+        const double expected = touches
+            ? std::copysign(std::asin((s.positionZ - pod) / s.armRadius) - 0.001, before)
+                * constants::degPerRad
+            : before;
+        QVERIFY2(std::fabs(angle - expected) < 1e-9,
+            qPrintable(
+                QStringLiteral("%1 degrees, expected %2").arg(angle, 0, 'g', 12).arg(expected, 0, 'g', 12)));
+        QCOMPARE(s.angVelX, 0.0);
+        QCOMPARE(s.angVelY, 0.0);
+        QVERIFY(!s.groundTipX && !s.groundTipY);
+        QCOMPARE(s.uprightDeg<0, std::fabs(degrees)> 90);
     }
 
     // At the cable's length the X move is undone while Y and Z still move.

@@ -15,6 +15,19 @@ QWidget* inputWidget(const QWidget& form, const Input& input)
     return w && w->window() == form.window() ? w : nullptr;
 }
 
+namespace {
+
+// The widget as the class the catalogue names; a form that disagrees fails the connection, which
+// Qt reports, rather than calling into the wrong class.
+template <class T> T* as(QWidget* w, const Input& input)
+{
+    T* typed = qobject_cast<T*>(w);
+    Q_ASSERT_X(typed, "connectInputs", input.widget);
+    return typed;
+}
+
+} // namespace
+
 void connectInputs(QWidget& form, std::function<void(const Input&, double)> entered)
 {
     for (const Input& input : inputCatalogue()) {
@@ -25,22 +38,22 @@ void connectInputs(QWidget& form, std::function<void(const Input&, double)> ente
         const auto enter = [entered, row](double v) { entered(*row, v); };
         switch (input.kind) {
         case InputWidget::Box:
-            QObject::connect(static_cast<QDoubleSpinBox*>(w),
+            QObject::connect(as<QDoubleSpinBox>(w, input),
                 QOverload<double>::of(&QDoubleSpinBox::valueChanged), &form, enter);
             break;
         case InputWidget::Whole:
             QObject::connect(
-                static_cast<QSpinBox*>(w), QOverload<int>::of(&QSpinBox::valueChanged), &form, enter);
+                as<QSpinBox>(w, input), QOverload<int>::of(&QSpinBox::valueChanged), &form, enter);
             break;
         case InputWidget::Dial:
-            QObject::connect(static_cast<QDial*>(w), &QDial::valueChanged, &form, enter);
+            QObject::connect(as<QDial>(w, input), &QDial::valueChanged, &form, enter);
             break;
         case InputWidget::Text:
-            QObject::connect(static_cast<QLineEdit*>(w), &QLineEdit::textChanged, &form,
+            QObject::connect(as<QLineEdit>(w, input), &QLineEdit::textChanged, &form,
                 [enter](const QString& text) { enter(text.toDouble()); });
             break;
         case InputWidget::Switch:
-            QObject::connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, &form, enter);
+            QObject::connect(as<QCheckBox>(w, input), &QCheckBox::clicked, &form, enter);
             break;
         }
     }

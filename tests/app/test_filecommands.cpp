@@ -295,6 +295,13 @@ void TestFileCommands::recordingHoldsTheRunnersRows_data()
     QTest::newRow("no edits") << Edits {} << QStringList {} << false << false;
     QTest::newRow("the cable connected")
         << Edits {{"checkBox_11", true}} << QStringList {"--set", "cableConnected=true"} << false << true;
+    // Values finer than the boxes show: the window's boxes and the runner round them alike, the duty
+    // box to the duty step's decimals once the step is set.
+    QTest::newRow("values rounded as the boxes hold them")
+        << Edits {{"doubleSpinBox_40", 0.001}, {"doubleSpinBox_30", 0.6666}, {"doubleSpinBox_60", 5.123449}}
+        << QStringList {"--set", "dutyStep=0.001", "--set", "motors[0].dutyTarget=0.6666", "--set",
+               "payloadMass=5.123449"}
+        << false << false;
     // Inputs of every kind and conversion, flown by the runner from the set the window saved.
     QTest::newRow("a set saved in the window")
         << Edits {{"comboBox", "25"}, {"doubleSpinBox_39", 0.9}, {"doubleSpinBox_52", 3.0},

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStatusBar>
 
 namespace {
 
@@ -51,6 +52,7 @@ bool FileCommands::loadParameters(const QString& path)
         return false;
     }
     enterParameterSet(*window, set);
+    confirm(QStringLiteral("Параметры загружены из «%1»").arg(QFileInfo(path).fileName()));
     return true;
 }
 
@@ -64,6 +66,7 @@ bool FileCommands::saveParameters(const QString& path)
             QStringLiteral("Не удалось сохранить файл «%1»: %2.").arg(fileio::excerpt(path), problem));
         return false;
     }
+    confirm(QStringLiteral("Параметры сохранены в «%1»").arg(QFileInfo(path).fileName()));
     return true;
 }
 
@@ -98,6 +101,7 @@ bool FileCommands::startRecording(const QString& path)
     window->simulation().beginRecording(*r, bar, ended);
     recorder = std::move(next);
     setRecordingChecked(true);
+    confirm(QStringLiteral("Полёт записывается в «%1»").arg(QFileInfo(path).fileName()));
     return true;
 }
 
@@ -204,6 +208,11 @@ void FileCommands::warn(const QString& title, const QString& text)
     auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+}
+
+void FileCommands::confirm(const QString& text)
+{
+    window->statusBar()->showMessage(text, confirmationMs);
 }
 
 void FileCommands::setRecordingChecked(bool on)

@@ -45,6 +45,13 @@ public slots:
 private:
     void endRecording(bool closing);
     void warn(const QString& title, const QString& text);
+    // What was done, in the window's status bar for a while.
+    void confirm(const QString& text);
+
+public:
+    static constexpr int confirmationMs = 10000;
+
+private:
     void setRecordingChecked(bool on);
 
     MainWindow* window;

@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTimeEdit>
 
 MainWindow::MainWindow(QWidget* parent)
@@ -61,6 +62,14 @@ MainWindow::MainWindow(Simulation* simulation, bool owned, QWidget* parent)
     addTetherWindow(
         toolsMenu(), sim.record(), [this] { view->update(); }, this);
     keepTheWheelFromUnfocusedBoxes(centralWidget());
+    // The dial's mirror box is a display of the course, not an input: it takes no focus and shows
+    // no frame or field, so nothing invites typing into it.
+    auto* courseShown = findChild<QSpinBox*>(QStringLiteral("spinBox_4"));
+    courseShown->setFocusPolicy(Qt::NoFocus);
+    courseShown->setFrame(false);
+    QPalette display = courseShown->palette();
+    display.setColor(QPalette::Base, display.color(QPalette::Window));
+    courseShown->setPalette(display);
 
     // The worker's thread runs already; the view repaints once per tick.
     connect(this, &MainWindow::Dinamika, sim.worker(), &Physics::Dinamika);
@@ -151,8 +160,9 @@ void MainWindow::buildMenuBar()
     connect(menus.showTether, &QAction::triggered, this, &MainWindow::showTether);
     connect(menus.homeView, &QAction::triggered, this, &MainWindow::homeView);
 
-    // The form keeps its own size below the bar.
-    resize(width(), height() + menuBar()->sizeHint().height());
+    // The form keeps its own size between the menu bar and the status bar, which confirms loads,
+    // saves and the tools' "Применить".
+    resize(width(), height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 }
 
 void MainWindow::showPlots()

@@ -10,8 +10,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -102,7 +104,7 @@ void MotorDataWindow::on_applyButton_clicked()
 bool MotorDataWindow::loadStandFile(const QString& path)
 {
     std::vector<QuantityFit> fits;
-    const QString problem = motordata::fitStandFile(path, fits);
+    const QString problem = motordata::fitStandFile(path, fits, nullptr, motordata::Language::Russian);
     if (!problem.isEmpty()) {
         // Not modal on the event loop, so the window stays as it was behind the message.
         auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Данные стенда"),
@@ -130,6 +132,11 @@ void MotorDataWindow::applyFit()
             edit->setText(valueText(f.fit.coefficients[e], InputKind::Number));
         }
     }
+    if (auto* main = qobject_cast<QMainWindow*>(panel->window()); main && !fitted.empty())
+        main->statusBar()->showMessage(
+            QStringLiteral("Применено: коэффициенты моторов из «%1» перенесены на панель")
+                .arg(ui->fileLabel->text()),
+            10000);
 }
 
 void MotorDataWindow::showFits()

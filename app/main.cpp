@@ -1,3 +1,4 @@
+#include "Language.h"
 #include "MainWindow.h"
 #include "Simulation.h"
 
@@ -6,6 +7,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    setUpWindowLanguage(app);
     Simulation simulation; // outlives the window, which stops its worker as it goes
     MainWindow window(simulation);
     window.show();

@@ -42,7 +42,11 @@ int updateBattery(SimState& s, int barValue)
 
 QString batteryFormat(const SimState& s)
 {
+    // A few metres back from the start are "0.000 км", not "-0.000 км".
+    QString km = QString::number(s.travelX / 1000, 'f', 3);
+    if (km.toDouble() == 0)
+        km = QString::number(0.0, 'f', 3);
     return QStringLiteral("АКБ: %p% (") + QString::number(capacityWh(s), 'f', 0) + QStringLiteral("Втч) | ")
-        + s.flightTimeEstimate.toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(" время | ")
-        + QString::number(s.travelX / 1000, 'f', 3) + QStringLiteral(" км");
+        + s.flightTimeEstimate.toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(" время | ") + km
+        + QStringLiteral(" км");
 }

@@ -17,5 +17,6 @@ double capacityWh(const SimState& s);
 // battery lasts at the consumption so far (invalid past 24 hours).
 int updateBattery(SimState& s, int barValue);
 
-// The bar's format text: "АКБ: %p% (" capacity "Втч) | " estimate " время | " km " км".
+// The bar's format text: "АКБ: %p% (" capacity "Втч) | " estimate " время | " km " км"; a distance
+// that rounds to zero shows without a minus sign.
 QString batteryFormat(const SimState& s);

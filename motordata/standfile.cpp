@@ -71,14 +71,25 @@ const char* quantityName(Quantity q)
     return names[int(q)];
 }
 
+const char* russianQuantityName(Quantity q)
+{
+    static const char* const names[] = {"подъёмную силу", "момент", "обороты винта", "мощность"};
+    return names[int(q)];
+}
+
 const char* unitName(Quantity q)
 {
     static const char* const names[] = {"kg", "N·m", "rad/s", "W"};
     return names[int(q)];
 }
 
-QString parseStand(const QByteArray& text, const QString& name, StandData& out)
+QString parseStand(const QByteArray& text, const QString& name, StandData& out, Language language)
 {
+    const bool russian = language == Language::Russian;
+    // One message in the caller's language.
+    auto say = [russian](const char* english, const char* inRussian) {
+        return QString::fromUtf8(russian ? inRussian : english);
+    };
     QString all = QString::fromUtf8(text);
     if (all.startsWith(QChar(0xFEFF))) // the byte-order mark spreadsheets write
         all.remove(0, 1);
@@ -90,7 +101,8 @@ QString parseStand(const QByteArray& text, const QString& name, StandData& out)
         ++headerIndex;
     if (headerIndex == lines.size())
         return at(1)
-            + QStringLiteral("empty file: expected a header line naming duty and the measured columns");
+            + say("empty file: expected a header line naming duty and the measured columns",
+                "файл пуст: ожидается строка заголовка с duty и измеренными столбцами");
     const int headerLine = headerIndex + 1;
 
     QStringList header;
@@ -104,9 +116,11 @@ QString parseStand(const QByteArray& text, const QString& name, StandData& out)
     for (int c = 0; c < header.size(); ++c) {
         const QString& h = header[c];
         if (h.isEmpty())
-            return at(headerLine) + QStringLiteral("column %1 of the header has no name").arg(c + 1);
+            return at(headerLine)
+                + say("column %1 of the header has no name", "у столбца %1 заголовка нет имени").arg(c + 1);
         if (header.indexOf(h) != c)
-            return at(headerLine) + QStringLiteral("column %1 is named twice").arg(fileio::excerpt(h));
+            return at(headerLine)
+                + say("column %1 is named twice", "столбец %1 назван дважды").arg(fileio::excerpt(h));
         if (h == QLatin1String("duty")) {
             dutyColumn = c;
         } else if (h == QLatin1String(voltageColumn)) {
@@ -123,23 +137,26 @@ QString parseStand(const QByteArray& text, const QString& name, StandData& out)
             Source& s = sources[int(known->quantity)];
             if (s.column >= 0)
                 return at(headerLine)
-                    + QStringLiteral("columns %1 and %2 both measure the %3")
-                          .arg(s.name, fileio::excerpt(h), QLatin1String(quantityName(known->quantity)));
+                    + say("columns %1 and %2 both measure the %3", "столбцы %1 и %2 оба измеряют %3")
+                          .arg(s.name, fileio::excerpt(h),
+                              QString::fromUtf8(russian ? russianQuantityName(known->quantity)
+                                                        : quantityName(known->quantity)));
             s = {c, -1, known->toModel, h};
         }
     }
     if (dutyColumn < 0)
-        return at(headerLine) + QStringLiteral("the header names no duty column");
+        return at(headerLine) + say("the header names no duty column", "в заголовке нет столбца duty");
     if ((voltage >= 0) != (current >= 0))
         return at(headerLine)
-            + QStringLiteral("%1 needs %2 beside it to give the power")
+            + say("%1 needs %2 beside it to give the power", "для мощности рядом с %1 нужен %2")
                   .arg(voltage >= 0 ? voltageColumn : currentColumn,
                       voltage >= 0 ? currentColumn : voltageColumn);
     if (voltage >= 0) {
         Source& s = sources[int(Quantity::Power)];
         if (s.column >= 0)
             return at(headerLine)
-                + QStringLiteral("columns %1 and %2·%3 both measure the power")
+                + say(
+                    "columns %1 and %2·%3 both measure the power", "столбцы %1 и %2·%3 оба измеряют мощность")
                       .arg(s.name, voltageColumn, currentColumn);
         s = {voltage, current, nullptr, QStringLiteral("%1·%2").arg(voltageColumn, currentColumn)};
     }
@@ -149,8 +166,10 @@ QString parseStand(const QByteArray& text, const QString& name, StandData& out)
     }
     if (data.series.empty())
         return at(headerLine)
-            + QStringLiteral("the header names nothing to fit: expected thrust_kg, thrust_g or thrust_N, "
-                             "torque_Nm, rpm or rad_s, power_W or voltage_V with current_A");
+            + say("the header names nothing to fit: expected thrust_kg, thrust_g or thrust_N, "
+                  "torque_Nm, rpm or rad_s, power_W or voltage_V with current_A",
+                "в заголовке нечего приближать: ожидаются thrust_kg, thrust_g или thrust_N, "
+                "torque_Nm, rpm или rad_s, power_W или voltage_V с current_A");
 
     for (int i = headerIndex + 1; i < lines.size(); ++i) {
         if (skipped(lines[i]))
@@ -159,7 +178,9 @@ QString parseStand(const QByteArray& text, const QString& name, StandData& out)
         const QStringList cells = lines[i].split(',');
         if (cells.size() != header.size())
             return at(line)
-                + QStringLiteral("%1 cells where the header names %2").arg(cells.size()).arg(header.size());
+                + say("%1 cells where the header names %2", "%1 ячеек, а в заголовке %2 столбцов")
+                      .arg(cells.size())
+                      .arg(header.size());
         // Every cell of ours is read, so a stray word is refused even in a column we skip here.
         auto number = [&](int column, double& v, bool& present) -> QString {
             const QString t = cell(cells[column]);
@@ -170,7 +191,7 @@ QString parseStand(const QByteArray& text, const QString& name, StandData& out)
             v = t.toDouble(&ok);
             if (!ok || !std::isfinite(v))
                 return at(line)
-                    + QStringLiteral("\"%1\" in column %2 is not a number")
+                    + say("\"%1\" in column %2 is not a number", "«%1» в столбце %2 — не число")
                           .arg(fileio::excerpt(t), fileio::excerpt(header[column]));
             return {};
         };
@@ -180,10 +201,11 @@ QString parseStand(const QByteArray& text, const QString& name, StandData& out)
         if (!problem.isEmpty())
             return problem;
         if (!hasDuty)
-            return at(line) + QStringLiteral("no duty");
+            return at(line) + say("no duty", "нет значения duty");
         if (duty < 0 || duty > 1)
             return at(line)
-                + QStringLiteral("duty %1 is outside 0 … 1 (a fraction: 0.55 for 55 %)")
+                + say("duty %1 is outside 0 … 1 (a fraction: 0.55 for 55 %)",
+                    "duty %1 вне 0 … 1 (доля: 0.55 для 55 %)")
                       .arg(fileio::excerpt(cell(cells[dutyColumn])));
         for (Series& s : data.series) {
             const Source& src = sources[int(s.quantity)];
@@ -207,7 +229,8 @@ QString parseStand(const QByteArray& text, const QString& name, StandData& out)
                 continue;
             if (!std::isfinite(v))
                 return at(line)
-                    + QStringLiteral("%1 overflows in %2").arg(s.source, QLatin1String(unitName(s.quantity)));
+                    + say("%1 overflows in %2", "%1 переполняется в %2")
+                          .arg(s.source, QLatin1String(unitName(s.quantity)));
             s.duty.push_back(duty);
             s.value.push_back(v);
         }
@@ -217,7 +240,8 @@ QString parseStand(const QByteArray& text, const QString& name, StandData& out)
         const int distinct = int(QSet<double>(s.duty.begin(), s.duty.end()).size());
         if (distinct < 4)
             return at(headerLine)
-                + QStringLiteral("%1 is measured at %2 distinct duties; a cubic needs at least 4")
+                + say("%1 is measured at %2 distinct duties; a cubic needs at least 4",
+                    "%1 измерено при %2 разных duty, для кубической нужно не меньше 4")
                       .arg(s.source)
                       .arg(distinct);
     }
@@ -225,13 +249,15 @@ QString parseStand(const QByteArray& text, const QString& name, StandData& out)
     return {};
 }
 
-QString readStandFile(const QString& path, StandData& out)
+QString readStandFile(const QString& path, StandData& out, Language language)
 {
     QByteArray text;
     const QString problem = fileio::readInput(path, fileio::inputFileLimit, text);
     if (!problem.isEmpty())
-        return QStringLiteral("cannot read stand file %1: %2").arg(fileio::excerpt(path), problem);
-    return parseStand(text, fileio::excerpt(path), out);
+        return (language == Language::Russian ? QStringLiteral("не удалось прочитать файл стенда %1: %2")
+                                              : QStringLiteral("cannot read stand file %1: %2"))
+            .arg(fileio::excerpt(path), problem);
+    return parseStand(text, fileio::excerpt(path), out, language);
 }
 
 } // namespace motordata

@@ -19,9 +19,10 @@ constexpr int quantityCount = 4;
 // flies with the very force the stand measured.
 constexpr double newtonsPerKgOfLift = 9.8;
 
-const char* polyName(Quantity q);     // record member: "liftPoly", "torquePoly", ...
-const char* quantityName(Quantity q); // in messages: "lift", "torque", "propeller speed", "power"
-const char* unitName(Quantity q);     // the model's unit: "kg", "N·m", "rad/s", "W"
+const char* polyName(Quantity q);            // record member: "liftPoly", "torquePoly", ...
+const char* quantityName(Quantity q);        // in messages: "lift", "torque", "propeller speed", "power"
+const char* russianQuantityName(Quantity q); // the same in the window's messages
+const char* unitName(Quantity q);            // the model's unit: "kg", "N·m", "rad/s", "W"
 
 // One quantity's measurements, converted to the model's unit.
 struct Series {
@@ -41,7 +42,10 @@ struct StandData {
 // Blank lines and lines starting with '#' are skipped; an empty cell is a quantity not
 // measured at that duty. `name` is used in messages. Returns an empty string, or the
 // problem as "NAME:LINE: what"; `out` is left as it was on a problem.
-QString parseStand(const QByteArray& text, const QString& name, StandData& out);
-QString readStandFile(const QString& path, StandData& out);
+// The messages speak English for the runner, Russian for the window.
+enum class Language { English, Russian };
+QString parseStand(
+    const QByteArray& text, const QString& name, StandData& out, Language language = Language::English);
+QString readStandFile(const QString& path, StandData& out, Language language = Language::English);
 
 } // namespace motordata

@@ -180,8 +180,8 @@ void TestMotorDataWindow::badFileChangesNothing()
     QVERIFY(!window->loadStandFile(bad));
     auto* box = window->findChild<QMessageBox*>();
     QVERIFY(box && box->isVisible());
-    QVERIFY2(
-        box->informativeText().startsWith(bad + ":3: \"about 2600\""), qPrintable(box->informativeText()));
+    QVERIFY2(box->informativeText() == bad + QStringLiteral(":3: «about 2600» в столбце thrust_g — не число"),
+        qPrintable(box->informativeText()));
     box->accept();
 
     // The fit shown before stays, and the panel and the record are untouched until "Применить".

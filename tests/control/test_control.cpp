@@ -46,6 +46,8 @@ private slots:
     void rateChangeWithoutEffect();
     void battery_data();
     void battery();
+    void batteryTextDistance_data();
+    void batteryTextDistance();
     void attitudeBoxesOneWay();
     void panelEntersAsTheBoxes_data();
     void panelEntersAsTheBoxes();
@@ -219,6 +221,25 @@ void TestControl::battery()
     s.flightTime = QTime(0, 0).addSecs(flightSeconds);
     QCOMPARE(updateBattery(s, barValue), percent);
     QCOMPARE(s.flightTimeEstimate.toString(QStringLiteral("hh:mm:ss")), estimate);
+}
+
+void TestControl::batteryTextDistance_data()
+{
+    QTest::addColumn<double>("travelX"); // m
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("start") << 0.0 << "0.000 км";
+    QTest::newRow("a little back") << -0.4 << "0.000 км";
+    QTest::newRow("back") << -1234.0 << "-1.234 км";
+    QTest::newRow("on") << 1980.0 << "1.980 км";
+}
+
+void TestControl::batteryTextDistance()
+{
+    QFETCH(double, travelX);
+    QFETCH(QString, shown);
+    SimState s;
+    s.travelX = travelX;
+    QVERIFY2(batteryFormat(s).endsWith(QStringLiteral("время | ") + shown), qPrintable(batteryFormat(s)));
 }
 
 // Each way alone, with a rotation whose nine elements all differ: box A, B or C is column 0, 1 or 2

@@ -50,6 +50,32 @@ void FlightAssessment::assessLift(const SimState& s, long long atMs)
     }
 }
 
+void FlightAssessment::assessControl(const SimState& s, long long atMs)
+{
+    if (!s.stabilizationEnabled) {
+        lostSinceMs = -1;
+        return;
+    }
+    const double heightError = std::fabs(s.targetHeight - s.positionZ);
+    if (!targetHeightSeen || s.targetHeight != lastTargetHeight) {
+        targetHeightSeen = true;
+        lastTargetHeight = s.targetHeight;
+        heightErrorWithinSeen = false;
+    }
+    if (heightError <= lostHeightErrorM)
+        heightErrorWithinSeen = true;
+    const bool lost
+        = 90 - s.uprightDeg > lostTiltDeg || (heightErrorWithinSeen && heightError > lostHeightErrorM);
+    if (!lost) {
+        lostSinceMs = -1;
+        return;
+    }
+    if (lostSinceMs < 0)
+        lostSinceMs = atMs;
+    if (atMs - lostSinceMs > lostForMs)
+        raise(Warning::LostControl, lostSinceMs);
+}
+
 void FlightAssessment::afterTick(
     const SimState& s, long long elapsedMs, const guard::KeptValues& kept, bool settingsChanged)
 {
@@ -131,6 +157,7 @@ void FlightAssessment::afterTick(
         if (s.tetherElectric && s.tetherBrownout)
             raise(Warning::TetherBrownout, elapsedMs);
     }
+    assessControl(s, elapsedMs);
     if (s.batteryPack)
         assessPack(s, elapsedMs, joules);
     assessWindAndHold(s, elapsedMs);

@@ -72,6 +72,21 @@ private:
     std::uint64_t keptBefore = 0;
     std::uint64_t cableKeptBefore = 0;
 
+    // Lost control: an episode of tilt beyond lostTiltDeg or of a height error that grew past
+    // lostHeightErrorM, held for more than lostForMs. A height error that a new target opens is
+    // the controller's task, not its failure: it counts once it has come within the bound.
+    void assessControl(const SimState& s, long long atMs);
+    long long lostSinceMs = -1;         // ms the present episode began; -1 none
+    bool heightErrorWithinSeen = false; // since the target height last changed
+    double lastTargetHeight = 0;        // m
+    bool targetHeightSeen = false;
+
+public:
+    static constexpr double lostTiltDeg = 20;     // body Z axis from the vertical
+    static constexpr double lostHeightErrorM = 5; // |target height − height|
+    static constexpr long long lostForMs = 2000;
+
+private:
     // The battery pack, while batteryPack is on
     void assessPack(const SimState& s, long long atMs, double joules);
     void reportPack(const SimState& s, long long elapsedMs, FlightReport& r) const;

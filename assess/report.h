@@ -35,7 +35,10 @@
     X(HoldLost, "hold-lost",                                                                                 \
         "the craft was farther from its hold point than the hold's tolerance for over 2 s")                  \
     X(WindBeyondThrust, "wind-beyond-thrust",                                                                \
-        "the motors pushed at their limit for over 2 s while the craft was carried off its hold point")
+        "the motors pushed at their limit for over 2 s while the craft was carried off its hold point")      \
+    X(LostControl, "lost-control",                                                                           \
+        "with stabilization on, the craft tilted beyond 20 degrees or its height error grew past 5 m, for "  \
+        "more than 2 s")
 
 enum class Warning {
 #define VINTOREL_WARNING_ENUM(name, code, message) name,

@@ -253,6 +253,54 @@ private slots:
     }
 
     // The JSON carries every scalar key, absent figures as null, and the warnings as objects.
+    // Lost control: tilt beyond 20° or a height error that grew past 5 m, held for more than 2 s,
+    // with stabilization on; a height error that a new target opens does not count until it has
+    // closed to 5 m. 10 s at 50 ticks/s: the episode from 2 s on, for `heldMs`.
+    void lostControl_data()
+    {
+        QTest::addColumn<double>("uprightDeg");  // during the episode
+        QTest::addColumn<double>("heightError"); // m, during the episode
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<bool>("stabilized");
+        QTest::addColumn<bool>("newTarget"); // the target height jumps as the episode starts
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("tilt 25°, 2.5 s") << 65.0 << 0.0 << 2500 << true << false << true;
+        QTest::newRow("tilt 25°, 2 s") << 65.0 << 0.0 << 2000 << true << false << false;
+        QTest::newRow("tilt 19°, 5 s") << 71.0 << 0.0 << 5000 << true << false << false;
+        QTest::newRow("height error 6 m, 3 s") << 90.0 << 6.0 << 3000 << true << false << true;
+        QTest::newRow("height error 4 m, 5 s") << 90.0 << 4.0 << 5000 << true << false << false;
+        QTest::newRow("a new target 6 m away") << 90.0 << 6.0 << 3000 << true << true << false;
+        QTest::newRow("tilt 25°, manual duties") << 65.0 << 0.0 << 5000 << false << false << false;
+    }
+    void lostControl()
+    {
+        QFETCH(double, uprightDeg);
+        QFETCH(double, heightError);
+        QFETCH(int, heldMs);
+        QFETCH(bool, stabilized);
+        QFETCH(bool, newTarget);
+        QFETCH(bool, lost);
+        FlightAssessment a;
+        guard::KeptValues kept;
+        for (long long ms = 20; ms <= 10000; ms += 20) {
+            SimState s = drawing(1000, ms);
+            s.stabilizationEnabled = stabilized;
+            s.targetHeight = 1; // the climb of drawing() stays within 0.1 m of it
+            if (ms > 2000 && ms <= 2000 + heldMs) {
+                s.uprightDeg = uprightDeg;
+                if (!newTarget)
+                    s.positionZ -= heightError;
+            }
+            if (newTarget && ms > 2000)
+                s.targetHeight = 1 + heightError; // a climb the controller has yet to make
+            a.afterTick(s, ms, kept, ms == 20);
+        }
+        const FlightReport r = a.report(SimState {}, 10000, 500, QStringLiteral("seconds"), kept);
+        QCOMPARE(r.has(Warning::LostControl), lost);
+        if (lost)
+            QCOMPARE(r.warnings.front().atS, 2.02); // when the episode began
+    }
+
     void jsonHasEveryKey()
     {
         FlightReport r;

@@ -44,6 +44,11 @@ private slots:
         QTest::addColumn<bool>("canLift");
         QTest::addColumn<bool>("tethered");
         QTest::newRow("default hover") << 120.0 << QStringList {} << QStringList {} << true << true << false;
+        // The controller's gains are per tick: at 10 ticks/s the default hover climbs to 15.6 m and
+        // tilts past 20 degrees for longer than 2 s (the 50 Hz hover above holds 1.1 m and 0.06°).
+        QTest::newRow("10 Hz loses control")
+            << 60.0 << QStringList {"physicsRate=10"} << QStringList {"touched-down", "lost-control"} << true
+            << true << false;
         // The motors could lift 12 kg at the upper ESC duty, but the controller never commands it.
         QTest::newRow("payload 12 kg")
             << 60.0 << QStringList {"payloadMass=12"} << QStringList {"never-left-ground", "cannot-lift"}

@@ -248,6 +248,19 @@ struct SimState {
     double holdTolerance = 5; // m, the excursion beyond which the hold counts as lost
     double holdError = 0;     // m, horizontal distance from the hold point
 
+    // The cable in wind: while the wind blows, the cable's shape and pull come from its weight and
+    // the drag of the flow normal to it (physics/cable_drag.h); otherwise from the cable model above.
+    double cableDiameter = 0.007;                  // m
+    double cableDragCoefficient = 1.2;             // for the flow normal to the cable
+    bool cableDragActive = false;                  // this tick's pull is the cable in wind's
+    double cableForceX = 0;                        // N, the cable's pull on the craft, world axes
+    double cableForceY = 0;                        // N
+    double cableForceZ = 0;                        // N
+    double cableMastForceX = 0;                    // N, its pull on the mast top
+    double cableMastForceY = 0;                    // N
+    double cableMastForceZ = 0;                    // N
+    std::array<double, 9> cableDragSensitivity {}; // m/N, the solver's warm start (zero: none)
+
     // Power average
     double powerAccum = 0;     // J since the last average
     double powerTickCount = 0; // ticks since the last average

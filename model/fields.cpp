@@ -301,6 +301,16 @@ std::vector<Field> buildTable()
     t.add("holdMaxSpeed", &S::holdMaxSpeed);
     t.add("holdTolerance", &S::holdTolerance);
     t.add("holdError", &S::holdError);
+    t.add("cableDiameter", &S::cableDiameter);
+    t.add("cableDragCoefficient", &S::cableDragCoefficient);
+    t.add("cableDragActive", &S::cableDragActive);
+    t.add("cableForceX", &S::cableForceX);
+    t.add("cableForceY", &S::cableForceY);
+    t.add("cableForceZ", &S::cableForceZ);
+    t.add("cableMastForceX", &S::cableMastForceX);
+    t.add("cableMastForceY", &S::cableMastForceY);
+    t.add("cableMastForceZ", &S::cableMastForceZ);
+    t.addArray("cableDragSensitivity", &S::cableDragSensitivity);
 
     t.add("powerAccum", &S::powerAccum);
     t.add("powerTickCount", &S::powerTickCount);

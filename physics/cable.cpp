@@ -4,7 +4,11 @@
 #include "constants.h"
 #include "guards.h"
 #include "steps.h"
+#include "wind.h"
 
+#include "cable_drag.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -47,6 +51,63 @@ CableShape searchedCatenary(const SimState& s, double l, double z, double w, boo
     }
     c.regime = CableRegime::Free;
     return c;
+}
+
+// The cable's pulls on the craft and the mast top in world axes: in wind, from the cable loaded by
+// its weight and the wind's drag, warm-started from the last tick's; otherwise, and where that has
+// no solution, from the model's forces in the vertical plane through the mast and the craft.
+void pullInWind(SimState& s, CableRegime regime)
+{
+    const Vec3 last {s.cableForceX, s.cableForceY, s.cableForceZ};
+    const bool wasActive = s.cableDragActive;
+    const double H = s.cableHorizForce, V = s.cableVertForce;
+    const double w = s.cableWeightPerMetre;
+    s.cableForceX = -H * s.cableDirX;
+    s.cableForceY = -H * s.cableDirY;
+    s.cableForceZ = -V;
+    // The mast carries what of the weight the craft and the ground do not: the rest of the hanging
+    // weight for the free catenary, the hanging arc's vertical pull where the cable lies on the ground.
+    const bool grounded = regime == CableRegime::GroundContact || regime == CableRegime::Slack;
+    const double mastDown = grounded
+        ? std::sqrt(std::max(0.0, s.cableMastTension * s.cableMastTension - H * H))
+        : w * s.cableLength - V;
+    s.cableMastForceX = H * s.cableDirX;
+    s.cableMastForceY = H * s.cableDirY;
+    s.cableMastForceZ = regime == CableRegime::OutOfDomain ? 0.0 : -mastDown;
+
+    s.cableDragActive = false;
+    const double gust = gustAt(s, s.flightTime.msecsSinceStartOfDay() / 1000.0);
+    if (!s.windEnabled || (s.windSpeed == 0 && gust == 0) || !(s.cableDiameter > 0)
+        || !(s.cableDragCoefficient > 0) || regime == CableRegime::OutOfDomain)
+        return;
+    DraggedCableInputs in;
+    in.craft = {s.positionX, s.positionY, s.positionZ};
+    in.mastTop = {s.mastBaseX, s.mastBaseY, s.mastHeight};
+    in.length = s.cableLength;
+    in.weight = w;
+    in.dragFactor = 0.5 * s.airDensity * s.cableDragCoefficient * s.cableDiameter;
+    const double heading = s.windHeadingDeg / constants::degPerRad;
+    in.wind.base = s.windSpeed;
+    in.wind.exponent = s.windShearExponent;
+    in.wind.extra = gust;
+    in.wind.directionX = std::cos(heading);
+    in.wind.directionY = std::sin(heading);
+    const Vec3 guess = wasActive ? last : Vec3 {s.cableForceX, s.cableForceY, s.cableForceZ};
+    const DraggedCable d = solveDraggedCable(in, guess, s.cableDragSensitivity);
+    // A cable on the ground is left to the model that has the ground (its pull without the wind's).
+    if (!d.solved || (s.cableGroundContact && d.lowest < 0))
+        return;
+    s.cableDragActive = true;
+    s.cableForceX = d.craftForce[0];
+    s.cableForceY = d.craftForce[1];
+    s.cableForceZ = d.craftForce[2];
+    s.cableMastForceX = d.mastForce[0];
+    s.cableMastForceY = d.mastForce[1];
+    s.cableMastForceZ = d.mastForce[2];
+    s.cableTension = std::sqrt(d.craftForce[0] * d.craftForce[0] + d.craftForce[1] * d.craftForce[1]
+        + d.craftForce[2] * d.craftForce[2]);
+    s.cableMastTension = std::sqrt(
+        d.mastForce[0] * d.mastForce[0] + d.mastForce[1] * d.mastForce[1] + d.mastForce[2] * d.mastForce[2]);
 }
 
 } // namespace
@@ -140,6 +201,8 @@ void stepCable(SimState& s)
         s.cableDirX = dirX;
         s.cableDirY = dirY;
     }
+
+    pullInWind(s, c.regime);
 
     // The cable feeds the motors: nothing is drawn from the battery.
     for (MotorRecord& m : s.motors)

@@ -220,7 +220,7 @@ void updateVelocitiesAndAngles(SimState& s)
     if (s.airDragEnabled)
         vz = airDrag(vz, airZ, s.dragTop, s.dragBottom, m);
     if (s.cableConnected)
-        vz += quotient(s.cableVertForce, m) / hz2;
+        vz += quotient(s.cableDragActive ? -s.cableForceZ : s.cableVertForce, m) / hz2;
     guard::storeFinite(s.velocityZ, vz, guard::Site::Motion);
 
     // acos arguments are clamped: even the start attitude (determinant 1 − 1e-10) gives N22 slightly
@@ -234,7 +234,7 @@ void updateVelocitiesAndAngles(SimState& s)
     if (s.airDragEnabled)
         vx = airDrag(vx, airX, s.dragSide, s.dragSide, m);
     if (s.cableConnected)
-        vx += quotient(s.cableHorizForce * s.cableDirX, m) / hz2;
+        vx += quotient(s.cableDragActive ? -s.cableForceX : s.cableHorizForce * s.cableDirX, m) / hz2;
     guard::storeFinite(s.velocityX, vx, guard::Site::Motion);
 
     double vy = s.velocityY;
@@ -276,7 +276,10 @@ void movePosition(SimState& s)
     };
     moveAxis(s.positionX, s.velocityX);
     guard::storeFinite(s.velocityY,
-        s.velocityY + quotient(s.cableHorizForce * s.cableDirY, s.massTotal) / hz2, guard::Site::Motion);
+        s.velocityY
+            + quotient(s.cableDragActive ? -s.cableForceY : s.cableHorizForce * s.cableDirY, s.massTotal)
+                / hz2,
+        guard::Site::Motion);
     moveAxis(s.positionY, s.velocityY);
     moveAxis(s.positionZ, s.velocityZ);
 }

@@ -59,8 +59,8 @@ void holdStation(SimState& s)
     double pushX = m * (wantX - damping * flownX) / responseS;
     double pushY = m * (wantY - damping * flownY) / responseS;
     if (s.cableConnected) {
-        pushX += s.cableHorizForce * s.cableDirX;
-        pushY += s.cableHorizForce * s.cableDirY;
+        pushX -= s.cableDragActive ? s.cableForceX : -s.cableHorizForce * s.cableDirX;
+        pushY -= s.cableDragActive ? s.cableForceY : -s.cableHorizForce * s.cableDirY;
     }
     if (s.windEnabled && s.airDragEnabled) {
         const double heading = s.windHeadingDeg / constants::degPerRad;

@@ -86,6 +86,67 @@ void BM_CableStepAboveTheMast(benchmark::State& state)
 }
 BENCHMARK(BM_CableStepAboveTheMast);
 
+// The tethered hover at 30 m in 8 m/s of turbulent wind with the cable's drag and the station
+// keeping, after two minutes of flight: the runner's budget is 1000× real time, 20 µs a tick at
+// 50 ticks/s.
+SimState hoveringInWind()
+{
+    SimState s;
+    s.cableConnected = true;
+    s.positionX = 2;
+    s.positionY = 0;
+    s.positionZ = 0;
+    s.targetHeight = 30;
+    s.windEnabled = true;
+    s.windSpeed = 8;
+    s.windTurbulence = true;
+    s.positionHold = true;
+    s.holdX = 20;
+    for (int i = 0; i < 50 * 120; ++i)
+        tick(s);
+    return s;
+}
+
+void BM_TickInWind(benchmark::State& state)
+{
+    const SimState start = hoveringInWind();
+    SimState s = start;
+    int n = 0;
+    for (auto _ : state) {
+        tick(s);
+        if (++n == 1000) {
+            state.PauseTiming();
+            s = start;
+            n = 0;
+            state.ResumeTiming();
+        }
+    }
+    sink = s.positionZ;
+}
+BENCHMARK(BM_TickInWind)->Unit(benchmark::kMicrosecond);
+
+// One solve of the cable in wind, warm-started from the last tick's force and sensitivity, with the
+// craft a tick's drift (2 mm) from where that was solved; the budget is 50 µs.
+void BM_CableInWindWarm(benchmark::State& state)
+{
+    const SimState start = hoveringInWind();
+    SimState s = start;
+    int n = 0;
+    for (auto _ : state) {
+        s.positionX += (n % 2 ? -0.002 : 0.002);
+        stepCable(s);
+        benchmark::ClobberMemory();
+        if (++n == 1000) {
+            state.PauseTiming();
+            s = start;
+            n = 0;
+            state.ResumeTiming();
+        }
+    }
+    sink = s.cableForceX;
+}
+BENCHMARK(BM_CableInWindWarm)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

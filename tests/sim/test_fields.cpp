@@ -70,9 +70,10 @@ private slots:
         QCOMPARE(topLevel.size(), memberCount<SimState>());
         QCOMPARE(motorFields.size(), memberCount<MotorRecord>());
         // Arrays expand: attitude and attitudeInvT (9 each), four cubics (4 each), the battery's curve
-        // table (32 each for its two columns), the wind's filter states (5), six motors.
+        // table (32 each for its two columns), the wind's filter states (5), the cable solver's
+        // sensitivity (9), six motors.
         QCOMPARE(int(stateFields().size()),
-            int(memberCount<SimState>()) - 10 + 2 * 9 + 4 * 4 + 2 * 32 + 5
+            int(memberCount<SimState>()) - 11 + 2 * 9 + 4 * 4 + 2 * 32 + 5 + 9
                 + MOTOR_COUNT * int(memberCount<MotorRecord>()));
     }
 

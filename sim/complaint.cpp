@@ -2,17 +2,21 @@
 
 #include "safefile.h"
 
+#include <QCommandLineParser>
+
 #include <cstdio>
 
 namespace runner {
 
-QString exitStatusHelp()
+QString helpText(const QCommandLineParser& parser, const char* command)
 {
-    return QStringLiteral(
-        "Exit status: 0 done; 1 an output could not be written; 2 bad input (one line on standard error,\n"
-        "nothing written); 3 a sweep's rows are written, some with an error; 130 stopped by SIGINT "
-        "(Ctrl-C),\n"
-        "143 stopped by SIGTERM: what was written ends with a whole row.");
+    QString text = parser.helpText();
+    if (*command)
+        text.replace(QLatin1String("[options]"), QStringLiteral("%1 [options]").arg(QLatin1String(command)));
+    text += QStringLiteral("\nExit status:\n");
+    for (const ExitStatus& e : exitStatuses)
+        text += QStringLiteral("  %1  %2\n").arg(e.status, 3).arg(QLatin1String(e.meaning));
+    return text;
 }
 
 int complain(const char* command, const QString& text, int status)

@@ -6,12 +6,9 @@
 #include "plan.h"
 #include "safefile.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 namespace {
@@ -33,41 +30,15 @@ bool parseSize(const QString& text, QSize& size)
     return okW && okH;
 }
 
-bool wantsImage(int argc, char* argv[])
-{
-    for (int i = 2; i < argc; ++i)
-        if (QByteArray(argv[i]).startsWith("--image"))
-            return true;
-    return false;
-}
-
 } // namespace
 
-int runEnvelope(int argc, char* argv[])
+int runEnvelope(const QStringList& arguments)
 {
-    // The heat map is drawn with widgets, off screen; without one a core application will do.
-    std::unique_ptr<QCoreApplication> app;
-    if (wantsImage(argc, argv)) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        // The platform's start-up notes would break the rule of one line on standard error.
-        const QtMessageHandler previous
-            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        app = std::make_unique<QApplication>(argc, argv);
-        qInstallMessageHandler(previous);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeAt(1); // "envelope"
-
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral(
-            "Where the tethered craft can hold station: for each position held still and level, the cable's\n"
-            "forces, the duty and power the motors need and what the tether delivers, as CSV on standard\n"
-            "output. Bad input: one line on standard error, exit status 2, no output.\n")
-        + runner::exitStatusHelp());
+    parser.setApplicationDescription(QStringLiteral(
+        "Where the tethered craft can hold station: for each position held still and level, the cable's\n"
+        "forces, the duty and power the motors need and what the tether delivers, as CSV on standard\n"
+        "output."));
     parser.addHelpOption();
     const QCommandLineOption span(QStringLiteral("span"),
         QStringLiteral("Horizontal distances from the mast foot, m."), QStringLiteral("FROM:TO:STEP"));
@@ -88,10 +59,9 @@ int runEnvelope(int argc, char* argv[])
     parser.addOptions({span, height, set, params, image, field, size});
     if (!parser.parse(arguments))
         return complain(parser.errorText(), badInput);
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qUtf8Printable(parser.helpText()), stdout);
-        return 0;
-    }
+    if (parser.isSet(QStringLiteral("help")))
+        return std::fputs(qUtf8Printable(runner::helpText(parser, "envelope")), stdout) < 0 ? outputFailed
+                                                                                            : 0;
     if (!parser.positionalArguments().isEmpty())
         return complain(QStringLiteral("unexpected argument %1")
                             .arg(fileio::excerpt(parser.positionalArguments().first())),
@@ -100,17 +70,11 @@ int runEnvelope(int argc, char* argv[])
         return complain(QStringLiteral("--span and --height are both needed"), badInput);
 
     std::vector<double> spans, heights;
-    // The range's problem starts with its text: the message names the option and quotes it short.
-    const auto rangeProblem = [](const char* option, const QString& text, const QString& problem) {
-        return QStringLiteral("%1 \"%2\"%3")
-            .arg(QLatin1String(option), fileio::excerpt(text), problem.mid(text.size()));
-    };
     QString problem = tether::parseRange(parser.value(span), spans);
+    if (problem.isEmpty())
+        problem = tether::parseRange(parser.value(height), heights);
     if (!problem.isEmpty())
-        return complain(rangeProblem("--span", parser.value(span), problem), badInput);
-    problem = tether::parseRange(parser.value(height), heights);
-    if (!problem.isEmpty())
-        return complain(rangeProblem("--height", parser.value(height), problem), badInput);
+        return complain(problem, badInput);
     if (spans.size() * heights.size() > tether::maxGridPoints)
         return complain(QStringLiteral("more than %1 positions").arg(tether::maxGridPoints), badInput);
     for (double s : spans)

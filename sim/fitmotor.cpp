@@ -74,22 +74,14 @@ QString writeParameters(
 
 } // namespace
 
-bool isFitMotor(const QStringList& arguments)
-{
-    return arguments.value(1) == QLatin1String(command);
-}
-
 int fitMotor(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral(
-            "Fits the motor model's four cubics of the PWM duty to a thrust-stand CSV and prints each\n"
-            "one's coefficients (k3 first, as --params takes them) with its residuals. The header names\n"
-            "duty (0 to 1) and any of thrust_kg, thrust_g or thrust_N (lift, N divided by 9.8),\n"
-            "torque_Nm, rpm or rad_s, power_W or voltage_V with current_A.\n"
-            "Bad input: one line on standard error, exit status 2, nothing written.\n")
-        + runner::exitStatusHelp());
+    parser.setApplicationDescription(QStringLiteral(
+        "Fits the motor model's four cubics of the PWM duty to a thrust-stand CSV and prints each\n"
+        "one's coefficients (k3 first, as --params takes them) with its residuals. The header names\n"
+        "duty (0 to 1) and any of thrust_kg, thrust_g or thrust_N (lift, N divided by 9.8),\n"
+        "torque_Nm, rpm or rad_s, power_W or voltage_V with current_A."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption write(
         "write-params", "Also write the coefficients to FILE, as --params reads them.", "FILE");
@@ -97,16 +89,10 @@ int fitMotor(const QStringList& arguments)
     parser.addPositionalArgument(
         QStringLiteral("STAND.csv"), QStringLiteral("The thrust-stand measurements."));
 
-    QStringList rest = arguments;
-    rest.removeAt(1); // the parser sees the options of fit-motor only
-    if (!parser.parse(rest))
+    if (!parser.parse(arguments))
         return complain(parser.errorText(), badInput);
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        std::fputs(qUtf8Printable(parser.helpText().replace(
-                       QLatin1String("[options]"), QStringLiteral("%1 [options]").arg(command))),
-            stdout);
-        return 0;
-    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
+        return std::fputs(qUtf8Printable(runner::helpText(parser, command)), stdout) < 0 ? outputFailed : 0;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
         return complain(positional.isEmpty()

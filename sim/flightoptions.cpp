@@ -70,44 +70,132 @@ QString splitNames(const QString& option, const QString& text, QStringList& out)
 
 } // namespace
 
+FlightOptions::FlightOptions(QCommandLineParser& parser)
+    : rate("rate", "Physics rate: 1, 2, 5, 10, 20, 25, 40 or 50 (default 50).", "HZ")
+    , ticks("ticks", "Fly N ticks.", "N")
+    , seconds("seconds", "Fly S seconds of simulated time (default 10).", "S")
+    , until("until",
+          "End the flight at the first tick where CONDITION has happened: battery-empty, touched-down, "
+          "inverted, or with batteryPack on battery-reserve or battery-cutoff. Repeatable; --seconds or "
+          "--ticks still end it.",
+          "CONDITION")
+    , params("params", "Read NAME = VALUE lines, as --set, from FILE.", "FILE")
+    , set("set", "Set a member in the panel's units, through its binding.", "NAME=VALUE")
+    , raw("raw", "Store a member's value as is.", "NAME=VALUE")
+    , at("at", "Apply NAME=VALUE, as --set, from simulated time SECONDS on.", "SECONDS:NAME=VALUE")
+{
+    parser.addOptions({rate, ticks, seconds, until, params, set, raw, at});
+}
+
+QString FlightOptions::read(const QCommandLineParser& parser, RunPlan& plan) const
+{
+    const QString problem = readTiming(parser, plan);
+    return problem.isEmpty() ? readSettings(parser, plan) : problem;
+}
+
+QString FlightOptions::readTiming(const QCommandLineParser& parser, RunPlan& plan) const
+{
+    if (parser.isSet(rate)) {
+        bool ok = false;
+        plan.rate = parser.value(rate).trimmed().toInt(&ok);
+        if (!ok || !isOfferedRate(plan.rate))
+            return QStringLiteral("unknown rate \"%1\": the rate box offers 1, 2, 5, 10, 20, 25, 40 and 50")
+                .arg(fileio::excerpt(parser.value(rate)));
+    }
+    if (parser.isSet(ticks) && parser.isSet(seconds))
+        return QStringLiteral("--ticks and --seconds exclude each other");
+    if (parser.isSet(ticks)) {
+        plan.countTicks = true;
+        if (!parseNonNegativeInteger(parser.value(ticks), plan.ticks))
+            return QStringLiteral("--ticks \"%1\": expected a whole number of 0 or more")
+                .arg(fileio::excerpt(parser.value(ticks)));
+        if (plan.ticks > longestRun)
+            return QStringLiteral("--ticks %1: at most %2, what the flight's clock counts exactly")
+                .arg(fileio::excerpt(parser.value(ticks)))
+                .arg(longestRun);
+    }
+    if (parser.isSet(seconds)) {
+        bool ok = false;
+        plan.seconds = parser.value(seconds).trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(plan.seconds) || plan.seconds < 0)
+            return QStringLiteral("--seconds \"%1\": expected a time of 0 or more")
+                .arg(fileio::excerpt(parser.value(seconds)));
+        if (plan.seconds > double(longestRun))
+            return QStringLiteral("--seconds %1: at most %2 s, what the flight's clock counts exactly")
+                .arg(fileio::excerpt(parser.value(seconds)))
+                .arg(longestRun);
+    }
+    return {};
+}
+
+QString FlightOptions::readSettings(const QCommandLineParser& parser, RunPlan& plan) const
+{
+    for (const QString& text : parser.values(until)) {
+        Warning w;
+        if (!warningFromCode(text.trimmed(), w) || !isStopCondition(w))
+            return QStringLiteral("--until \"%1\": expected battery-empty, touched-down, inverted, "
+                                  "battery-reserve or battery-cutoff")
+                .arg(fileio::excerpt(text));
+        plan.until.push_back(w);
+    }
+
+    // Files first, so that --set and --raw override them; those two keep their command-line order.
+    for (const QString& path : parser.values(params)) {
+        const QString problem = readParameterFile(path, plan.settings);
+        if (!problem.isEmpty())
+            return problem;
+        plan.inputFiles << path;
+    }
+    QHash<QString, int> taken;
+    const QStringList setValues = parser.values(set);
+    const QStringList rawValues = parser.values(raw);
+    for (const QString& option : parser.optionNames()) {
+        const bool isSet = option == QLatin1String("set");
+        if (!isSet && option != QLatin1String("raw"))
+            continue;
+        const QString text = (isSet ? setValues : rawValues).value(taken[option]++);
+        const QString flag = isSet ? QStringLiteral("--set") : QStringLiteral("--raw");
+        Assignment a {{}, {}, !isSet, flag};
+        if (!splitAssignment(text, a.name, a.text) || a.text.isEmpty())
+            return QStringLiteral("%1 \"%2\": expected NAME=VALUE").arg(flag, fileio::excerpt(text));
+        plan.settings.push_back(a);
+    }
+    for (const QString& text : parser.values(at)) {
+        ScriptedChange change;
+        const QString problem = parseScripted(text, change);
+        if (!problem.isEmpty())
+            return problem;
+        plan.scripted.push_back(change);
+    }
+    std::stable_sort(plan.scripted.begin(), plan.scripted.end(),
+        [](const ScriptedChange& a, const ScriptedChange& b) { return a.atSeconds < b.atSeconds; });
+    return {};
+}
+
 ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral(
-            "Flies the simulator without a window, as fast as it computes, and writes CSV to standard "
-            "output.\n"
-            "NAME is a member of the state record as named in the code (payloadMass, motors[2].enabled,\n"
-            "liftPoly[0], ...). --set takes the control panel's units and conversion, and rounds to the\n"
-            "decimals the input's box shows (payloadMass=5.123456 is 5.1235, as the window's box holds it;\n"
-            "the duty boxes and ESC limits follow the duty step's decimals once dutyStep is set); members\n"
-            "without a panel input take SI, as --units si prints them. Switches take true, false, 1 or 0.\n"
-            "The stored velocityX, velocityY and velocityZ point against the motion (each tick subtracts "
-            "them\n"
-            "from the position): a craft moving to +X shows a negative velocityX, a climbing one a negative\n"
-            "velocityZ. The columns worldVelocityX, worldVelocityY and worldVelocityZ give the rate of "
-            "change\n"
-            "of the position in m/s, height the metres above the ground (0 resting on it); both in SI "
-            "always.\n"
-            "Bad input: one line on standard error, exit status 2, no CSV.\n"
-            "vintorel-sim fit-motor STAND.csv: the motor cubics fitted to thrust-stand data (see its "
-            "--help).\n"
-            "vintorel-sim sweep --vary NAME=VALUES...: many flights, one report row each (see its --help).\n"
-            "vintorel-sim envelope --span FROM:TO:STEP --height FROM:TO:STEP: where the tethered craft can "
-            "hold\n"
-            "station, as CSV and a heat map (see its --help).\n")
-        + runner::exitStatusHelp());
+    parser.setApplicationDescription(QStringLiteral(
+        "Flies the simulator without a window, as fast as it computes, and writes CSV to standard output.\n"
+        "NAME is a member of the state record as named in the code (payloadMass, motors[2].enabled,\n"
+        "liftPoly[0], ...). --set takes the control panel's units and conversion, and rounds to the\n"
+        "decimals the input's box shows (payloadMass=5.123456 is 5.1235, as the window's box holds it;\n"
+        "the duty boxes and ESC limits follow the duty step's decimals once dutyStep is set); members\n"
+        "without a panel input take SI, as --units si prints them. Switches take true, false, 1 or 0.\n"
+        "The stored velocityX, velocityY and velocityZ point against the motion (each tick subtracts them\n"
+        "from the position): a craft moving to +X shows a negative velocityX, a climbing one a negative\n"
+        "velocityZ. The columns worldVelocityX, worldVelocityY and worldVelocityZ give the rate of change\n"
+        "of the position in m/s, height the metres above the ground (0 resting on it); both in SI always.\n"
+        "vintorel-sim fit-motor STAND.csv: the motor cubics fitted to thrust-stand data (see its --help).\n"
+        "vintorel-sim sweep --vary NAME=VALUES...: many flights, one report row each (see its --help).\n"
+        "vintorel-sim envelope --span FROM:TO:STEP --height FROM:TO:STEP: where the tethered craft can hold\n"
+        "station, as CSV and a heat map (see its --help)."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption rate("rate", "Physics rate: 1, 2, 5, 10, 20, 25, 40 or 50 (default 50).", "HZ");
-    const QCommandLineOption ticks("ticks", "Run N ticks.", "N");
-    const QCommandLineOption seconds("seconds", "Run S seconds of simulated time (default 10).", "S");
-    const QCommandLineOption params("params", "Read NAME = VALUE lines, as --set, from FILE.", "FILE");
-    const QCommandLineOption set(
-        "set", "Set a member in the panel's units, through its binding.", "NAME=VALUE");
-    const QCommandLineOption raw("raw", "Store a member's value as is.", "NAME=VALUE");
-    const QCommandLineOption at(
-        "at", "Apply NAME=VALUE, as --set, from simulated time SECONDS on.", "SECONDS:NAME=VALUE");
+    const QCommandLineOption list("list",
+        "List every NAME --set takes, with its panel label, page, unit, range and start value, and stop.");
+    parser.addOption(list);
+    const FlightOptions flight(parser);
     const QCommandLineOption every(
         "every", "Write a row every K ticks (default: every simulated second).", "K");
     const QCommandLineOption columns("columns",
@@ -118,15 +206,8 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         "units", "si (default): per-tick members in SI; raw: as stored.", "si|raw");
     const QCommandLineOption summary("summary", "Write the flight's report as text to standard error.");
     const QCommandLineOption report("report", "Write the flight's report as JSON to FILE.", "FILE");
-    const QCommandLineOption until("until",
-        "End the run at the first tick where CONDITION has happened: battery-empty, touched-down, "
-        "inverted, or with batteryPack on battery-reserve or battery-cutoff. Repeatable; --seconds or "
-        "--ticks still end it.",
-        "CONDITION");
     const QCommandLineOption progress(
         "progress", "Show a progress line on standard error (the default when it is a terminal).");
-    const QCommandLineOption list("list",
-        "List every NAME --set takes, with its panel label, page, unit, range and start value, and stop.");
     const QCommandLineOption plot("plot",
         "Draw the flown columns at every tick against time into FILE, a .png or .svg image, one plot "
         "per column (1200 pixels wide, 200 high each).",
@@ -136,13 +217,12 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
     const QCommandLineOption writeParams("write-params",
         "Write the panel's inputs as flown (after --params and --set) to FILE, as the window saves them.",
         "FILE");
-    parser.addOptions({list, rate, ticks, seconds, params, set, raw, at, every, columns, units, summary,
-        report, until, progress, plot, plotColumns, writeParams});
+    parser.addOptions({every, columns, units, summary, report, progress, plot, plotColumns, writeParams});
 
     if (!parser.parse(arguments))
         return {ParseOutcome::Error, parser.errorText()};
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
-        return {ParseOutcome::Help, parser.helpText()};
+        return {ParseOutcome::Help, runner::helpText(parser, "")};
     if (parser.isSet(version))
         return {ParseOutcome::Version, QStringLiteral("vintorel-sim %1\n").arg(VINTOREL_VERSION)};
     if (parser.isSet(list))
@@ -152,42 +232,11 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
             QStringLiteral("unexpected argument \"%1\"")
                 .arg(fileio::excerpt(parser.positionalArguments().first()))};
 
-    if (parser.isSet(rate)) {
-        bool ok = false;
-        plan.rate = parser.value(rate).trimmed().toInt(&ok);
-        if (!ok || !isOfferedRate(plan.rate))
-            return {ParseOutcome::Error,
-                QStringLiteral("unknown rate \"%1\": the rate box offers 1, 2, 5, "
-                               "10, 20, 25, 40 and 50")
-                    .arg(fileio::excerpt(parser.value(rate)))};
-    }
-    if (parser.isSet(ticks) && parser.isSet(seconds))
-        return {ParseOutcome::Error, QStringLiteral("--ticks and --seconds exclude each other")};
-    if (parser.isSet(ticks)) {
-        plan.countTicks = true;
-        if (!parseNonNegativeInteger(parser.value(ticks), plan.ticks))
-            return {ParseOutcome::Error,
-                QStringLiteral("--ticks \"%1\": expected a whole number of 0 or more")
-                    .arg(fileio::excerpt(parser.value(ticks)))};
-        if (plan.ticks > longestRun)
-            return {ParseOutcome::Error,
-                QStringLiteral("--ticks %1: at most %2, what the flight's clock counts exactly")
-                    .arg(fileio::excerpt(parser.value(ticks)))
-                    .arg(longestRun)};
-    }
-    if (parser.isSet(seconds)) {
-        bool ok = false;
-        plan.seconds = parser.value(seconds).trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(plan.seconds) || plan.seconds < 0)
-            return {ParseOutcome::Error,
-                QStringLiteral("--seconds \"%1\": expected a time of 0 or more")
-                    .arg(fileio::excerpt(parser.value(seconds)))};
-        if (plan.seconds > double(longestRun))
-            return {ParseOutcome::Error,
-                QStringLiteral("--seconds %1: at most %2 s, what the flight's clock counts exactly")
-                    .arg(fileio::excerpt(parser.value(seconds)))
-                    .arg(longestRun)};
-    }
+    // In the order the options were checked before they were shared with the sweep, so a command
+    // line with several problems names the same one.
+    QString problem = flight.readTiming(parser, plan);
+    if (!problem.isEmpty())
+        return {ParseOutcome::Error, problem};
     if (parser.isSet(every)) {
         if (!parseNonNegativeInteger(parser.value(every), plan.every) || plan.every == 0)
             return {ParseOutcome::Error,
@@ -202,9 +251,10 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         plan.units = u == "si" ? Units::SI : Units::Raw;
     }
     if (parser.isSet(columns)) {
-        const QString problem = splitNames(QStringLiteral("--columns"), parser.value(columns), plan.columns);
-        if (!problem.isEmpty())
-            return {ParseOutcome::Error, problem};
+        const QString listProblem
+            = splitNames(QStringLiteral("--columns"), parser.value(columns), plan.columns);
+        if (!listProblem.isEmpty())
+            return {ParseOutcome::Error, listProblem};
     }
     plan.summary = parser.isSet(summary);
     if (parser.isSet(plot)) {
@@ -218,56 +268,18 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
     if (parser.isSet(plotColumns)) {
         if (!parser.isSet(plot))
             return {ParseOutcome::Error, QStringLiteral("--plot-columns needs --plot FILE")};
-        const QString problem
+        const QString listProblem
             = splitNames(QStringLiteral("--plot-columns"), parser.value(plotColumns), plan.plotColumns);
-        if (!problem.isEmpty())
-            return {ParseOutcome::Error, problem};
+        if (!listProblem.isEmpty())
+            return {ParseOutcome::Error, listProblem};
     }
     plan.progress = parser.isSet(progress);
     plan.writeParamsPath = parser.value(writeParams);
     plan.reportPath = parser.value(report);
     if (parser.isSet(report) && plan.reportPath.isEmpty())
         return {ParseOutcome::Error, QStringLiteral("--report: expected a file name")};
-    for (const QString& text : parser.values(until)) {
-        Warning w;
-        if (!warningFromCode(text.trimmed(), w) || !isStopCondition(w))
-            return {ParseOutcome::Error,
-                QStringLiteral("--until \"%1\": expected battery-empty, touched-down, inverted, "
-                               "battery-reserve or battery-cutoff")
-                    .arg(fileio::excerpt(text))};
-        plan.until.push_back(w);
-    }
-
-    // Files first, so that --set and --raw override them; those two keep their command-line order.
-    for (const QString& path : parser.values(params)) {
-        const QString problem = readParameterFile(path, plan.settings);
-        if (!problem.isEmpty())
-            return {ParseOutcome::Error, problem};
-        plan.inputFiles << path;
-    }
-    QHash<QString, int> taken;
-    const QStringList setValues = parser.values(set);
-    const QStringList rawValues = parser.values(raw);
-    for (const QString& option : parser.optionNames()) {
-        const bool isSet = option == QLatin1String("set");
-        if (!isSet && option != QLatin1String("raw"))
-            continue;
-        const QString text = (isSet ? setValues : rawValues).value(taken[option]++);
-        const QString flag = isSet ? QStringLiteral("--set") : QStringLiteral("--raw");
-        Assignment a {{}, {}, !isSet, flag};
-        if (!splitAssignment(text, a.name, a.text) || a.text.isEmpty())
-            return {ParseOutcome::Error,
-                QStringLiteral("%1 \"%2\": expected NAME=VALUE").arg(flag, fileio::excerpt(text))};
-        plan.settings.push_back(a);
-    }
-    for (const QString& text : parser.values(at)) {
-        ScriptedChange change;
-        const QString problem = parseScripted(text, change);
-        if (!problem.isEmpty())
-            return {ParseOutcome::Error, problem};
-        plan.scripted.push_back(change);
-    }
-    std::stable_sort(plan.scripted.begin(), plan.scripted.end(),
-        [](const ScriptedChange& a, const ScriptedChange& b) { return a.atSeconds < b.atSeconds; });
+    problem = flight.readSettings(parser, plan);
+    if (!problem.isEmpty())
+        return {ParseOutcome::Error, problem};
     return {ParseOutcome::Run, {}};
 }

@@ -2,11 +2,29 @@
 
 #include "plan.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
-// What the command line asks for. Parameter files are read here too, so every input problem is
-// known before the run starts.
+// The options that say what a flight is: its rate, length, end conditions and settings. One
+// definition serves a single flight and every case of a sweep.
+class FlightOptions {
+public:
+    explicit FlightOptions(QCommandLineParser& parser); // adds the options to the parser
+
+    // Reads the parsed options into `plan`: an empty string or the first problem. Parameter files
+    // are read here, so every input problem is known before the flight starts.
+    QString read(const QCommandLineParser& parser, RunPlan& plan) const;
+    QString readTiming(const QCommandLineParser& parser, RunPlan& plan) const; // rate, ticks, seconds
+    QString readSettings(
+        const QCommandLineParser& parser, RunPlan& plan) const; // until, params, set, raw, at
+
+private:
+    QCommandLineOption rate, ticks, seconds, until, params, set, raw, at;
+};
+
+// What the command line of a single flight asks for.
 struct ParseOutcome {
     enum { Run, Help, Version, List, Error } action;
     QString message; // the problem, or the help or version text

@@ -16,17 +16,21 @@
 #include "sweepplot.h"
 #include "windsamples.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QJsonDocument>
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
 
 using runner::badInput;
 using runner::outputFailed;
+
+using runner::succeeded;
 
 int complain(const QString& problem, int status)
 {
@@ -38,33 +42,19 @@ bool write(const std::string& text)
     return fileio::writeRows(STDOUT_FILENO, text);
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// A single flight: CSV on standard output, and the report, plot and parameter set it asks for.
+int fly(const QStringList& arguments)
 {
-    if (argc > 1 && qstrcmp(argv[1], "envelope") == 0)
-        return runEnvelope(argc, argv); // makes its own application object, with widgets for the heat map
-    const std::unique_ptr<QCoreApplication> application = makeRunnerApplication(argc, argv);
-    QCoreApplication& app = *application;
-    QCoreApplication::setApplicationName(QStringLiteral("vintorel-sim"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VINTOREL_VERSION));
-    if (isFitMotor(QCoreApplication::arguments()))
-        return fitMotor(QCoreApplication::arguments());
-    if (app.arguments().value(1) == QLatin1String("sweep"))
-        return runSweep(app.arguments(), stdout, drawSweepPlot);
-    if (app.arguments().value(1) == QLatin1String("wind"))
-        return runWindSamples(app.arguments(), stdout);
-
     RunPlan plan;
-    const ParseOutcome outcome = parseCommandLine(QCoreApplication::arguments(), plan);
+    const ParseOutcome outcome = parseCommandLine(arguments, plan);
     switch (outcome.action) {
     case ParseOutcome::Help:
     case ParseOutcome::Version:
         std::fputs(qUtf8Printable(outcome.message), stdout);
-        return 0;
+        return succeeded;
     case ParseOutcome::List:
         std::fputs(qUtf8Printable(settableList()), stdout);
-        return 0;
+        return succeeded;
     case ParseOutcome::Error:
         return complain(outcome.message, badInput);
     case ParseOutcome::Run:
@@ -115,7 +105,8 @@ int main(int argc, char* argv[])
     }
     // SIGINT or SIGTERM ends the flight after the tick under way: the rows so far go out whole.
     const runner::StopOnSignals stopOnSignals;
-    ProgressLine progress(plan, plan.progress || isatty(fileno(stderr)));
+    const bool hasLength = plan.countTicks ? plan.ticks > 0 : plan.seconds > 0;
+    ProgressLine progress(hasLength && (plan.progress || isatty(fileno(stderr))));
     std::string out;
     appendHeader(out, columns);
     const SimState atStart = flight.state();
@@ -136,7 +127,12 @@ int main(int argc, char* argv[])
                 writing = write(out);
                 out.clear();
             }
-            progress.update(flight);
+            // The wall clock is read once in so many ticks.
+            if (flight.ticks() % 256 == 0 && progress.due())
+                progress.draw(
+                    QStringLiteral("simulated %1 s").arg(double(flight.elapsedMs()) / 1000, 0, 'f', 1),
+                    plan.countTicks ? double(flight.ticks()) / double(plan.ticks)
+                                    : double(flight.elapsedMs()) / 1000 / plan.seconds);
             // SIGINT or SIGTERM ends the flight after the tick under way.
             return writing && !runner::stopRequest();
         });
@@ -166,5 +162,74 @@ int main(int argc, char* argv[])
                                 .arg(fileio::excerpt(plan.reportPath), problem),
                 outputFailed);
     }
-    return 0;
+    return succeeded;
+}
+
+// The subcommands, after the program's name; anything else is a single flight.
+struct Command {
+    const char* name;
+    int (*run)(const QStringList& arguments); // the program, then the command's own arguments
+    const char* drawingOption;                // with it, the command draws with widgets
+};
+
+int sweep(const QStringList& arguments)
+{
+    return runSweep(arguments, stdout, drawSweepPlot);
+}
+
+int wind(const QStringList& arguments)
+{
+    return runWindSamples(arguments, stdout);
+}
+
+const Command commands[] = {
+    {"sweep", sweep, "plot"},
+    {"wind", wind, nullptr},
+    {"envelope", runEnvelope, "image"},
+    {"fit-motor", fitMotor, nullptr},
+};
+const Command flight {"", fly, "plot"};
+
+bool asksFor(int argc, char** argv, const char* option)
+{
+    const QByteArray name = QByteArray("--") + option;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == name || a.startsWith(name + '='))
+            return true;
+    }
+    return false;
+}
+
+// A plain application object, or, when the command draws, a widgets application on the offscreen
+// platform, which the plotting code needs and which needs no display.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, const Command& command)
+{
+    if (!command.drawingOption || !asksFor(argc, argv, command.drawingOption))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The platform's start-up notes (a missing runtime folder and the like) would break the
+    // runner's rule of one line on standard error, and they concern nothing it does.
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    return app;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const Command* command = &flight;
+    for (const Command& c : commands)
+        if (argc > 1 && qstrcmp(argv[1], c.name) == 0)
+            command = &c;
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv, *command);
+    QCoreApplication::setApplicationName(QStringLiteral("vintorel-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VINTOREL_VERSION));
+    QStringList arguments = QCoreApplication::arguments();
+    if (command != &flight)
+        arguments.removeAt(1);
+    return command->run(arguments);
 }

@@ -6,27 +6,7 @@
 #include "flight.h"
 #include "safefile.h"
 
-#include <QApplication>
-
 #include <algorithm>
-#include <cstring>
-
-std::unique_ptr<QCoreApplication> makeRunnerApplication(int& argc, char** argv)
-{
-    bool plot = false;
-    for (int i = 1; i < argc; ++i)
-        plot = plot || std::strcmp(argv[i], "--plot") == 0 || std::strncmp(argv[i], "--plot=", 7) == 0;
-    if (!plot)
-        return std::make_unique<QCoreApplication>(argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The platform's start-up notes (a missing runtime folder and the like) would break the
-    // runner's rule of one line on standard error, and they concern nothing it does.
-    const QtMessageHandler previous
-        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    auto app = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(previous);
-    return app;
-}
 
 QString FlightPlot::start(const RunPlan& runPlan, const Flight& trial, const std::vector<Column>& csvColumns)
 {

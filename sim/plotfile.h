@@ -3,18 +3,11 @@
 #include "output.h"
 #include "plan.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 
-#include <memory>
 #include <vector>
 
 class Flight;
-
-// The application object of the runner: plain, or, when the command line asks for a plot file,
-// a widgets application on the offscreen platform, which the plotting code needs and which needs
-// no display.
-std::unique_ptr<QCoreApplication> makeRunnerApplication(int& argc, char** argv);
 
 // --plot: the flown columns at every tick, drawn against simulated time with the window's
 // plotting code once the flight is over, one plot per column, 1200 pixels wide and 200 high each.

@@ -1,14 +1,12 @@
 #include "progress.h"
 
-#include <QString>
-
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace {
 
 constexpr long long refreshMs = 100;
-constexpr long long ticksBetweenLooks = 256; // the wall clock is read once in so many ticks
 
 QString clock(double seconds)
 {
@@ -21,28 +19,27 @@ QString clock(double seconds)
 
 } // namespace
 
-ProgressLine::ProgressLine(const RunPlan& runPlan, bool show)
-    : plan(runPlan)
-    , shown(show && (runPlan.countTicks ? runPlan.ticks > 0 : runPlan.seconds > 0))
+ProgressLine::ProgressLine(bool show)
+    : shown(show)
 {
     wall.start();
 }
 
-void ProgressLine::update(const Flight& flight)
+bool ProgressLine::due() const
 {
-    if (!shown || flight.ticks() % ticksBetweenLooks != 0)
+    return shown && wall.elapsed() - lastDrawnMs >= refreshMs;
+}
+
+void ProgressLine::draw(const QString& done, double share)
+{
+    if (!shown)
         return;
     const long long now = wall.elapsed();
-    if (now - lastDrawnMs < refreshMs)
-        return;
     lastDrawnMs = now;
-    const double done = plan.countTicks ? double(flight.ticks()) / double(plan.ticks)
-                                        : double(flight.elapsedMs()) / 1000 / plan.seconds;
-    const double left = done > 0 ? double(now) / 1000 * (1 - done) / done : 0.0;
-    const QString text = QStringLiteral("simulated %1 s, %2 %, %3 left")
-                             .arg(double(flight.elapsedMs()) / 1000, 0, 'f', 1)
-                             .arg(std::floor(std::min(done, 1.0) * 100), 0, 'f', 0)
-                             .arg(clock(left));
+    share = std::clamp(share, 0.0, 1.0);
+    QString text = QStringLiteral("%1, %2 %").arg(done).arg(std::floor(share * 100), 0, 'f', 0);
+    if (share > 0)
+        text += QStringLiteral(", %1 left").arg(clock(double(now) / 1000 * (1 - share) / share));
     std::string line = "\r" + text.toStdString();
     if (line.size() < drawnLength + 1)
         line.append(drawnLength + 1 - line.size(), ' ');

@@ -1,26 +1,28 @@
 #pragma once
 
-#include "flight.h"
-#include "plan.h"
-
 #include <QElapsedTimer>
+#include <QString>
 
 #include <string>
 
-// One line on standard error during a long run: simulated time, share of the plan done and the wall
-// time left. Refreshed at most ten times a second, erased at the end; never on standard output.
+// The runner's one progress line on standard error, for a flight and a sweep alike: what is done,
+// the share of the work and the wall time left at the pace so far ("simulated 12.0 s, 40 %,
+// 0:00:12 left", "sweep: 37 of 240 cases, 15 %, 0:01:12 left"). Redrawn at most ten times a
+// second, erased at the end; never on standard output.
 class ProgressLine {
 public:
-    ProgressLine(const RunPlan& plan, bool shown);
+    explicit ProgressLine(bool shown);
     ~ProgressLine() { erase(); }
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
-    void update(const Flight& flight); // cheap enough for every tick
+    // Whether a redraw is due: shown, and a tenth of a second since the last one.
+    bool due() const;
+    // Draws the line: `done` in words, `share` of the work done, 0 … 1.
+    void draw(const QString& done, double share);
     void erase();
 
 private:
-    const RunPlan& plan;
     bool shown;
     QElapsedTimer wall;
     long long lastDrawnMs = -1000;

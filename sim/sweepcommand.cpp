@@ -50,56 +50,6 @@ QString parseShard(const QString& text, Shard& out)
     return {};
 }
 
-// "sweep: 37 of 240 cases, 00:01:12 left" on standard error, at most ten times a second, erased
-// at the end.
-class Progress {
-public:
-    Progress(bool shown, long long total)
-        : shown(shown)
-        , total(total)
-    {
-        clock.start();
-    }
-
-    void update(long long done)
-    {
-        if (!shown || (lastDrawnMs >= 0 && clock.elapsed() - lastDrawnMs < 100 && done < total))
-            return;
-        lastDrawnMs = clock.elapsed();
-        QString line = QStringLiteral("sweep: %1 of %2 cases").arg(done).arg(total);
-        if (done > 0) {
-            const long long left
-                = (long long)(double(clock.elapsed()) / double(done) * double(total - done) / 1000);
-            line += QStringLiteral(", %1:%2:%3 left")
-                        .arg(left / 3600, 2, 10, QChar('0'))
-                        .arg(left / 60 % 60, 2, 10, QChar('0'))
-                        .arg(left % 60, 2, 10, QChar('0'));
-        }
-        draw(line);
-    }
-
-    void erase()
-    {
-        if (shown && width > 0)
-            draw({});
-    }
-
-private:
-    void draw(const QString& line)
-    {
-        const QByteArray text = line.toUtf8();
-        std::fprintf(stderr, "\r%-*s\r%s", width, "", text.constData());
-        std::fflush(stderr);
-        width = int(line.size());
-    }
-
-    bool shown;
-    long long total;
-    QElapsedTimer clock;
-    qint64 lastDrawnMs = -1;
-    int width = 0;
-};
-
 int status(const SweepOutcome& outcome)
 {
     for (const QString& problem : outcome.problems)
@@ -124,59 +74,44 @@ int status(const SweepOutcome& outcome)
 int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral(
-            "Flies many independent cases, each as a single run of the same settings would fly it, and\n"
-            "writes one CSV row per case to standard output, in case order: case (numbered from 1), the\n"
-            "varied values, the flight report's figures, warnings (codes joined by ';') and error (empty\n"
-            "when the case ran).\n"
-            "The cases of several --vary are their cross product: the first --vary changes slowest, the\n"
-            "last fastest. A range FROM:TO:STEP gives FROM + i·STEP up to TO, rounded to the decimals\n"
-            "written; a list may mix values and ranges (payloadMass=0.0001,1:12:1).\n"
-            "--shard K/N flies cases K, K + N, K + 2N, …; --merge puts the outputs of shards 1 … N back\n"
-            "into case order, equal byte for byte to the sweep without --shard; each shard's output ends\n"
-            "with a trailer of its row count and checksum, and the merge refuses a shard cut short, "
-            "changed,\n"
-            "given twice or missing, naming it. The shards' fingerprint holds the options and the contents\n"
-            "of the --params and --cases files.\n"
-            "More than 1000000 cases need --force; a shard count may not pass the case count.\n"
-            "SIGINT or SIGTERM stops the sweep: the cases finished before the first one that did not are\n"
-            "written, in case order.\n")
-        + runner::exitStatusHelp());
+    parser.setApplicationDescription(QStringLiteral(
+        "Flies many independent cases, each as a single run of the same settings would fly it, and\n"
+        "writes one CSV row per case to standard output, in case order: case (numbered from 1), the\n"
+        "varied values, the flight report's figures, warnings (codes joined by ';') and error (empty\n"
+        "when the case ran). The flight's options apply to every case.\n"
+        "The cases of several --vary are their cross product: the first --vary changes slowest, the\n"
+        "last fastest. A range FROM:TO:STEP gives FROM + i·STEP up to TO, rounded to the decimals\n"
+        "written; a list may mix values and ranges (payloadMass=0.0001,1:12:1).\n"
+        "--shard K/N flies cases K, K + N, K + 2N, …; --merge puts the outputs of shards 1 … N back\n"
+        "into case order, equal byte for byte to the sweep without --shard; each shard's output ends\n"
+        "with a trailer of its row count and checksum, and the merge refuses a shard cut short, changed,\n"
+        "given twice or missing, naming it. The shards' fingerprint holds the options and the contents\n"
+        "of the --params and --cases files.\n"
+        "More than 1000000 cases need --force; a shard count may not pass the case count.\n"
+        "SIGINT or SIGTERM stops the sweep: the cases finished before the first one that did not are\n"
+        "written, in case order."));
     const QCommandLineOption help = parser.addHelpOption();
-    // The options of a single flight, passed on to its parser unchanged.
-    const QStringList flightOptions {QStringLiteral("rate"), QStringLiteral("ticks"),
-        QStringLiteral("seconds"), QStringLiteral("until"), QStringLiteral("params"), QStringLiteral("set"),
-        QStringLiteral("raw"), QStringLiteral("at")};
+    const FlightOptions flight(parser);
     parser.addOptions({
-        {"rate", "Physics rate of every case (default 50).", "HZ"},
-        {"ticks", "Fly each case N ticks.", "N"},
-        {"seconds", "Fly each case S seconds of simulated time (default 10).", "S"},
-        {"until", "End a case at the first condition that holds (repeatable).", "CONDITION"},
-        {"params", "Read NAME = VALUE lines, as --set, for every case.", "FILE"},
-        {"set", "Set a member for every case, as a single run does.", "NAME=VALUE"},
-        {"raw", "Store a member's value as is, for every case.", "NAME=VALUE"},
-        {"at", "Apply NAME=VALUE from simulated time SECONDS on, in every case.", "SECONDS:NAME=VALUE"},
         {"vary", "Vary a member: V1,V2,… or FROM:TO:STEP, or both (repeatable; set after --set).",
             "NAME=VALUES"},
         {"cases", "Read the cases from a CSV file: a header of names, one case a row.", "FILE"},
         {"jobs", "Fly N cases at a time (default: the cores this process may use).", "N"},
         {"shard", "Fly only shard K of N (cases K, K + N, …), for --merge.", "K/N"},
         {"merge", "Merge the shard outputs given as arguments, in case order."},
+        {"force", "Fly more than 1000000 cases."},
         {"progress", "Show the progress on standard error even when it is no terminal."},
         {"plot",
             "Draw a report figure against the last varied member into FILE (.png or .svg), one "
             "curve per combination of the others.",
             "FILE"},
         {"plot-y", "The report's figure --plot draws (default enduranceS).", "KEY"},
-        {"force", "Fly more than 1000000 cases."},
     });
-    QStringList rest = arguments;
-    rest.removeAt(1); // "sweep"
-    if (!parser.parse(rest))
+    if (!parser.parse(arguments))
         return complain(parser.errorText(), badInput);
     if (parser.isSet(help))
-        return std::fputs(qUtf8Printable(parser.helpText()), out) < 0 ? outputFailed : succeeded;
+        return std::fputs(qUtf8Printable(runner::helpText(parser, "sweep")), out) < 0 ? outputFailed
+                                                                                      : succeeded;
 
     if (parser.isSet(QStringLiteral("merge"))) {
         for (const QString& name : parser.optionNames())
@@ -191,17 +126,17 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
             QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()), badInput);
 
     Sweep sweep;
-    // The flight options in their command-line order, so --set and --raw keep theirs; the same
-    // list, less what only decides where and how fast cases run, names the sweep for --merge.
-    QStringList flight {arguments.first()};
+    QString problem = flight.read(parser, sweep.base);
+    if (!problem.isEmpty())
+        return complain(problem, badInput);
+    // The options in their command-line order, less what only decides where and how fast cases
+    // run, name the sweep for --merge.
     QStringList identity;
     QHash<QString, int> taken;
     const QStringList notRows {QStringLiteral("jobs"), QStringLiteral("shard"), QStringLiteral("progress"),
         QStringLiteral("plot"), QStringLiteral("plot-y"), QStringLiteral("force")};
     for (const QString& name : parser.optionNames()) {
         const QString value = parser.values(name).value(taken[name]++);
-        if (flightOptions.contains(name))
-            flight << "--" + name << value;
         if (name == QLatin1String("params") || name == QLatin1String("cases")) {
             // An input file counts by what it holds: shards of one path whose file changed between
             // them are different sweeps. A file that cannot be read is refused below.
@@ -216,18 +151,15 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
             identity << name << value;
         }
     }
-    const ParseOutcome outcome = parseCommandLine(flight, sweep.base);
-    if (outcome.action != ParseOutcome::Run)
-        return complain(outcome.message, badInput);
 
     for (const QString& vary : parser.values(QStringLiteral("vary"))) {
-        const QString problem = sweep.cases.addVary(vary);
+        problem = sweep.cases.addVary(vary);
         if (!problem.isEmpty())
             return complain(problem, badInput);
     }
     if (parser.isSet(QStringLiteral("cases"))) {
         const QStringList files = parser.values(QStringLiteral("cases"));
-        QString problem = files.size() > 1 ? QStringLiteral("--cases comes once") : QString();
+        problem = files.size() > 1 ? QStringLiteral("--cases comes once") : QString();
         if (problem.isEmpty())
             problem = sweep.cases.readCasesFile(files.first());
         if (!problem.isEmpty())
@@ -251,7 +183,7 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
                 badInput);
     }
     if (parser.isSet(QStringLiteral("shard"))) {
-        const QString problem = parseShard(parser.value(QStringLiteral("shard")), sweep.shard);
+        problem = parseShard(parser.value(QStringLiteral("shard")), sweep.shard);
         if (!problem.isEmpty())
             return complain(problem, badInput);
         if (sweep.shard.count > sweep.cases.count())
@@ -283,23 +215,26 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
             .left(12));
 
     // The settings every case shares are checked once, before the first row, as a single run does.
-    const QString problem = checkPlan(sweep.base);
+    problem = checkPlan(sweep.base);
     if (!problem.isEmpty())
         return complain(problem, badInput);
 
     // Ctrl-C, or a batch system's end of the job, stops the sweep after the cases finished.
     const runner::StopOnSignals stopOnSignals;
     sweep.stop = &runner::stopRequest();
-    Progress progress(showProgress, sweep.shard.casesOf(sweep.cases.count()));
-    sweep.progress = [&progress](long long done, long long) { progress.update(done); };
+    ProgressLine progress(showProgress);
+    sweep.progress = [&progress](long long done, long long total) {
+        if (progress.due() || done == total)
+            progress.draw(QStringLiteral("sweep: %1 of %2 cases").arg(done).arg(total),
+                total > 0 ? double(done) / double(total) : 1.0);
+    };
     const SweepOutcome flown = flySweep(sweep, out);
     progress.erase();
-    if (flown.kind == SweepOutcome::Done || flown.kind == SweepOutcome::SomeCasesFailed) {
-        if (!plotPath.isEmpty()) {
-            const QString problem = plotter(plotPath, flown.curves);
-            if (!problem.isEmpty())
-                return complain(problem, outputFailed);
-        }
+    if (!plotPath.isEmpty()
+        && (flown.kind == SweepOutcome::Done || flown.kind == SweepOutcome::SomeCasesFailed)) {
+        const QString plotProblem = plotter(plotPath, flown.curves);
+        if (!plotProblem.isEmpty())
+            return complain(plotProblem, outputFailed);
     }
     return status(flown);
 }

@@ -28,7 +28,7 @@ int runWindSamples(const QStringList& arguments, std::FILE* out)
         = [](const QString& problem) { return runner::complain(command, problem, runner::badInput); };
     RunPlan plan;
     double height = 10, seconds = 60;
-    for (int i = 2; i < arguments.size(); ++i) {
+    for (int i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
         if (i + 1 >= arguments.size())
             return refuse(QStringLiteral("%1 needs a value").arg(option));

@@ -377,7 +377,7 @@ py::list sweep(const SweepRequest& request)
 std::vector<double> rangeOf(const std::string& what, const std::string& text)
 {
     std::vector<double> values;
-    const QString problem = tether::parseRange(q(text), values);
+    const QString problem = envelopeAxis(q(text), values);
     if (!problem.isEmpty())
         throw py::value_error(what + " \"" + text + "\": " + problem.toStdString());
     return values;
@@ -397,10 +397,10 @@ py::list envelope(const std::string& span, const std::string& height, const FlyR
     }
     if (!problem.isEmpty())
         raiseProblem(problem);
-    const QStringList columns = tether::csvColumns();
+    const QStringList columns = envelopeColumns();
     py::list rows;
     for (const tether::StationPoint& p : grid.points) {
-        const std::vector<std::optional<double>> cells = tether::csvValues(p);
+        const std::vector<std::optional<double>> cells = envelopeValues(p, grid.groundContact);
         py::dict row;
         for (int i = 0; i < columns.size(); ++i) {
             const std::optional<double>& v = cells[std::size_t(i)];

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -69,12 +70,15 @@ int runEnvelope(const QStringList& arguments)
     if (!parser.isSet(span) || !parser.isSet(height))
         return complain(QStringLiteral("--span and --height are both needed"), badInput);
 
+    QString problem;
     std::vector<double> spans, heights;
-    QString problem = tether::parseRange(parser.value(span), spans);
-    if (problem.isEmpty())
-        problem = tether::parseRange(parser.value(height), heights);
-    if (!problem.isEmpty())
-        return complain(problem, badInput);
+    for (const auto& [option, values] : {std::pair {&span, &spans}, std::pair {&height, &heights}}) {
+        const QString text = parser.value(*option);
+        const QString where = QStringLiteral("--%1 %2: ").arg(option->names().first(), text);
+        problem = envelopeAxis(text, *values);
+        if (!problem.isEmpty())
+            return complain(where + problem, badInput);
+    }
     if (spans.size() * heights.size() > tether::maxGridPoints)
         return complain(QStringLiteral("more than %1 positions").arg(tether::maxGridPoints), badInput);
     for (double s : spans)

@@ -3,6 +3,7 @@
 #include "fields.h"
 #include "inputs.h"
 #include "output.h"
+#include "range.h"
 #include "safefile.h"
 
 #include <QFile>
@@ -16,26 +17,10 @@ namespace {
 // Far more than any machine flies, small enough that counting cases never overflows.
 constexpr long long mostCases = mostSweepCases;
 
-// Digits after the decimal point of a number as written, less its exponent: "0.25" 2, "5" 0,
-// "1.5e-3" 4.
-int decimalsWritten(const QString& text)
-{
-    QString mantissa = text.trimmed().toLower();
-    int exponent = 0;
-    const int e = mantissa.indexOf('e');
-    if (e >= 0) {
-        exponent = mantissa.mid(e + 1).toInt();
-        mantissa.truncate(e);
-    }
-    const int point = mantissa.indexOf('.');
-    const int digits = point < 0 ? 0 : mantissa.size() - point - 1;
-    return std::clamp(digits - exponent, 0, 17);
-}
-
 QString shortest(double value)
 {
     std::string text;
-    appendNumber(text, value == 0 ? 0.0 : value); // no "-0"
+    appendNumber(text, value);
     return QString::fromStdString(text);
 }
 
@@ -48,34 +33,6 @@ QString unquoted(const QString& cell)
 }
 
 } // namespace
-
-QString rangeValues(const QString& from, const QString& to, const QString& step, QStringList& out)
-{
-    bool okFrom = false;
-    bool okTo = false;
-    bool okStep = false;
-    const double a = from.trimmed().toDouble(&okFrom);
-    const double b = to.trimmed().toDouble(&okTo);
-    const double d = step.trimmed().toDouble(&okStep);
-    if (!okFrom || !okTo || !okStep || !std::isfinite(a) || !std::isfinite(b) || !std::isfinite(d))
-        return QStringLiteral("FROM, TO and STEP must be finite numbers");
-    if (d == 0)
-        return QStringLiteral("STEP must not be 0");
-    // A little slack so that 0:1.2:0.1 ends at 1.2 although 1.2 / 0.1 is 11.999999999999998.
-    const double steps = (b - a) / d;
-    if (!std::isfinite(steps) || steps < -1e-9)
-        return QStringLiteral("STEP does not lead from FROM to TO");
-    if (steps >= double(mostCases))
-        return QStringLiteral("more than %1 values").arg(mostCases);
-    const long long n = (long long)std::floor(steps + 1e-9) + 1;
-    const int decimals = std::max(decimalsWritten(from), decimalsWritten(step));
-    out.clear();
-    for (long long i = 0; i < n; ++i) {
-        const double value = a + double(i) * d;
-        out << shortest(QString::number(value, 'f', decimals).toDouble());
-    }
-    return {};
-}
 
 bool CaseList::isSettable(const QString& name)
 {
@@ -106,16 +63,14 @@ QString CaseList::addVary(const QString& text)
             values << item.trimmed();
             continue;
         }
-        const QStringList parts = item.split(':');
-        if (parts.size() != 3)
-            return where + QStringLiteral("expected FROM:TO:STEP, got \"%1\"").arg(item.trimmed());
-        QStringList range;
-        const QString problem = rangeValues(parts[0], parts[1], parts[2], range);
+        std::vector<double> range;
+        const QString problem = rangeValues(item, std::size_t(mostCases), range);
         if (!problem.isEmpty())
             return where + problem;
         if (values.size() + double(range.size()) > double(mostCases))
             return where + QStringLiteral("more than %1 cases").arg(mostCases);
-        values += range;
+        for (double v : range)
+            values << shortest(v);
     }
     if (count() * double(values.size()) > double(mostCases))
         return where + QStringLiteral("more than %1 cases").arg(mostCases);

@@ -15,8 +15,8 @@ constexpr long long mostSweepCases = 100'000'000;
 // loops written in the order of the options. Cases are numbered from 1.
 class CaseList {
 public:
-    // "NAME=V1,V2,…", where each item is a value or a range FROM:TO:STEP (FROM, FROM + STEP,
-    // FROM + 2·STEP, … up to TO): "payloadMass=0.0001,1:12:1".
+    // "NAME=V1,V2,…", where each item is a value or a range FROM:TO:STEP (see rangeValues):
+    // "payloadMass=0.0001,1:12:1".
     // An empty string or the problem; a problem leaves the list unchanged.
     QString addVary(const QString& text);
 
@@ -39,8 +39,3 @@ private:
     std::vector<int> lines;        // cases file: the line of each case
     QString casesPath;
 };
-
-// The values of FROM:TO:STEP: FROM + i·STEP for i = 0, 1, … while it does not pass TO, each
-// rounded to the decimals written in FROM and STEP, so 0:1:0.1 gives 0.3 and never
-// 0.30000000000000004. An empty string or the problem.
-QString rangeValues(const QString& from, const QString& to, const QString& step, QStringList& out);

@@ -62,78 +62,18 @@ StationPoint stationAt(const SimState& s, double span, double height)
     return p;
 }
 
-QString parseRange(const QString& text, std::vector<double>& values)
-{
-    const QStringList parts = text.split(QLatin1Char(':'));
-    double v[3] = {0, 0, 0};
-    bool ok = parts.size() == 3;
-    for (int i = 0; ok && i < 3; ++i) {
-        v[i] = parts[i].trimmed().toDouble(&ok);
-        ok = ok && std::isfinite(v[i]);
-    }
-    if (!ok)
-        return QStringLiteral("%1: expected FROM:TO:STEP, three numbers").arg(text);
-    const double from = v[0], to = v[1], step = v[2];
-    if (!(step > 0))
-        return QStringLiteral("%1: the step must be above 0").arg(text);
-    if (to < from)
-        return QStringLiteral("%1: an empty range, TO is below FROM").arg(text);
-    // Within a millionth of a step of TO counts as reaching it, so 0:1:0.1 ends at 1.
-    const double steps = std::floor((to - from) / step + 1e-6);
-    if (!(steps < double(maxRangeValues)))
-        return QStringLiteral("%1: more than %2 values").arg(text).arg(maxRangeValues);
-    values.clear();
-    for (std::size_t i = 0; i <= std::size_t(steps); ++i)
-        values.push_back(from + double(i) * step);
-    return {};
-}
-
 Envelope computeEnvelope(
     const SimState& s, const std::vector<double>& spans, const std::vector<double>& heights)
 {
     Envelope e;
     e.spans = spans;
     e.heights = heights;
+    e.groundContact = s.cableGroundContact;
     e.points.reserve(spans.size() * heights.size());
     for (double height : heights)
         for (double span : spans)
             e.points.push_back(stationAt(s, span, height));
     return e;
-}
-
-QStringList csvColumns()
-{
-    return {QStringLiteral("span"), QStringLiteral("height"), QStringLiteral("cableHorizForce"),
-        QStringLiteral("cableVertForce"), QStringLiteral("cableTension"), QStringLiteral("cableMastTension"),
-        QStringLiteral("cableGroundLength"), QStringLiteral("duty"), QStringLiteral("power"),
-        QStringLiteral("tetherCurrent"), QStringLiteral("tetherCraftVoltage"),
-        QStringLiteral("tetherGroundPower"), QStringLiteral("feasible")};
-}
-
-QString csvHeader()
-{
-    return csvColumns().join(QLatin1Char(','));
-}
-
-std::vector<std::optional<double>> csvValues(const StationPoint& p)
-{
-    std::vector<std::optional<double>> cells {p.span, p.height};
-    const bool cable = p.cable.regime != CableRegime::OutOfDomain;
-    for (double v :
-        {p.cable.horizForce, p.cable.vertForce, p.cable.tension, p.cable.mastTension, p.cable.groundLength})
-        cells.push_back(cable ? std::optional<double>(v) : std::nullopt);
-    for (double v : {p.duty, p.power, p.electrics.current, p.electrics.craftVoltage, p.electrics.groundPower})
-        cells.push_back(p.trimmed ? std::optional<double>(v) : std::nullopt);
-    cells.push_back(p.feasible ? 1.0 : 0.0);
-    return cells;
-}
-
-QString csvRow(const StationPoint& p)
-{
-    QStringList cells;
-    for (const std::optional<double>& v : csvValues(p))
-        cells << (v && std::isfinite(*v) ? QString::number(*v, 'g', 10) : QString()); // no "inf" cell
-    return cells.join(QLatin1Char(','));
 }
 
 bool parseEnvelopeField(const QString& text, EnvelopeField& field)

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 #include <vector>
 
 namespace tether {
@@ -32,10 +31,6 @@ struct StationPoint {
 
 StationPoint stationAt(const SimState& s, double span, double height);
 
-// Values FROM, FROM + STEP, … up to TO (within rounding) from "FROM:TO:STEP"; an empty string, or
-// the problem: not three numbers, a step that is not positive, TO below FROM, too many values.
-QString parseRange(const QString& text, std::vector<double>& values);
-
 // Grid limits: so a mistyped step cannot ask for more memory than the machine has.
 constexpr std::size_t maxRangeValues = 100000;
 constexpr std::size_t maxGridPoints = 10000000;
@@ -44,6 +39,7 @@ struct Envelope {
     std::vector<double> spans;        // m
     std::vector<double> heights;      // m
     std::vector<StationPoint> points; // height-major: points[i·spans.size() + j] at heights[i], spans[j]
+    bool groundContact = false;       // the physical cable, which knows the ground; else the free catenary
     const StationPoint& at(std::size_t heightIndex, std::size_t spanIndex) const
     {
         return points[heightIndex * spans.size() + spanIndex];
@@ -52,14 +48,6 @@ struct Envelope {
 
 Envelope computeEnvelope(
     const SimState& s, const std::vector<double>& spans, const std::vector<double>& heights);
-
-// The CSV: a header line, then one line per point, spans varying fastest. Cells of quantities that do
-// not exist at a point (no cable shape, no trim) are empty.
-QStringList csvColumns();
-QString csvHeader();
-QString csvRow(const StationPoint& p);
-// The row's cells as numbers, in csvColumns() order; none where the quantity does not exist there.
-std::vector<std::optional<double>> csvValues(const StationPoint& p);
 
 // What a heat map of the envelope shows.
 enum class EnvelopeField { Power, Tension, Voltage };

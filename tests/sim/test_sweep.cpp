@@ -325,7 +325,7 @@ private slots:
                                    << "does not lead from FROM to TO";
         QTest::newRow("not a number") << QStringList {"--vary", "payloadMass=1:x:1"} << "finite numbers";
         QTest::newRow("four parts") << QStringList {"--vary", "payloadMass=1:2:3:4"}
-                                    << "expected FROM:TO:STEP, got \"1:2:3:4\"";
+                                    << "expected FROM:TO:STEP of three finite numbers, got \"1:2:3:4\"";
         QTest::newRow("empty list value") << QStringList {"--vary", "payloadMass=1,,2"} << "an empty value";
         QTest::newRow("varied twice") << QStringList {"--vary", "payloadMass=1", "--vary", "payloadMass=2"}
                                       << "payloadMass is varied twice";

@@ -1,4 +1,4 @@
-// The values of FROM:TO:STEP ranges, as the sweep's cases use them.
+// The sweep's cases: their order and their values.
 #include "cases.h"
 
 #include <QtTest>
@@ -7,31 +7,6 @@ class TestCases : public QObject {
     Q_OBJECT
 
 private slots:
-    void rangesGiveTheValuesWritten_data()
-    {
-        QTest::addColumn<QString>("range");
-        QTest::addColumn<QStringList>("values");
-        QTest::newRow("tenths, never 0.30000000000000004")
-            << "0:1:0.1"
-            << QStringList {"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"};
-        QTest::newRow("ends at TO although 1.2 / 0.1 < 12") << "1:1.2:0.1" << QStringList {"1", "1.1", "1.2"};
-        QTest::newRow("TO between steps") << "0:10:4" << QStringList {"0", "4", "8"};
-        QTest::newRow("downwards") << "5:-1:-2" << QStringList {"5", "3", "1", "-1"};
-        QTest::newRow("one value") << "2.5:2.5:1" << QStringList {"2.5"};
-        QTest::newRow("exponents") << "1e-3:3e-3:1e-3" << QStringList {"0.001", "0.002", "0.003"};
-        QTest::newRow("decimals of FROM") << "0.25:1:0.5" << QStringList {"0.25", "0.75"};
-    }
-
-    void rangesGiveTheValuesWritten()
-    {
-        QFETCH(QString, range);
-        QFETCH(QStringList, values);
-        const QStringList parts = range.split(':');
-        QStringList out;
-        QCOMPARE(rangeValues(parts[0], parts[1], parts[2], out), QString());
-        QCOMPARE(out, values);
-    }
-
     // Mixed radix: the last --vary is the fastest digit.
     void crossProductOrder()
     {

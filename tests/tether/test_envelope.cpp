@@ -55,7 +55,7 @@ private slots:
                 .current);
     }
 
-    // Beyond the cable's reach there is no cable, no trim and no station; the cells stay empty.
+    // Beyond the cable's reach there is no cable, no trim and no station.
     void infeasibleBeyondReach_data()
     {
         QTest::addColumn<bool>("physical");
@@ -72,11 +72,6 @@ private slots:
         QCOMPARE(int(p.cable.regime), int(CableRegime::OutOfDomain));
         QVERIFY(!p.trimmed);
         QVERIFY(!p.feasible);
-        const QStringList cells = tether::csvRow(p).split(',');
-        QCOMPARE(cells.size(), tether::csvColumns().size());
-        for (const QString& cell : cells.mid(2, 10))
-            QCOMPARE(cell, QString());
-        QCOMPARE(cells.last(), QStringLiteral("0"));
     }
 
     // A station is feasible only with the duty within the ESC's upper limit and, with the tether's
@@ -107,42 +102,6 @@ private slots:
         const tether::StationPoint p = tether::stationAt(s, 30, 10);
         QVERIFY(p.trimmed);
         QCOMPARE(p.feasible, feasible);
-    }
-
-    void parseRange_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("count");
-        QTest::addColumn<double>("last");
-        QTest::addColumn<QString>("problem");
-        QTest::newRow("0:10:2") << "0:10:2" << 6 << 10.0 << "";
-        QTest::newRow("0:1:0.1 reaches 1") << "0:1:0.1" << 11 << 1.0 << "";
-        QTest::newRow("one value") << "5:5:1" << 1 << 5.0 << "";
-        QTest::newRow("zero step") << "0:10:0" << 0 << 0.0 << "step must be above 0";
-        QTest::newRow("negative step") << "0:10:-1" << 0 << 0.0 << "step must be above 0";
-        QTest::newRow("empty range") << "10:0:1" << 0 << 0.0 << "empty range";
-        QTest::newRow("two numbers") << "0:10" << 0 << 0.0 << "expected FROM:TO:STEP";
-        QTest::newRow("not numbers") << "a:b:c" << 0 << 0.0 << "expected FROM:TO:STEP";
-        QTest::newRow("infinite end") << "0:inf:1" << 0 << 0.0 << "expected FROM:TO:STEP";
-        QTest::newRow("too many values") << "0:1:1e-9" << 0 << 0.0 << "more than 100000 values";
-    }
-
-    void parseRange()
-    {
-        QFETCH(QString, text);
-        QFETCH(int, count);
-        QFETCH(double, last);
-        QFETCH(QString, problem);
-        std::vector<double> values {42};
-        const QString got = tether::parseRange(text, values);
-        if (problem.isEmpty()) {
-            QCOMPARE(got, QString());
-            QCOMPARE(int(values.size()), count);
-            QVERIFY(near(values.back(), last, 1e-12));
-        } else {
-            QVERIFY2(got.contains(problem), qPrintable(got));
-            QCOMPARE(values, std::vector<double> {42}); // a refused range changes nothing
-        }
     }
 };
 

@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 
 #include <cmath>
@@ -145,6 +146,23 @@ QJsonObject FlightReport::toJson() const
             {QStringLiteral("atS"), w.atS}, {QStringLiteral("message"), w.message}});
     o.insert(QStringLiteral("warnings"), list);
     return o;
+}
+
+QByteArray FlightReport::toJsonText() const
+{
+    const QJsonObject o = toJson();
+    QByteArray text = "{\n";
+    QStringList keys = reportScalarKeys();
+    keys << QStringLiteral("warnings");
+    for (int i = 0; i < keys.size(); ++i) {
+        // Each value as Qt writes it, a member of an indented array: "[\n    VALUE…\n]\n", nested
+        // lines already indented for a member.
+        const QByteArray member
+            = QJsonDocument(QJsonArray {o.value(keys[i])}).toJson(QJsonDocument::Indented);
+        text += "    \"" + keys[i].toUtf8() + "\": " + member.mid(6, member.size() - 6 - 3);
+        text += i + 1 < keys.size() ? ",\n" : "\n";
+    }
+    return text + "}\n";
 }
 
 const QStringList& reportScalarKeys()

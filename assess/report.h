@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -130,6 +131,9 @@ struct FlightReport {
     // The scalars under reportScalarKeys() (absent figures as null) and "warnings": an array of
     // {"code", "atS", "message"}.
     QJsonObject toJson() const;
+    // The same as an indented JSON document whose keys come in the order of the sweep's columns:
+    // reportScalarKeys(), then "warnings". (A QJsonObject would sort them.)
+    QByteArray toJsonText() const;
 };
 
 // The report's scalar keys in a fixed order, for one CSV row per flight.

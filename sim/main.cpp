@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QJsonDocument>
 
 #include <csignal>
 #include <cstdio>
@@ -155,8 +154,7 @@ int fly(const QStringList& arguments)
     if (plan.summary)
         std::fputs(qUtf8Printable(reportText(report)), stderr);
     if (!plan.reportPath.isEmpty()) {
-        const QString problem
-            = fileio::writeDocument(plan.reportPath, QJsonDocument(report.toJson()).toJson());
+        const QString problem = fileio::writeDocument(plan.reportPath, report.toJsonText());
         if (!problem.isEmpty())
             return complain(QStringLiteral("--report %1: cannot write: %2")
                                 .arg(fileio::excerpt(plan.reportPath), problem),

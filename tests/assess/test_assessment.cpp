@@ -3,8 +3,10 @@
 #include "steps.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -316,6 +318,47 @@ private slots:
         Warning back;
         for (const QString& code : warningCodes())
             QVERIFY(warningFromCode(code, back) && code == QLatin1String(warningCode(back)));
+    }
+
+    // The report file: the same document as Qt writes it, its keys in the order of the sweep's
+    // columns instead of sorted; with warnings and without, so both array forms are checked.
+    void jsonTextKeepsTheColumnOrder_data()
+    {
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("no warnings") << 0;
+        QTest::newRow("two warnings") << 2;
+    }
+
+    void jsonTextKeepsTheColumnOrder()
+    {
+        QFETCH(int, warnings);
+        FlightReport r;
+        r.meanPowerW = 2455.625;
+        r.enduranceS = 3097.5;
+        r.stoppedBy = QStringLiteral("battery-empty");
+        for (int i = 0; i < warnings; ++i)
+            r.warnings.push_back({Warning::Inverted, 1.5 + i, QStringLiteral("upside \"down\"")});
+        const QByteArray text = r.toJsonText();
+        QJsonParseError error;
+        const QJsonDocument read = QJsonDocument::fromJson(text, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(read.object(), r.toJson());
+        // Every line Qt would write, only in another order.
+        const auto unterminated = [](QList<QByteArray> lines) {
+            for (QByteArray& line : lines)
+                if (line.endsWith(','))
+                    line.chop(1);
+            std::sort(lines.begin(), lines.end());
+            return lines;
+        };
+        QCOMPARE(
+            unterminated(text.split('\n')), unterminated(QJsonDocument(r.toJson()).toJson().split('\n')));
+        int at = 0;
+        for (const QString& key : reportScalarKeys() + QStringList {"warnings"}) {
+            const int next = text.indexOf("\n    \"" + key.toUtf8() + "\": ");
+            QVERIFY2(next > at, qPrintable(key));
+            at = next;
+        }
     }
 };
 

@@ -74,7 +74,8 @@ int runEnvelope(const QStringList& arguments)
     std::vector<double> spans, heights;
     for (const auto& [option, values] : {std::pair {&span, &spans}, std::pair {&height, &heights}}) {
         const QString text = parser.value(*option);
-        const QString where = QStringLiteral("--%1 %2: ").arg(option->names().first(), text);
+        const QString where
+            = QStringLiteral("--%1 \"%2\": ").arg(option->names().first(), fileio::excerpt(text));
         problem = envelopeAxis(text, *values);
         if (!problem.isEmpty())
             return complain(where + problem, badInput);

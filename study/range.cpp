@@ -1,5 +1,7 @@
 #include "range.h"
 
+#include "safefile.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -36,7 +38,7 @@ QString rangeValues(const QString& text, std::size_t mostValues, std::vector<dou
     }
     if (!ok)
         return QStringLiteral("expected FROM:TO:STEP of three finite numbers, got \"%1\"")
-            .arg(text.trimmed());
+            .arg(fileio::excerpt(text.trimmed()));
     const double from = v[0], to = v[1], step = v[2];
     if (step == 0)
         return QStringLiteral("STEP must not be 0");

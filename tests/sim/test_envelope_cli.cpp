@@ -51,11 +51,11 @@ private slots:
         QTest::addColumn<QString>("message");
         const QStringList grid {"--span", "0:60:10", "--height", "5:25:10"};
         QTest::newRow("zero step") << QStringList {"--span", "0:60:0", "--height", "5:25:10"}
-                                   << "--span 0:60:0: STEP must not be 0";
+                                   << "--span \"0:60:0\": STEP must not be 0";
         QTest::newRow("empty range") << QStringList {"--span", "0:60:10", "--height", "25:5:10"}
-                                     << "--height 25:5:10: STEP does not lead from FROM to TO";
+                                     << "--height \"25:5:10\": STEP does not lead from FROM to TO";
         QTest::newRow("downwards") << QStringList {"--span", "60:0:-10", "--height", "5:25:10"}
-                                   << "--span 60:0:-10: the step must be above 0";
+                                   << "--span \"60:0:-10\": the step must be above 0";
         QTest::newRow("no heights") << QStringList {"--span", "0:60:10"} << "--span and --height";
         QTest::newRow("negative span")
             << QStringList {"--span", "-10:60:10", "--height", "5:25:10"} << "not negative";

@@ -28,7 +28,7 @@ template <class T> T* as(QWidget* w, const Input& input)
 
 } // namespace
 
-void connectInputs(QWidget& form, std::function<void(const Input&, double)> entered)
+void connectInputs(QWidget& form, EnterInput entered)
 {
     for (const Input& input : inputCatalogue()) {
         QWidget* w = inputWidget(form, input);

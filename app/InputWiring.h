@@ -11,7 +11,10 @@ struct Input;
 // a spin box's and the dial's valueChanged(int), a line edit's textChanged (read with
 // QString::toDouble: a text that is not a number reads 0) and a check box's clicked(bool), so that
 // only a click runs a switch's binding. Called after setupUi: the form's start values reach nothing.
-void connectInputs(QWidget& form, std::function<void(const Input&, double)> entered);
+// What a window does with an input's new value (MainWindow enters it into its panel of inputs, so
+// the tool windows' inputs follow the panel's rule).
+using EnterInput = std::function<void(const Input& input, double panelValue)>;
+void connectInputs(QWidget& form, EnterInput entered);
 
 // The widget of `input` on `form`, or nullptr when the form does not hold it.
 QWidget* inputWidget(const QWidget& form, const Input& input);

@@ -60,7 +60,7 @@ MainWindow::MainWindow(Simulation* simulation, bool owned, QWidget* parent)
     buildMenuBar();
     addMotorDataAction(toolsMenu(), sim.record(), this);
     addTetherWindow(
-        toolsMenu(), sim.record(), [this] { view->update(); }, this);
+        toolsMenu(), sim.record(), [this](const Input& input, double v) { enter(input, v); }, this);
     keepTheWheelFromUnfocusedBoxes(centralWidget());
     // The dial's mirror box is a display of the course, not an input: it takes no focus and shows
     // no frame or field, so nothing invites typing into it.

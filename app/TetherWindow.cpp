@@ -1,7 +1,6 @@
 #include "TetherWindow.h"
 
 #include "EnvelopeMap.h"
-#include "InputWiring.h"
 #include "SharedRecord.h"
 #include "inputs.h"
 #include "ui_TetherWindow.h"
@@ -21,19 +20,14 @@ QString number(double v, int decimals)
 
 } // namespace
 
-TetherWindow::TetherWindow(SharedRecord& shared, std::function<void()> repaint, QWidget* parent)
+TetherWindow::TetherWindow(SharedRecord& shared, EnterInput enterInput, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , ui(new Ui_TetherWindow)
     , record(shared)
-    , repaintView(std::move(repaint))
 {
     ui->setupUi(this);
     // The inputs are rows of the catalogue, wired by the one loop as the panel's are.
-    connectInputs(*this, [this](const Input& input, double v) {
-        record.withState([&](SimState& s) { input.apply(s, v); });
-        if (input.repaint && repaintView)
-            repaintView();
-    });
+    connectInputs(*this, std::move(enterInput));
     connect(ui->refreshButton, &QPushButton::clicked, this, &TetherWindow::refreshEnvelope);
     connect(ui->comboBoxField, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &TetherWindow::drawEnvelope);
@@ -105,10 +99,9 @@ void TetherWindow::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
-TetherWindow* addTetherWindow(
-    QMenu* tools, SharedRecord& record, std::function<void()> repaintView, QWidget* parent)
+TetherWindow* addTetherWindow(QMenu* tools, SharedRecord& record, EnterInput enterInput, QWidget* parent)
 {
-    auto* window = new TetherWindow(record, std::move(repaintView), parent);
+    auto* window = new TetherWindow(record, std::move(enterInput), parent);
     QAction* action = tools->addAction(QStringLiteral("Привязь и питание…"));
     action->setObjectName(QStringLiteral("actionTether"));
     QObject::connect(action, &QAction::triggered, window, [window] {

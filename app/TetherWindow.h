@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InputWiring.h"
 #include "station_envelope.h"
 
 #include <QTimer>
@@ -13,15 +14,16 @@ class Ui_TetherWindow;
 
 // "Привязь и питание": the cable model (the free catenary, or the physical cable that lies on the
 // ground), the tether's electrics, their live read-outs, and the envelope of positions where the craft
-// can hold station as a heat map for the current parameters. The inputs are rows of the one binding
-// table; the read-outs and the envelope are computed from snapshots of the record, never under its lock.
+// can hold station as a heat map for the current parameters. The inputs are rows of the catalogue of
+// inputs; the read-outs and the envelope are computed from snapshots of the record, never under its lock.
 // The form is TetherWindow.ui.
 class TetherWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // `repaintView` asks the view for a repaint, after the inputs whose binding row says so.
-    TetherWindow(SharedRecord& record, std::function<void()> repaintView, QWidget* parent = nullptr);
+    // The read-outs and the envelope come from snapshots of `record`; every edit of an input goes to
+    // `enterInput`, which binds it as the panel binds its own.
+    TetherWindow(SharedRecord& record, EnterInput enterInput, QWidget* parent = nullptr);
     ~TetherWindow() override;
 
     Ui_TetherWindow* ui = nullptr;
@@ -44,12 +46,10 @@ private:
     void drawEnvelope();
 
     SharedRecord& record;
-    std::function<void()> repaintView;
     QTimer refresh;
     tether::Envelope shown;
 };
 
 // Builds the tether window, hidden, as a child of `parent` (so its inputs bind from the start), and
 // the tools menu's action [actionTether] that shows it.
-TetherWindow* addTetherWindow(
-    QMenu* tools, SharedRecord& record, std::function<void()> repaintView, QWidget* parent);
+TetherWindow* addTetherWindow(QMenu* tools, SharedRecord& record, EnterInput enterInput, QWidget* parent);

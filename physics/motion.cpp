@@ -10,6 +10,18 @@ namespace {
 
 using guard::quotient;
 
+constexpr int msPerDay = 24 * 60 * 60 * 1000;
+
+// v·0 is 0 for a finite v and NaN otherwise, so the sum is 0 exactly when all nine are finite: one
+// test instead of nine.
+bool allFinite(const std::array<double, 9>& m)
+{
+    double zero = 0;
+    for (double v : m)
+        zero += v * 0;
+    return zero == 0;
+}
+
 // Thrust T and reaction torque τ of one motor, per tick².
 double T(const SimState& s, MotorIndex i)
 {
@@ -35,7 +47,17 @@ void advanceRotorsEnergyAndClock(SimState& s)
         total += m.energyWh;
     }
     guard::storeFinite(s.energyTotalWh, total, guard::Site::Motion);
-    s.flightTime = s.flightTime.addMSecs(1000 / s.physicsRate);
+    // QTime::addMSecs for a tick shorter than a day, in whole milliseconds: the time of day wraps at
+    // midnight (either way), and an invalid time becomes the null one.
+    const int now = s.flightTime.msecsSinceStartOfDay(); // 0 for the null time
+    if (!s.flightTime.isNull() && now >= 0 && now < msPerDay) {
+        int ms = (now + 1000 / s.physicsRate) % msPerDay;
+        if (ms < 0)
+            ms += msPerDay;
+        s.flightTime = QTime::fromMSecsSinceStartOfDay(ms);
+    } else {
+        s.flightTime = QTime();
+    }
 }
 
 // Body-frame linear and angular accelerations of this tick, and the angular velocities.
@@ -128,7 +150,7 @@ void rotateAttitude(SimState& s)
             M[3 * r + 1] = sn * a + c * b;
         }
     }
-    if (std::all_of(M.begin(), M.end(), [](double v) { return std::isfinite(v); }))
+    if (allFinite(M))
         s.attitude = M;
 }
 
@@ -175,7 +197,7 @@ void invertAttitude(SimState& s)
     std::array<double, 9> N;
     for (int i = 0; i < 9; ++i)
         N[i] = cof[i] / det;
-    if (std::all_of(N.begin(), N.end(), [](double v) { return std::isfinite(v); }))
+    if (allFinite(N))
         s.attitudeInvT = N;
 }
 
@@ -183,7 +205,7 @@ void invertAttitude(SimState& s)
 // k_up, then, tested afresh, a descent (v > 0) by k_down. Drag at most stops the motion: past |v| = m/k
 // (some 1600 m per tick at the start values) the explicit step would carry v beyond 0, and then each
 // tick squares it until it overflows; there it stops the craft instead.
-double drag(double v, double kUp, double kDown, double m)
+inline double drag(double v, double kUp, double kDown, double m)
 {
     if (v <= 0)
         v = std::min(0.0, v + quotient(v * v * kUp, m));
@@ -194,7 +216,7 @@ double drag(double v, double kUp, double kDown, double m)
 
 // The same drag on the velocity relative to the air, `air` the air's velocity in the stored form
 // (opposite to its motion, per tick). Still air is the plain drag, bit for bit.
-double airDrag(double v, double air, double kUp, double kDown, double m)
+inline double airDrag(double v, double air, double kUp, double kDown, double m)
 {
     if (air == 0)
         return drag(v, kUp, kDown, m);
@@ -332,11 +354,6 @@ void averagePower(SimState& s)
 }
 
 } // namespace
-
-double restingHeight(const SimState& s)
-{
-    return std::max({s.fixedMotorRadius, s.tiltMotorRadius, s.bodyRadius / 5});
-}
 
 void stepMotion(SimState& s)
 {

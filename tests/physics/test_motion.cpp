@@ -302,6 +302,34 @@ private slots:
         QCOMPARE(s.flightTime.msecsSinceStartOfDay(), 7 * msPerTick);
     }
 
+    // The clock moves as a time of day does (QTime::addMSecs): across midnight it wraps, and a null
+    // time stays null.
+    void clockWrapsAtMidnight_data()
+    {
+        QTest::addColumn<QTime>("start");
+        QTest::addColumn<int>("rate");
+        QTest::newRow("10 ms before midnight") << QTime(23, 59, 59, 990) << 50;
+        QTest::newRow("one tick before midnight") << QTime(23, 59, 59, 0) << 1;
+        QTest::newRow("at the start") << QTime(0, 0) << 40;
+        QTest::newRow("null") << QTime() << 50;
+    }
+
+    void clockWrapsAtMidnight()
+    {
+        QFETCH(QTime, start);
+        QFETCH(int, rate);
+        SimState s = unpowered();
+        s.physicsRate = rate;
+        s.flightTime = start;
+        QTime expected = start;
+        for (int i = 0; i < 3; ++i) {
+            stepMotion(s);
+            expected = expected.addMSecs(1000 / rate);
+            QCOMPARE(s.flightTime, expected);
+            QCOMPARE(s.flightTime.isNull(), start.isNull());
+        }
+    }
+
     // With the tilting motors' thrust horizontal, their difference yaws the body instead of rolling it.
     void horizontalTiltThrustDifferenceYaws()
     {

@@ -9,13 +9,6 @@ namespace {
 constexpr int msPerDay = 24 * 60 * 60 * 1000;
 }
 
-double capacityWh(const SimState& s)
-{
-    // A zero or non-finite divisor, which only --raw can store, holds no capacity at all.
-    return std::isfinite(s.batteryGramsPerWh) ? guard::quotient(1000 * s.batteryMass, s.batteryGramsPerWh)
-                                              : 0;
-}
-
 int updateBattery(SimState& s, int barValue)
 {
     const double capacity = capacityWh(s);

@@ -1,12 +1,20 @@
 #pragma once
 
 #include "SimState.h"
+#include "guards.h"
 
 #include <QString>
 
+#include <cmath>
+
 // Battery capacity in Wh: 1000 × batteryMass / batteryGramsPerWh; 0 when that divisor is 0 or not
-// finite.
-double capacityWh(const SimState& s);
+// finite. Inline: the runner's battery column asks for it in every tick.
+inline double capacityWh(const SimState& s)
+{
+    // A zero or non-finite divisor, which only --raw can store, holds no capacity at all.
+    return std::isfinite(s.batteryGramsPerWh) ? guard::quotient(1000 * s.batteryMass, s.batteryGramsPerWh)
+                                              : 0;
+}
 
 // The battery step of the refresh, for the window's bar, the runner's column and a recording alike.
 // Returns the bar's new value: the charge percentage truncated, and 100 at most, the end of the bar's

@@ -112,14 +112,19 @@ int fly(const QStringList& arguments)
     appendRow(out, columns, flight, atStart, plan.units);
     plot.add(flight, atStart);
     bool writing = true;
-    long long msBefore = flight.elapsedMs();
+    long long nextSecondMs = (flight.elapsedMs() / 1000 + 1) * 1000; // where a second's row falls due
     QString problem;
     if (!runner::stopRequest())
         problem = assessed.fly([&](const SimState& s) {
             plot.add(flight, s);
-            const bool due = plan.every > 0 ? flight.ticks() % plan.every == 0
-                                            : flight.elapsedMs() / 1000 > msBefore / 1000;
-            msBefore = flight.elapsedMs();
+            bool due;
+            if (plan.every > 0) {
+                due = flight.ticks() % plan.every == 0;
+            } else {
+                due = flight.elapsedMs() >= nextSecondMs;
+                if (due)
+                    nextSecondMs = (flight.elapsedMs() / 1000 + 1) * 1000;
+            }
             if (due || assessed.finished())
                 appendRow(out, columns, flight, s, plan.units);
             if (out.size() > (1 << 16)) {

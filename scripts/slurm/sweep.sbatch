@@ -29,6 +29,8 @@ case "${SWEEP_STEP:-submit}" in
 submit)
     mkdir -p "$out"
     out=$(realpath "$out")
+    # An earlier study's shards and result must not pass for this one's.
+    rm -f "$out"/shard-*.csv "$out/sweep.csv" "$out/sweep.csv.part"
     # shellcheck disable=SC2206
     extra=(${SWEEP_SBATCH:-})
     export SWEEP_OUT="$out" SWEEP_SHARDS="$shards" SWEEP_CPUS="$cpus" VINTOREL_SIM="$sim"
@@ -55,11 +57,19 @@ shard)
     exit "$status"
     ;;
 merge)
+    # No result unless this merge completes: an older sweep.csv goes first.
+    rm -f "$out/sweep.csv"
     files=()
     for k in $(seq "$shards"); do
         [ -e "$out/shard-$k.csv" ] && files+=("$out/shard-$k.csv")
     done
+    if [ ${#files[@]} -eq 0 ]; then
+        echo "vintorel-sweep: no shard wrote a file: every case of the $shards shards is missing" >&2
+        exit 2
+    fi
     status=0
+    # A shard that failed before its first line (an empty file) or lacks a file: the merge names
+    # its missing cases.
     "$sim" sweep --merge "${files[@]}" >"$out/sweep.csv.part" || status=$?
     # Only a complete merge becomes sweep.csv.
     if [ "$status" -eq 0 ] || [ "$status" -eq 3 ]; then

@@ -278,6 +278,49 @@ private slots:
         }
     }
 
+    // The Slurm script's merge step, run here without Slurm: an older result goes first, and only a
+    // complete merge leaves one; a task that wrote nothing has its cases named.
+    void slurmMergeLeavesOnlyACompleteResult_data()
+    {
+        QTest::addColumn<bool>("emptyShard");
+        QTest::newRow("every shard written") << false;
+        QTest::newRow("a task that wrote nothing") << true;
+    }
+
+    void slurmMergeLeavesOnlyACompleteResult()
+    {
+        QFETCH(bool, emptyShard);
+        QTemporaryDir out;
+        const QStringList study {"sweep", "--seconds", "1", "--vary", "payloadMass=1:6:1"};
+        for (int k = 1; k <= 3; ++k) {
+            const Run shard = runSim(study + QStringList {"--shard", QStringLiteral("%1/3").arg(k)});
+            QCOMPARE(shard.status, 0);
+            writeFixture(
+                out.filePath(QStringLiteral("shard-%1.csv").arg(k)), emptyShard && k == 2 ? "" : shard.out);
+        }
+        writeFixture(out.filePath("sweep.csv"), "an older study\n");
+        QProcess merge;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("SWEEP_STEP", "merge");
+        environment.insert("SWEEP_OUT", out.path());
+        environment.insert("SWEEP_SHARDS", "3");
+        environment.insert("VINTOREL_SIM", VINTOREL_SIM_PATH);
+        merge.setProcessEnvironment(environment);
+        merge.start("bash", {VINTOREL_SWEEP_SBATCH});
+        QVERIFY(merge.waitForFinished(60000));
+        const QString err = QString::fromUtf8(merge.readAllStandardError());
+        if (emptyShard) {
+            QCOMPARE(merge.exitCode(), 2);
+            QVERIFY2(err.contains("shard-2.csv is empty") && err.contains("missing cases 2, 5 (shard 2/3"),
+                qPrintable(err));
+            QVERIFY(!QFile::exists(out.filePath("sweep.csv")));
+        } else {
+            QCOMPARE(merge.exitCode(), 0);
+            QCOMPARE(readAll(out.filePath("sweep.csv")), runSim(study).out);
+        }
+        QVERIFY(!QFile::exists(out.filePath("sweep.csv.part")));
+    }
+
     // --raw may store a zero or non-finite divisor: the telemetry and the motor step keep their
     // value and count it, and no infinity reaches a row.
     void rawDivisorsKeepTheirValue_data()

@@ -116,9 +116,19 @@ int runEnvelope(const QStringList& arguments)
     for (const QString& text : parser.values(set)) {
         const int eq = text.indexOf(QLatin1Char('='));
         if (eq <= 0)
-            return complain(QStringLiteral("--set %1: expected NAME=VALUE").arg(text), badInput);
+            return complain(
+                QStringLiteral("--set %1: expected NAME=VALUE").arg(fileio::excerpt(text)), badInput);
         plan.settings.push_back(
             {text.left(eq).trimmed(), text.mid(eq + 1).trimmed(), false, QStringLiteral("--set")});
+    }
+    // The heat map's file is checked before the work, in its real folder and against the input.
+    if (parser.isSet(image)) {
+        const QString unwritable = fileio::checkOutput(
+            parser.value(image), parser.isSet(params) ? QStringList {parser.value(params)} : QStringList {});
+        if (!unwritable.isEmpty())
+            return complain(QStringLiteral("--image %1: cannot write: %2")
+                                .arg(fileio::excerpt(parser.value(image)), unwritable),
+                badInput);
     }
     tether::Envelope envelope;
     problem = envelopeOf(plan, spans, heights, envelope);

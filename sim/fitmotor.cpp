@@ -3,9 +3,9 @@
 #include "complaint.h"
 #include "motorfit.h"
 #include "parameterset.h"
+#include "safefile.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -108,10 +108,17 @@ int fitMotor(const QStringList& arguments)
         return complain(problem, badInput);
 
     // Writing the coefficients over the measurements would lose them.
-    if (parser.isSet(write)
-        && QFileInfo(parser.value(write)).canonicalFilePath() == QFileInfo(path).canonicalFilePath())
-        return complain(
-            QStringLiteral("--write-params %1 is the stand file itself").arg(parser.value(write)), badInput);
+    if (parser.isSet(write) && fileio::sameFile(parser.value(write), path))
+        return complain(QStringLiteral("--write-params %1 is the stand file itself")
+                            .arg(fileio::excerpt(parser.value(write))),
+            badInput);
+    if (parser.isSet(write)) {
+        const QString unwritable = fileio::checkOutput(parser.value(write));
+        if (!unwritable.isEmpty())
+            return complain(QStringLiteral("--write-params %1: cannot write: %2")
+                                .arg(fileio::excerpt(parser.value(write)), unwritable),
+                badInput);
+    }
     if (parser.isSet(write)) {
         const QString failure = writeParameters(parser.value(write), path, fits);
         if (!failure.isEmpty())

@@ -205,6 +205,11 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
         if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
             return complain(
                 QStringLiteral("--plot %1: the plot is written as .png or .svg").arg(plotPath), badInput);
+        const QString unwritable = fileio::checkOutput(plotPath, sweep.base.inputFiles);
+        if (!unwritable.isEmpty())
+            return complain(
+                QStringLiteral("--plot %1: cannot write: %2").arg(fileio::excerpt(plotPath), unwritable),
+                badInput);
         if (!reportScalarKeys().contains(sweep.plotY))
             return complain(
                 QStringLiteral("--plot-y \"%1\": not a figure of the report").arg(sweep.plotY), badInput);

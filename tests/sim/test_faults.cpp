@@ -124,6 +124,13 @@ private slots:
             << QStringList {"envelope", "--span", "5:6:1", "--height", "5:6:1", "--image", "@node.png"} << 0
             << ""
             << "device" << true;
+        QTest::newRow("fit-motor --write-params to a device node")
+            << QStringList {"fit-motor", VINTOREL_EXAMPLE_STAND, "--write-params", "@node.png"} << 0 << ""
+            << "device" << true;
+        QTest::newRow("envelope --image onto the --params file") << QStringList {"envelope", "--span",
+            "5:6:1", "--height", "5:6:1", "--params", "@in.params", "--image", "@in.params"}
+                                                                 << 2 << "is the input file"
+                                                                 << "input" << false;
         QTest::newRow("--report onto the --params file")
             << flight + QStringList {"--params", "@in.params", "--report", "@in.params"} << 2
             << "is the input file"

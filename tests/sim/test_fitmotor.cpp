@@ -109,7 +109,8 @@ void TestFitMotor::badInputWritesNothing_data()
         << "--write-params ./stand.csv is the stand file itself";
     QTest::newRow("parameters not writable")
         << good << QStringList {QStringLiteral("--write-params"), QStringLiteral("no/such/dir/fit.params")}
-        << 1 << "cannot write no/such/dir/fit.params";
+        << 2
+        << "--write-params no/such/dir/fit.params: cannot write"; // known before the fit, as for a flight
 }
 
 void TestFitMotor::badInputWritesNothing()

@@ -6,12 +6,13 @@
 // target all read it; it is the only place outside the .ui forms that names the input widgets.
 //
 // To add an input: give SimState its member (and the fields table its row, so --columns and the
-// CSV know it), put the widget on its form, then add one row to the table in inputs.cpp: the
-// member's name, the widget's object name and class, where it sits and what its label says, the
-// unit and range it is typed in, its decimals, whether a change repaints the view and the
-// function that writes it. A tool window connects every row whose widget its form holds, and
-// --set, --list, the parameter sets and the sweep's --vary take the name at once. New rows go
-// at the end: the fuzz corpus reads the table in order.
+// CSV know it), put the widget on its form, then add one row at the end of the table in inputs.cpp:
+// the member's name, the widget's object name and class, the page or tool window and the label it
+// sits under, the unit and range it is typed in, its decimals, whether a change repaints the view
+// and the function that writes it. A tool window wires every row its form holds with
+// connectInputs() (app/InputWiring.h), handing each value to the main window, which enters it
+// through its InputPanel; --set, --list, the parameter sets and the sweep's --vary take the name
+// at once. New rows go at the end: the fuzz corpus reads the table in order.
 
 #include "SimState.h"
 

@@ -9,6 +9,7 @@
 #include "Physics.h"
 #include "PlotChannels.h"
 #include "PlotsWindow.h"
+#include "ReportWindow.h"
 #include "Simulation.h"
 #include "TetherWindow.h"
 #include "commands.h"
@@ -58,6 +59,7 @@ MainWindow::MainWindow(Simulation* simulation, bool owned, QWidget* parent)
 
     view->setRecord(&sim.record());
     buildMenuBar();
+    addFlightReport(*this);
     addMotorDataAction(toolsMenu(), sim.record(), this);
     addTetherWindow(
         toolsMenu(), sim.record(), [this](const Input& input, double v) { enter(input, v); }, this);

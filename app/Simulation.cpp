@@ -69,6 +69,11 @@ void Simulation::endRecording()
     shared.withState([this](SimState&) { recorder = nullptr; });
 }
 
+void Simulation::setTickObserver(TickObserver next)
+{
+    shared.withState([&](SimState&) { observer = std::move(next); });
+}
+
 int Simulation::tickOnce()
 {
     const int rate = shared.withState([this](SimState& s) {
@@ -77,6 +82,8 @@ int Simulation::tickOnce()
         simulated += 1000 / s.physicsRate;
         if (recorder)
             recorder->push(flown, simulated, s);
+        if (observer)
+            observer(flown, simulated, s, *guard::counting());
         return s.physicsRate;
     });
     emit ticked();

@@ -53,6 +53,12 @@ public:
     void beginRecording(FlightRecorder& recorder, int batteryBar, std::function<void()> ended);
     void endRecording();
 
+    // Called under the record's lock after every tick, with the ticks flown, the simulated ms, the
+    // record and the guards' counts: whoever watches every tick (the live flight report) copies
+    // what it needs there and does its work elsewhere. One observer; an empty one removes it.
+    using TickObserver = std::function<void(long long, long long, const SimState&, const guard::KeptValues&)>;
+    void setTickObserver(TickObserver observer);
+
     // One tick under the record's lock, counted and handed to the recorder, then ticked(). Returns the
     // physics rate the tick ran at. The worker's loop calls it.
     int tickOnce();
@@ -71,4 +77,5 @@ private:
     long long flown = 0;
     long long simulated = 0;            // ms
     FlightRecorder* recorder = nullptr; // not owned
+    TickObserver observer;
 };

@@ -1,0 +1,193 @@
+#include "ReportWindow.h"
+
+#include "LiveReport.h"
+#include "MainWindow.h"
+#include "safefile.h"
+#include "ui_ReportWindow.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QMessageBox>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+QString fixed(double v, int decimals)
+{
+    const QString text = QString::number(v, 'f', decimals);
+    return text.toDouble() == 0 ? QString::number(0.0, 'f', decimals) : text; // no "-0.00"
+}
+
+QString fixed(const std::optional<double>& v, int decimals)
+{
+    return v ? fixed(*v, decimals) : QStringLiteral("—");
+}
+
+// "1:06:30" for 3990 s; longer than a day in hours.
+QString duration(double seconds)
+{
+    if (!(seconds >= 0))
+        return QStringLiteral("—");
+    const long long s = std::llround(seconds);
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600)
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+ReportWindow::ReportWindow(LiveReport& report, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , ui(new Ui_ReportWindow)
+    , live(report)
+{
+    ui->setupUi(this);
+    timer.setInterval(refreshMs);
+    connect(&timer, &QTimer::timeout, this, &ReportWindow::refresh);
+    connect(ui->exportButton, &QPushButton::clicked, this, &ReportWindow::chooseAndExport);
+}
+
+ReportWindow::~ReportWindow()
+{
+    delete ui;
+}
+
+void ReportWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refresh();
+    timer.start();
+}
+
+void ReportWindow::hideEvent(QHideEvent* event)
+{
+    timer.stop();
+    QWidget::hideEvent(event);
+}
+
+void ReportWindow::refresh()
+{
+    live.catchUp();
+    const FlightReport r = live.report();
+    const SimState& s = live.lastState();
+
+    ui->formulaLabel->setText(
+        QStringLiteral("Время полёта на полной АКБ по энергии: T = ёмкость × 3600 / средняя мощность = %1 "
+                       "Втч × 3600 / %2 Вт = %3")
+            .arg(fixed(r.batteryCapacityWh, 1), fixed(r.meanPowerW, 1),
+                r.enduranceS ? duration(*r.enduranceS) : QStringLiteral("— (мощность не потреблялась)")));
+
+    const bool cabled = s.cableConnected;
+    const std::pair<QString, QString> rows[] = {
+        {QStringLiteral("Время полёта"), duration(r.simulatedSeconds)},
+        {QStringLiteral("Тактов"), QString::number(r.ticks)},
+        {QStringLiteral("Средняя мощность, Вт"), fixed(r.meanPowerW, 1)},
+        {QStringLiteral("Наибольшая мощность за 1 с, Вт"), fixed(r.peakPowerW, 1)},
+        {QStringLiteral("Энергия от АКБ, Втч"), fixed(r.batteryEnergyWh, 3)},
+        {QStringLiteral("Энергия по кабелю, Втч"), fixed(r.cableEnergyWh, 3)},
+        {QStringLiteral("Ёмкость АКБ, Втч"), fixed(r.batteryCapacityWh, 1)},
+        {QStringLiteral("Остаток АКБ, %"), fixed(r.batteryLeftPercent, 2)},
+        {QStringLiteral("Время полёта на полной АКБ"),
+            r.enduranceS ? duration(*r.enduranceS) : QStringLiteral("—")},
+        {QStringLiteral("Тяга / вес при макс. скважности ESC"), fixed(r.thrustToWeight, 3)},
+        {QStringLiteral("Тяга / вес при скважностях регулятора"), fixed(r.controllerThrustToWeight, 3)},
+        {QStringLiteral("Может взлететь"), r.canLift ? QStringLiteral("да") : QStringLiteral("нет")},
+        {QStringLiteral("Оторвался от земли"), r.leftGround ? QStringLiteral("да") : QStringLiteral("нет")},
+        {QStringLiteral("Наибольшая высота, м"), fixed(r.maxHeightM, 3)},
+        {QStringLiteral("Наибольшая скорость, м/с"), fixed(r.maxSpeedMS, 3)},
+        {QStringLiteral("Наибольший наклон, °"), fixed(r.maxTiltDeg, 2)},
+        {QStringLiteral("Пройдено по оси X, м"), fixed(r.travelXM, 2)},
+        {QStringLiteral("Масса мотора ts (неповоротного), кг"), fixed(s.fixedMotorMass, 3)},
+        {QStringLiteral("Масса мотора tk (поворотного), кг"), fixed(s.tiltMotorMass, 3)},
+        {QStringLiteral("Масса корпуса, кг"), fixed(s.bodyMass, 3)},
+        {QStringLiteral("Масса полезной нагрузки, кг"), fixed(s.payloadMass, 3)},
+        {QStringLiteral("Масса АКБ, кг"), fixed(s.batteryPack ? s.batteryPackMass : s.batteryMass, 3)},
+        {QStringLiteral("Масса полная, кг"), fixed(s.massTotal, 3)},
+        {QStringLiteral("Натяжение кабеля у мачты, Н"),
+            cabled ? fixed(s.cableMastTension, 2) : QStringLiteral("—")},
+        {QStringLiteral("Натяжение кабеля у аппарата, Н"),
+            cabled ? fixed(s.cableTension, 2) : QStringLiteral("—")},
+        {QStringLiteral("Наибольшее натяжение у аппарата, Н"), fixed(r.maxCableTensionN, 2)},
+    };
+    const int count = int(sizeof rows / sizeof rows[0]);
+    QTableWidget* table = ui->figuresTable;
+    if (table->rowCount() != count) {
+        table->setRowCount(count);
+        for (int i = 0; i < count; ++i) {
+            table->setItem(i, 0, new QTableWidgetItem(rows[i].first));
+            table->setItem(i, 1, new QTableWidgetItem);
+        }
+        table->resizeColumnToContents(0);
+    }
+    for (int i = 0; i < count; ++i)
+        if (table->item(i, 1)->text() != rows[i].second)
+            table->item(i, 1)->setText(rows[i].second);
+
+    QStringList warnings;
+    for (const FlightWarning& w : r.warnings)
+        warnings << QStringLiteral("%1 с — %2: %3")
+                        .arg(fixed(w.atS, 2), QLatin1String(warningCode(w.kind)), w.message);
+    if (warnings.isEmpty())
+        warnings << QStringLiteral("нет");
+    bool same = ui->warningsList->count() == warnings.size();
+    for (int i = 0; same && i < warnings.size(); ++i)
+        same = ui->warningsList->item(i)->text() == warnings[i];
+    if (!same) {
+        ui->warningsList->clear();
+        ui->warningsList->addItems(warnings);
+    }
+    ui->stateLabel->setText(
+        live.complete() ? QString() : QStringLiteral("Окно отстало от полёта: часть тактов не учтена."));
+}
+
+QString ReportWindow::exportTo(const QString& path) const
+{
+    live.catchUp();
+    const QString problem = fileio::writeDocument(path, QJsonDocument(live.report().toJson()).toJson());
+    return problem.isEmpty() ? QString()
+                             : QStringLiteral("Не удалось сохранить «%1»: %2.").arg(path, problem);
+}
+
+void ReportWindow::chooseAndExport()
+{
+    QFileDialog dialog(this, QStringLiteral("Экспорт отчёта"), directory, QStringLiteral("JSON (*.json)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("json"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    directory = QFileInfo(path).absolutePath();
+    const QString problem = exportTo(path);
+    if (!problem.isEmpty()) {
+        auto* box = new QMessageBox(
+            QMessageBox::Warning, QStringLiteral("Экспорт отчёта"), problem, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+}
+
+void addFlightReport(MainWindow& window)
+{
+    auto* live = new LiveReport(window.simulation(), &window);
+    QAction* plots = window.plotsAction();
+    auto* view = qobject_cast<QMenu*>(plots->associatedWidgets().value(0));
+    auto* action = new QAction(QStringLiteral("Отчёт полёта"), &window);
+    action->setObjectName(QStringLiteral("actionFlightReport"));
+    const QList<QAction*> actions = view->actions();
+    const int after = actions.indexOf(plots);
+    view->insertAction(actions.value(after + 1), action);
+    QObject::connect(action, &QAction::triggered, &window, [&window, live] {
+        auto* report = window.findChild<ReportWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!report)
+            report = new ReportWindow(*live, &window);
+        report->show();
+        report->raise();
+        report->activateWindow();
+    });
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class LiveReport;
+class MainWindow;
+class Ui_ReportWindow;
+
+// "Отчёт полёта": the window's flight report as it stands, refreshed at most twice a second while
+// shown: the energy-based endurance with its formula, thrust to weight and whether the craft can
+// lift, the extremes, the mass breakdown, the cable tension at the mast and at the craft, and every
+// warning with the time it first held. "Экспорт…" writes the JSON that `vintorel-sim --report`
+// writes.
+class ReportWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    ReportWindow(LiveReport& report, QWidget* parent);
+    ~ReportWindow() override;
+
+    Ui_ReportWindow* ui;
+
+    // Brings the report up to the last tick and shows it; the window does this by itself every
+    // refreshMs while shown.
+    void refresh();
+    // Writes the report's JSON to `path`; an empty string or the message for the user.
+    QString exportTo(const QString& path) const;
+
+    static constexpr int refreshMs = 500;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void chooseAndExport();
+
+    LiveReport& live;
+    QTimer timer;
+    QString directory;
+};
+
+// Adds "Отчёт полёта" to the window's menu "Вид" after "Графики", and the report it shows, which
+// watches the window's flight from now on.
+void addFlightReport(MainWindow& window);

@@ -1,0 +1,82 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The window's command line, through the real program under the test's display.
+class TestWindowOptions : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path()); // no complaint of Qt's about it
+        return env;
+    }
+
+private slots:
+    void badArgumentsExitTwoWithOneLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("unknown option") << QStringList {"--bogus"};
+        QTest::newRow("stray argument") << QStringList {"extra"};
+        QTest::newRow("params without a file") << QStringList {"--params"};
+        QTest::newRow("record twice") << QStringList {"--record", "a.csv", "--record", "b.csv"};
+    }
+    void badArgumentsExitTwoWithOneLine()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess program;
+        program.setProcessEnvironment(environment());
+        program.start(QStringLiteral(VINTOREL_APP_PATH), arguments);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 2);
+        const QStringList lines
+            = QString::fromUtf8(program.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(QStringLiteral("vintorel: ")), qPrintable(lines.first()));
+        QVERIFY(program.readAllStandardOutput().isEmpty());
+    }
+
+    // A set at 10 ticks/s, recorded from the first tick and started: the recording grows while the
+    // flight runs, one row per tick 100 ms apart, so the set was loaded before the first tick.
+    void setLoadedFlightRecordedAndStarted()
+    {
+        const QString set = dir.filePath(QStringLiteral("slow.params"));
+        QFile file(set);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("physicsRate = 10\n");
+        file.close();
+        const QString csv = dir.filePath(QStringLiteral("flight.csv"));
+
+        QProcess program;
+        program.setProcessEnvironment(environment());
+        program.start(QStringLiteral(VINTOREL_APP_PATH), {"--params", set, "--record", csv, "--start"});
+        QVERIFY(program.waitForStarted());
+        qint64 first = 0, later = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((first = QFileInfo(csv).size()) > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((later = QFileInfo(csv).size()) > first, 20000);
+        QTest::qWait(1500);
+        program.terminate();
+        QVERIFY(program.waitForFinished(20000));
+
+        QFile recorded(csv);
+        QVERIFY(recorded.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines
+            = QString::fromUtf8(recorded.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 5, qPrintable(QString::number(lines.size())));
+        const int timeColumn = lines.first().split(QLatin1Char(',')).indexOf(QStringLiteral("time"));
+        QVERIFY(timeColumn >= 0);
+        // The first row is the record as the recording began, before any tick; then one per tick.
+        for (int i = 2; i + 1 < lines.size(); ++i) {
+            const double step = lines[i + 1].split(QLatin1Char(','))[timeColumn].toDouble()
+                - lines[i].split(QLatin1Char(','))[timeColumn].toDouble();
+            QVERIFY2(std::abs(step - 0.1) < 1e-9, qPrintable(lines[i] + " / " + lines[i + 1]));
+        }
+    }
+};
+
+QTEST_MAIN(TestWindowOptions)
+#include "test_window_options.moc"

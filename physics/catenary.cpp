@@ -265,7 +265,8 @@ double solveCatenaryShape(double r, double step, double limit, CatenaryWarmStart
     if (!(step > 0))
         return step;
     const StepSequence& sequence = sequenceFor(step, limit);
-    if (warm.step == step && warm.limit == limit && warm.anchor > 0) {
+    if (warm.step == step && warm.limit == limit && warm.anchor > 0
+        && r < std::numeric_limits<double>::infinity()) {
         const double u = warmSearch(r, sequence, warm);
         if (u > 0)
             return u;

@@ -3,7 +3,10 @@
 #include "complaint.h"
 #include "flight.h"
 #include "flightcsv.h"
+#include "safefile.h"
 #include "wind.h"
+
+#include <QCommandLineParser>
 
 #include <cmath>
 #include <string>
@@ -26,28 +29,38 @@ int runWindSamples(const QStringList& arguments, std::FILE* out)
 {
     const auto refuse
         = [](const QString& problem) { return runner::complain(command, problem, runner::badInput); };
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "The wind field as a probe standing still at a height meets it, one row per tick: time, u, v\n"
+        "and w in s and m/s along the world axes, with the record's wind inputs and the wind on."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption heightOption(
+        "height", "The probe's height above the ground, m (default 10).", "H");
+    const QCommandLineOption secondsOption("seconds", "Seconds of wind (default 60).", "S");
+    const QCommandLineOption set("set", "Set a member in the panel's units, as a flight does.", "NAME=VALUE");
+    parser.addOptions({heightOption, secondsOption, set});
+    if (!parser.parse(arguments))
+        return refuse(parser.errorText());
+    if (parser.isSet(help))
+        return std::fputs(qUtf8Printable(runner::helpText(parser, command)), out) < 0 ? runner::outputFailed
+                                                                                      : 0;
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("unexpected argument \"%1\"")
+                          .arg(fileio::excerpt(parser.positionalArguments().first())));
     RunPlan plan;
     double height = 10, seconds = 60;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& option = arguments[i];
-        if (i + 1 >= arguments.size())
-            return refuse(QStringLiteral("%1 needs a value").arg(option));
-        const QString value = arguments[++i];
-        if (option == QLatin1String("--height")) {
-            if (!readNumber(value, 0, height))
-                return refuse(QStringLiteral("--height %1: expected a height of at least 0 m").arg(value));
-        } else if (option == QLatin1String("--seconds")) {
-            if (!readNumber(value, 0, seconds) || seconds > 1e7)
-                return refuse(QStringLiteral("--seconds %1: expected 0 … 10000000 s").arg(value));
-        } else if (option == QLatin1String("--set")) {
-            const int eq = value.indexOf('=');
-            if (eq <= 0)
-                return refuse(QStringLiteral("--set %1: expected NAME=VALUE").arg(value));
-            plan.settings.push_back({value.left(eq), value.mid(eq + 1), false, QStringLiteral("--set")});
-        } else {
-            return refuse(
-                QStringLiteral("unknown option %1 (wind takes --height, --seconds and --set)").arg(option));
-        }
+    if (parser.isSet(heightOption) && !readNumber(parser.value(heightOption), 0, height))
+        return refuse(QStringLiteral("--height %1: expected a height of at least 0 m")
+                          .arg(fileio::excerpt(parser.value(heightOption))));
+    if (parser.isSet(secondsOption)
+        && (!readNumber(parser.value(secondsOption), 0, seconds) || seconds > 1e7))
+        return refuse(QStringLiteral("--seconds %1: expected 0 … 10000000 s")
+                          .arg(fileio::excerpt(parser.value(secondsOption))));
+    for (const QString& value : parser.values(set)) {
+        const int eq = value.indexOf('=');
+        if (eq <= 0)
+            return refuse(QStringLiteral("--set %1: expected NAME=VALUE").arg(fileio::excerpt(value)));
+        plan.settings.push_back({value.left(eq), value.mid(eq + 1), false, QStringLiteral("--set")});
     }
 
     Flight flight;

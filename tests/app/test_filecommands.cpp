@@ -17,7 +17,6 @@
 
 #include <QAction>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -146,7 +145,7 @@ void flyWindow(MainWindow& w, long long ticks)
 class TestFileCommands : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    testkit::ScratchFolder dir;
 
 private slots:
     void savedSetLoadsBack_data();

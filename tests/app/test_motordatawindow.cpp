@@ -17,7 +17,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <qwt_plot_curve.h>
 
@@ -60,7 +59,7 @@ FitPlot* plotOf(MotorDataWindow* window, motordata::Quantity q)
 class TestMotorDataWindow : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    testkit::ScratchFolder dir;
 
     QString writeFile(const QString& name, const QByteArray& text)
     {

@@ -5,6 +5,7 @@
 #include "Simulation.h"
 #include "TimePlot.h"
 #include "form_widgets.h"
+#include "scratch_files.h"
 #include "steps.h"
 #include "ui_PlotsWindow.h"
 #include "ui_mainwindow.h"
@@ -15,7 +16,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <qwt_plot_curve.h>
@@ -342,7 +342,7 @@ void TestPlotsWindow::savedImagesAndSamples()
     QVERIFY(plots);
     setSpan(plots, 10);
     plots->redraw();
-    QTemporaryDir dir;
+    testkit::ScratchFolder dir;
     const QString png = dir.filePath(QStringLiteral("plots.png"));
     QVERIFY2(plots->save(png).isEmpty(), qPrintable(plots->save(png)));
     const QImage image(png);

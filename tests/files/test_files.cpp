@@ -8,7 +8,6 @@
 #include "steps.h"
 #include "telemetry.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -60,7 +59,7 @@ std::vector<SimState> flightStates(int ticks)
 class TestFiles : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    testkit::ScratchFolder dir;
 
 private slots:
     void readsNamesValuesAndLines();

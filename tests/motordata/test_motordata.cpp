@@ -1,8 +1,8 @@
 #include "SimState.h"
 #include "motor_model.h"
 #include "motorfit.h"
+#include "scratch_files.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -39,7 +39,7 @@ std::array<Cubic, 4> defaultCurves()
 class TestMotorData : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    testkit::ScratchFolder dir;
 
     QString writeFile(const QByteArray& text)
     {

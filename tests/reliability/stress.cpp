@@ -16,6 +16,7 @@
 #include "MainWindow.h"
 #include "Simulation.h"
 #include "form_widgets.h"
+#include "scratch_files.h"
 
 #include "Construct3D.h"
 #include "FileCommands.h"
@@ -38,7 +39,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -212,7 +212,7 @@ public:
         startLoop();
         const std::vector<Input>& rows = inputCatalogue();
         std::size_t next = 0, row = 0;
-        QTemporaryDir recordings; // the recorder's writer thread runs beside the worker
+        testkit::ScratchFolder recordings; // the recorder's writer thread runs beside the worker
         QTimer driver;
         driver.setTimerType(Qt::PreciseTimer);
         QObject::connect(&driver, &QTimer::timeout, [&] {

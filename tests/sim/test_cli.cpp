@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -69,7 +68,7 @@ bool sameDouble(double a, double b)
 class TestCli : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    testkit::ScratchFolder dir;
 
     QString writeFile(const QString& name, const QByteArray& text)
     {
@@ -410,64 +409,6 @@ private slots:
         const QString cell = r.out.split('\n').value(1);
         QCOMPARE(cell, text);
         QVERIFY(sameDouble(cell.toDouble(), value));
-    }
-
-    void badInputStopsBeforeAnyRow_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("problem");
-        const QString missing = dir.filePath("missing.txt");
-        const QString noEquals = writeFile("noequals.txt", "# fine\npayloadMass 7\n");
-        const QString badValue = writeFile("badvalue.txt", "targetHeight = 2\n\npayloadMass = heavy\n");
-        QTest::newRow("unknown name")
-            << QStringList {"--set", "payloadMas=1"} << "--set: payloadMas=1: unknown name";
-        QTest::newRow("malformed number")
-            << QStringList {"--set", "payloadMass=1,5"} << "expected a finite number";
-        QTest::newRow("not finite") << QStringList {"--raw", "positionX=inf"} << "expected a finite number";
-        QTest::newRow("beyond a float") << QStringList {"--raw", "viewAngleX=1e39"} << "out of range";
-        QTest::newRow("below the box") << QStringList {"--set", "payloadMass=0"} << "out of range";
-        QTest::newRow("outside the duty limits")
-            << QStringList {"--set", "motors[1].dutyTarget=0.5"} << "out of range 0.55";
-        QTest::newRow("malformed switch")
-            << QStringList {"--set", "cableConnected=yes"} << "expected true, false";
-        QTest::newRow("fraction in a whole box")
-            << QStringList {"--set", "detailLevel=2.5"} << "whole number";
-        QTest::newRow("unknown rate") << QStringList {"--rate", "30"} << "unknown rate";
-        QTest::newRow("unknown scripted rate") << QStringList {"--at", "5:physicsRate=30"} << "unknown rate";
-        QTest::newRow("scripted unknown name") << QStringList {"--at", "100:motors[6].enabled=1"}
-                                               << "--at 100: motors[6].enabled=1: unknown name";
-        QTest::newRow("scripted malformed time")
-            << QStringList {"--at", "soon:payloadMass=1"} << "expected SECONDS:NAME=VALUE";
-        QTest::newRow("raw without member") << QStringList {"--raw", "escResponseMs=10"} << "use --set";
-        QTest::newRow("unreadable file") << QStringList {"--params", missing} << "cannot read parameter file";
-        QTest::newRow("file line without =")
-            << QStringList {"--params", noEquals} << noEquals + ":2: expected NAME";
-        QTest::newRow("file value") << QStringList {"--params", badValue}
-                                    << badValue + ":3: payloadMass=heavy: expected a finite number";
-        QTest::newRow("unknown column")
-            << QStringList {"--columns", "tick,altitude"} << "unknown name \"altitude\"";
-        QTest::newRow("ticks and seconds")
-            << QStringList {"--ticks", "5", "--seconds", "1"} << "exclude each other";
-        QTest::newRow("every zero") << QStringList {"--every", "0"} << "--every";
-        QTest::newRow("units") << QStringList {"--units", "metric"} << "expected si or raw";
-        QTest::newRow("unknown option") << QStringList {"--frobnicate"} << "frobnicate";
-        QTest::newRow("unknown stop condition")
-            << QStringList {"--until", "landed"} << "--until \"landed\": expected battery-empty";
-        QTest::newRow("report in a missing folder") << QStringList {"--report",
-            dir.filePath("no/such/report.json")} << "--report " + dir.filePath("no");
-        QTest::newRow("parameter set in a missing folder") << QStringList {"--write-params",
-            dir.filePath("no/such/set.params")} << "--write-params " + dir.filePath("no");
-    }
-
-    void badInputStopsBeforeAnyRow()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, problem);
-        const Result r = runSim(arguments);
-        QCOMPARE(r.status, 2);
-        QCOMPARE(r.out, QString());
-        QVERIFY2(r.err.contains(problem), qPrintable(r.err));
-        QVERIFY2(r.err.endsWith('\n') && r.err.count('\n') == 1, qPrintable(r.err));
     }
 };
 

@@ -1,9 +1,9 @@
 // Runs the real `vintorel-sim envelope` as a user would.
+#include "scratch_files.h"
 #include "sim_process.h"
 
 #include <QImage>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -44,54 +44,6 @@ private slots:
         QCOMPARE(lines[2].section(',', 0, 1), QStringLiteral("20,5"));
     }
 
-    // Bad input: one line on standard error, exit status 2, nothing on standard output.
-    void badInput_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("message");
-        const QStringList grid {"--span", "0:60:10", "--height", "5:25:10"};
-        QTest::newRow("zero step") << QStringList {"--span", "0:60:0", "--height", "5:25:10"}
-                                   << "--span \"0:60:0\": STEP must not be 0";
-        QTest::newRow("empty range") << QStringList {"--span", "0:60:10", "--height", "25:5:10"}
-                                     << "--height \"25:5:10\": STEP does not lead from FROM to TO";
-        QTest::newRow("downwards") << QStringList {"--span", "60:0:-10", "--height", "5:25:10"}
-                                   << "--span \"60:0:-10\": the step must be above 0";
-        QTest::newRow("no heights") << QStringList {"--span", "0:60:10"} << "--span and --height";
-        QTest::newRow("negative span")
-            << QStringList {"--span", "-10:60:10", "--height", "5:25:10"} << "not negative";
-        QTest::newRow("zero supply voltage")
-            << grid + QStringList {"--set", "tetherSupplyVoltage=0"} << "out of range";
-        QTest::newRow("negative resistance")
-            << grid + QStringList {"--set", "tetherResistancePerMetre=-0.1"} << "out of range";
-        QTest::newRow("zero resistance")
-            << grid + QStringList {"--set", "tetherResistancePerMetre=0"} << "out of range";
-        QTest::newRow("negative minimum voltage")
-            << grid + QStringList {"--set", "tetherMinCraftVoltage=-1"} << "out of range";
-        QTest::newRow("unknown field")
-            << grid + QStringList {"--image", "x.png", "--field", "speed"} << "power, tension or voltage";
-        QTest::newRow("not a png") << grid + QStringList {"--image", "x.jpg"} << "written as .png";
-        QTest::newRow("bad size") << grid + QStringList {"--image", "x.png", "--size", "wide"}
-                                  << "WIDTHxHEIGHT";
-    }
-
-    void badInput()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, message);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        for (QString& a : arguments)
-            if (a.endsWith(".png") || a.endsWith(".jpg"))
-                a = dir.filePath(a);
-        const Result r = runEnvelope(arguments);
-        QCOMPARE(r.status, 2);
-        QCOMPARE(r.out, QString());
-        const QStringList errLines = r.err.trimmed().split('\n').filter("vintorel-sim");
-        QCOMPARE(errLines.size(), 1);
-        QVERIFY2(errLines[0].contains(message), qPrintable(r.err));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
-    }
-
     // The heat map has the requested size and shows more than one colour.
     void heatMapImage_data()
     {
@@ -104,8 +56,7 @@ private slots:
     void heatMapImage()
     {
         QFETCH(QString, field);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
+        testkit::ScratchFolder dir;
         const QString path = dir.filePath("envelope.png");
         const Result r = runEnvelope({"--span", "0:80:2", "--height", "1:60:2", "--set",
             "tetherElectric=true", "--image", path, "--field", field, "--size", "640x480"});

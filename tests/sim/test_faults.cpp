@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -49,7 +48,7 @@ bool isCharacterDevice(const QString& path)
 class TestFaults : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    testkit::ScratchFolder dir;
     bool devices = false; // mknod works here (root, or a capable container)
     const QByteArray params = "payloadMass = 6\n";
 
@@ -67,7 +66,6 @@ class TestFaults : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
         writeFixture(dir.filePath("in.params"), params);
         QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
         // The null and the zero device, as nodes of our own.

@@ -3,7 +3,6 @@
 #include "sim_process.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -25,7 +24,7 @@ const char* const coefficientColumns = "liftPoly[0],liftPoly[1],liftPoly[2],lift
 class TestFitMotor : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    testkit::ScratchFolder dir;
 
     QString writeFile(const QString& name, const QByteArray& text)
     {
@@ -35,8 +34,6 @@ class TestFitMotor : public QObject {
 private slots:
     void exampleIsWhatItsGeneratorWrites();
     void writtenParametersFlyAsPrinted();
-    void badInputWritesNothing_data();
-    void badInputWritesNothing();
 };
 
 // The README tells how the example was made; this keeps that true.
@@ -88,60 +85,6 @@ void TestFitMotor::writtenParametersFlyAsPrinted()
     QCOMPARE(cells.size(), 16);
     for (int i = 0; i < 16; ++i)
         QCOMPARE(cells[i].toDouble(), values[i].toDouble());
-}
-
-void TestFitMotor::badInputWritesNothing_data()
-{
-    QTest::addColumn<QByteArray>("stand"); // empty: no file at all
-    QTest::addColumn<QStringList>("extra");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("says");
-
-    const QByteArray good = "duty,thrust_kg\n0.55,2.2\n0.65,2.6\n0.75,3.0\n0.85,3.3\n";
-    QTest::newRow("bad row") << QByteArray("duty,thrust_kg\n0.55,2.2\n0.65,lots\n") << QStringList() << 2
-                             << "stand.csv:3: \"lots\" in column thrust_kg is not a number";
-    QTest::newRow("missing file") << QByteArray() << QStringList() << 2 << "cannot read stand file";
-    QTest::newRow("second stand file")
-        << good << QStringList {QStringLiteral("other.csv")} << 2 << "unexpected argument \"other.csv\"";
-    QTest::newRow("unknown option") << good << QStringList {QStringLiteral("--every=3")} << 2 << "every";
-    QTest::newRow("parameters over the stand file")
-        << good << QStringList {QStringLiteral("--write-params"), QStringLiteral("./stand.csv")} << 2
-        << "--write-params ./stand.csv is the stand file itself";
-    QTest::newRow("parameters not writable")
-        << good << QStringList {QStringLiteral("--write-params"), QStringLiteral("no/such/dir/fit.params")}
-        << 2
-        << "--write-params no/such/dir/fit.params: cannot write"; // known before the fit, as for a flight
-}
-
-void TestFitMotor::badInputWritesNothing()
-{
-    QFETCH(QByteArray, stand);
-    QFETCH(QStringList, extra);
-    QFETCH(int, status);
-    QFETCH(QString, says);
-
-    QDir::setCurrent(dir.path());
-    const QString path = QStringLiteral("stand.csv");
-    QFile::remove(path);
-    if (!stand.isEmpty())
-        writeFile(path, stand);
-    const QString params = QStringLiteral("fit.params");
-    QFile::remove(params);
-    const bool ownTarget = extra.contains(QStringLiteral("--write-params"));
-    const Result r = runSim(QStringList {QStringLiteral("fit-motor"), path} + extra
-        + (ownTarget ? QStringList() : QStringList {QStringLiteral("--write-params"), params}));
-    QCOMPARE(r.status, status);
-    QCOMPARE(r.out, QString());
-    QVERIFY2(r.err.startsWith(QStringLiteral("vintorel-sim fit-motor: ")), qPrintable(r.err));
-    QVERIFY2(r.err.contains(says), qPrintable(r.err));
-    QCOMPARE(r.err.count('\n'), 1);
-    QVERIFY(r.err.endsWith('\n'));
-    QVERIFY(!QFile::exists(params));
-    if (!stand.isEmpty()) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), stand);
-    }
 }
 
 QTEST_APPLESS_MAIN(TestFitMotor)

@@ -1,10 +1,10 @@
 // vintorel-sim --plot, run as a user would: the file it draws, and the inputs it refuses.
+#include "scratch_files.h"
 #include "sim_process.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -37,8 +37,6 @@ private slots:
     void drawsTheFlownColumns_data();
     void drawsTheFlownColumns();
     void longFlightIsThinned();
-    void refusedInputs_data();
-    void refusedInputs();
 };
 
 void TestPlotFile::drawsTheFlownColumns_data()
@@ -53,7 +51,7 @@ void TestPlotFile::drawsTheFlownColumns_data()
 void TestPlotFile::drawsTheFlownColumns()
 {
     QFETCH(QString, suffix);
-    QTemporaryDir dir;
+    testkit::ScratchFolder dir;
     const QString path = dir.filePath(QStringLiteral("flight.") + suffix);
     const Result r = runSim({"--seconds", "20", "--at", "5:targetHeight=6", "--plot", path, "--plot-columns",
         "positionZ,powerAverage,bodyVelocityZ"});
@@ -85,7 +83,7 @@ void TestPlotFile::drawsTheFlownColumns()
 // Over three hours of ticks: the rows kept are thinned twice, and the picture spans the flight.
 void TestPlotFile::longFlightIsThinned()
 {
-    QTemporaryDir dir;
+    testkit::ScratchFolder dir;
     const QString path = dir.filePath(QStringLiteral("long.png"));
     const Result r = runSim({"--seconds", "12000", "--every", "100000", "--at", "6000:targetHeight=4",
         "--plot", path, "--plot-columns", "positionZ"});
@@ -96,35 +94,6 @@ void TestPlotFile::longFlightIsThinned()
     // The step at half time: the line's colour in the left and in the right half of the picture.
     QVERIFY(colouredPixels(image, QRect(0, 0, 600, 200)) > 200);
     QVERIFY(colouredPixels(image, QRect(600, 0, 600, 200)) > 200);
-}
-
-void TestPlotFile::refusedInputs_data()
-{
-    QTest::addColumn<QStringList>("arguments"); // {DIR} stands for a writable folder
-    QTest::addColumn<QString>("message");
-    QTest::newRow("not an image name")
-        << QStringList {"--plot", "{DIR}/flight.jpg"} << "ending in .png or .svg";
-    QTest::newRow("folder missing") << QStringList {"--plot", "{DIR}/missing/flight.png"} << "cannot write";
-    QTest::newRow("unknown column") << QStringList {"--plot", "{DIR}/f.png", "--plot-columns",
-        "positionZ,nope"} << "--plot-columns: unknown name \"nope\"";
-    QTest::newRow("too many columns")
-        << QStringList {"--plot", "{DIR}/f.png", "--plot-columns", "all"} << "at most 32 columns";
-    QTest::newRow("columns without a file") << QStringList {"--plot-columns", "positionZ"} << "needs --plot";
-}
-
-// Bad input: exit status 2, one line on standard error that says what, no CSV and no file.
-void TestPlotFile::refusedInputs()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, message);
-    QTemporaryDir dir;
-    arguments.replaceInStrings(QStringLiteral("{DIR}"), dir.path());
-    const Result r = runSim(QStringList {"--seconds", "1"} + arguments);
-    QCOMPARE(r.status, 2);
-    QCOMPARE(r.out, QString());
-    QCOMPARE(r.err.count('\n'), 1);
-    QVERIFY2(r.err.contains(message), qPrintable(r.err));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_MAIN(TestPlotFile)

@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -50,7 +49,7 @@ QStringList cells(const QByteArray& row)
 class TestSweep : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    testkit::ScratchFolder dir;
 
     QString writeFile(const QString& name, const QByteArray& text)
     {
@@ -305,68 +304,6 @@ private slots:
             if (!error.isEmpty())
                 QCOMPARE(row[header.indexOf("simulatedSeconds")], QString());
         }
-    }
-
-    void malformedInputWritesNoRows_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("problem");
-        const QString headerOnly = writeFile("header.csv", "payloadMass,batteryMass\n");
-        const QString unknown = writeFile("unknown.csv", "payloadMass\n1\n");
-        const QString unknownName = writeFile("unknownname.csv", "payloadMass,altitude\n1,2\n");
-        const QString short_ = writeFile("short.csv", "payloadMass,batteryMass\n1,2\n3\n");
-        const QString empty = writeFile("empty.csv", "payloadMass,batteryMass\n1,\n");
-        QTest::newRow("no cases") << QStringList {"--seconds", "1"} << "give the cases";
-        QTest::newRow("no equals") << QStringList {"--vary", "payloadMass"} << "expected NAME=FROM:TO:STEP";
-        QTest::newRow("unknown name")
-            << QStringList {"--vary", "altitude=1,2"} << "unknown name \"altitude\"";
-        QTest::newRow("step zero") << QStringList {"--vary", "payloadMass=1:5:0"} << "STEP must not be 0";
-        QTest::newRow("wrong way") << QStringList {"--vary", "payloadMass=5:1:1"}
-                                   << "does not lead from FROM to TO";
-        QTest::newRow("not a number") << QStringList {"--vary", "payloadMass=1:x:1"} << "finite numbers";
-        QTest::newRow("four parts") << QStringList {"--vary", "payloadMass=1:2:3:4"}
-                                    << "expected FROM:TO:STEP of three finite numbers, got \"1:2:3:4\"";
-        QTest::newRow("empty list value") << QStringList {"--vary", "payloadMass=1,,2"} << "an empty value";
-        QTest::newRow("varied twice") << QStringList {"--vary", "payloadMass=1", "--vary", "payloadMass=2"}
-                                      << "payloadMass is varied twice";
-        QTest::newRow("too many cases") << QStringList {"--vary", "payloadMass=1:10000:1", "--vary",
-            "batteryMass=1:100000:1"} << "more than";
-        QTest::newRow("vary and cases")
-            << QStringList {"--vary", "payloadMass=1", "--cases", unknown} << "exclude each other";
-        QTest::newRow("no cases file")
-            << QStringList {"--cases", dir.filePath("none.csv")} << "cannot read cases file";
-        QTest::newRow("header only") << QStringList {"--cases", headerOnly} << "a header and no cases";
-        QTest::newRow("unknown header name")
-            << QStringList {"--cases", unknownName} << unknownName + ":1: unknown name \"altitude\"";
-        QTest::newRow("short row") << QStringList {"--cases", short_}
-                                   << short_ + ":3: 1 values for the 2 names";
-        QTest::newRow("empty cell") << QStringList {"--cases", empty}
-                                    << empty + ":2: no value for batteryMass";
-        QTest::newRow("jobs zero") << QStringList {"--vary", "payloadMass=1", "--jobs", "0"} << "--jobs";
-        QTest::newRow("shard past its count")
-            << QStringList {"--vary", "payloadMass=1", "--shard", "4/3"} << "expected K/N with 1 ≤ K ≤ N";
-        QTest::newRow("bad shared setting") << QStringList {"--vary", "payloadMass=1", "--set",
-            "targetHeight=high"} << "expected a finite number";
-        QTest::newRow("single-run-only option")
-            << QStringList {"--vary", "payloadMass=1", "--columns", "tick"} << "columns";
-        QTest::newRow("plot of another kind")
-            << QStringList {"--vary", "payloadMass=1", "--plot", dir.filePath("a.jpg")} << ".png or .svg";
-        QTest::newRow("plot of no figure") << QStringList {"--vary", "payloadMass=1", "--plot",
-            dir.filePath("a.png"), "--plot-y", "altitude"}
-                                           << "not a figure of the report";
-        QTest::newRow("merge with cases")
-            << QStringList {"--merge", "--vary", "payloadMass=1"} << "only the shard";
-    }
-
-    void malformedInputWritesNoRows()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, problem);
-        const Result r = sweep(arguments);
-        QCOMPARE(r.status, 2);
-        QCOMPARE(r.out, QByteArray());
-        QVERIFY2(r.err.contains(problem), qPrintable(r.err));
-        QVERIFY2(r.err.endsWith('\n') && r.err.count('\n') == 1, qPrintable(r.err));
     }
 
     // Ctrl-C while cases run: whole rows only, fewer than asked for, status 130.

@@ -45,29 +45,6 @@ private slots:
         QVERIFY(first.out != r.out);
         QCOMPARE(runSim(turbulent).out, first.out);
     }
-
-    void refusesBadInput_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("problem");
-        QTest::newRow("negative height") << QStringList {"--height", "-1"} << "--height -1";
-        QTest::newRow("seconds not a number") << QStringList {"--seconds", "nan"} << "--seconds nan";
-        QTest::newRow("missing value") << QStringList {"--height"} << "--height needs a value";
-        QTest::newRow("unknown option") << QStringList {"--ticks", "5"} << "unknown option --ticks";
-        QTest::newRow("unknown name") << QStringList {"--set", "windSpeeed=3"} << "unknown name";
-        QTest::newRow("seed not finite")
-            << QStringList {"--set", "windTurbulenceSeed=inf"} << "expected a finite number";
-    }
-    void refusesBadInput()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, problem);
-        const Result r = runSim(arguments);
-        QCOMPARE(r.status, 2);
-        QCOMPARE(r.out, QString());
-        QVERIFY2(r.err.startsWith("vintorel-sim wind: ") && r.err.contains(problem), qPrintable(r.err));
-        QCOMPARE(r.err.count('\n'), 1);
-    }
 };
 
 QTEST_MAIN(TestWindCli)

@@ -5,10 +5,12 @@
 
 namespace testkit {
 
-SimRun<QByteArray> runSimBytes(const QString& program, const QStringList& arguments)
+SimRun<QByteArray> runSimBytes(const QString& program, const QStringList& arguments, const QString& folder)
 {
     QProcess p;
-    if (arguments.contains(QStringLiteral("--plot"))) {
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
+    if (arguments.contains(QStringLiteral("--plot")) || arguments.contains(QStringLiteral("--image"))) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const auto append = [&environment](const QString& name, const QString& option) {
             if (environment.contains(name))
@@ -25,9 +27,9 @@ SimRun<QByteArray> runSimBytes(const QString& program, const QStringList& argume
         exited ? p.exitCode() : -1, p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
 }
 
-SimRun<QString> runSimText(const QString& program, const QStringList& arguments)
+SimRun<QString> runSimText(const QString& program, const QStringList& arguments, const QString& folder)
 {
-    SimRun<QByteArray> run = runSimBytes(program, arguments);
+    SimRun<QByteArray> run = runSimBytes(program, arguments, folder);
     return {run.status, QString::fromUtf8(run.out), run.err};
 }
 

@@ -18,9 +18,11 @@ template <typename Out> struct SimRun {
 // under AddressSanitizer, full stacks at each allocation, so that the leak suppression of Qt's
 // offscreen platform finds the plugin's name on them (see sanitizers/lsan.supp), and no list of
 // the suppressions used, which would add to the lines of standard error the tests check.
-SimRun<QByteArray> runSimBytes(const QString& program, const QStringList& arguments);
+// A relative path in `arguments` is taken from `folder` (empty: the test's own working folder).
+SimRun<QByteArray> runSimBytes(
+    const QString& program, const QStringList& arguments, const QString& folder = {});
 
 // The same with standard output read as UTF-8 text.
-SimRun<QString> runSimText(const QString& program, const QStringList& arguments);
+SimRun<QString> runSimText(const QString& program, const QStringList& arguments, const QString& folder = {});
 
 } // namespace testkit

@@ -179,21 +179,20 @@ void MainWindow::showPlots()
 void MainWindow::showCraft()
 {
     const double aspect = double(view->width()) / double(std::max(view->height(), 1));
-    sim.record().withState([aspect](SimState& s) { applyPose(s, craftPose(s, aspect)); });
-    view->update();
+    view->changeCamera(
+        [aspect](SimState& s, ViewState& input) { applyPose(s, input, craftPose(s, aspect)); });
 }
 
 void MainWindow::showTether()
 {
     const double aspect = double(view->width()) / double(std::max(view->height(), 1));
-    sim.record().withState([aspect](SimState& s) { applyPose(s, tetherPose(s, aspect)); });
-    view->update();
+    view->changeCamera(
+        [aspect](SimState& s, ViewState& input) { applyPose(s, input, tetherPose(s, aspect)); });
 }
 
 void MainWindow::homeView()
 {
-    sim.record().withState([](SimState& s) { applyHomePose(s); });
-    view->update();
+    view->changeCamera([](SimState& s, ViewState& input) { applyHomePose(s, input); });
 }
 
 int MainWindow::batteryBar() const

@@ -32,17 +32,17 @@ double rateSquared(const SimState& s)
     return double(s.physicsRate * s.physicsRate);
 }
 
-template <double SimState::*Member> void copy(SimState& s, double v)
+template <auto Member> void copy(SimState& s, double v)
 {
     storeFinite(s.*Member, v, guard::Site::Binding);
 }
 
-template <double SimState::*Member> void perTickSquared(SimState& s, double v)
+template <auto Member> void perTickSquared(SimState& s, double v)
 {
     storeFinite(s.*Member, v / rateSquared(s), guard::Site::Binding);
 }
 
-template <bool SimState::*Member> void flag(SimState& s, double v)
+template <auto Member> void flag(SimState& s, double v)
 {
     s.*Member = v != 0;
 }
@@ -57,7 +57,7 @@ template <int Motor> void motorEnabled(SimState& s, double v)
     s.motors[Motor].enabled = v != 0;
 }
 
-template <std::array<double, 4> SimState::*Poly, int Element> void coefficient(SimState& s, double v)
+template <auto Poly, int Element> void coefficient(SimState& s, double v)
 {
     storeFinite((s.*Poly)[Element], v, guard::Site::Binding);
 }

@@ -23,58 +23,42 @@ struct MotorRecord {
 // Motor storage order, used by every step and by the drawing.
 enum MotorIndex { TK2 = 0, TK1 = 1, TS11 = 2, TS12 = 3, TS21 = 4, TS22 = 5, MOTOR_COUNT = 6 };
 
-// The whole simulation: parameters, vehicle state, motors, controller,
-// regressions, tether, camera and view input. Plain data; the members are
-// declared in the order the rest of the code documents them, with their
-// start values. World X, Y horizontal, Z up; lengths m, masses kg.
-struct SimState {
+// The simulation record in three parts. Every member keeps the name, unit and start value it has
+// always had, and the arithmetic on it is unchanged; only where it lives says who owns it.
+//
+// - CraftParameters: the craft and the world as the panel, the tool windows, the parameter files and
+//   the runner set them. The tick only reads them (the rate change rescales the per-tick ones).
+// - FlightState: what a flight writes, tick by tick, from the clock to the battery pack; the panel
+//   and the commands may set some of it (position, attitude, velocities, the motors, the set points
+//   that the station keeping steers, the battery change).
+// - The view state, in two halves. CameraState, the camera, stays in the record: the tick moves it
+//   with the craft while "Привязать камеру" is on, the commands and the poses set it, the read-outs
+//   show it. ViewState, the view's private input (the mouse, the pending drag and key steps) and its
+//   display list, is held by the view itself, outside the record: nothing but the view's handlers
+//   and frames ever used it. The member table keeps its columns, which read their start values, as
+//   they always did in a flight without a view.
+//
+// SimState is the shared parts together, so `s.positionX` reads as it always has, while a function
+// that needs only one part can take just that part.
+//
+// World X, Y horizontal, Z up; lengths m, masses kg.
+
+struct CraftParameters {
     // Time and rate
-    QTime flightTime {0, 0, 0, 0};         // elapsed flight time, ms resolution
-    QTime flightTimeEstimate {0, 0, 0, 0}; // estimated flight time on a full battery
-    int previousRate = 50;                 // ticks/s before the last rate change
-    int physicsRate = 50;                  // ticks/s: 1, 2, 5, 10, 20, 25, 40 or 50
+    int previousRate = 50; // ticks/s before the last rate change
+    int physicsRate = 50;  // ticks/s: 1, 2, 5, 10, 20, 25, 40 or 50
 
-    // Camera (single precision)
-    float viewAngleX = -64.0599f; // deg, first scene rotation (about X)
-    float viewAngleY = 0.0f;      // deg, second rotation (about Y)
-    float viewAngleZ = 72.3993f;  // deg, third rotation (about Z)
-    float viewShiftX = 0.0f;      // m, scene translation after the rotations
-    float viewShiftY = 0.0f;      // m
-    float viewShiftZ = 0.0f;      // m
-    float cameraOffsetX = 1.9f;   // m, camera offset steered by the keys
-    float cameraOffsetY = -0.1f;  // m
-    float cameraOffsetZ = -1.82f; // m, also the wheel zoom
-    bool onlineReadout = true;    // "Онлайн": refresh copies position into the position boxes
-
-    // Vehicle motion state
-    double positionX = 1.0; // m, world X
-    double positionY = 1.0; // m, world Y
-    double positionZ = 1.0; // m, height above the ground plane
-    double accelBodyX = 0;  // m per tick², along body X
-    double accelBodyY = 0;  // m per tick², along body Y
-    double accelBodyZ = 0;  // m per tick², along body Z, negative upward
-    double accelAddX = 0;   // m per tick², user-added ("aX+:")
-    double accelAddY = 0;   // m per tick² ("aY+:")
-    double accelAddZ = 0;   // m per tick² ("aZ+:")
-    double angVelX = 0;     // rad per tick, about body X
-    double angVelY = 0;     // rad per tick, about body Y
-    double angVelZ = 0;     // rad per tick, about body Z
-    double headingDeg = 0;  // deg, course angle
-    std::array<double, 9> attitude {-1, 0, 0, 0, -1, -1e-5, 0, 1e-5, 1}; // row-major; column k = body axis k
-    double angAccelX = 0;                                                // rad per tick²
-    double angAccelY = 0;                                                // rad per tick²
-    double angAccelZ = 0;                                                // rad per tick²
+    // User-added accelerations
+    double accelAddX = 0;    // m per tick², user-added ("aX+:")
+    double accelAddY = 0;    // m per tick² ("aY+:")
+    double accelAddZ = 0;    // m per tick² ("aZ+:")
     double angAccelAddX = 0; // rad per tick², user-added ("εX+:")
     double angAccelAddY = 0; // rad per tick² ("εY+:")
     double angAccelAddZ = 0; // rad per tick² ("εZ+:")
-    bool groundTipX = false; // ground contact overrode angVelX this tick
-    bool groundTipY = false; // ground contact overrode angVelY this tick
 
     // Tilt drive of the two tilting motors
-    double tiltSteps = 0;        // steps, commanded stepper position
     double tiltStepsPer90 = 100; // steps for 0 to 90 degrees
     double tiltTravelMs = 1650;  // ms, stepper time for 0 to 90 degrees
-    double tiltDeflection = 0;   // rad per tick, running sum of tilt decreases
 
     // Body and mass parameters
     double detailLevel = 4;           // sweep steps per quarter turn of drawn shapes
@@ -89,34 +73,14 @@ struct SimState {
     double fixedMotorRadius = 0.0896; // m, fixedMotorMass / 10 (pods, ground contact)
     double tiltMotorRadius = 0.076;   // m, tiltMotorMass / 10
 
-    // Switches, tilt angle and gravity
-    bool cameraBound = false;             // "Привязать камеру"
-    double tiltAngle = constants::halfPi; // rad, thrust axis of the tilting motors (π/2 = up)
-    bool gravityEnabled = true;           // "Гравитация"
-    double gravity = 0.00392656;          // m per tick² (9.8164 m/s² at 50 ticks/s)
+    // Switches and gravity
+    bool gravityEnabled = true;  // "Гравитация"
+    double gravity = 0.00392656; // m per tick² (9.8164 m/s² at 50 ticks/s)
 
-    // Attitude angles and velocities
-    double pitchDeg = 0;                   // deg, α
-    double rollDeg = 0;                    // deg, β
-    double uprightDeg = 0;                 // deg, γ (90 when level)
-    double velocityX = 0;                  // m per tick, world X, opposite sign to the motion
-    double velocityY = 0;                  // m per tick, world Y
-    double velocityZ = 0;                  // m per tick, world Z (positive = descending)
-    double bodyVelocityX = 0;              // m per tick, along body X
-    double bodyVelocityY = 0;              // m per tick, along body Y
-    double bodyVelocityZ = 0;              // m per tick, along body Z (climb rate)
-    std::array<double, 9> attitudeInvT {}; // transpose of the inverse of attitude, row-major
-
-    // Geometry and totals
-    double armRadius = 1.1744;            // m, centre to each motor
-    double propellerRadius = 0.6024;      // m, drawing only
-    double massTotal = 17.656;            // kg
-    double torqueArm = 0.015;             // m, turns reaction torques into forces
-    double inertiaX = 2.3194345472000006; // kg·m², about body X
-    double inertiaY = 2.694581125120001;  // kg·m², about body Y
-    double inertiaZ = 9.358949744640004;  // kg·m², about body Z
-    double energyTotalWh = 0;             // Wh, all motors
-    double travelX = 0;                   // m, distance along body X
+    // Geometry
+    double armRadius = 1.1744;       // m, centre to each motor
+    double propellerRadius = 0.6024; // m, drawing only
+    double torqueArm = 0.015;        // m, turns reaction torques into forces
 
     // ESC limits
     double escDutyMin = 0.55; // duty
@@ -124,19 +88,9 @@ struct SimState {
     double dutyStep = 0.01;   // duty, controller step per tick
     double escSlewRate = 8.4; // duty per second
 
-    // Motors, in the order of MotorIndex
-    std::array<MotorRecord, MOTOR_COUNT> motors {};
-
-    // Controller switches, set points and outputs
+    // Controller switches and limits
     bool stabilizationEnabled = true; // "Стабилизация"
     bool airDragEnabled = true;       // "Аэрод. сопрот. воздуха"
-    double targetHeight = 1.0;        // m
-    double targetCourseDeg = 0;       // deg, −179 … 180
-    double targetSpeed = 0;           // m per tick
-    double yawCorrection = 0;         // duty
-    double pitchCorrection = 0;       // duty
-    double liftCorrection = 0;        // duty
-    double rollCorrection = 0;        // duty
     double courseDutyLimit = 0.04;    // duty, heading authority
     double pitchDutyLimit = 0.04;     // duty, pitch authority
     double rollDutyLimit = 0.08;      // duty, roll authority
@@ -172,37 +126,21 @@ struct SimState {
 
     // Tether cable and mast
     bool cableConnected = false;        // "Подключить кабель"
-    double cableSpan = 0;               // m, horizontal mast-to-craft distance
     double mastBaseX = 0;               // m, mast foot X
     double mastBaseY = 0;               // m, mast foot Y
-    double cableVertexOffset = 0;       // m, catenary lowest point to the craft, horizontally
-    double cableSag = 0;                // m, craft end above the lowest point
     double cableLinearDensity = 0.0864; // kg/m
-    double catenaryParam = 0;           // m, a in y = a·cosh(x / a)
-    double cableHorizForce = 0;         // N
-    double cableWeightPerMetre = 0;     // N/m
     double cableLength = 70;            // m
-    double cableHeightDiff = 0;         // m, craft height minus mast height
-    double cableTension = 0;            // N, at the craft's end
-    double cableVertForce = 0;          // N, downward on the craft
     double beadRadius = 0.04;           // m, smallest semi-axis of a drawn bead
     double beadsPerMetre = 12;          // 1/m of span
     double beadStretch = 1;             // divisor of the beads' gap-sized semi-axes
     double mastRadius = 0.2;            // m
     double mastHeight = 15;             // m
     double sinhSearchStep = 0.0001;     // step of the catenary shape search
-    double cableAzimuth = 0;            // rad, craft seen from the mast foot
-    double cableDirX = 0;               // unit horizontal direction mast → craft, X
-    double cableDirY = 0;               // unit horizontal direction mast → craft, Y
     double sinhSearchLimit = 100;       // upper end of the shape search (no widget)
 
     // Physical tether (option; off: the free catenary above): the cable lies on the ground where the
     // free catenary would dip below it, the shape root is exact and V is the true vertical pull.
     bool cableGroundContact = false;
-    double cableMastTension = 0;    // N, at the mast top
-    double cableGroundLength = 0;   // m, cable lying on the ground
-    double cableTouchdownMast = 0;  // m from the mast foot to where the cable reaches the ground (0: none)
-    double cableTouchdownCraft = 0; // m from the mast foot to where it leaves the ground (0: none)
 
     // Tether electrics (option): the motors are fed from a DC supply at the mast foot through the
     // cable's two conductors. Defaults: a 400 V tether with two AWG 20 copper conductors.
@@ -210,33 +148,19 @@ struct SimState {
     double tetherSupplyVoltage = 400;         // V at the ground
     double tetherResistancePerMetre = 0.0666; // Ω per metre of cable, both conductors together
     double tetherMinCraftVoltage = 300;       // V, the craft's lowest input voltage
-    double tetherCurrent = 0;                 // A
-    double tetherCraftVoltage = 0;            // V at the craft
-    double tetherLoss = 0;                    // W, in the cable
-    double tetherGroundPower = 0;             // W, drawn from the supply
-    double tetherEfficiency = 0;              // craft power / ground power
-    bool tetherBrownout = false;              // this tick's power could not be delivered
 
     // Wind (option; off: still air). The air at the craft moves with a mean wind that grows with
     // height, Dryden turbulence and a discrete gust; the body's drag acts on the velocity relative to
     // it. Velocities in m/s, world axes, the direction the air moves.
     bool windEnabled = false;
-    double windSpeed = 0;                // m/s at 10 m above the ground
-    double windHeadingDeg = 0;           // deg, where the air goes: 0 towards +X, 90 towards +Y
-    double windShearExponent = 1.0 / 7;  // power law of the mean wind over height
-    bool windTurbulence = false;         // Dryden turbulence on the mean wind
-    double windTurbulenceSeed = 1;       // seed of the turbulence's noise
-    double windGustAmplitude = 0;        // m/s, peak of the 1 − cos gust along the mean wind
-    double windGustStart = 0;            // s of flight time
-    double windGustDuration = 0;         // s; 0: no gust
-    double windX = 0;                    // m/s, the air's velocity at the craft
-    double windY = 0;                    // m/s
-    double windZ = 0;                    // m/s, up
-    double windMeanAtCraft = 0;          // m/s, the mean wind at the craft's height
-    double airspeed = 0;                 // m/s, the craft's speed relative to the air
-    std::array<double, 5> windFilter {}; // turbulence states, unit variance: u; v (2); w (2)
-    double windSeedInUse = 0;            // the seed the noise was started from
-    double windNoiseState = 0;           // state of the noise generator (std::minstd_rand); 0: not started
+    double windSpeed = 0;               // m/s at 10 m above the ground
+    double windHeadingDeg = 0;          // deg, where the air goes: 0 towards +X, 90 towards +Y
+    double windShearExponent = 1.0 / 7; // power law of the mean wind over height
+    bool windTurbulence = false;        // Dryden turbulence on the mean wind
+    double windTurbulenceSeed = 1;      // seed of the turbulence's noise
+    double windGustAmplitude = 0;       // m/s, peak of the 1 − cos gust along the mean wind
+    double windGustStart = 0;           // s of flight time
+    double windGustDuration = 0;        // s; 0: no gust
 
     // Station keeping (option; only under stabilization): an outer loop that sets the controller's
     // heading and speed targets so that the craft stays over the hold point, nose into the wind.
@@ -246,36 +170,11 @@ struct SimState {
     double holdGain = 0.1;    // 1/s, ground speed asked for per metre from the hold point
     double holdMaxSpeed = 3;  // m/s, the fastest the hold flies back
     double holdTolerance = 5; // m, the excursion beyond which the hold counts as lost
-    double holdError = 0;     // m, horizontal distance from the hold point
 
     // The cable in wind: while the wind blows, the cable's shape and pull come from its weight and
     // the drag of the flow normal to it (physics/cable_drag.h); otherwise from the cable model above.
-    double cableDiameter = 0.007;                  // m
-    double cableDragCoefficient = 1.2;             // for the flow normal to the cable
-    bool cableDragActive = false;                  // this tick's pull is the cable in wind's
-    double cableForceX = 0;                        // N, the cable's pull on the craft, world axes
-    double cableForceY = 0;                        // N
-    double cableForceZ = 0;                        // N
-    double cableMastForceX = 0;                    // N, its pull on the mast top
-    double cableMastForceY = 0;                    // N
-    double cableMastForceZ = 0;                    // N
-    std::array<double, 9> cableDragSensitivity {}; // m/N, the solver's warm start (zero: none)
-
-    // Power average
-    double powerAccum = 0;     // J since the last average
-    double powerTickCount = 0; // ticks since the last average
-    double powerAverage = 0;   // W over the last second
-
-    // View input state
-    int mouseLastX = 0;             // px
-    int mouseLastY = 0;             // px
-    bool viewRotatePending = false; // a drag rotation waits for the next frame
-    bool cameraMovePending = false; // a key move waits for the next frame
-    float viewYawStep = 0;          // deg, last drag step added to viewAngleZ
-    float viewPitchStep = 0;        // deg, last drag step added to viewAngleX
-    float cameraForwardStep = 0;    // m, 0 or ±0.1
-    float cameraStrafeStep = 0;     // m, 0 or ±0.1
-    int terrainList = 0;            // GL display list of the terrain
+    double cableDiameter = 0.007;      // m
+    double cableDragCoefficient = 1.2; // for the flow normal to the cable
 
     // Battery pack (option; off: the energy counter above, the battery as a tank of capacity
     // batteryMass / batteryGramsPerWh). The motors draw their power at the pack's terminals: the
@@ -299,6 +198,127 @@ struct SimState {
     std::array<double, 32> batteryCurveVolts {}; // V, one cell's open-circuit voltage at each point
     bool thrustFollowsVoltage = false; // a motor's effective duty is duty × U / motorNominalVoltage
     double motorNominalVoltage = 44.4; // V, at which the motor curves were measured
+};
+
+struct FlightState {
+    // Time
+    QTime flightTime {0, 0, 0, 0};         // elapsed flight time, ms resolution
+    QTime flightTimeEstimate {0, 0, 0, 0}; // estimated flight time on a full battery
+
+    // Vehicle motion state
+    double positionX = 1.0; // m, world X
+    double positionY = 1.0; // m, world Y
+    double positionZ = 1.0; // m, height above the ground plane
+    double accelBodyX = 0;  // m per tick², along body X
+    double accelBodyY = 0;  // m per tick², along body Y
+    double accelBodyZ = 0;  // m per tick², along body Z, negative upward
+    double angVelX = 0;     // rad per tick, about body X
+    double angVelY = 0;     // rad per tick, about body Y
+    double angVelZ = 0;     // rad per tick, about body Z
+    double headingDeg = 0;  // deg, course angle
+    std::array<double, 9> attitude {-1, 0, 0, 0, -1, -1e-5, 0, 1e-5, 1}; // row-major; column k = body axis k
+    double angAccelX = 0;                                                // rad per tick²
+    double angAccelY = 0;                                                // rad per tick²
+    double angAccelZ = 0;                                                // rad per tick²
+    bool groundTipX = false; // ground contact overrode angVelX this tick
+    bool groundTipY = false; // ground contact overrode angVelY this tick
+
+    // Tilt drive of the two tilting motors
+    double tiltSteps = 0;                 // steps, commanded stepper position
+    double tiltDeflection = 0;            // rad per tick, running sum of tilt decreases
+    double tiltAngle = constants::halfPi; // rad, thrust axis of the tilting motors (π/2 = up)
+
+    // Attitude angles and velocities
+    double pitchDeg = 0;                   // deg, α
+    double rollDeg = 0;                    // deg, β
+    double uprightDeg = 0;                 // deg, γ (90 when level)
+    double velocityX = 0;                  // m per tick, world X, opposite sign to the motion
+    double velocityY = 0;                  // m per tick, world Y
+    double velocityZ = 0;                  // m per tick, world Z (positive = descending)
+    double bodyVelocityX = 0;              // m per tick, along body X
+    double bodyVelocityY = 0;              // m per tick, along body Y
+    double bodyVelocityZ = 0;              // m per tick, along body Z (climb rate)
+    std::array<double, 9> attitudeInvT {}; // transpose of the inverse of attitude, row-major
+
+    // Mass, inertia and totals
+    double massTotal = 17.656;            // kg
+    double inertiaX = 2.3194345472000006; // kg·m², about body X
+    double inertiaY = 2.694581125120001;  // kg·m², about body Y
+    double inertiaZ = 9.358949744640004;  // kg·m², about body Z
+    double energyTotalWh = 0;             // Wh, all motors
+    double travelX = 0;                   // m, distance along body X
+
+    // Motors, in the order of MotorIndex
+    std::array<MotorRecord, MOTOR_COUNT> motors {};
+
+    // Controller set points, the panel's, or those the station keeping steers while it holds
+    double targetHeight = 1.0;  // m
+    double targetCourseDeg = 0; // deg, −179 … 180
+    double targetSpeed = 0;     // m per tick
+
+    // Controller outputs
+    double yawCorrection = 0;   // duty
+    double pitchCorrection = 0; // duty
+    double liftCorrection = 0;  // duty
+    double rollCorrection = 0;  // duty
+
+    // Tether cable
+    double cableSpan = 0;           // m, horizontal mast-to-craft distance
+    double cableVertexOffset = 0;   // m, catenary lowest point to the craft, horizontally
+    double cableSag = 0;            // m, craft end above the lowest point
+    double catenaryParam = 0;       // m, a in y = a·cosh(x / a)
+    double cableHorizForce = 0;     // N
+    double cableWeightPerMetre = 0; // N/m
+    double cableHeightDiff = 0;     // m, craft height minus mast height
+    double cableTension = 0;        // N, at the craft's end
+    double cableVertForce = 0;      // N, downward on the craft
+    double cableAzimuth = 0;        // rad, craft seen from the mast foot
+    double cableDirX = 0;           // unit horizontal direction mast → craft, X
+    double cableDirY = 0;           // unit horizontal direction mast → craft, Y
+
+    // Physical tether
+    double cableMastTension = 0;    // N, at the mast top
+    double cableGroundLength = 0;   // m, cable lying on the ground
+    double cableTouchdownMast = 0;  // m from the mast foot to where the cable reaches the ground (0: none)
+    double cableTouchdownCraft = 0; // m from the mast foot to where it leaves the ground (0: none)
+
+    // Tether electrics
+    double tetherCurrent = 0;      // A
+    double tetherCraftVoltage = 0; // V at the craft
+    double tetherLoss = 0;         // W, in the cable
+    double tetherGroundPower = 0;  // W, drawn from the supply
+    double tetherEfficiency = 0;   // craft power / ground power
+    bool tetherBrownout = false;   // this tick's power could not be delivered
+
+    // Wind
+    double windX = 0;                    // m/s, the air's velocity at the craft
+    double windY = 0;                    // m/s
+    double windZ = 0;                    // m/s, up
+    double windMeanAtCraft = 0;          // m/s, the mean wind at the craft's height
+    double airspeed = 0;                 // m/s, the craft's speed relative to the air
+    std::array<double, 5> windFilter {}; // turbulence states, unit variance: u; v (2); w (2)
+    double windSeedInUse = 0;            // the seed the noise was started from
+    double windNoiseState = 0;           // state of the noise generator (std::minstd_rand); 0: not started
+
+    // Station keeping
+    double holdError = 0; // m, horizontal distance from the hold point
+
+    // The cable in wind
+    bool cableDragActive = false;                  // this tick's pull is the cable in wind's
+    double cableForceX = 0;                        // N, the cable's pull on the craft, world axes
+    double cableForceY = 0;                        // N
+    double cableForceZ = 0;                        // N
+    double cableMastForceX = 0;                    // N, its pull on the mast top
+    double cableMastForceY = 0;                    // N
+    double cableMastForceZ = 0;                    // N
+    std::array<double, 9> cableDragSensitivity {}; // m/N, the solver's warm start (zero: none)
+
+    // Power average
+    double powerAccum = 0;     // J since the last average
+    double powerTickCount = 0; // ticks since the last average
+    double powerAverage = 0;   // W over the last second
+
+    // Battery pack
     double batteryPackMass = 12 * 10 * 0.069 * (1 + 0.087); // kg, S·P·cellMassKg·(1 + overhead)
     double batteryChargeDrawnAh = 0;                        // Ah, since the last battery change
     double batteryStateOfCharge = 100;                      // %, 100 − drawn / capacity
@@ -312,4 +332,38 @@ struct SimState {
     double batteryLossWh = 0;                               // Wh, of it lost inside the pack
     bool batteryBrownout = false; // this tick's power exceeded U_oc² / (4·R) of the pack
     bool batteryFeeding = false;  // the pack fed the motors this tick
+};
+
+// What the view shares with the tick, the commands and the read-outs.
+struct CameraState {
+    // Camera (single precision)
+    float viewAngleX = -64.0599f; // deg, first scene rotation (about X)
+    float viewAngleY = 0.0f;      // deg, second rotation (about Y)
+    float viewAngleZ = 72.3993f;  // deg, third rotation (about Z)
+    float viewShiftX = 0.0f;      // m, scene translation after the rotations
+    float viewShiftY = 0.0f;      // m
+    float viewShiftZ = 0.0f;      // m
+    float cameraOffsetX = 1.9f;   // m, camera offset steered by the keys
+    float cameraOffsetY = -0.1f;  // m
+    float cameraOffsetZ = -1.82f; // m, also the wheel zoom
+    bool cameraBound = false;     // "Привязать камеру"
+
+    // Display
+    bool onlineReadout = true; // "Онлайн": refresh copies position into the position boxes
+};
+
+struct SimState : CraftParameters, FlightState, CameraState { };
+
+// The view's own state, which only the view's handlers and its frames use (GUI thread). The handlers
+// record steps here; the next frame applies them to the camera once.
+struct ViewState {
+    int mouseLastX = 0;             // px
+    int mouseLastY = 0;             // px
+    bool viewRotatePending = false; // a drag rotation waits for the next frame
+    bool cameraMovePending = false; // a key move waits for the next frame
+    float viewYawStep = 0;          // deg, last drag step added to viewAngleZ
+    float viewPitchStep = 0;        // deg, last drag step added to viewAngleX
+    float cameraForwardStep = 0;    // m, 0 or ±0.1
+    float cameraStrafeStep = 0;     // m, 0 or ±0.1
+    int terrainList = 0;            // GL display list of the terrain
 };

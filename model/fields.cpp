@@ -57,31 +57,47 @@ template <typename T> double load(const T& v)
     return double(v);
 }
 
+// The part of the record a member is declared in.
+template <class Part> constexpr FieldPart partOf();
+template <> constexpr FieldPart partOf<CraftParameters>()
+{
+    return FieldPart::Parameters;
+}
+template <> constexpr FieldPart partOf<FlightState>()
+{
+    return FieldPart::Flight;
+}
+template <> constexpr FieldPart partOf<CameraState>()
+{
+    return FieldPart::Camera;
+}
+
 class TableBuilder {
 public:
     std::vector<Field> fields;
 
-    template <typename T>
-    void add(
-        const char* name, T SimState::*member, FieldScale scale = FieldScale::None, const char* unit = "")
+    // `member` of a part of SimState; `&SimState::positionX` names the part it is declared in.
+    template <class Part, typename T>
+    void add(const char* name, T Part::*member, FieldScale scale = FieldScale::None, const char* unit = "")
     {
-        fields.push_back(
-            {name, kindOf(T {}), scale, unit, [member](const SimState& s) { return load(s.*member); },
-                [member](SimState& s, double v) { store(s.*member, v); }});
-    }
-
-    void addTime(const char* name, QTime SimState::*member)
-    {
-        fields.push_back({name, FieldKind::Time, FieldScale::None, "s",
+        fields.push_back({name, kindOf(T {}), scale, unit, partOf<Part>(),
             [member](const SimState& s) { return load(s.*member); },
             [member](SimState& s, double v) { store(s.*member, v); }});
     }
 
-    template <std::size_t N> void addArray(const char* name, std::array<double, N> SimState::*member)
+    template <class Part> void addTime(const char* name, QTime Part::*member)
+    {
+        fields.push_back({name, FieldKind::Time, FieldScale::None, "s", partOf<Part>(),
+            [member](const SimState& s) { return load(s.*member); },
+            [member](SimState& s, double v) { store(s.*member, v); }});
+    }
+
+    template <class Part, std::size_t N> void addArray(const char* name, std::array<double, N> Part::*member)
     {
         for (std::size_t i = 0; i < N; ++i)
             fields.push_back({QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(i), FieldKind::Double,
-                FieldScale::None, "", [member, i](const SimState& s) { return (s.*member)[i]; },
+                FieldScale::None, "", partOf<Part>(),
+                [member, i](const SimState& s) { return (s.*member)[i]; },
                 [member, i](SimState& s, double v) { (s.*member)[i] = v; }});
     }
 
@@ -90,8 +106,18 @@ public:
         FieldScale scale = FieldScale::None, const char* unit = "")
     {
         fields.push_back({QStringLiteral("motors[%1].%2").arg(motor).arg(QLatin1String(name)), kindOf(T {}),
-            scale, unit, [motor, member](const SimState& s) { return load(s.motors[motor].*member); },
+            scale, unit, FieldPart::Flight,
+            [motor, member](const SimState& s) { return load(s.motors[motor].*member); },
             [motor, member](SimState& s, double v) { store(s.motors[motor].*member, v); }});
+    }
+
+    // A member of the view's own state: not in the record, so it reads its start value and takes
+    // nothing.
+    template <typename T> void addView(const char* name, T ViewState::*member)
+    {
+        const double start = load(ViewState {}.*member);
+        fields.push_back({name, kindOf(T {}), FieldScale::None, "", FieldPart::View,
+            [start](const SimState&) { return start; }, [](SimState&, double) {}});
     }
 };
 
@@ -316,15 +342,15 @@ std::vector<Field> buildTable()
     t.add("powerTickCount", &S::powerTickCount);
     t.add("powerAverage", &S::powerAverage);
 
-    t.add("mouseLastX", &S::mouseLastX);
-    t.add("mouseLastY", &S::mouseLastY);
-    t.add("viewRotatePending", &S::viewRotatePending);
-    t.add("cameraMovePending", &S::cameraMovePending);
-    t.add("viewYawStep", &S::viewYawStep);
-    t.add("viewPitchStep", &S::viewPitchStep);
-    t.add("cameraForwardStep", &S::cameraForwardStep);
-    t.add("cameraStrafeStep", &S::cameraStrafeStep);
-    t.add("terrainList", &S::terrainList);
+    t.addView("mouseLastX", &ViewState::mouseLastX);
+    t.addView("mouseLastY", &ViewState::mouseLastY);
+    t.addView("viewRotatePending", &ViewState::viewRotatePending);
+    t.addView("cameraMovePending", &ViewState::cameraMovePending);
+    t.addView("viewYawStep", &ViewState::viewYawStep);
+    t.addView("viewPitchStep", &ViewState::viewPitchStep);
+    t.addView("cameraForwardStep", &ViewState::cameraForwardStep);
+    t.addView("cameraStrafeStep", &ViewState::cameraStrafeStep);
+    t.addView("terrainList", &ViewState::terrainList);
 
     t.add("batteryPack", &S::batteryPack);
     t.add("cellsSeries", &S::cellsSeries);

@@ -14,6 +14,10 @@ enum class FieldKind { Double, Float, Int, Bool, Time };
 // (PerTickSquared); the read-outs multiply back.
 enum class FieldScale { None, PerTick, PerTickSquared };
 
+// The part of the record a member belongs to (SimState.h). View members are the view's own state,
+// held outside the record; the table keeps their names and start values.
+enum class FieldPart { Parameters, Flight, Camera, View };
+
 // One scalar member of SimState, array elements and motor fields expanded, so that tools can read
 // and write the record by name without knowing its layout.
 struct Field {
@@ -21,14 +25,18 @@ struct Field {
     FieldKind kind;
     FieldScale scale;
     const char* siUnit; // unit after SI conversion of a per-tick or time member; "" for the rest
-    // Stored value as a double; the two time members give milliseconds since 00:00:00.000.
+    FieldPart part;
+    // Stored value as a double; the two time members give milliseconds since 00:00:00.000. A view
+    // member gives its start value.
     std::function<double(const SimState&)> get;
     // Stores a value as is: int members take the integral part, bools are true when nonzero, time
-    // members take milliseconds since 00:00:00.000. Range checks belong to the caller.
+    // members take milliseconds since 00:00:00.000. Range checks belong to the caller. A view member
+    // takes nothing.
     std::function<void(SimState&, double)> set;
 };
 
-// Every member of SimState in declaration order.
+// Every member of the record, and of the view's own state, in the order the record has always
+// documented them (the order of `--columns all`).
 const std::vector<Field>& stateFields();
 
 // By exact name; nullptr if there is no such member.

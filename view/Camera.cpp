@@ -38,21 +38,21 @@ OffsetChange moveBySector(float a, float f, float s)
     return {f + s, f == 0 ? s : -f}; // -67.5 <= a < -22.5
 }
 
-void applyCameraSteps(SimState& s)
+void applyCameraSteps(CameraState& s, ViewState& input)
 {
-    if (s.viewRotatePending) {
-        s.viewAngleZ += s.viewYawStep;
-        s.viewAngleX += s.viewPitchStep;
+    if (input.viewRotatePending) {
+        s.viewAngleZ += input.viewYawStep;
+        s.viewAngleX += input.viewPitchStep;
         s.viewAngleX = wrapDegrees(s.viewAngleX);
         s.viewAngleY = wrapDegrees(s.viewAngleY);
         s.viewAngleZ = wrapDegrees(s.viewAngleZ);
-        s.viewRotatePending = false;
+        input.viewRotatePending = false;
     }
-    if (s.cameraMovePending) {
-        const OffsetChange d = moveBySector(s.viewAngleZ, s.cameraForwardStep, s.cameraStrafeStep);
+    if (input.cameraMovePending) {
+        const OffsetChange d = moveBySector(s.viewAngleZ, input.cameraForwardStep, input.cameraStrafeStep);
         s.cameraOffsetX += d.dx;
         s.cameraOffsetY += d.dy;
-        s.cameraMovePending = false;
+        input.cameraMovePending = false;
     }
     // While bound, the physics tick sets the shift from the craft's position.
     if (!s.cameraBound) {
@@ -62,7 +62,7 @@ void applyCameraSteps(SimState& s)
     }
 }
 
-bool dragSteps(const SimState& s, int x, int y, int width, int height, float& yawStep, float& pitchStep)
+bool dragSteps(const ViewState& s, int x, int y, int width, int height, float& yawStep, float& pitchStep)
 {
     // A view of no size has no angle per pixel; an infinite step would end
     // in the angles.
@@ -73,7 +73,7 @@ bool dragSteps(const SimState& s, int x, int y, int width, int height, float& ya
     return true;
 }
 
-void recordDrag(SimState& s, int x, int y, int width, int height)
+void recordDrag(ViewState& s, int x, int y, int width, int height)
 {
     if (dragSteps(s, x, y, width, height, s.viewYawStep, s.viewPitchStep))
         s.viewRotatePending = true;
@@ -140,7 +140,7 @@ void orbitAboutCraft(SimState& s, float yawStep, float pitchStep)
     s.viewShiftZ = shiftZ;
 }
 
-void recordWheel(SimState& s, int delta)
+void recordWheel(CameraState& s, int delta)
 {
     // The eye (at -shift) stays at least 0.5 m up: it may dip one wheel step
     // lower, and the next wheel event pulls it back.
@@ -150,7 +150,7 @@ void recordWheel(SimState& s, int delta)
         s.cameraOffsetZ += float(delta) / 1000.0f;
 }
 
-void recordKey(SimState& s, int key, const QString& text, bool pressed)
+void recordKey(ViewState& s, int key, const QString& text, bool pressed)
 {
     const float step = 0.1f;
     if (key == Qt::Key_A || text == QStringLiteral("ф"))

@@ -82,7 +82,7 @@ CameraPose tetherPose(const SimState& s, double aspect)
     return frame(c, radius, heading, aspect);
 }
 
-void applyPose(SimState& s, const CameraPose& pose)
+void applyPose(SimState& s, ViewState& input, const CameraPose& pose)
 {
     s.viewAngleX = pose.angleX;
     s.viewAngleY = pose.angleY;
@@ -98,15 +98,15 @@ void applyPose(SimState& s, const CameraPose& pose)
         *offset[i] = float(s.cameraBound ? follow[i] - eye[i] : -eye[i]);
         *shift[i] = float(-eye[i]);
     }
-    s.viewRotatePending = false;
-    s.cameraMovePending = false;
+    input.viewRotatePending = false;
+    input.cameraMovePending = false;
 }
 
-void applyHomePose(SimState& s)
+void applyHomePose(SimState& s, ViewState& input)
 {
     const CameraPose home = homePose();
     if (!s.cameraBound) {
-        applyPose(s, home);
+        applyPose(s, input, home);
         return;
     }
     s.viewAngleX = home.angleX;
@@ -119,6 +119,6 @@ void applyHomePose(SimState& s)
     s.viewShiftX = s.cameraOffsetX - float(s.attitude[0] * 0.001 + s.positionX);
     s.viewShiftY = s.cameraOffsetY - float(s.attitude[3] * 0.001 + s.positionY);
     s.viewShiftZ = s.cameraOffsetZ - float(s.attitude[6] * 0.001 + s.positionZ);
-    s.viewRotatePending = false;
-    s.cameraMovePending = false;
+    input.viewRotatePending = false;
+    input.cameraMovePending = false;
 }

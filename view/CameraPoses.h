@@ -24,8 +24,8 @@ CameraPose tetherPose(const SimState& s, double aspect);
 
 // Writes the pose into the camera members: the angles, and the camera offset (relative to the
 // craft while the camera is bound) and the applied shift that put the eye where the pose says.
-// Drops pending drag and key steps, which belong to the view the pose replaces.
-void applyPose(SimState& s, const CameraPose& pose);
+// Drops the view's pending drag and key steps, which belong to the view the pose replaces.
+void applyPose(SimState& s, ViewState& input, const CameraPose& pose);
 
 // Home while the camera is bound keeps it bound, at the binding's own offset from the craft.
-void applyHomePose(SimState& s);
+void applyHomePose(SimState& s, ViewState& input);

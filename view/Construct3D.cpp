@@ -44,8 +44,14 @@ void Construct3D::setCameraPosition()
 {
     edit([this](SimState& s) {
         applyOrbit(s);
-        applyCameraSteps(s);
+        applyCameraSteps(s, input);
     });
+}
+
+void Construct3D::changeCamera(const std::function<void(SimState&, ViewState&)>& change)
+{
+    edit([&](SimState& s) { change(s, input); });
+    update();
 }
 
 void Construct3D::applyOrbit(SimState& s)
@@ -68,10 +74,8 @@ int Construct3D::createPoverhnost(float axisLength)
 
 void Construct3D::mousePressEvent(QMouseEvent* event)
 {
-    edit([&](SimState& s) {
-        s.mouseLastX = roundToPixel(event->localPos().x());
-        s.mouseLastY = roundToPixel(event->localPos().y());
-    });
+    input.mouseLastX = roundToPixel(event->localPos().x());
+    input.mouseLastY = roundToPixel(event->localPos().y());
     setFocusPolicy(Qt::ClickFocus);
 }
 
@@ -80,16 +84,14 @@ void Construct3D::mouseMoveEvent(QMouseEvent* event)
     if (event->buttons() == Qt::RightButton) {
         const int x = roundToPixel(event->localPos().x()), y = roundToPixel(event->localPos().y());
         const bool orbit = event->modifiers() & Qt::AltModifier;
-        edit([&](SimState& s) {
-            if (!orbit) {
-                recordDrag(s, x, y, width(), height());
-                return;
-            }
+        if (!orbit) {
+            recordDrag(input, x, y, width(), height());
+        } else {
             orbitPending
-                = dragSteps(s, x, y, width(), height(), orbitYawStep, orbitPitchStep) || orbitPending;
-            s.mouseLastX = x;
-            s.mouseLastY = y;
-        });
+                = dragSteps(input, x, y, width(), height(), orbitYawStep, orbitPitchStep) || orbitPending;
+            input.mouseLastX = x;
+            input.mouseLastY = y;
+        }
         update();
     }
     event->ignore();
@@ -106,14 +108,14 @@ void Construct3D::wheelEvent(QWheelEvent* event)
 
 void Construct3D::keyPressEvent(QKeyEvent* event)
 {
-    edit([&](SimState& s) { recordKey(s, event->key(), event->text(), true); });
+    recordKey(input, event->key(), event->text(), true);
     update();
     event->ignore(); // the key also reaches the parent widgets
 }
 
 void Construct3D::keyReleaseEvent(QKeyEvent* event)
 {
-    edit([&](SimState& s) { recordKey(s, event->key(), event->text(), false); });
+    recordKey(input, event->key(), event->text(), false);
     update();
     event->ignore();
 }
@@ -126,8 +128,7 @@ void Construct3D::initializeGL()
     ::glShadeModel(GL_SMOOTH);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     glEnable(GL_POINT_SMOOTH);
-    const int list = createPoverhnost(1.0f);
-    edit([&](SimState& s) { s.terrainList = list; });
+    input.terrainList = createPoverhnost(1.0f);
 }
 
 void Construct3D::resizeGL(int w, int h)
@@ -156,7 +157,7 @@ void Construct3D::paintGL()
         return;
     const SimState frame = shared->withState([this](SimState& s) {
         applyOrbit(s);
-        applyCameraSteps(s);
+        applyCameraSteps(s, input);
         return s;
     });
 
@@ -168,7 +169,7 @@ void Construct3D::paintGL()
     ::glRotatef(frame.viewAngleZ, 0, 0, 1);
     ::glTranslatef(frame.viewShiftX, frame.viewShiftY, frame.viewShiftZ);
 
-    ::glCallList(GLuint(frame.terrainList));
+    ::glCallList(GLuint(input.terrainList));
 
     GlSink sink;
     drawScene(frame, sink);

@@ -5,12 +5,15 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 
+#include <functional>
+
 // The 3D view. It draws the simulation record it is given, which the worker
 // thread ticks and the GUI thread writes and copies, each through the record's
 // lock; the view holds a pointer to it, never the record.
 //
-// Input never moves the camera directly: the handlers record steps and ask
-// for a repaint, and the next frame applies them once (setCameraPosition).
+// Input never moves the camera directly: the handlers record steps in the
+// view's own state and ask for a repaint, and the next frame applies them to
+// the record's camera once (setCameraPosition).
 class Construct3D : public QOpenGLWidget, protected QOpenGLFunctions {
     Q_OBJECT
 
@@ -26,6 +29,13 @@ public:
     // Applies the pending drag, orbit and key steps and, while the camera is
     // free, makes the camera offset the applied shift. Takes the lock.
     void setCameraPosition();
+
+    // Runs change(record, the view's own state) under the record's lock, as a
+    // camera pose does, then asks for a repaint.
+    void changeCamera(const std::function<void(SimState&, ViewState&)>& change);
+
+    // The mouse, the pending steps and the display list (GUI thread only).
+    const ViewState& viewState() const { return input; }
 
     // Compiles the ground into a new display list and returns its name.
     // The GL context must be current.
@@ -55,6 +65,7 @@ private:
     void applyOrbit(SimState& s);
 
     SharedRecord* shared = nullptr;
+    ViewState input;
     bool orbitPending = false;
     float orbitYawStep = 0, orbitPitchStep = 0; // deg
 };

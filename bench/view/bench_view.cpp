@@ -75,10 +75,11 @@ BENCHMARK(BM_GenerateFullSpanFrame)->Unit(benchmark::kMillisecond);
 void BM_FrameLockHold(benchmark::State& state)
 {
     SimState shared = fullSpan();
+    ViewState input;
     std::mutex mutex;
     for (auto _ : state) {
         std::lock_guard<std::mutex> lock(mutex);
-        applyCameraSteps(shared);
+        applyCameraSteps(shared, input);
         SimState copy = shared;
         benchmark::DoNotOptimize(copy); // the whole record, not one member: the copy must happen
         benchmark::ClobberMemory();
@@ -107,11 +108,7 @@ void drawFrames(benchmark::State& state, const SimState& s)
         state.SkipWithError("no OpenGL context");
         return;
     }
-    const int list = record.snapshot().terrainList;
-    record.withState([&](SimState& own) {
-        own = s;
-        own.terrainList = list;
-    });
+    record.withState([&](SimState& own) { own = s; });
     view.makeCurrent();
     for (auto _ : state) {
         view.paintGL();

@@ -45,6 +45,27 @@ struct PinnedRecord {
     SimState& state() { return *std::launder(reinterpret_cast<SimState*>(bytes)); }
 };
 
+// The bytes [first, end) of `s` that hold a part of it; none for the view's own state.
+std::pair<std::size_t, std::size_t> partBytes(const SimState& s, FieldPart part)
+{
+    const auto range = [&s](const auto& sub) {
+        const std::size_t first = std::size_t(
+            reinterpret_cast<const unsigned char*>(&sub) - reinterpret_cast<const unsigned char*>(&s));
+        return std::make_pair(first, first + sizeof sub);
+    };
+    switch (part) {
+    case FieldPart::Parameters:
+        return range(static_cast<const CraftParameters&>(s));
+    case FieldPart::Flight:
+        return range(static_cast<const FlightState&>(s));
+    case FieldPart::Camera:
+        return range(static_cast<const CameraState&>(s));
+    case FieldPart::View:
+        break;
+    }
+    return {0, 0};
+}
+
 double differentValue(const Field& f, double v)
 {
     return f.kind == FieldKind::Bool ? double(v == 0) : v + 1;
@@ -67,17 +88,23 @@ private slots:
             if (f.name.startsWith("motors[0]."))
                 motorFields.insert(f.name);
         }
-        QCOMPARE(topLevel.size(), memberCount<SimState>());
+        // The record's three parts and the view's own state.
+        const std::size_t members = memberCount<CraftParameters>() + memberCount<FlightState>()
+            + memberCount<CameraState>() + memberCount<ViewState>();
+        QCOMPARE(memberCount<SimState>(), std::size_t(3)); // the parts, and no member of its own
+        QCOMPARE(topLevel.size(), members);
         QCOMPARE(motorFields.size(), memberCount<MotorRecord>());
         // Arrays expand: attitude and attitudeInvT (9 each), four cubics (4 each), the battery's curve
         // table (32 each for its two columns), the wind's filter states (5), the cable solver's
         // sensitivity (9), six motors.
         QCOMPARE(int(stateFields().size()),
-            int(memberCount<SimState>()) - 11 + 2 * 9 + 4 * 4 + 2 * 32 + 5 + 9
+            int(members) - 11 + 2 * 9 + 4 * 4 + 2 * 32 + 5 + 9
                 + MOTOR_COUNT * int(memberCount<MotorRecord>()));
     }
 
-    // Each entry writes its own bytes of the record: no two entries share a member, none is a no-op.
+    // Each entry of the record writes its own bytes, inside the part it names: no two entries share a
+    // member, none is a no-op. An entry of the view's own state writes nothing and reads its start
+    // value.
     void entriesWriteDisjointMembers()
     {
         std::vector<int> owner(sizeof(SimState), -1);
@@ -85,17 +112,26 @@ private slots:
         for (int i = 0; i < int(fields.size()); ++i) {
             PinnedRecord before, after;
             const Field& f = fields[i];
-            f.set(after.state(), differentValue(f, f.get(after.state())));
+            const double start = f.get(after.state());
+            f.set(after.state(), differentValue(f, start));
+            const auto [first, end] = partBytes(after.state(), f.part);
             bool changed = false;
             for (std::size_t b = 0; b < sizeof(SimState); ++b) {
                 if (before.bytes[b] == after.bytes[b])
                     continue;
                 changed = true;
+                if (b < first || b >= end)
+                    QFAIL(qPrintable(f.name + " writes outside its part"));
                 if (owner[b] >= 0)
                     QFAIL(qPrintable(f.name + " overlaps " + fields[owner[b]].name));
                 owner[b] = i;
             }
-            QVERIFY2(changed, qPrintable(f.name + " writes nothing"));
+            if (f.part == FieldPart::View) {
+                QVERIFY2(!changed, qPrintable(f.name + " writes into the record"));
+                QCOMPARE(f.get(after.state()), start);
+            } else {
+                QVERIFY2(changed, qPrintable(f.name + " writes nothing"));
+            }
         }
     }
 
@@ -117,7 +153,7 @@ private slots:
         QCOMPARE(s.motors[2].duty, indexOf("motors[2].duty") + 1);
         QCOMPARE(s.motors[5].thrust, indexOf("motors[5].thrust") + 1);
         QCOMPARE(s.motors[4].enabled, int(indexOf("motors[4].enabled")) % 2 == 1);
-        QCOMPARE(s.terrainList, int(indexOf("terrainList")) + 1);
+        QCOMPARE(findField("terrainList")->get(s), double(ViewState {}.terrainList)); // the view's own
         QVERIFY(!findField("motors[6].duty"));
         QVERIFY(!findField("attitude[9]"));
     }
@@ -156,8 +192,8 @@ private slots:
         SimState s;
         findField("physicsRate")->set(s, 1e300);
         QCOMPARE(s.physicsRate, std::numeric_limits<int>::max());
-        findField("mouseLastX")->set(s, -2.9);
-        QCOMPARE(s.mouseLastX, -2);
+        findField("previousRate")->set(s, -2.9);
+        QCOMPARE(s.previousRate, -2);
         findField("flightTime")->set(s, 3723004);
         QCOMPARE(s.flightTime, QTime(1, 2, 3, 4));
         s.flightTimeEstimate = QTime();

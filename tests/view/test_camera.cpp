@@ -85,9 +85,9 @@ private slots:
         QFETCH(QPointF, at);
         QFETCH(QPoint, remembered);
         press(at);
-        QCOMPARE(QPoint(state().mouseLastX, state().mouseLastY), remembered);
+        QCOMPARE(QPoint(view->viewState().mouseLastX, view->viewState().mouseLastY), remembered);
         QCOMPARE(view->focusPolicy(), Qt::ClickFocus);
-        QVERIFY(!state().viewRotatePending);
+        QVERIFY(!view->viewState().viewRotatePending);
     }
 
     // 200 degrees per full width (about Z) or height (about X); only the
@@ -200,11 +200,11 @@ private slots:
         const float x0 = state().cameraOffsetX, y0 = state().cameraOffsetY;
         for (int k = 0; k < codes.size(); ++k)
             key(QEvent::KeyPress, codes[k], texts[k]);
-        QVERIFY(state().cameraMovePending);
+        QVERIFY(view->viewState().cameraMovePending);
         view->setCameraPosition();
         QCOMPARE(state().cameraOffsetX - x0, float(move.x()));
         QCOMPARE(state().cameraOffsetY - y0, float(move.y()));
-        QVERIFY(!state().cameraMovePending);
+        QVERIFY(!view->viewState().cameraMovePending);
         QCOMPARE(state().viewShiftX, state().cameraOffsetX);
     }
 
@@ -269,7 +269,7 @@ private slots:
         const float y = state().cameraOffsetY;
         QCOMPARE(y, -0.1f - 0.1f);
         key(QEvent::KeyRelease, Qt::Key_W, "w");
-        QVERIFY(!state().cameraMovePending);
+        QVERIFY(!view->viewState().cameraMovePending);
         key(QEvent::KeyPress, Qt::Key_Q, "q");
         view->setCameraPosition();
         QCOMPARE(state().cameraOffsetY, y);
@@ -357,7 +357,7 @@ private slots:
         const SimState after = state();
         QCOMPARE(after.viewAngleZ, wrapDegrees(before.viewAngleZ + 50));
         QCOMPARE(after.viewAngleX, wrapDegrees(before.viewAngleX + 20));
-        QVERIFY(!after.viewRotatePending);
+        QVERIFY(!view->viewState().viewRotatePending);
         const QPoint craftAfter = testkit::project(after, size, 1, 1, 1);
         QVERIFY2((craftAfter - craftBefore).manhattanLength() <= 1,
             qPrintable(QStringLiteral("(%1, %2) then (%3, %4)")
@@ -384,7 +384,7 @@ private slots:
         rightDragMove(QPoint(10, 10));
         view->setCameraPosition();
         QVERIFY(std::isfinite(state().viewAngleX) && std::isfinite(state().viewAngleZ));
-        QCOMPARE(state().mouseLastX, 10);
+        QCOMPARE(view->viewState().mouseLastX, 10);
     }
 };
 

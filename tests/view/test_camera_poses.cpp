@@ -36,11 +36,13 @@ void TestCameraPoses::nextFrameKeepsTheEye()
     s.positionX = 12, s.positionY = -7, s.positionZ = 5;
     s.gravity = 0; // held still, so the followed point does not move in the tick below
     s.cameraBound = bound;
-    s.viewRotatePending = true; // a stale drag step, which the pose drops
+    ViewState input;
+    input.viewRotatePending = true; // a stale drag step, which the pose drops
+    input.viewYawStep = 30;
     const CameraPose pose = tether ? tetherPose(s, 1.5) : craftPose(s, 1.5);
-    applyPose(s, pose);
+    applyPose(s, input, pose);
     tick(s); // the physics' follow, while bound
-    applyCameraSteps(s);
+    applyCameraSteps(s, input);
     QCOMPARE(s.viewAngleX, pose.angleX);
     QCOMPARE(s.viewAngleZ, pose.angleZ);
     QVERIFY(std::abs(-s.viewShiftX - pose.eyeX) < 1e-4);
@@ -53,11 +55,12 @@ void TestCameraPoses::nextFrameKeepsTheEye()
 void TestCameraPoses::dragGoesOnFromThePose()
 {
     SimState s;
-    applyPose(s, craftPose(s, 1.0));
+    ViewState input;
+    applyPose(s, input, craftPose(s, 1.0));
     const float turned = s.viewAngleZ;
-    s.mouseLastX = 100;
-    recordDrag(s, 150, s.mouseLastY, 400, 300); // an eighth of the width: 25°
-    applyCameraSteps(s);
+    input.mouseLastX = 100;
+    recordDrag(input, 150, input.mouseLastY, 400, 300); // an eighth of the width: 25°
+    applyCameraSteps(s, input);
     QCOMPARE(s.viewAngleZ, wrapDegrees(turned + 25));
 }
 
@@ -66,9 +69,10 @@ void TestCameraPoses::homeIsTheStartView()
     const SimState start;
     for (const bool bound : {false, true}) {
         SimState s;
+        ViewState input;
         s.cameraBound = bound;
-        applyPose(s, tetherPose(s, 2.0));
-        applyHomePose(s);
+        applyPose(s, input, tetherPose(s, 2.0));
+        applyHomePose(s, input);
         QCOMPARE(s.viewAngleX, start.viewAngleX);
         QCOMPARE(s.viewAngleY, start.viewAngleY);
         QCOMPARE(s.viewAngleZ, start.viewAngleZ);

@@ -83,7 +83,7 @@ private slots:
     {
         const QImage image = frame("default_scene");
         const SimState s = record->snapshot();
-        QVERIFY(s.terrainList != 0);
+        QVERIFY(view->viewState().terrainList != 0);
         QCOMPARE(s.viewShiftX, 1.9f); // the frame applied the camera offset
 
         // The top edge looks past the far plane: sky.

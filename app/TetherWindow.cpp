@@ -2,6 +2,7 @@
 
 #include "EnvelopeMap.h"
 #include "SharedRecord.h"
+#include "fields.h"
 #include "inputs.h"
 #include "ui_TetherWindow.h"
 
@@ -10,6 +11,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -33,7 +35,28 @@ TetherWindow::TetherWindow(SharedRecord& shared, EnterInput enterInput, QWidget*
         &TetherWindow::drawEnvelope);
     refresh.setInterval(refreshMs);
     connect(&refresh, &QTimer::timeout, this, &TetherWindow::showReadouts);
+    redrawSoon.setSingleShot(true);
+    redrawSoon.setInterval(redrawDelayMs);
+    connect(&redrawSoon, &QTimer::timeout, this, &TetherWindow::refreshEnvelope);
     showReadouts();
+}
+
+std::vector<double> TetherWindow::inputsOf(const SimState& s) const
+{
+    static const std::vector<const Field*> fields = [] {
+        std::vector<const Field*> out;
+        for (const Input& input : inputCatalogue())
+            if (const Field* f = findField(QLatin1String(input.name)))
+                out.push_back(f);
+        out.push_back(findField(QStringLiteral("physicsRate")));
+        return out;
+    }();
+    std::vector<double> values;
+    values.reserve(fields.size());
+    for (const Field* f : fields)
+        if (f)
+            values.push_back(f->get(s));
+    return values;
 }
 
 TetherWindow::~TetherWindow()
@@ -57,6 +80,15 @@ void TetherWindow::showReadouts()
     const bool brownout = electric && s.tetherBrownout;
     ui->labelBrownout->setVisible(brownout);
     ui->lineEditCraftVoltage->setStyleSheet(brownout ? QStringLiteral("color: red;") : QString());
+
+    // The craft on the map: its distance from the mast foot and its height.
+    ui->heatMap->setMark(
+        std::hypot(s.positionX - s.mastBaseX, s.positionY - s.mastBaseY), s.positionZ, !shown.points.empty());
+    // An input changed since the envelope was computed: once the edits pause, compute it anew.
+    std::vector<double> now = inputsOf(s);
+    if (!shown.points.empty() && now != seen && now != shownFor)
+        redrawSoon.start();
+    seen = std::move(now);
 }
 
 void TetherWindow::refreshEnvelope()
@@ -71,6 +103,9 @@ void TetherWindow::refreshEnvelope()
     for (int i = 0; i < envelopeRows; ++i)
         heights.push_back(floor + (top - floor) * i / (envelopeRows - 1));
     shown = tether::computeEnvelope(s, spans, heights);
+    shownFor = inputsOf(s);
+    seen = shownFor;
+    redrawSoon.stop();
     drawEnvelope();
 }
 

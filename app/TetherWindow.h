@@ -28,13 +28,15 @@ public:
 
     Ui_TetherWindow* ui = nullptr;
 
-    // The read-outs from a snapshot; the window also does this by itself while it is shown.
+    // The read-outs from a snapshot, and the craft's mark on the envelope; the window also does this
+    // by itself while it is shown, and redraws the envelope redrawDelayMs after an input changed.
     void showReadouts();
     // The envelope for the record's parameters now, drawn as the heat map of the chosen field.
     void refreshEnvelope();
     const tether::Envelope& envelope() const { return shown; }
 
     static constexpr int refreshMs = 200;      // between read-out refreshes while shown
+    static constexpr int redrawDelayMs = 600;  // after the last change of an input, the envelope anew
     static constexpr int envelopeColumns = 81; // spans from the mast foot to the cable's length
     static constexpr int envelopeRows = 61;    // heights from the ground to the mast top plus the length
 
@@ -44,10 +46,15 @@ protected:
 
 private:
     void drawEnvelope();
+    // Every input of the catalogue as the record holds it: what the envelope was computed for.
+    std::vector<double> inputsOf(const SimState& s) const;
 
     SharedRecord& record;
     QTimer refresh;
+    QTimer redrawSoon; // single shot, restarted by every change of an input
     tether::Envelope shown;
+    std::vector<double> shownFor; // the inputs of the envelope shown
+    std::vector<double> seen;     // the inputs at the last read-out refresh
 };
 
 // Builds the tether window, hidden, as a child of `parent` (so its inputs bind from the start), and

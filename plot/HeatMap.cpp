@@ -4,9 +4,13 @@
 
 #include <qwt_color_map.h>
 #include <qwt_matrix_raster_data.h>
+#include <qwt_picker_machine.h>
 #include <qwt_plot_canvas.h>
+#include <qwt_plot_marker.h>
+#include <qwt_plot_picker.h>
 #include <qwt_plot_spectrogram.h>
 #include <qwt_scale_widget.h>
+#include <qwt_symbol.h>
 
 #include <QFileInfo>
 #include <QImage>
@@ -47,11 +51,56 @@ QwtInterval cellSpan(const std::vector<double>& centres)
     return QwtInterval(centres.front() - half, centres.back() + half);
 }
 
+// Beside the pointer: "12.3, 40.5: 1234.5", the cell's value under it, or "×" for a marked cell.
+class CellPicker : public QwtPlotPicker {
+public:
+    CellPicker(const HeatMapPlot& plot, QWidget* canvas)
+        : QwtPlotPicker(
+            QwtPlot::xBottom, QwtPlot::yLeft, QwtPicker::NoRubberBand, QwtPicker::AlwaysOn, canvas)
+        , plot(plot)
+    {
+        setStateMachine(new QwtPickerTrackerMachine);
+    }
+
+protected:
+    QwtText trackerTextF(const QPointF& p) const override
+    {
+        double value = 0;
+        bool marked = false;
+        if (!plot.cellAt(p.x(), p.y(), value, marked))
+            return QwtText();
+        QwtText text(QStringLiteral("%1, %2: %3")
+                         .arg(p.x(), 0, 'f', 1)
+                         .arg(p.y(), 0, 'f', 1)
+                         .arg(marked ? QStringLiteral("×") : QString::number(value, 'g', 5)));
+        text.setBackgroundBrush(QColor(255, 255, 255, 220));
+        return text;
+    }
+
+private:
+    const HeatMapPlot& plot;
+};
+
+// Nearest centre of evenly spaced ones; -1 beyond half a cell outside.
+int nearest(const std::vector<double>& centres, double v)
+{
+    if (centres.empty())
+        return -1;
+    const QwtInterval span = cellSpan(centres);
+    if (!(v >= span.minValue() && v <= span.maxValue()))
+        return -1;
+    if (centres.size() == 1)
+        return 0;
+    const double step = centres[1] - centres[0];
+    return std::clamp(int(std::lround((v - centres[0]) / step)), 0, int(centres.size()) - 1);
+}
+
 } // namespace
 
 HeatMapPlot::HeatMapPlot(QWidget* parent)
     : QwtPlot(parent)
     , spectrogram(new QwtPlotSpectrogram)
+    , place(new QwtPlotMarker)
 {
     // Grey hatching on white, opaque in a window as on a file's white page.
     QPixmap tile(8, 8);
@@ -67,10 +116,37 @@ HeatMapPlot::HeatMapPlot(QWidget* parent)
     spectrogram->attach(this);
     enableAxis(QwtPlot::yRight);
     axisWidget(QwtPlot::yRight)->setColorBarEnabled(true);
+    place->setSymbol(new QwtSymbol(QwtSymbol::XCross, QBrush(), QPen(Qt::black, 2), QSize(13, 13)));
+    place->setVisible(false);
+    place->attach(this);
+    cursor = new CellPicker(*this, canvas());
+}
+
+bool HeatMapPlot::cellAt(double x, double y, double& value, bool& marked) const
+{
+    const int j = nearest(shown.xs, x), i = nearest(shown.ys, y);
+    if (i < 0 || j < 0)
+        return false;
+    const std::size_t k = std::size_t(i) * shown.xs.size() + std::size_t(j);
+    if (k >= shown.values.size())
+        return false;
+    value = shown.values[k];
+    marked = (k < shown.marked.size() && shown.marked[k]) || !std::isfinite(value);
+    return true;
+}
+
+void HeatMapPlot::setMark(double x, double y, bool visible)
+{
+    if (place->isVisible() == visible && (!visible || place->value() == QPointF(x, y)))
+        return;
+    place->setValue(x, y);
+    place->setVisible(visible);
+    replot();
 }
 
 void HeatMapPlot::setGrid(const HeatGrid& grid)
 {
+    shown = grid;
     QVector<double> cells(int(grid.values.size()));
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     for (std::size_t k = 0; k < grid.values.size(); ++k) {

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class QwtPlotMarker;
+class QwtPlotPicker;
 class QwtPlotSpectrogram;
 
 // A quantity over a regular grid of two coordinates, with the cells to mark (shown hatched, no
@@ -20,13 +22,25 @@ struct HeatGrid {
 };
 
 // A spectrogram of a HeatGrid with a colour bar on the right and labelled axes.
+// In a window, the pointer shows the value of the cell under it ("×" for a marked cell), and a mark
+// can show a place on the grid (the craft's).
 class HeatMapPlot : public QwtPlot {
 public:
     explicit HeatMapPlot(QWidget* parent = nullptr);
     void setGrid(const HeatGrid& grid);
 
+    // The cell at (x, y): its value and whether it is marked; false outside the grid.
+    bool cellAt(double x, double y, double& value, bool& marked) const;
+    // A cross at (x, y); hidden when `shown` is false.
+    void setMark(double x, double y, bool shown);
+    QwtPlotMarker* mark() const { return place; }
+    QwtPlotPicker* picker() const { return cursor; }
+
 private:
     QwtPlotSpectrogram* spectrogram;
+    QwtPlotMarker* place;
+    QwtPlotPicker* cursor;
+    HeatGrid shown;
 };
 
 // Draws `grid` into a PNG file of `size` pixels, written to a temporary name and renamed into place.

@@ -1,11 +1,16 @@
+#include "LiveReport.h"
+#include "MainWindow.h"
 #include "PlotChannels.h"
 #include "PlotsWindow.h"
+#include "ReportWindow.h"
 #include "SampleRing.h"
+#include "Simulation.h"
 #include "TimePlot.h"
 #include "ui_PlotsWindow.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,6 +128,44 @@ void BM_PlotsWindowSixChannels(benchmark::State& state)
     state.counters["paints/redraw"] = double(counter.paints) / double(state.iterations());
 }
 BENCHMARK(BM_PlotsWindowSixChannels)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One refresh of "Отчёт полёта" in the GUI thread, shown: half a second of the flight at 50 ticks/s
+// assessed from the queued copies, the report made and the table and warnings updated and painted.
+// The ticks themselves (the worker's) are not timed.
+void BM_ReportWindowRefresh(benchmark::State& state)
+{
+    MainWindow window;
+    window.findChild<QAction*>(QStringLiteral("actionFlightReport"))->trigger();
+    auto* report = window.findChild<ReportWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    showExposed(*report);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 25; ++i)
+            window.simulation().tickOnce();
+        state.ResumeTiming();
+        report->refresh();
+        report->repaint();
+    }
+}
+BENCHMARK(BM_ReportWindowRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One tick of the window's simulation while the report watches it: the tick and, under the same
+// lock, the copy of the record into the report's queue (drained as the window would drain it).
+void BM_TickWatchedByTheReport(benchmark::State& state)
+{
+    MainWindow window;
+    auto* live = window.findChild<LiveReport*>();
+    int ticks = 0;
+    for (auto _ : state) {
+        window.simulation().tickOnce();
+        if (++ticks % 1000 == 0) {
+            state.PauseTiming();
+            live->catchUp();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_TickWatchedByTheReport)->Unit(benchmark::kMicrosecond);
 
 // What every read-out refresh adds in the GUI thread: one snapshot into the history.
 void BM_HistoryRecord(benchmark::State& state)

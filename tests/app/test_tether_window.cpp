@@ -1,4 +1,5 @@
 #include "Construct3D.h"
+#include "HeatMap.h"
 #include "MainWindow.h"
 #include "SharedRecord.h"
 #include "Simulation.h"
@@ -15,6 +16,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QtTest>
+
+#include <qwt_plot_marker.h>
+#include <qwt_plot_picker.h>
+#include <qwt_scale_map.h>
 
 #include <algorithm>
 
@@ -136,9 +141,42 @@ private slots:
         const int before = feasibleCount();
         QVERIFY(before > 0 && before < int(window->envelope().points.size()));
         w.findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBox_77"))->setValue(100);
-        QCOMPARE(window->envelope().spans.back(), 70.0); // only on demand
+        QCOMPARE(window->envelope().spans.back(), 70.0); // not at once
         window->ui->refreshButton->click();
         QCOMPARE(window->envelope().spans.back(), 100.0);
+    }
+
+    // Shown, the map follows the inputs by itself shortly after they change, marks the craft, and
+    // the pointer reads the cell under it.
+    void envelopeFollowsTheInputsAndMarksTheCraft()
+    {
+        MainWindow w;
+        TetherWindow* window = openFromToolsMenu(w);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->showReadouts();
+        HeatMapPlot* map = window->ui->heatMap;
+        // The craft starts at (1, 1, 1): √2 m from the mast foot, 1 m up.
+        QVERIFY(map->mark()->isVisible());
+        QCOMPARE(map->mark()->value(), QPointF(std::sqrt(2.0), 1.0));
+
+        w.findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBox_77"))->setValue(100); // "L, м:"
+        QTRY_COMPARE_WITH_TIMEOUT(window->envelope().spans.back(), 100.0,
+            TetherWindow::redrawDelayMs + 20 * TetherWindow::refreshMs);
+
+        // The pointer over a cell: the value the envelope holds there.
+        const tether::Envelope& e = window->envelope();
+        double value = 0;
+        bool marked = false;
+        QVERIFY(map->cellAt(e.spans[10], e.heights[5], value, marked));
+        const tether::StationPoint& p = e.points[5 * e.spans.size() + 10];
+        QCOMPARE(marked, !p.feasible);
+        const QPoint at(int(map->canvasMap(QwtPlot::xBottom).transform(e.spans[10])),
+            int(map->canvasMap(QwtPlot::yLeft).transform(e.heights[5])));
+        const QString text = static_cast<const QwtPicker*>(map->picker())->trackerText(at).text();
+        QVERIFY2(
+            text.endsWith(marked ? QStringLiteral("×") : QString::number(value, 'g', 5)), qPrintable(text));
+        QVERIFY(!map->cellAt(-50, 5, value, marked));
     }
 };
 

@@ -69,7 +69,9 @@ QString writeParameters(
     const QString comment
         = QStringLiteral("Motor cubics fitted to %1 by vintorel-sim fit-motor.").arg(standPath);
     const QString failure = writeParameterSet(target, {comment}, lines);
-    return failure.isEmpty() ? QString() : QStringLiteral("cannot write %1: %2").arg(target, failure);
+    return failure.isEmpty()
+        ? QString()
+        : QStringLiteral("--write-params %1: cannot write: %2").arg(fileio::excerpt(target), failure);
 }
 
 } // namespace

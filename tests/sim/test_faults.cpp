@@ -295,6 +295,29 @@ private slots:
         }
     }
 
+    // A full disk is one cause with one status, whatever the command writes: 1, and the earlier
+    // file of that name as it was.
+    void fullDiskGivesOneStatus_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("--write-params") << QStringList {"--ticks", "0", "--write-params", "@full.params"};
+        QTest::newRow("fit-motor --write-params")
+            << QStringList {"fit-motor", VINTOREL_EXAMPLE_STAND, "--write-params", "@full.params"};
+    }
+
+    void fullDiskGivesOneStatus()
+    {
+        QFETCH(QStringList, arguments);
+        writeFixture(dir.filePath("full.params"), "# an earlier set\n");
+        Run r;
+        {
+            const testkit::FileSizeLimit limit(100); // inherited by the runner
+            r = runSim(inDir(arguments));
+        }
+        QVERIFY2(r.status == 1 && r.err.contains("full.params: cannot write"), qPrintable(r.err));
+        QCOMPARE(readAll(dir.filePath("full.params")), QByteArray("# an earlier set\n"));
+    }
+
     // The Slurm script's merge step, run here without Slurm: an older result goes first, and only a
     // complete merge leaves one; a task that wrote nothing has its cases named.
     void slurmMergeLeavesOnlyACompleteResult_data()

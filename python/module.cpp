@@ -177,26 +177,26 @@ py::tuple fly(const FlyRequest& request)
         AssessedFlight assessed;
         assessed.start(plan);
         const Flight& flight = assessed.flight();
-        const auto addRow = [&] {
-            const SimState s = flight.state();
+        const auto addRow = [&](const SimState& s) {
             for (std::size_t i = 0; i < columns.size(); ++i)
                 rows.values[i].push_back(columnValue(columns[i], flight, s, plan.units));
         };
-        addRow();
-        while (!assessed.finished()) {
-            if (flight.ticks() % ticksBetweenSignalChecks == 0 && interruptedByPython()) {
-                interrupted = true;
-                break;
-            }
-            const long long secondBefore = flight.elapsedMs() / 1000;
-            problem = assessed.step();
-            if (!problem.isEmpty())
-                break;
-            const bool due = plan.every > 0 ? flight.ticks() % plan.every == 0
-                                            : flight.elapsedMs() / 1000 > secondBefore;
-            if (due || assessed.finished())
-                addRow();
-        }
+        addRow(flight.state());
+        // Python's signals are looked at before the first tick and then every so many ticks.
+        const auto interruptDue
+            = [&] { return flight.ticks() % ticksBetweenSignalChecks == 0 && interruptedByPython(); };
+        interrupted = !assessed.finished() && interruptDue();
+        long long secondBefore = flight.elapsedMs() / 1000;
+        if (!interrupted)
+            problem = assessed.fly([&](const SimState& s) {
+                const long long second = flight.elapsedMs() / 1000;
+                const bool due = plan.every > 0 ? flight.ticks() % plan.every == 0 : second > secondBefore;
+                secondBefore = second;
+                if (due || assessed.finished())
+                    addRow(s);
+                interrupted = !assessed.finished() && interruptDue();
+                return !interrupted;
+            });
         report = assessed.report();
     }
     if (interrupted)

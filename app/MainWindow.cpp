@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "BatteryWindow.h"
 #include "CameraPoses.h"
 #include "Construct3D.h"
 #include "FileCommands.h"
@@ -62,6 +63,8 @@ MainWindow::MainWindow(Simulation* simulation, bool owned, QWidget* parent)
     addFlightReport(*this);
     addMotorDataAction(toolsMenu(), sim.record(), this);
     addTetherWindow(
+        toolsMenu(), sim.record(), [this](const Input& input, double v) { enter(input, v); }, this);
+    addBatteryWindow(
         toolsMenu(), sim.record(), [this](const Input& input, double v) { enter(input, v); }, this);
     keepTheWheelFromUnfocusedBoxes(centralWidget());
     // The dial's mirror box is a display of the course, not an input: it takes no focus and shows

@@ -1,5 +1,7 @@
 #include "PanelSets.h"
 
+#include "BatteryWindow.h"
+#include "batterycurve.h"
 #include "fields.h"
 #include "inputs.h"
 #include "panelwidgets.h"
@@ -87,6 +89,10 @@ bool widgetRange(QWidget* w, double& lo, double& hi)
 std::vector<SetLine> panelParameterSet(const QWidget& window, const SimState& record)
 {
     std::vector<SetLine> set {{physicsRateName, rateBox(window)->currentText(), 0}};
+    // Ahead of the rows, so that the chemistry row after it keeps the choice made.
+    const auto* battery = window.findChild<BatteryWindow*>();
+    if (battery && !battery->curveFile().isEmpty())
+        set.push_back({batteryCurveName, battery->curveFile(), 0});
     for (const Input* p : setOrder()) {
         if (widgetOf(window, *p))
             set.push_back(
@@ -108,6 +114,15 @@ bool checkParameterSet(const QWidget& window, const std::vector<SetLine>& set, S
             if (rateBox(window)->findText(line.value) < 0) {
                 refusal.reason = QStringLiteral("«%1» — такой частоты нет в списке «Physics HZ:»")
                                      .arg(fileio::excerpt(line.value));
+                return false;
+            }
+            continue;
+        }
+        if (line.name == batteryCurveName && window.findChild<BatteryWindow*>()) {
+            CellTable table;
+            const QString problem = readBatteryCurve(line.value, table);
+            if (!problem.isEmpty()) {
+                refusal.reason = problem;
                 return false;
             }
             continue;
@@ -150,6 +165,10 @@ void enterParameterSet(QWidget& window, const std::vector<SetLine>& set)
     for (const SetLine& line : set) {
         if (line.name == physicsRateName) {
             rateBox(window)->setCurrentText(line.value);
+            continue;
+        }
+        if (line.name == batteryCurveName) {
+            window.findChild<BatteryWindow*>()->loadCurve(line.value);
             continue;
         }
         const Input& p = *findInput(line.name);

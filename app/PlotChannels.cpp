@@ -37,6 +37,10 @@ const std::vector<PlotChannel>& plotChannels()
         {"ШИМ тс21",        duty<TS21>, false},
         {"ШИМ тс22",        duty<TS22>, false},
         {"Наклон tk, °",    [](const SimState& s) { return s.tiltAngle * constants::degPerRad; }, false},
+        // The battery pack (0 while it is off)
+        {"Uакб, В",         [](const SimState& s) { return s.batteryPack ? s.batteryVoltage : 0.0; }, false},
+        {"Iакб, А",         [](const SimState& s) { return s.batteryPack ? s.batteryCurrent : 0.0; }, false},
+        {"Заряд АКБ, %",    [](const SimState& s) { return s.batteryPack ? s.batteryStateOfCharge : 0.0; }, false},
         // The controller's targets, as "H, м:", "ϑ, м/с:" and the dial set them.
         {"Заданная H, м",    [](const SimState& s) { return s.targetHeight; }, false, "H, м"},
         {"Заданная ϑX, м/с", [](const SimState& s) { return rate(s) * s.targetSpeed; }, false, "ϑX, м/с"},

@@ -96,8 +96,9 @@ void FlightAssessment::afterTick(
         cableJ += joules;
     else
         batteryJ += joules;
-    // 1000·m / (g/Wh) watt-hours, compared without the division.
-    if (batteryJ * s.batteryGramsPerWh >= 1000 * joulesPerWh * s.batteryMass)
+    // 1000·m / (g/Wh) watt-hours, compared without the division. The pack's own limits replace the
+    // tank's while it is on.
+    if (!s.batteryPack && batteryJ * s.batteryGramsPerWh >= 1000 * joulesPerWh * s.batteryMass)
         raise(Warning::BatteryEmpty, elapsedMs);
 
     // The window keeps the shortest run of last ticks that spans a second.

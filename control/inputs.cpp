@@ -169,6 +169,11 @@ void cableConnected(SimState& s, double v)
     }
 }
 
+void batteryChemistry(SimState& s, double v)
+{
+    s.batteryChemistry = int(v);
+}
+
 constexpr double big = 1000000;     // ±1000000: most spin boxes
 constexpr double huge = 1000000000; // 1000000000: the widest integer boxes
 
@@ -275,6 +280,22 @@ const std::vector<Input> table = {
     {"tetherSupplyVoltage", "doubleSpinBoxSupplyVoltage", Box, "Привязь и питание", "Питание по кабелю", "U₀ у земли, В:", "V", 1, 1, 100000, 1, false, copy<&SimState::tetherSupplyVoltage>},
     {"tetherResistancePerMetre", "doubleSpinBoxResistance", Box, "Привязь и питание", "Питание по кабелю", "R жил на метр, Ом/м:", "Ω/m", 1, 0.00001, 1000, 5, false, copy<&SimState::tetherResistancePerMetre>},
     {"tetherMinCraftVoltage", "doubleSpinBoxMinVoltage", Box, "Привязь и питание", "Питание по кабелю", "Мин. напряжение аппарата, В:", "V", 1, 0.1, 100000, 1, false, copy<&SimState::tetherMinCraftVoltage>},
+    // The battery window: the pack of cells, its curve and the motors' voltage
+    {"batteryPack", "checkBoxBatteryPack", Switch, "Аккумулятор", "Модель аккумулятора", "Аккумулятор из элементов", "switch", 1, 0, 1, 0, false, flag<&SimState::batteryPack>},
+    {"batteryChemistry", "spinBoxChemistry", Whole, "Аккумулятор", "Элементы", "Кривая (0 NMC, 1 LiPo, 2 файл):", "0 NMC, 1 LiPo, 2 file", 1, 0, 2, 0, false, batteryChemistry},
+    {"cellCapacityAh", "doubleSpinBoxCellCapacity", Box, "Аккумулятор", "Элементы", "Ёмкость, А·ч:", "Ah", 1, 0.001, 1000, 4, false, copy<&SimState::cellCapacityAh>},
+    {"cellResistanceOhm", "doubleSpinBoxCellResistance", Box, "Аккумулятор", "Элементы", "Сопротивление, Ом:", "Ω", 1, 0, 100, 4, false, copy<&SimState::cellResistanceOhm>},
+    {"cellMassKg", "doubleSpinBoxCellMass", Box, "Аккумулятор", "Элементы", "Масса, кг:", "kg", 1, 0, 100, 4, false, copy<&SimState::cellMassKg>},
+    {"cellCutoffVoltage", "doubleSpinBoxCellCutoff", Box, "Аккумулятор", "Элементы", "Напряжение отсечки, В:", "V", 1, 0, 100, 4, false, copy<&SimState::cellCutoffVoltage>},
+    {"cellMaxCRate", "doubleSpinBoxCellMaxCRate", Box, "Аккумулятор", "Элементы", "Макс. ток, C:", "1/h", 1, 0, 1000, 4, false, copy<&SimState::cellMaxCRate>},
+    {"cellR1Ohm", "doubleSpinBoxCellR1", Box, "Аккумулятор", "RC-звено элемента", "R1, Ом:", "Ω", 1, 0, 100, 4, false, copy<&SimState::cellR1Ohm>},
+    {"cellC1Farad", "doubleSpinBoxCellC1", Box, "Аккумулятор", "RC-звено элемента", "C1, Ф:", "F", 1, 0, big, 4, false, copy<&SimState::cellC1Farad>},
+    {"cellsSeries", "spinBoxCellsSeries", Whole, "Аккумулятор", "Сборка", "Последовательно, S:", "cells", 1, 1, 1000, 0, false, copy<&SimState::cellsSeries>},
+    {"cellsParallel", "spinBoxCellsParallel", Whole, "Аккумулятор", "Сборка", "Параллельно, P:", "cells", 1, 1, 1000, 0, false, copy<&SimState::cellsParallel>},
+    {"packMassOverhead", "doubleSpinBoxPackOverhead", Box, "Аккумулятор", "Сборка", "Надбавка массы на сборку:", "fraction", 1, 0, 10, 4, false, copy<&SimState::packMassOverhead>},
+    {"batteryReserve", "doubleSpinBoxBatteryReserve", Box, "Аккумулятор", "Сборка", "Резерв заряда, %:", "%", 1, 0, 100, 4, false, copy<&SimState::batteryReserve>},
+    {"thrustFollowsVoltage", "checkBoxThrustFollowsVoltage", Switch, "Аккумулятор", "Моторы", "Тяга по напряжению", "switch", 1, 0, 1, 0, false, flag<&SimState::thrustFollowsVoltage>},
+    {"motorNominalVoltage", "doubleSpinBoxMotorNominalVoltage", Box, "Аккумулятор", "Моторы", "Номинальное напряжение, В:", "V", 1, 0.1, 100000, 4, false, copy<&SimState::motorNominalVoltage>},
 };
 // clang-format on
 

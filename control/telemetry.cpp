@@ -1,5 +1,6 @@
 #include "telemetry.h"
 
+#include "battery.h"
 #include "guards.h"
 
 #include <algorithm>
@@ -11,12 +12,16 @@ constexpr int msPerDay = 24 * 60 * 60 * 1000;
 
 int updateBattery(SimState& s, int barValue)
 {
-    const double capacity = capacityWh(s);
-    if (capacity == 0 || !std::isfinite(capacity)) {
-        guard::countKept(guard::Site::Motion); // no charge to show: the bar keeps its value
-        return -1;
+    // The pack counts its own charge; the specified tank is the energy used over its capacity.
+    double charge = s.batteryStateOfCharge;
+    if (!s.batteryPack) {
+        const double capacity = capacityWh(s);
+        if (capacity == 0 || !std::isfinite(capacity)) {
+            guard::countKept(guard::Site::Motion); // no charge to show: the bar keeps its value
+            return -1;
+        }
+        charge = 100 - s.energyTotalWh * 100 / capacity;
     }
-    const double charge = 100 - s.energyTotalWh * 100 / capacity;
     // Truncation toward zero: a charge just below 0 still counts as 0 %. Decided in
     // double, so NaN and values far outside int never reach the conversion.
     if (!(charge > -1))
@@ -39,7 +44,8 @@ QString batteryFormat(const SimState& s)
     QString km = QString::number(s.travelX / 1000, 'f', 3);
     if (km.toDouble() == 0)
         km = QString::number(0.0, 'f', 3);
-    return QStringLiteral("АКБ: %p% (") + QString::number(capacityWh(s), 'f', 0) + QStringLiteral("Втч) | ")
+    const double capacity = s.batteryPack ? packEnergyWh(s) : capacityWh(s);
+    return QStringLiteral("АКБ: %p% (") + QString::number(capacity, 'f', 0) + QStringLiteral("Втч) | ")
         + s.flightTimeEstimate.toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(" время | ") + km
         + QStringLiteral(" км");
 }

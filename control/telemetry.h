@@ -17,6 +17,7 @@ inline double capacityWh(const SimState& s)
 }
 
 // The battery step of the refresh, for the window's bar, the runner's column and a recording alike.
+// With batteryPack on the charge is the pack's state of charge, otherwise the energy counter's.
 // Returns the bar's new value: the charge percentage truncated, and 100 at most, the end of the bar's
 // range (energy given back by a negative power cubic shows a full battery); or -1 when the charge is
 // negative or undefined: the bar, its text and the estimate are then left as they are (a capacity of 0
@@ -26,5 +27,6 @@ inline double capacityWh(const SimState& s)
 int updateBattery(SimState& s, int barValue);
 
 // The bar's format text: "АКБ: %p% (" capacity "Втч) | " estimate " время | " km " км"; a distance
-// that rounds to zero shows without a minus sign.
+// that rounds to zero shows without a minus sign. The capacity is the pack's open-circuit energy
+// while batteryPack is on.
 QString batteryFormat(const SimState& s);

@@ -1,5 +1,6 @@
 #include "flight.h"
 
+#include "batterycurve.h"
 #include "fields.h"
 #include "inputs.h"
 #include "parameterset.h"
@@ -165,6 +166,9 @@ std::vector<SetLine> Flight::parameterSet() const
 {
     const SimState s = record.snapshot();
     std::vector<SetLine> set {{physicsRateName, QString::number(s.physicsRate), 0}};
+    // Ahead of the rows, so that the chemistry row after it keeps the choice made.
+    if (!batteryCurve.isEmpty())
+        set.push_back({batteryCurveName, batteryCurve, 0});
     for (const Input* p : setOrder())
         set.push_back({QLatin1String(p->name), valueText(panelValue(*p, s), inputKind(*p)), 0});
     return set;
@@ -179,6 +183,18 @@ QString Flight::apply(const Assignment& a, SimState& s)
 {
     const QString where = QStringLiteral("%1: %2=%3: ").arg(a.origin, a.name, a.text);
     const auto fail = [&](const QString& problem) { return where + problem; };
+
+    // The battery's curve file: read whole and checked before the record changes.
+    if (a.name == batteryCurveName) {
+        CellTable table;
+        const QString problem = readBatteryCurve(a.text, table);
+        if (!problem.isEmpty())
+            return fail(problem);
+        storeBatteryCurve(s, table);
+        batteryCurve = a.text;
+        panel.hold(*findInput(QStringLiteral("batteryChemistry")), s.batteryChemistry);
+        return {};
+    }
 
     // The rate box: a change rescales the per-tick members; --raw only stores the number.
     if (a.name == "physicsRate") {

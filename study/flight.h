@@ -96,6 +96,7 @@ private:
     SharedRecord record;
     // What the panel holds that the record cannot give back: the values typed into the boxes.
     InputPanel panel;
+    QString batteryCurve; // the user's curve file, as named; empty: none read
     const RunPlan* plan = nullptr;
     std::size_t nextScripted = 0;
     long long tickCount = 0;

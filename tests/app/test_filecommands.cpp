@@ -99,7 +99,10 @@ QVariant otherValue(MainWindow& w, const QString& name)
         return QString::number(v, 'f', box->decimals()).toDouble();
     }
     if (auto* box = qobject_cast<QSpinBox*>(target))
-        return box->value() + 3 <= box->maximum() ? box->value() + 3 : box->value() - 3;
+        return box->value() + 3 <= box->maximum() ? box->value() + 3
+            : box->value() - 3 >= box->minimum()
+            ? box->value() - 3
+            : (box->value() + 1 <= box->maximum() ? box->value() + 1 : box->value() - 1);
     if (qobject_cast<QDial*>(target))
         return 42;
     if (qobject_cast<QLineEdit*>(target))

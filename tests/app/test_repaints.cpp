@@ -109,7 +109,10 @@ private slots:
         for (const Input& p : inputCatalogue()) {
             const QString widget = QString::fromLatin1(p.widget);
             bound << widget;
-            QTest::newRow(p.widget) << widget << (!still.contains(widget) && !tetherStill.contains(widget));
+            // Nothing of the battery window's is drawn.
+            const bool battery = QString::fromUtf8(p.page) == QStringLiteral("Аккумулятор");
+            QTest::newRow(p.widget) << widget
+                                    << (!still.contains(widget) && !tetherStill.contains(widget) && !battery);
         }
         // A name that is no input (mistyped, or its binding gone) would make no row of its own.
         for (const QString& widget : still + tetherStill)

@@ -15,9 +15,11 @@
 
 namespace {
 
-bool inTetherWindow(const Input& p)
+// The tether and battery windows' inputs are checked against their own forms, in their own tests.
+bool inToolWindow(const Input& p)
 {
-    return QString::fromUtf8(p.page) == QStringLiteral("Привязь и питание");
+    const QString page = QString::fromUtf8(p.page);
+    return page == QStringLiteral("Привязь и питание") || page == QStringLiteral("Аккумулятор");
 }
 
 // The class the catalogue says the widget is, as the window's one loop connects it by.
@@ -52,7 +54,7 @@ private slots:
     void everyBindingRangeIsItsWidgets()
     {
         for (const Input& p : inputCatalogue()) {
-            if (inTetherWindow(p))
+            if (inToolWindow(p))
                 continue; // checked against its own form, in its own test
             QWidget* input = window.findChild<QWidget*>(QLatin1String(p.widget));
             QVERIFY2(input, p.widget);
@@ -77,7 +79,7 @@ private slots:
     void everyBindingRoundsAsItsWidget()
     {
         for (const Input& p : inputCatalogue()) {
-            if (inTetherWindow(p))
+            if (inToolWindow(p))
                 continue; // checked against its own form, in its own test
             QWidget* input = window.findChild<QWidget*>(QLatin1String(p.widget));
             QVERIFY2(input, p.widget);

@@ -45,8 +45,9 @@ private slots:
         for (const Input& p : inputCatalogue()) {
             const QString widget = QString::fromLatin1(p.widget);
             const Input* l = &p;
-            // The tether window's inputs are checked against its own form, in its own test.
-            if (QString::fromUtf8(l->page) == QStringLiteral("Привязь и питание"))
+            // The tool windows' inputs are checked against their own forms, in their own tests.
+            if (QString::fromUtf8(l->page) == QStringLiteral("Привязь и питание")
+                || QString::fromUtf8(l->page) == QStringLiteral("Аккумулятор"))
                 continue;
             QWidget* input = window.findChild<QWidget*>(widget);
             QVERIFY2(input, p.widget);

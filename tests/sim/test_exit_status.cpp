@@ -49,6 +49,8 @@ private slots:
         dir.write("empty.csv", "payloadMass,batteryMass\n1,\n");
         dir.write("stand.csv", stand);
         dir.write("badrow.csv", "duty,thrust_kg\n0.55,2.2\n0.65,lots\n");
+        dir.write("turns.csv", "soc,volts\n0,3.0\n50,3.7\n40,3.8\n");
+        dir.write("curve.params", "batteryPack = true\nbatteryCurve = turns.csv\n");
         // A shard of a whole sweep, and one whose only case fails, for the merge.
         for (const auto& [name, payload] :
             {std::pair {"shard.csv", "1,2"}, std::pair {"failed.csv", "abc"}}) {
@@ -101,6 +103,18 @@ private slots:
         QTest::newRow("unknown option") << QStringList {"--frobnicate"} << "frobnicate";
         QTest::newRow("unknown stop condition")
             << QStringList {"--until", "landed"} << "--until \"landed\": expected battery-empty";
+        // The battery pack: no cells, a negative capacity or resistance, a reserve past 100, a curve
+        // file that turns back, named by its parameter set's line and by its own.
+        QTest::newRow("no cells") << QStringList {"--set", "cellsSeries=0"}
+                                  << "cellsSeries=0: out of range 1";
+        QTest::newRow("negative capacity")
+            << QStringList {"--set", "cellCapacityAh=-1"} << "cellCapacityAh=-1: out of range";
+        QTest::newRow("negative resistance")
+            << QStringList {"--set", "cellResistanceOhm=-0.01"} << "out of range 0 …";
+        QTest::newRow("reserve past 100")
+            << QStringList {"--set", "batteryReserve=101"} << "out of range 0 … 100";
+        QTest::newRow("curve file out of order") << QStringList {"--params", "curve.params"}
+                                                 << "curve.params:2: batteryCurve=turns.csv: turns.csv:4:";
         QTest::newRow("report in a missing folder")
             << QStringList {"--report", "no/such/report.json"} << "--report no/such";
         QTest::newRow("parameter set in a missing folder")

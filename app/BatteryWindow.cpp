@@ -1,0 +1,142 @@
+#include "BatteryWindow.h"
+
+#include "InputWiring.h"
+#include "SharedRecord.h"
+#include "battery.h"
+#include "batterycurve.h"
+#include "inputs.h"
+#include "ui_BatteryWindow.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSpinBox>
+
+#include <cmath>
+
+namespace {
+
+QString number(double v, int decimals)
+{
+    return QString::number(v, 'f', decimals);
+}
+
+// 2 413 s as "40:13" (or "1:02:03").
+QString clock(double seconds)
+{
+    const long long s = std::llround(seconds);
+    const QString mmss
+        = QStringLiteral("%1:%2").arg(s / 60 % 60, 2, 10, QChar('0')).arg(s % 60, 2, 10, QChar('0'));
+    return s >= 3600 ? QStringLiteral("%1:%2").arg(s / 3600).arg(mmss) : mmss;
+}
+
+} // namespace
+
+BatteryWindow::BatteryWindow(SharedRecord& shared, EnterInput enterInput, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , ui(new Ui_BatteryWindow)
+    , record(shared)
+{
+    ui->setupUi(this);
+    // The inputs are rows of the catalogue, wired by the one loop as the panel's are.
+    connectInputs(*this, [this, enter = std::move(enterInput)](const Input& input, double v) {
+        enter(input, v);
+        showReadouts();
+    });
+    connect(ui->pushButtonCurveFile, &QPushButton::clicked, this, &BatteryWindow::chooseCurveFile);
+    refresh.setInterval(refreshMs);
+    connect(&refresh, &QTimer::timeout, this, &BatteryWindow::showReadouts);
+    showReadouts();
+}
+
+BatteryWindow::~BatteryWindow()
+{
+    delete ui;
+}
+
+void BatteryWindow::showReadouts()
+{
+    const SimState s = record.snapshot();
+    const PackRatings pack = packRatings(s);
+    // What the inputs make of the pack shows always; the electrics only while the pack is on.
+    ui->lineEditPackMass->setText(number(pack.massKg, 3));
+    ui->lineEditPackEnergy->setText(number(packEnergyWh(s), 1));
+    const bool on = s.batteryPack;
+    const auto show = [on](QLineEdit* edit, const QString& text) { edit->setText(on ? text : QString()); };
+    show(ui->lineEditOpenVoltage, number(s.batteryOpenVoltage, 2));
+    show(ui->lineEditVoltage, number(s.batteryVoltage, 2));
+    show(ui->lineEditCurrent, number(s.batteryCurrent, 1));
+    show(ui->lineEditCRate, number(s.batteryCRate, 2));
+    show(ui->lineEditStateOfCharge, number(s.batteryStateOfCharge, 1));
+    show(ui->lineEditLoss, number(s.batteryLoss, 1));
+    const double power = s.batteryVoltage * s.batteryCurrent;
+    QString toReserve = QStringLiteral("—");
+    if (s.batteryStateOfCharge <= s.batteryReserve)
+        toReserve = QStringLiteral("резерв");
+    else if (power > 0)
+        toReserve = clock(secondsAtPower(s, s.batteryStateOfCharge, s.batteryReserve, power));
+    show(ui->lineEditTimeToReserve, toReserve);
+    if (s.batteryChemistry == userChemistry)
+        ui->labelCurveFile->setText(s.batteryCurvePoints >= 2 ? QStringLiteral("%1: %2 точек")
+                                                                    .arg(QFileInfo(curvePath).fileName())
+                                                                    .arg(s.batteryCurvePoints)
+                                                              : QStringLiteral("файл не загружен: NMC"));
+    else
+        ui->labelCurveFile->setText(
+            s.batteryChemistry == 1 ? QStringLiteral("LiPo") : QStringLiteral("Li-ion NMC (21700)"));
+    const bool brownout = on && s.batteryBrownout;
+    ui->labelBrownout->setVisible(brownout);
+    ui->lineEditVoltage->setStyleSheet(
+        on && s.batteryVoltage < pack.cutoffVoltage ? QStringLiteral("color: red;") : QString());
+}
+
+QString BatteryWindow::loadCurve(const QString& path)
+{
+    CellTable table;
+    const QString problem = readBatteryCurve(path, table);
+    if (!problem.isEmpty())
+        return problem;
+    record.withState([&](SimState& s) { storeBatteryCurve(s, table); });
+    curvePath = path;
+    ui->spinBoxChemistry->setValue(userChemistry);
+    showReadouts();
+    return {};
+}
+
+void BatteryWindow::chooseCurveFile()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Кривая напряжения элемента"),
+        QString(), QStringLiteral("CSV (*.csv);;Все файлы (*)"));
+    if (path.isEmpty())
+        return;
+    const QString problem = loadCurve(path);
+    if (!problem.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("Кривая не загружена"), problem);
+}
+
+void BatteryWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    showReadouts();
+    refresh.start();
+}
+
+void BatteryWindow::hideEvent(QHideEvent* event)
+{
+    refresh.stop();
+    QWidget::hideEvent(event);
+}
+
+BatteryWindow* addBatteryWindow(QMenu* tools, SharedRecord& record, EnterInput enterInput, QWidget* parent)
+{
+    auto* window = new BatteryWindow(record, std::move(enterInput), parent);
+    QAction* action = tools->addAction(QStringLiteral("Аккумулятор…"));
+    action->setObjectName(QStringLiteral("actionBattery"));
+    QObject::connect(action, &QAction::triggered, window, [window] {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+    return window;
+}

@@ -1,0 +1,108 @@
+#include "batterycurve.h"
+
+#include "battery.h"
+#include "safefile.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+const QString batteryCurveName = QStringLiteral("batteryCurve");
+
+namespace {
+
+constexpr qint64 largestFile = 1 << 20; // bytes: a curve has at most a few dozen short lines
+constexpr std::size_t mostPoints = std::tuple_size<decltype(SimState::batteryCurveSoc)>::value;
+
+bool twoNumbers(const QString& line, double& soc, double& volts)
+{
+    static const QRegularExpression separator(QStringLiteral("\\s*[,;]\\s*"));
+    const QStringList cells = line.split(separator);
+    if (cells.size() != 2)
+        return false;
+    bool okSoc = false, okVolts = false;
+    soc = cells[0].trimmed().toDouble(&okSoc);
+    volts = cells[1].trimmed().toDouble(&okVolts);
+    return okSoc && okVolts && std::isfinite(soc) && std::isfinite(volts);
+}
+
+} // namespace
+
+QString parseBatteryCurve(const QByteArray& text, const QString& path, CellTable& out)
+{
+    const QStringList lines = QString::fromUtf8(text).split('\n');
+    CellTable table;
+    bool headerAllowed = true;
+    for (int i = 0; i < lines.size(); ++i) {
+        const auto fail
+            = [&](const QString& what) { return QStringLiteral("%1:%2: %3").arg(path).arg(i + 1).arg(what); };
+        QString line = lines[i];
+        const int hash = line.indexOf('#');
+        if (hash >= 0)
+            line.truncate(hash);
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        double soc = 0, volts = 0;
+        if (!twoNumbers(line, soc, volts)) {
+            if (headerAllowed) {
+                headerAllowed = false;
+                continue;
+            }
+            return fail(
+                QStringLiteral("expected a state of charge in % and a voltage, got \"%1\"").arg(line));
+        }
+        headerAllowed = false;
+        if (soc < 0 || soc > 100)
+            return fail(QStringLiteral("state of charge %1 % outside 0 … 100").arg(soc));
+        if (!(volts > 0))
+            return fail(QStringLiteral("voltage %1 V: expected above 0").arg(volts));
+        if (table.soc.size() == mostPoints)
+            return fail(QStringLiteral("more than %1 points").arg(mostPoints));
+        const std::size_t n = table.soc.size();
+        if (n >= 1) {
+            // The first step fixes the direction; every later one keeps it, and the voltage follows.
+            const double step = soc - table.soc[n - 1];
+            const double rise = n >= 2 ? table.soc[1] - table.soc[0] : step;
+            if (step == 0 || (rise > 0) != (step > 0))
+                return fail(QStringLiteral("state of charge %1 %: not monotonic").arg(soc));
+            const double dv = volts - table.volts[n - 1];
+            if ((step > 0 && dv < 0) || (step < 0 && dv > 0))
+                return fail(
+                    QStringLiteral("voltage %1 V falls as the charge rises: not monotonic").arg(volts));
+        }
+        table.soc.push_back(soc);
+        table.volts.push_back(volts);
+    }
+    if (table.soc.size() < 2)
+        return QStringLiteral("%1: a curve needs at least 2 points, found %2")
+            .arg(path)
+            .arg(table.soc.size());
+    if (table.soc.front() > table.soc.back()) {
+        std::reverse(table.soc.begin(), table.soc.end());
+        std::reverse(table.volts.begin(), table.volts.end());
+    }
+    out = std::move(table);
+    return {};
+}
+
+QString readBatteryCurve(const QString& path, CellTable& out)
+{
+    QByteArray text;
+    const QString problem = fileio::readInput(path, largestFile, text);
+    if (!problem.isEmpty())
+        return QStringLiteral("cannot read curve file %1: %2").arg(fileio::excerpt(path), problem);
+    return parseBatteryCurve(text, fileio::excerpt(path), out);
+}
+
+void storeBatteryCurve(SimState& s, const CellTable& table)
+{
+    const std::size_t n = std::min(table.soc.size(), mostPoints);
+    s.batteryCurveSoc.fill(0);
+    s.batteryCurveVolts.fill(0);
+    std::copy_n(table.soc.begin(), n, s.batteryCurveSoc.begin());
+    std::copy_n(table.volts.begin(), n, s.batteryCurveVolts.begin());
+    s.batteryCurvePoints = int(n);
+    s.batteryChemistry = userChemistry;
+}

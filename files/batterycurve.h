@@ -1,0 +1,29 @@
+#pragma once
+
+#include "SimState.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// One cell's open-circuit curve as a user writes it: a CSV file of "state of charge in %, volts" per
+// line, comma or semicolon between them; '#' starts a comment, blank lines are skipped, and a first
+// line that is not two numbers is the header. Rising or falling in the charge; stored rising.
+struct CellTable {
+    std::vector<double> soc;   // %, 0 … 100, strictly rising
+    std::vector<double> volts; // V, one cell, above 0, never falling as the charge rises
+};
+
+// The line that refuses a file, with the file's name and line: "FILE:LINE: what"; the whole-file
+// problems (unreadable, too few points) name the file only. Empty on success, when `out` holds the
+// table; otherwise `out` is left as it was.
+QString parseBatteryCurve(const QByteArray& text, const QString& path, CellTable& out);
+QString readBatteryCurve(const QString& path, CellTable& out);
+
+// The name a parameter set and the runner give the file: "batteryCurve = FILE".
+extern const QString batteryCurveName;
+
+// Stores the table as the user's curve and chooses it (batteryChemistry).
+// The table holds at most the record's points (readBatteryCurve refuses more).
+void storeBatteryCurve(SimState& s, const CellTable& table);

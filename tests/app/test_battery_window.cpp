@@ -1,0 +1,174 @@
+#include "BatteryWindow.h"
+#include "MainWindow.h"
+#include "SharedRecord.h"
+#include "Simulation.h"
+#include "fields.h"
+#include "inputs.h"
+#include "scratch_files.h"
+#include "telemetry.h"
+#include "ui_BatteryWindow.h"
+#include "ui_mainwindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+BatteryWindow* openFromToolsMenu(MainWindow& w)
+{
+    auto* action = w.findChild<QAction*>(QStringLiteral("actionBattery"));
+    if (!action || !w.toolsMenu()->actions().contains(action)
+        || action->text() != QStringLiteral("Аккумулятор…"))
+        return nullptr;
+    action->trigger();
+    auto* window = w.findChild<BatteryWindow*>();
+    return window && window->isVisible() ? window : nullptr;
+}
+
+} // namespace
+
+// "Аккумулятор": the pack's inputs, its curve file and its read-outs.
+class TestBatteryWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The window's inputs are rows of the catalogue: each with its row's range and the record's
+    // start value, under the label --list gives it, and an edit reaches the record through the row.
+    void inputsAreBindingRows()
+    {
+        MainWindow w;
+        BatteryWindow* window = openFromToolsMenu(w);
+        QVERIFY(window);
+        const SimState start;
+        int bound = 0;
+        for (const Input& row : inputCatalogue()) {
+            QWidget* widget = window->findChild<QWidget*>(QLatin1String(row.widget));
+            if (!widget)
+                continue;
+            ++bound;
+            const Input* label = &row;
+            QCOMPARE(QString::fromUtf8(label->page), window->windowTitle());
+            const auto* group = qobject_cast<QGroupBox*>(widget->parentWidget());
+            QVERIFY(group);
+            QCOMPARE(group->title(), QString::fromUtf8(label->group));
+            if (auto* check = qobject_cast<QCheckBox*>(widget))
+                QCOMPARE(check->text(), QString::fromUtf8(label->label));
+            else {
+                const QList<QLabel*> labels = group->findChildren<QLabel*>();
+                QVERIFY2(std::any_of(labels.begin(), labels.end(),
+                             [&](QLabel* l) { return l->text() == QString::fromUtf8(label->label); }),
+                    row.widget);
+            }
+            const Field* field = findField(QLatin1String(row.name));
+            const double stored = field->get(start);
+            double lo = 0, hi = 1, shown = 0, edited = 0;
+            if (auto* box = qobject_cast<QDoubleSpinBox*>(widget)) {
+                lo = box->minimum(), hi = box->maximum(), shown = box->value();
+                QCOMPARE(box->decimals(), row.decimals);
+                box->setValue(box->maximum() / 2);
+                edited = box->value();
+            } else if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
+                lo = spin->minimum(), hi = spin->maximum(), shown = spin->value();
+                spin->setValue(spin->maximum() / 2);
+                edited = spin->value();
+            } else {
+                auto* check = qobject_cast<QCheckBox*>(widget);
+                QVERIFY(check);
+                shown = check->isChecked();
+                check->click();
+                edited = 1;
+            }
+            QCOMPARE(lo, row.minimum);
+            QCOMPARE(hi, row.maximum);
+            QCOMPARE(shown, stored);
+            QCOMPARE(field->get(w.simulation().record().snapshot()), edited);
+        }
+        QCOMPARE(bound, 15);
+    }
+
+    // The read-outs come from the record; the electrics show only while the pack is on, the time to the
+    // reserve at the power of the moment.
+    void readouts()
+    {
+        MainWindow w;
+        BatteryWindow* window = openFromToolsMenu(w);
+        QVERIFY(window);
+        window->showReadouts();
+        QCOMPARE(window->ui->lineEditPackMass->text(), QStringLiteral("9.000"));
+        QCOMPARE(window->ui->lineEditVoltage->text(), QString());
+        w.simulation().record().withState([](SimState& s) {
+            s.batteryPack = true;
+            s.batteryVoltage = 45.5;
+            s.batteryCurrent = 50;
+            s.batteryCRate = 50 / 47.0;
+            s.batteryStateOfCharge = 20; // at the reserve
+            s.batteryBrownout = true;
+        });
+        window->showReadouts();
+        QCOMPARE(window->ui->lineEditVoltage->text(), QStringLiteral("45.50"));
+        QCOMPARE(window->ui->lineEditCurrent->text(), QStringLiteral("50.0"));
+        QCOMPARE(window->ui->lineEditCRate->text(), QStringLiteral("1.06"));
+        QCOMPARE(window->ui->lineEditTimeToReserve->text(), QStringLiteral("резерв"));
+        QVERIFY(window->ui->labelBrownout->isVisible());
+        w.simulation().record().withState([](SimState& s) { s.batteryStateOfCharge = 60; });
+        window->showReadouts();
+        const QString time = window->ui->lineEditTimeToReserve->text();
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(time).hasMatch(), qPrintable(time));
+    }
+
+    // A curve file is read whole: a sound one becomes the pack's curve, a refused one changes nothing
+    // and names its line.
+    void curveFile()
+    {
+        MainWindow w;
+        BatteryWindow* window = openFromToolsMenu(w);
+        QVERIFY(window);
+        QTemporaryDir dir;
+        const QString bad
+            = testkit::writeFixture(dir.filePath("bad.csv"), "soc,volts\n0,3.0\n50,3.7\n40,3.8\n");
+        const QString problem = window->loadCurve(bad);
+        QVERIFY2(problem.contains(bad + ":4:"), qPrintable(problem));
+        QCOMPARE(w.simulation().record().snapshot().batteryCurvePoints, 0);
+        QCOMPARE(window->ui->spinBoxChemistry->value(), 0);
+
+        const QString good = testkit::writeFixture(dir.filePath("good.csv"), "100;4.1\n50;3.7\n0;3.1\n");
+        QCOMPARE(window->loadCurve(good), QString());
+        const SimState s = w.simulation().record().snapshot();
+        QCOMPARE(s.batteryCurvePoints, 3);
+        QCOMPARE(s.batteryChemistry, 2);
+        QCOMPARE(s.batteryCurveVolts[0], 3.1);
+        QCOMPARE(window->ui->spinBoxChemistry->value(), 2);
+        QVERIFY(window->ui->labelCurveFile->text().startsWith(QStringLiteral("good.csv")));
+        QCOMPARE(window->curveFile(), good);
+    }
+
+    // With the option on the battery bar shows the pack's state of charge and its energy; off, the
+    // specified bar.
+    void barShowsTheStateOfCharge()
+    {
+        SimState s;
+        s.batteryPack = true;
+        s.batteryStateOfCharge = 57.9;
+        s.energyTotalWh = 100; // the counter's 95 %
+        QCOMPARE(updateBattery(s, 100), 57);
+        QVERIFY(batteryFormat(s).startsWith(QStringLiteral("АКБ: %p% (2109Втч)")));
+        s.batteryPack = false;
+        QCOMPARE(updateBattery(s, 100), 95);
+        QVERIFY(batteryFormat(s).startsWith(QStringLiteral("АКБ: %p% (2113Втч)")));
+    }
+};
+
+QTEST_MAIN(TestBatteryWindow)
+#include "test_battery_window.moc"

@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -149,7 +148,7 @@ void ReportWindow::refresh()
 QString ReportWindow::exportTo(const QString& path) const
 {
     live.catchUp();
-    const QString problem = fileio::writeDocument(path, QJsonDocument(live.report().toJson()).toJson());
+    const QString problem = fileio::writeDocument(path, live.report().toJsonText());
     return problem.isEmpty() ? QString()
                              : QStringLiteral("Не удалось сохранить «%1»: %2.").arg(path, problem);
 }

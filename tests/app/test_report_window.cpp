@@ -3,13 +3,13 @@
 #include "ReportWindow.h"
 #include "Simulation.h"
 #include "assessedflight.h"
+#include "scratch_files.h"
 #include "ui_ReportWindow.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // "Вид" → "Отчёт полёта" against the runner's report of the same flight.
@@ -89,7 +89,7 @@ private slots:
             QString::number(runner.report.maxHeightM, 'f', 3));
         QCOMPARE(report->ui->warningsList->count(), std::max<int>(1, int(runner.report.warnings.size())));
 
-        QTemporaryDir dir;
+        testkit::ScratchFolder dir;
         const QString path = dir.filePath(QStringLiteral("report.json"));
         QVERIFY(report->exportTo(path).isEmpty());
         QFile file(path);

@@ -1,12 +1,12 @@
+#include "scratch_files.h"
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // The window's command line, through the real program under the test's display.
 class TestWindowOptions : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    testkit::ScratchFolder dir;
 
     QProcessEnvironment environment() const
     {

@@ -330,7 +330,7 @@ private slots:
     void slurmMergeLeavesOnlyACompleteResult()
     {
         QFETCH(bool, emptyShard);
-        QTemporaryDir out;
+        testkit::ScratchFolder out;
         const QStringList study {"sweep", "--seconds", "1", "--vary", "payloadMass=1:6:1"};
         for (int k = 1; k <= 3; ++k) {
             const Run shard = runSim(study + QStringList {"--shard", QStringLiteral("%1/3").arg(k)});

@@ -19,7 +19,7 @@ namespace {
 
 // The widget as the class the catalogue names; a form that disagrees fails the connection, which
 // Qt reports, rather than calling into the wrong class.
-template <class T> T* as(QWidget* w, const Input& input)
+template <class T> T* as(QWidget* w, [[maybe_unused]] const Input& input) // named only by the assertion
 {
     T* typed = qobject_cast<T*>(w);
     Q_ASSERT_X(typed, "connectInputs", input.widget);

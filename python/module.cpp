@@ -384,9 +384,13 @@ std::vector<double> rangeOf(const std::string& what, const std::string& text)
 }
 
 // The envelope's cells, spans varying fastest, as `vintorel-sim envelope` computes them.
-py::list envelope(const std::string& span, const std::string& height, const FlyRequest& request)
+py::list envelope(
+    const std::string& span, const std::string& height, const FlyRequest& request, const std::string& field)
 {
     const RunPlan plan = planFor(request);
+    tether::EnvelopeField shown = tether::EnvelopeField::Power;
+    if (!field.empty() && !tether::parseEnvelopeField(q(field), shown))
+        throw py::value_error("field \"" + field + "\": not a quantity of the envelope's map");
     const std::vector<double> spans = rangeOf("span", span);
     const std::vector<double> heights = rangeOf("height", height);
     tether::Envelope grid;
@@ -407,6 +411,11 @@ py::list envelope(const std::string& span, const std::string& height, const FlyR
             row[py::str(columns[i].toStdString())] = v ? py::object(py::float_(*v)) : py::object(py::none());
         }
         row["feasible"] = p.feasible;
+        if (!field.empty()) {
+            double value = 0;
+            row["value"] = tether::fieldValue(p, shown, value) ? py::object(py::float_(value))
+                                                               : py::object(py::none());
+        }
         rows.append(row);
     }
     return rows;

@@ -231,13 +231,12 @@ def test_envelope_equals_runner():
         "envelope", "--span", "0:40:10", "--height", "5:20:5", "--set", "cableLength=50"))
     assert len(cells) == len(expected) == 20
     for got, want in zip(cells, expected):
-        assert got["feasible"] == bool(want["feasible"])
-        for key, value in want.items():
-            if key != "feasible":
-                # The runner's text keeps the digits it prints; the module the whole double.
-                assert (got[key] is None) == (value is None), key
-                if value is not None:
-                    assert got[key] == pytest.approx(value, rel=1e-9, abs=1e-12), key
+        want["feasible"] = bool(want["feasible"])
+        assert got == want
+    mapped = vintorel.envelope(span=(0, 40, 10), height="5:20:5", params={"cableLength": 50}, field="tension")
+    assert [c["value"] for c in mapped] == [c["cableTension"] for c in cells]
+    with pytest.raises(ValueError, match="field"):
+        vintorel.envelope(field="colour")
 
 
 def test_ctrl_c_interrupts_a_long_sweep():

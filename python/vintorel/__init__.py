@@ -204,6 +204,7 @@ def envelope(
     height: Any = (5, 30, 5),
     params: Optional[Mapping[str, Any]] = None,
     raw: Optional[Mapping[str, Any]] = None,
+    field: Optional[str] = None,
 ) -> Rows:
     """Where the tethered craft can hold station, as ``vintorel-sim envelope`` computes it.
 
@@ -212,7 +213,9 @@ def envelope(
 
     One dict per position, spans varying fastest, with the runner's columns (``span``, ``height``,
     the cable's forces, ``duty``, ``power``, the tether's electrics; None where a quantity does not
-    exist there) and ``feasible`` (a bool).
+    exist there) and ``feasible`` (a bool). With ``field`` (a quantity of ``--field``, such as
+    "power", "tension" or "voltage") each row also holds it as ``value``, None where it does not
+    exist, as the heat map shows it.
     """
     request = _request(params, 0, 50, (), (), None, None, raw)
-    return Rows(_core.envelope(_range_text("span", span), _range_text("height", height), request))
+    return Rows(_core.envelope(_range_text("span", span), _range_text("height", height), request, field or ""))

@@ -40,4 +40,5 @@ def envelope(
     height: Union[str, Tuple[float, float, float]] = ...,
     params: Optional[Mapping[str, Any]] = ...,
     raw: Optional[Mapping[str, Any]] = ...,
+    field: Optional[str] = ...,
 ) -> Rows: ...

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
+
 // The worker loop: pacing, stopping, restarting and shutdown. Where a test needs to know that
 // nothing more happens, it waits for the worker to leave its loop (a call queued behind it returns),
 // never for a while.
@@ -56,7 +58,7 @@ private slots:
         Simulation sim;
         QSignalSpy reports(sim.worker(), &Physics::time_HZ);
         QSignalSpy repaints(&sim, &Simulation::ticked);
-        int ticks = 0; // worker thread only, until drained
+        std::atomic<int> ticks {0}; // counted in the worker thread
         duringEveryTick(sim, [&sim, &ticks] {
             if (++ticks == 5)
                 sim.stop();
@@ -88,20 +90,20 @@ private slots:
     {
         Simulation sim;
         QSignalSpy reports(sim.worker(), &Physics::time_HZ);
-        int ticks = 0; // worker thread only, until drained
+        std::atomic<int> ticks {0}; // counted in the worker thread
         duringEveryTick(sim, [&sim, &ticks] {
-            ++ticks;
-            if (ticks == 1) {
+            const int tick = ++ticks;
+            if (tick == 1) {
                 sim.stop();
                 sim.start(); // the second call waits in the worker's queue
-            } else if (ticks == 3) {
+            } else if (tick == 3) {
                 sim.stop();
             }
         });
         sim.start();
         drain(sim); // queued before the second call: the first loop has returned
         drain(sim); // the second call has returned too
-        QCOMPARE(ticks, 3);
+        QCOMPARE(ticks.load(), 3);
         QCOMPARE(reports.count(), 3);
         QCOMPARE(sim.ticksFlown(), 3LL);
         QVERIFY(!sim.running());

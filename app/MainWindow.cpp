@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTimeEdit>
@@ -228,52 +229,52 @@ double MainWindow::boxValue(const QWidget* box) const
 
 void MainWindow::enter(const Input& input, double panelValue)
 {
-    sim.record().withState([&](SimState& s) { panel.set(input, panelValue, s); });
-    if (input.repaint)
+    std::vector<BoxMove> moves;
+    sim.record().withState([&](SimState& s) { panel.set(input, panelValue, s, &moves); });
+    const bool repaint = followMoves(moves);
+    if (input.repaint || repaint)
         view->update();
     followCoupling(input, panelValue);
 }
 
-// The widgets an input moves besides its own member. A duty box whose value falls outside its new
-// range, or that rounds to new decimals, is clamped or rounded by Qt and reports the new value,
-// which its own binding then stores.
+// The panel has entered what the boxes an input moves report, under the same lock as the input
+// itself; the boxes now make the same moves, each clamping and rounding its own value, quietly, so
+// that nothing is entered twice. Returns whether a box that asks for a repaint took a new value.
+bool MainWindow::followMoves(const std::vector<BoxMove>& moves)
+{
+    bool repaint = false;
+    for (const BoxMove& m : moves) {
+        auto* box = static_cast<QDoubleSpinBox*>(::inputWidget(*this, *m.box));
+        const QSignalBlocker quiet(box);
+        const double before = box->value();
+        switch (m.what) {
+        case BoxMove::Minimum:
+            box->setMinimum(m.to);
+            break;
+        case BoxMove::Maximum:
+            box->setMaximum(m.to);
+            break;
+        case BoxMove::Decimals:
+            box->setDecimals(int(m.to));
+            break;
+        }
+        repaint = repaint || (m.box->repaint && box->value() != before);
+    }
+    return repaint;
+}
+
+// The widgets an input moves besides its own member and the boxes the panel moves.
 void MainWindow::followCoupling(const Input& input, double panelValue)
 {
-    const auto dutyBoxes = [this] {
-        std::vector<QDoubleSpinBox*> boxes;
-        for (const Input& row : inputCatalogue())
-            if (row.coupling == InputCoupling::Duty)
-                boxes.push_back(static_cast<QDoubleSpinBox*>(::inputWidget(*this, row)));
-        return boxes;
-    };
     switch (input.coupling) {
-    case InputCoupling::None:
-    case InputCoupling::Duty:
-        break;
-    case InputCoupling::EscMinimum:
-        for (QDoubleSpinBox* box : dutyBoxes())
-            box->setMinimum(panelValue);
-        break;
-    case InputCoupling::EscMaximum:
-        for (QDoubleSpinBox* box : dutyBoxes())
-            box->setMaximum(panelValue);
-        break;
-    case InputCoupling::DutyStep: {
-        // The duty and ESC boxes show as many decimals as the controller's step needs.
-        const int decimals = dutyDecimals(panelValue);
-        for (QDoubleSpinBox* box : dutyBoxes())
-            box->setDecimals(decimals);
-        for (const Input& row : inputCatalogue())
-            if (row.decimalsFollowDutyStep() && row.coupling != InputCoupling::Duty)
-                static_cast<QDoubleSpinBox*>(::inputWidget(*this, row))->setDecimals(decimals);
-        break;
-    }
     case InputCoupling::MotorSwitch:
         // The duty box is usable only while its motor is switched on.
         inputWidget(input.partner)->setEnabled(panelValue != 0);
         break;
     case InputCoupling::Mirrored:
         findChild<QSpinBox*>(QLatin1String(input.partner))->setValue(int(panelValue));
+        break;
+    default:
         break;
     }
 }

@@ -98,10 +98,12 @@ private:
     void homeView();
 
     // An input's widget reported a new value: it is entered into the panel under the record's
-    // lock (its binding runs unless the panel holds that value already), the view repaints if the
-    // row asks for it, and the widgets the input is coupled with follow. Never called with the lock
-    // held.
+    // lock (its binding runs unless the panel holds that value already, and so do those of the
+    // boxes it clamps or rounds), the boxes it moves make the panel's moves, the view repaints if a
+    // binding that ran asks for it, and the other widgets the input is coupled with follow. Never
+    // called with the lock held.
     void enter(const Input& input, double panelValue);
+    bool followMoves(const std::vector<BoxMove>& moves);
     void followCoupling(const Input& input, double panelValue);
 
     // Commands

@@ -2,9 +2,24 @@
 
 #include "fields.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double escResponseMsAtStart = 50; // ms, "Приемистость ESC, мс:" as the form starts
+
+// The duty boxes first, then the ESC limits, as the window sets their decimals.
+std::vector<const Input*> followingTheDutyStep()
+{
+    std::vector<const Input*> rows;
+    for (const Input& row : inputCatalogue())
+        if (row.coupling == InputCoupling::Duty)
+            rows.push_back(&row);
+    for (const Input& row : inputCatalogue())
+        if (row.decimalsFollowDutyStep() && row.coupling != InputCoupling::Duty)
+            rows.push_back(&row);
+    return rows;
+}
 
 } // namespace
 
@@ -14,40 +29,93 @@ InputPanel::InputPanel()
     const SimState start;
     for (const Input& input : inputCatalogue()) {
         const QLatin1String name(input.name);
+        double v = 0;
         if (name == QLatin1String("escResponseMs"))
-            values.push_back(escResponseMsAtStart);
+            v = escResponseMsAtStart;
         else if (name == QLatin1String("rodThickness"))
-            values.push_back(std::round(start.rodThickness * 1000)); // mm
+            v = std::round(start.rodThickness * 1000); // mm
         else
-            values.push_back(siValue(*findField(name), start));
+            v = siValue(*findField(name), start);
+        boxes.push_back({v, input.decimals, input.minimum, input.maximum, input.minimum, input.maximum});
     }
 }
 
-std::pair<double, double> InputPanel::range(const Input& input, const SimState& s) const
+std::pair<double, double> InputPanel::range(const Input& input) const
 {
-    if (input.coupling == InputCoupling::Duty)
-        return {s.escDutyMin, s.escDutyMax};
-    return {input.minimum, input.maximum};
+    const Box& box = boxes[index(input)];
+    return {box.minimum, box.maximum};
 }
 
-int InputPanel::decimals(const Input& input, const SimState& s) const
-{
-    return dutyStepEdited && input.decimalsFollowDutyStep() ? dutyDecimals(s.dutyStep) : input.decimals;
-}
-
-bool InputPanel::set(const Input& input, double panelValue, SimState& s)
+bool InputPanel::set(const Input& input, double panelValue, SimState& s, std::vector<BoxMove>* moves)
 {
     if (!std::isfinite(panelValue))
         return false;
-    const int shown = decimals(input, s);
-    const double v = shown > 0 ? roundedToDecimals(panelValue, shown) : panelValue;
+    double v = panelValue;
+    if (input.kind == InputWidget::Box) {
+        const Box& box = boxes[index(input)];
+        v = std::clamp(roundedToDecimals(v, box.decimals), box.minimum, box.maximum);
+    }
+    return take(input, v, s, moves);
+}
+
+bool InputPanel::take(const Input& input, double v, SimState& s, std::vector<BoxMove>* moves)
+{
     // The ESC response is then not recomputed from limits moved since, the craft not moved to the
     // mast again.
     if (v == value(input))
         return false;
     input.apply(s, v);
     hold(input, v);
-    if (input.coupling == InputCoupling::DutyStep)
-        dutyStepEdited = true;
+    switch (input.coupling) {
+    case InputCoupling::EscMinimum:
+    case InputCoupling::EscMaximum: {
+        const BoxMove::What what
+            = input.coupling == InputCoupling::EscMinimum ? BoxMove::Minimum : BoxMove::Maximum;
+        for (const Input& row : inputCatalogue())
+            if (row.coupling == InputCoupling::Duty)
+                move(row, what, v, s, moves);
+        break;
+    }
+    case InputCoupling::DutyStep:
+        for (const Input* row : followingTheDutyStep())
+            move(*row, BoxMove::Decimals, dutyDecimals(v), s, moves);
+        break;
+    default:
+        break;
+    }
     return true;
+}
+
+// As QDoubleSpinBox::setMinimum, setMaximum and setDecimals: a limit is rounded to the decimals
+// and the other limit pushed along if they would cross; new decimals round both given limits anew.
+// The value is then bounded to the new range, and new decimals round it as well; each change is
+// reported, so the box's binding runs with it.
+void InputPanel::move(
+    const Input& row, BoxMove::What what, double to, SimState& s, std::vector<BoxMove>* moves)
+{
+    if (moves)
+        moves->push_back({&row, what, to});
+    Box& box = boxes[index(row)];
+    switch (what) {
+    case BoxMove::Minimum:
+        box.givenMinimum = to;
+        box.minimum = roundedToDecimals(to, box.decimals);
+        box.maximum = std::max(box.maximum, box.minimum);
+        break;
+    case BoxMove::Maximum:
+        box.givenMaximum = to;
+        box.maximum = roundedToDecimals(to, box.decimals);
+        box.minimum = std::min(box.minimum, box.maximum);
+        break;
+    case BoxMove::Decimals:
+        box.decimals = int(to);
+        box.minimum = roundedToDecimals(box.givenMinimum, box.decimals);
+        box.maximum = std::max(box.minimum, roundedToDecimals(box.givenMaximum, box.decimals));
+        break;
+    }
+    take(row, std::clamp(box.value, box.minimum, box.maximum), s, moves);
+    if (what == BoxMove::Decimals) {
+        const Box& now = boxes[index(row)];
+        take(row, std::clamp(roundedToDecimals(now.value, now.decimals), now.minimum, now.maximum), s, moves);
+    }
 }

@@ -225,7 +225,7 @@ QString Flight::apply(const Assignment& a, SimState& s)
         return fail(problem);
 
     if (binding) {
-        const auto [lo, hi] = panel.range(*binding, s);
+        const auto [lo, hi] = panel.range(*binding);
         if (v < lo || v > hi)
             return fail(outOfRange(lo, hi));
         // The refresh wrote "g:" after the last tick, so that box holds the record's value.

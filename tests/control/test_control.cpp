@@ -299,6 +299,16 @@ void TestControl::panelEntersAsTheBoxes_data()
         << QStringList {"dutyStep=0.001", "motors[3].dutyTarget=0.6666"} << "motors[3].dutyTarget" << 0.667;
     QTest::newRow("an ESC limit at the step's decimals")
         << QStringList {"dutyStep=0.1", "escDutyMax=0.96"} << "escDutyMax" << 1.0;
+    // A box the limits or the step clamp or round reports its new value, which its binding stores.
+    QTest::newRow("an ESC minimum clamps the duties")
+        << QStringList {"escDutyMin=0.6"} << "motors[1].dutyTarget" << 0.6;
+    QTest::newRow("an ESC maximum clamps the duties")
+        << QStringList {"motors[5].dutyTarget=0.9", "escDutyMax=0.8"} << "motors[5].dutyTarget" << 0.8;
+    QTest::newRow("the step rounds the duties")
+        << QStringList {"dutyStep=0.001", "motors[0].dutyTarget=0.6666", "dutyStep=0.1"}
+        << "motors[0].dutyTarget" << 0.7;
+    QTest::newRow("the step rounds an ESC limit, which clamps the duties") << QStringList {"dutyStep=0.001",
+        "escDutyMin=0.5555", "dutyStep=0.1"} << "motors[2].dutyTarget" << 0.6;
     QTest::newRow("other boxes keep their own decimals")
         << QStringList {"dutyStep=0.1", "tiltDutyCut=0.456"} << "tiltDutyCut" << 0.46;
     QTest::newRow("a line edit as typed")
@@ -343,10 +353,10 @@ void TestControl::panelRangesAndRefusals()
             QVERIFY2(
                 panel.value(input) == f->get(start) * siFactor(*f, start) * input.panelPerSi, input.name);
     const Input& duty = row("motors[5].dutyTarget");
-    QCOMPARE(panel.range(duty, s), std::make_pair(0.55, 0.97));
+    QCOMPARE(panel.range(duty), std::make_pair(0.55, 0.97));
     panel.set(row("escDutyMin"), 0.6, s);
-    QCOMPARE(panel.range(duty, s), std::make_pair(0.6, 0.97));
-    QCOMPARE(panel.range(row("escDutyMin"), s), std::make_pair(0.0, 1.0));
+    QCOMPARE(panel.range(duty), std::make_pair(0.6, 0.97));
+    QCOMPARE(panel.range(row("escDutyMin")), std::make_pair(0.0, 1.0));
 
     // A text that is no finite number is refused, and the input keeps holding its last value.
     const Input& coefficient = row("powerPoly[1]");

@@ -76,6 +76,42 @@ private slots:
             QVERIFY2(std::abs(step - 0.1) < 1e-9, qPrintable(lines[i] + " / " + lines[i + 1]));
         }
     }
+
+    // kill -9 in the middle of a recorded flight: the file holds whole rows only, every one of them
+    // complete, and at least the rows it held a second before the kill (the recorder flushes at least
+    // once a second).
+    void recordingSurvivesKillNine()
+    {
+        const QString csv = dir.filePath(QStringLiteral("killed.csv"));
+        QProcess program;
+        program.setProcessEnvironment(environment());
+        program.start(QStringLiteral(VINTOREL_APP_PATH), {"--record", csv, "--start"});
+        QVERIFY(program.waitForStarted());
+        const auto rows = [&csv] {
+            QFile f(csv);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(rows() > 10, 20000);
+        QTest::qWait(1200);
+        const int heldBeforeTheLastSecond = rows();
+        QTest::qWait(1200);
+        program.kill();
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+
+        QFile recorded(csv);
+        QVERIFY(recorded.open(QIODevice::ReadOnly));
+        const QByteArray text = recorded.readAll();
+        QVERIFY(text.endsWith('\n'));
+        const QList<QByteArray> lines = text.trimmed().split('\n');
+        QVERIFY2(lines.size() >= heldBeforeTheLastSecond,
+            qPrintable(QStringLiteral("%1 rows after the kill, %2 a second before")
+                           .arg(lines.size())
+                           .arg(heldBeforeTheLastSecond)));
+        const int cells = lines.first().count(',');
+        for (const QByteArray& line : lines)
+            QCOMPARE(line.count(','), cells);
+    }
 };
 
 QTEST_MAIN(TestWindowOptions)

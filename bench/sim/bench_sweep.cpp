@@ -3,8 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
-
 #include <cstdio>
 
 namespace {
@@ -28,12 +26,6 @@ void sweep240HoverHours(benchmark::State& state)
     std::fclose(sink);
     state.counters["cases_per_s"]
         = benchmark::Counter(240.0 * double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-int usableCores()
-{
-    cpu_set_t set;
-    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
 }
 
 } // namespace

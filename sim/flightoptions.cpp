@@ -189,7 +189,8 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         "vintorel-sim fit-motor STAND.csv: the motor cubics fitted to thrust-stand data (see its --help).\n"
         "vintorel-sim sweep --vary NAME=VALUES...: many flights, one report row each (see its --help).\n"
         "vintorel-sim envelope --span FROM:TO:STEP --height FROM:TO:STEP: where the tethered craft can hold\n"
-        "station, as CSV and a heat map (see its --help)."));
+        "station, as CSV and a heat map (see its --help).\n"
+        "vintorel-sim wind --height H --seconds S: the wind a probe standing still meets (see its --help)."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption list("list",

@@ -42,7 +42,10 @@ public:
     // file's suffix. Returns an empty string or the message for the user.
     QString save(const QString& path) const;
 
-    static constexpr int refreshMs = 100;         // between redraws while shown
+    static constexpr int refreshMs = 100; // between redraws while shown
+    // The timer of those redraws: it runs while the window is shown, and each timeout redraws
+    // unless "Пауза" is ticked.
+    const QTimer& refreshTimer() const { return refresh; }
     static constexpr int plotMinimumHeight = 150; // px, so any number of plots stays readable
 
 protected:

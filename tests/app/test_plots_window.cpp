@@ -150,7 +150,10 @@ void TestPlotsWindow::channelBoxesMinutesAndPause()
 
     plots->ui->pauseBox->click();
     fly(w, 100);
-    QTest::qWait(3 * PlotsWindow::refreshMs);
+    // Two rounds of the window's own redraws, each of which would have moved the plots.
+    QSignalSpy redraws(&plots->refreshTimer(), &QTimer::timeout);
+    QVERIFY(redraws.wait());
+    QVERIFY(redraws.wait());
     QCOMPARE(height->axisInterval(QwtPlot::xBottom).maxValue(), 14.0);
     plots->channelBox(tension)->click(); // a channel added while paused shows the same moment
     QCOMPARE(plots->plot(tension)->axisInterval(QwtPlot::xBottom).maxValue(), 14.0);

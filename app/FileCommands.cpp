@@ -44,7 +44,7 @@ bool FileCommands::loadParameters(const QString& path)
         refusal = {problem.line,
             QStringLiteral("ожидается ИМЯ = ЗНАЧЕНИЕ, а не «%1»").arg(fileio::excerpt(problem.detail))};
     else
-        refused = !checkParameterSet(*window, set, refusal);
+        refused = !checkParameterSet(*window, window->inputPanel(), set, refusal);
     if (refused) {
         warn(loadTitle,
             QStringLiteral("Файл «%1» не загружен: строка %2: %3.\nПараметры не изменены.")

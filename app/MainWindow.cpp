@@ -227,6 +227,11 @@ double MainWindow::boxValue(const QWidget* box) const
 
 // ---- Inputs --------------------------------------------------------------------
 
+InputPanel MainWindow::inputPanel() const
+{
+    return sim.record().withState([this](const SimState&) { return panel; });
+}
+
 void MainWindow::enter(const Input& input, double panelValue)
 {
     std::vector<BoxMove> moves;

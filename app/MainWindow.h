@@ -66,6 +66,9 @@ public:
     const PlotHistory& plotHistory() const { return *history; }
     PlotHistory& plotHistory() { return *history; } // for filling it ahead, in tests and benchmarks
 
+    // What the inputs hold, a copy taken under the record's lock.
+    InputPanel inputPanel() const;
+
 signals:
     void Dinamika();
 

@@ -65,25 +65,6 @@ QString valueRefusal(const QString& text, ValueProblem problem)
     return {};
 }
 
-// The range of a spin box or the dial as it stands; line edits and check boxes take any value
-// of their kind.
-bool widgetRange(QWidget* w, double& lo, double& hi)
-{
-    if (auto* box = qobject_cast<QDoubleSpinBox*>(w)) {
-        lo = box->minimum();
-        hi = box->maximum();
-    } else if (auto* box = qobject_cast<QSpinBox*>(w)) {
-        lo = box->minimum();
-        hi = box->maximum();
-    } else if (auto* dial = qobject_cast<QDial*>(w)) {
-        lo = dial->minimum();
-        hi = dial->maximum();
-    } else {
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::vector<SetLine> panelParameterSet(const QWidget& window, const SimState& record)
@@ -101,28 +82,19 @@ std::vector<SetLine> panelParameterSet(const QWidget& window, const SimState& re
     return set;
 }
 
-bool checkParameterSet(const QWidget& window, const std::vector<SetLine>& set, SetRefusal& refusal)
+bool checkParameterSet(
+    const QWidget& window, InputPanel panel, const std::vector<SetLine>& set, SetRefusal& refusal)
 {
-    // The duty boxes follow the ESC limits, which an earlier line of the set may move.
-    const auto* firstDuty
-        = qobject_cast<QDoubleSpinBox*>(widgetOf(window, *findInput(QStringLiteral("motors[0].dutyTarget"))));
-    double dutyMin = firstDuty->minimum();
-    double dutyMax = firstDuty->maximum();
+    // The lines are entered into the copy of the panel as they will be into the widgets, so that
+    // each meets the range an earlier line of the set leaves (the ESC limits and the duty step move
+    // the duty boxes'); its bindings write a record nobody reads.
+    SimState scratch;
     for (const SetLine& line : set) {
         refusal.line = line.line;
         if (line.name == physicsRateName) {
             if (rateBox(window)->findText(line.value) < 0) {
                 refusal.reason = QStringLiteral("«%1» — такой частоты нет в списке «Physics HZ:»")
                                      .arg(fileio::excerpt(line.value));
-                return false;
-            }
-            continue;
-        }
-        if (line.name == batteryCurveName && window.findChild<BatteryWindow*>()) {
-            CellTable table;
-            const QString problem = readBatteryCurve(line.value, table);
-            if (!problem.isEmpty()) {
-                refusal.reason = problem;
                 return false;
             }
             continue;
@@ -138,23 +110,14 @@ bool checkParameterSet(const QWidget& window, const std::vector<SetLine>& set, S
             refusal.reason = valueRefusal(line.value, problem);
             return false;
         }
-        double lo = 0, hi = 0;
-        if (p->coupling == InputCoupling::Duty) {
-            lo = dutyMin;
-            hi = dutyMax;
-        } else if (!widgetRange(widgetOf(window, *p), lo, hi)) {
-            continue;
-        }
+        const auto [lo, hi] = panel.range(*p);
         if (v < lo || v > hi) {
             refusal.reason
                 = QStringLiteral("%1 = %2 вне диапазона %3 … %4")
                       .arg(fileio::excerpt(line.name), fileio::excerpt(line.value), number(lo), number(hi));
             return false;
         }
-        if (p->coupling == InputCoupling::EscMinimum)
-            dutyMin = v;
-        if (p->coupling == InputCoupling::EscMaximum)
-            dutyMax = v;
+        panel.set(*p, v, scratch);
     }
     refusal = {};
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inputpanel.h"
 #include "parameterset.h"
 
 #include <QString>
@@ -22,9 +23,10 @@ struct SetRefusal {
 };
 
 // Checks every line before anything changes: a panel input, a value of its kind, inside its
-// widget's range (the duty boxes' range as the set's own ESC limits leave it). False with the
-// first refusal.
-bool checkParameterSet(const QWidget& window, const std::vector<SetLine>& set, SetRefusal& refusal);
+// widget's range (the duty boxes' range as the set's own ESC limits and duty step leave it, which
+// `panel`, the window's panel of inputs as it stands, follows). False with the first refusal.
+bool checkParameterSet(
+    const QWidget& window, InputPanel panel, const std::vector<SetLine>& set, SetRefusal& refusal);
 
 // Enters each line into its widget, in order, as typing it would: a widget whose value changes
 // runs its binding, with the record the lines before it left; one that already holds the value

@@ -1,6 +1,7 @@
 // The boxes the ESC limits and the duty step move, in the real window against the runner: the same
 // inputs, entered in the same order, leave the same record and the same panel behind, although the
 // window's boxes clamp and round their values themselves and the runner has only its panel.
+#include "FileCommands.h"
 #include "MainWindow.h"
 #include "PanelSets.h"
 #include "Simulation.h"
@@ -10,6 +11,8 @@
 #include "record_compare.h"
 
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -107,6 +110,19 @@ void TestCoupledBoxes::windowAndRunnerAgree()
         QCOMPARE(windowSet[i].name, runnerSet[i].name);
         QCOMPARE(windowSet[i].value, runnerSet[i].value);
     }
+
+    // The same lines as a parameter set, loaded into another window: checked against the ranges the
+    // lines before leave, as the runner checks them, and entered alike.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("coupled.params")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (const QString& text : entries)
+        file.write((text.section('=', 0, 0) + " = " + text.section('=', 1) + '\n').toUtf8());
+    file.close();
+    MainWindow loaded;
+    QVERIFY(loaded.fileCommands().loadParameters(file.fileName()));
+    QCOMPARE(
+        testkit::differingFields(loaded.simulation().record().snapshot(), flight.state()), QStringList());
 
     // What the runner checks and rounds a value to is what each box now applies.
     InputPanel panel;

@@ -202,6 +202,9 @@ void TestFileCommands::refusedSetChangesNothing_data()
     QTest::newRow("out of range") << QByteArray("payloadMass = 8\ntiltDutyCut = 1.5\n") << 2;
     QTest::newRow("duty above the set's own limit")
         << QByteArray("escDutyMax = 0.9\nmotors[0].dutyTarget = 0.95\n") << 2;
+    // The duty boxes round the limit to their own decimals, so no duty below 0.56 is left.
+    QTest::newRow("duty below the limit as the duty boxes round it")
+        << QByteArray("escDutyMin = 0.555\nmotors[0].dutyTarget = 0.555\n") << 2;
     QTest::newRow("rate not offered") << QByteArray("payloadMass = 8\nphysicsRate = 30\n") << 2;
     QTest::newRow("not an assignment") << QByteArray("payloadMass = 8\npayloadMass 9\n") << 2;
 }

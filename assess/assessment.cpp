@@ -237,7 +237,6 @@ FlightReport FlightAssessment::report(const SimState& s, long long elapsedMs, lo
 
 void FlightAssessment::assessPack(const SimState& s, long long atMs, double joules)
 {
-    const PackRatings pack = packRatings(s);
     if (!packSeen) {
         packSeen = true;
         packLowestVoltage = s.batteryVoltage;
@@ -255,7 +254,7 @@ void FlightAssessment::assessPack(const SimState& s, long long atMs, double joul
     }
     if (s.batteryStateOfCharge <= s.batteryReserve)
         raise(Warning::BatteryReserve, atMs);
-    if (s.batteryVoltage < pack.cutoffVoltage)
+    if (s.batteryVoltage < s.cellsSeries * s.cellCutoffVoltage)
         raise(Warning::BatteryCutoff, atMs);
     if (s.batteryCRate > s.cellMaxCRate)
         raise(Warning::BatteryOvercurrent, atMs);

@@ -26,6 +26,41 @@ static_assert(std::size(lipoSoc) == std::size(lipoVolts));
 
 constexpr double secondsPerHour = 3600;
 
+// The curves and the interpolation, inline here: the tick looks one voltage up every time.
+inline CellCurve builtIn(int chemistry)
+{
+    if (chemistry == 1)
+        return {lipoSoc, lipoVolts, int(std::size(lipoSoc))};
+    return {nmcSoc, nmcVolts, int(std::size(nmcSoc))};
+}
+
+inline CellCurve curveOf(const SimState& s)
+{
+    if (s.batteryChemistry == userChemistry && s.batteryCurvePoints >= 2)
+        return {s.batteryCurveSoc.data(), s.batteryCurveVolts.data(),
+            std::min(s.batteryCurvePoints, int(s.batteryCurveSoc.size()))};
+    return builtIn(s.batteryChemistry);
+}
+
+inline double openVoltageAt(const CellCurve& c, double soc)
+{
+    if (!(soc > c.soc[0]))
+        return c.volts[0]; // NaN too: the empty end
+    const int last = c.points - 1;
+    if (soc >= c.soc[last])
+        return c.volts[last];
+    // The segment [i − 1, i] that holds soc: soc[i − 1] < soc ≤ soc[i].
+    int lo = 0, hi = last;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (c.soc[mid] < soc)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return c.volts[lo] + (soc - c.soc[lo]) * (c.volts[hi] - c.volts[lo]) / (c.soc[hi] - c.soc[lo]);
+}
+
 // The electrical power the motors draw this tick, W.
 double motorPowerW(const SimState& s)
 {
@@ -62,29 +97,17 @@ double socAtOpenVoltage(const SimState& s, const CellCurve& c, double volts)
 
 CellCurve builtInCurve(int chemistry)
 {
-    if (chemistry == 1)
-        return {lipoSoc, lipoVolts, int(std::size(lipoSoc))};
-    return {nmcSoc, nmcVolts, int(std::size(nmcSoc))};
+    return builtIn(chemistry);
 }
 
 CellCurve cellCurve(const SimState& s)
 {
-    if (s.batteryChemistry == userChemistry && s.batteryCurvePoints >= 2)
-        return {s.batteryCurveSoc.data(), s.batteryCurveVolts.data(),
-            std::min(s.batteryCurvePoints, int(s.batteryCurveSoc.size()))};
-    return builtInCurve(s.batteryChemistry);
+    return curveOf(s);
 }
 
 double cellOpenVoltage(const CellCurve& c, double soc)
 {
-    if (!(soc > c.soc[0]))
-        return c.volts[0]; // NaN too: the empty end
-    if (soc >= c.soc[c.points - 1])
-        return c.volts[c.points - 1];
-    const double* upper = std::upper_bound(c.soc, c.soc + c.points, soc);
-    const int i = int(upper - c.soc);
-    const double t = (soc - c.soc[i - 1]) / (c.soc[i] - c.soc[i - 1]);
-    return c.volts[i - 1] + t * (c.volts[i] - c.volts[i - 1]);
+    return openVoltageAt(c, soc);
 }
 
 PackRatings packRatings(const SimState& s)
@@ -169,36 +192,38 @@ void stepBattery(SimState& s)
 {
     using guard::Site;
     using guard::storeFinite;
-    const PackRatings pack = packRatings(s);
-    const CellCurve curve = cellCurve(s);
-    const double dt = 1.0 / s.physicsRate;
+    // Only what the tick needs of packRatings(), with as few divisions as it takes: this runs every
+    // tick.
+    const double capacityAh = s.cellsParallel * s.cellCapacityAh;
+    const double perAh = capacityAh != 0 ? 1 / capacityAh : 0.0; // an empty pack counts nothing
+    const double resistance = guard::quotient(s.cellsSeries * s.cellResistanceOhm, s.cellsParallel);
+    const double hours = 1 / (secondsPerHour * s.physicsRate); // one tick
 
     // The pack backs up the tether: it feeds the motors only while the tether cannot.
     s.batteryFeeding = !s.cableConnected || (s.tetherElectric && s.tetherBrownout);
     const double power = s.batteryFeeding ? motorPowerW(s) : 0.0;
 
-    const double open = packOpenVoltage(s, curve, s.batteryStateOfCharge);
-    const SourceDraw d = drawFromSource(open - s.batteryRcVoltage, pack.resistanceOhm, power);
+    const double open = s.cellsSeries * openVoltageAt(curveOf(s), s.batteryStateOfCharge);
+    const SourceDraw d = drawFromSource(open - s.batteryRcVoltage, resistance, power);
     s.batteryBrownout = power > 0 && !d.reachable;
     storeFinite(s.batteryOpenVoltage, open, Site::Battery);
     storeFinite(s.batteryCurrent, d.current, Site::Battery);
     storeFinite(s.batteryVoltage, d.powered ? d.terminalVoltage : 0.0, Site::Battery);
     // Everything between the open-circuit voltage and the terminals: I²·R and the RC pair.
     storeFinite(s.batteryLoss, (open - s.batteryVoltage) * s.batteryCurrent, Site::Battery);
-    storeFinite(s.batteryCRate, guard::quotient(s.batteryCurrent, pack.capacityAh), Site::Battery);
+    storeFinite(s.batteryCRate, s.batteryCurrent * perAh, Site::Battery);
 
-    const double hours = dt / secondsPerHour;
     storeFinite(
         s.batteryCellEnergyWh, s.batteryCellEnergyWh + open * s.batteryCurrent * hours, Site::Battery);
     storeFinite(s.batteryLossWh, s.batteryLossWh + s.batteryLoss * hours, Site::Battery);
     storeFinite(s.batteryChargeDrawnAh, s.batteryChargeDrawnAh + s.batteryCurrent * hours, Site::Battery);
-    storeFinite(s.batteryStateOfCharge, 100 - guard::quotient(100 * s.batteryChargeDrawnAh, pack.capacityAh),
-        Site::Battery);
+    storeFinite(s.batteryStateOfCharge, 100 - 100 * s.batteryChargeDrawnAh * perAh, Site::Battery);
 
     // The RC pair over the tick at this tick's current, exactly: it relaxes toward I·R1 with τ = R1·C1
     // (at once without a capacitance).
-    if (pack.rcResistanceOhm > 0) {
-        const double keep = pack.rcTimeS > 0 ? std::exp(-dt / pack.rcTimeS) : 0.0;
+    if (s.cellR1Ohm > 0) {
+        const PackRatings pack = packRatings(s);
+        const double keep = pack.rcTimeS > 0 ? std::exp(-1.0 / (s.physicsRate * pack.rcTimeS)) : 0.0;
         storeFinite(s.batteryRcVoltage,
             s.batteryRcVoltage * keep + s.batteryCurrent * pack.rcResistanceOhm * (1 - keep), Site::Battery);
     } else {

@@ -38,9 +38,10 @@ double effectiveDuty(const SimState& s, double duty, double voltageRatio)
 
 void updateMassAndInertia(SimState& s)
 {
-    s.massTotal = totalMass(s);
+    const double battery = batteryMassInUse(s);
+    s.massTotal = s.fixedMotorMass + s.tiltMotorMass + s.bodyMass + s.payloadMass + battery;
     if (s.batteryPack)
-        s.batteryPackMass = batteryMassInUse(s);
+        s.batteryPackMass = battery;
     const double body = 0.4 * s.bodyMass * s.bodyRadius * s.bodyRadius; // the body as a solid sphere
     const double arm2 = s.armRadius * s.armRadius;
     s.inertiaX = 2 * s.tiltMotorMass * arm2 + body;

@@ -1,5 +1,6 @@
 // The runner's loop at 50 Hz: scripted changes, one tick, the battery read-out; and the same with the
-// flight assessment watching every tick, whose cost is the difference; then the runner's batches.
+// flight assessment watching every tick, whose cost is the difference; then the runner's batches,
+// free, tethered and free on the battery pack (whose electrics may add at most 10 % to a free tick).
 #include "assessedflight.h"
 #include "flight.h"
 
@@ -7,13 +8,15 @@
 
 namespace {
 
-RunPlan endless(bool tethered)
+RunPlan endless(bool tethered, bool pack = false)
 {
     RunPlan plan;
     plan.countTicks = true;
     plan.ticks = std::numeric_limits<long long>::max();
     if (tethered)
         plan.settings.push_back({"cableConnected", "true", false, "bench"});
+    if (pack)
+        plan.settings.push_back({"batteryPack", "true", false, "bench"});
     return plan;
 }
 
@@ -23,9 +26,9 @@ void countRate(benchmark::State& state)
         = benchmark::Counter(double(state.iterations()) / 50, benchmark::Counter::kIsRate);
 }
 
-template <class Kind> void flyAt50Hz(benchmark::State& state, bool tethered)
+template <class Kind> void flyAt50Hz(benchmark::State& state, bool tethered, bool pack = false)
 {
-    const RunPlan plan = endless(tethered);
+    const RunPlan plan = endless(tethered, pack);
     Kind flight;
     if (!flight.start(plan).isEmpty()) {
         state.SkipWithError("the plan was refused");
@@ -38,10 +41,10 @@ template <class Kind> void flyAt50Hz(benchmark::State& state, bool tethered)
 }
 
 // The runner's own loop: ticks in batches under one take of the record's lock.
-template <class Kind> void flyInBatchesAt50Hz(benchmark::State& state, bool tethered)
+template <class Kind> void flyInBatchesAt50Hz(benchmark::State& state, bool tethered, bool pack = false)
 {
     constexpr long long batch = 1024;
-    const RunPlan plan = endless(tethered);
+    const RunPlan plan = endless(tethered, pack);
     Kind flight;
     if (!flight.start(plan).isEmpty()) {
         state.SkipWithError("the plan was refused");
@@ -84,13 +87,24 @@ void BM_TetheredRunner(benchmark::State& state)
     flyInBatchesAt50Hz<AssessedFlight>(state, true);
 }
 
+void BM_FreePack(benchmark::State& state)
+{
+    flyAt50Hz<Flight>(state, false, true);
+}
+void BM_FreeRunnerPack(benchmark::State& state)
+{
+    flyInBatchesAt50Hz<AssessedFlight>(state, false, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_Free)->MinTime(1.0);
+BENCHMARK(BM_FreePack)->MinTime(1.0);
 BENCHMARK(BM_Tethered)->MinTime(1.0);
 BENCHMARK(BM_FreeAssessed)->MinTime(1.0);
 BENCHMARK(BM_TetheredAssessed)->MinTime(1.0);
 BENCHMARK(BM_FreeRunner)->MinTime(1.0);
 BENCHMARK(BM_TetheredRunner)->MinTime(1.0);
+BENCHMARK(BM_FreeRunnerPack)->MinTime(1.0);
 
 BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 #include "ReportWindow.h"
 #include "Simulation.h"
 #include "TetherWindow.h"
+#include "WindWindow.h"
 #include "commands.h"
 #include "inputs.h"
 #include "panelwidgets.h"
@@ -66,6 +67,8 @@ MainWindow::MainWindow(Simulation* simulation, bool owned, QWidget* parent)
     addTetherWindow(
         toolsMenu(), sim.record(), [this](const Input& input, double v) { enter(input, v); }, this);
     addBatteryWindow(
+        toolsMenu(), sim.record(), [this](const Input& input, double v) { enter(input, v); }, this);
+    addWindWindow(
         toolsMenu(), sim.record(), [this](const Input& input, double v) { enter(input, v); }, this);
     keepTheWheelFromUnfocusedBoxes(centralWidget());
     // The dial's mirror box is a display of the course, not an input: it takes no focus and shows

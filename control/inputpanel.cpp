@@ -35,7 +35,7 @@ InputPanel::InputPanel()
         else if (name == QLatin1String("rodThickness"))
             v = std::round(start.rodThickness * 1000); // mm
         else
-            v = siValue(*findField(name), start);
+            v = siValue(*findField(name), start) * input.panelPerSi;
         boxes.push_back({v, input.decimals, input.minimum, input.maximum, input.minimum, input.maximum});
     }
 }

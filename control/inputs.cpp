@@ -62,6 +62,21 @@ template <auto Poly, int Element> void coefficient(SimState& s, double v)
     storeFinite((s.*Poly)[Element], v, guard::Site::Binding);
 }
 
+// Switching the hold on holds where the craft is; a hold point set after it moves it on.
+void positionHold(SimState& s, double v)
+{
+    s.positionHold = v != 0;
+    if (s.positionHold) {
+        s.holdX = s.positionX;
+        s.holdY = s.positionY;
+    }
+}
+
+void cableDiameter(SimState& s, double mm)
+{
+    storeFinite(s.cableDiameter, mm / 1000, guard::Site::Binding);
+}
+
 void rodThickness(SimState& s, double mm)
 {
     storeFinite(s.rodThickness, mm / 1000, guard::Site::Binding);
@@ -296,6 +311,24 @@ const std::vector<Input> table = {
     {"batteryReserve", "doubleSpinBoxBatteryReserve", Box, "Аккумулятор", "Сборка", "Резерв заряда, %:", "%", 1, 0, 100, 4, false, copy<&SimState::batteryReserve>},
     {"thrustFollowsVoltage", "checkBoxThrustFollowsVoltage", Switch, "Аккумулятор", "Моторы", "Тяга по напряжению", "switch", 1, 0, 1, 0, false, flag<&SimState::thrustFollowsVoltage>},
     {"motorNominalVoltage", "doubleSpinBoxMotorNominalVoltage", Box, "Аккумулятор", "Моторы", "Номинальное напряжение, В:", "V", 1, 0.1, 100000, 4, false, copy<&SimState::motorNominalVoltage>},
+    // The wind and hold window: the wind field, the cable's drag, the station keeping
+    {"windEnabled", "checkBoxWind", Switch, "Ветер и удержание", "Ветер", "Ветер", "switch", 1, 0, 1, 0, true, flag<&SimState::windEnabled>}, // the wind's arrow shows
+    {"windSpeed", "doubleSpinBoxWindSpeed", Box, "Ветер и удержание", "Ветер", "Скорость на 10 м, м/с:", "m/s", 1, 0, 100, 2, true, copy<&SimState::windSpeed>},
+    {"windHeadingDeg", "doubleSpinBoxWindHeading", Box, "Ветер и удержание", "Ветер", "Куда дует, °:", "deg", 1, -180, 180, 1, true, copy<&SimState::windHeadingDeg>},
+    {"windShearExponent", "lineEditWindShear", Text, "Ветер и удержание", "Ветер", "Показатель профиля высоты:", "", 1, -inf, inf, -1, false, copy<&SimState::windShearExponent>},
+    {"windTurbulence", "checkBoxTurbulence", Switch, "Ветер и удержание", "Ветер", "Турбулентность (Драйден)", "switch", 1, 0, 1, 0, false, flag<&SimState::windTurbulence>},
+    {"windTurbulenceSeed", "spinBoxTurbulenceSeed", Whole, "Ветер и удержание", "Ветер", "Зерно турбулентности:", "", 1, 0, 2147483647, 0, false, copy<&SimState::windTurbulenceSeed>},
+    {"windGustAmplitude", "doubleSpinBoxGustAmplitude", Box, "Ветер и удержание", "Ветер", "Порыв 1 − cos, м/с:", "m/s", 1, 0, 100, 2, false, copy<&SimState::windGustAmplitude>},
+    {"windGustStart", "doubleSpinBoxGustStart", Box, "Ветер и удержание", "Ветер", "Начало порыва, с:", "s", 1, 0, 86400, 1, false, copy<&SimState::windGustStart>},
+    {"windGustDuration", "doubleSpinBoxGustDuration", Box, "Ветер и удержание", "Ветер", "Длительность порыва, с:", "s", 1, 0, 3600, 1, false, copy<&SimState::windGustDuration>},
+    {"cableDiameter", "doubleSpinBoxCableDiameter", Box, "Ветер и удержание", "Кабель в потоке", "d кабеля, мм:", "mm", 1000, 0, 100, 1, false, cableDiameter},
+    {"cableDragCoefficient", "doubleSpinBoxCableDrag", Box, "Ветер и удержание", "Кабель в потоке", "Cx кабеля поперёк потока:", "", 1, 0, 10, 2, false, copy<&SimState::cableDragCoefficient>},
+    {"positionHold", "checkBoxHold", Switch, "Ветер и удержание", "Удержание точки", "Удерживать точку", "switch", 1, 0, 1, 0, true, positionHold}, // the hold mark shows
+    {"holdX", "doubleSpinBoxHoldX", Box, "Ветер и удержание", "Удержание точки", "X точки, м:", "m", 1, -big, big, 2, true, copy<&SimState::holdX>},
+    {"holdY", "doubleSpinBoxHoldY", Box, "Ветер и удержание", "Удержание точки", "Y точки, м:", "m", 1, -big, big, 2, true, copy<&SimState::holdY>},
+    {"holdGain", "doubleSpinBoxHoldGain", Box, "Ветер и удержание", "Удержание точки", "Усиление, 1/с:", "1/s", 1, 0, 10, 3, false, copy<&SimState::holdGain>},
+    {"holdMaxSpeed", "doubleSpinBoxHoldMaxSpeed", Box, "Ветер и удержание", "Удержание точки", "Макс. скорость возврата, м/с:", "m/s", 1, 0, 50, 2, false, copy<&SimState::holdMaxSpeed>},
+    {"holdTolerance", "doubleSpinBoxHoldTolerance", Box, "Ветер и удержание", "Удержание точки", "Допуск, м:", "m", 1, 0, 10000, 2, false, copy<&SimState::holdTolerance>},
 };
 // clang-format on
 

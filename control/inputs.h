@@ -78,8 +78,8 @@ struct Input {
     }
 };
 
-// All 105 inputs: the panel's 85 (check boxes, spin boxes, the dial and the coefficient line
-// edits), then the tether window's 5 and the battery window's 15.
+// All 122 inputs: the panel's 85 (check boxes, spin boxes, the dial and the coefficient line
+// edits), then the tether window's 5, the battery window's 15 and the wind and hold window's 17.
 const std::vector<Input>& inputCatalogue();
 
 // nullptr when unknown.

@@ -173,7 +173,7 @@ struct CraftParameters {
 
     // The cable in wind: while the wind blows, the cable's shape and pull come from its weight and
     // the drag of the flow normal to it (physics/cable_drag.h); otherwise from the cable model above.
-    double cableDiameter = 0.007;      // m
+    double cableDiameter = 0.006;      // m
     double cableDragCoefficient = 1.2; // for the flow normal to the cable
 
     // Battery pack (option; off: the energy counter above, the battery as a tank of capacity

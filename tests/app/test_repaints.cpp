@@ -105,6 +105,12 @@ private slots:
         // The tether window's electrics neither; its cable model changes how the cable is drawn.
         const QStringList tetherStill {"checkBoxTetherElectric", "doubleSpinBoxSupplyVoltage",
             "doubleSpinBoxResistance", "doubleSpinBoxMinVoltage"};
+        // The wind window's turbulence, gust, cable drag and hold gains neither; the wind's switch,
+        // speed and heading (its arrow), the hold's switch and point (its mark) do.
+        const QStringList windStill {"lineEditWindShear", "checkBoxTurbulence", "spinBoxTurbulenceSeed",
+            "doubleSpinBoxGustAmplitude", "doubleSpinBoxGustStart", "doubleSpinBoxGustDuration",
+            "doubleSpinBoxCableDiameter", "doubleSpinBoxCableDrag", "doubleSpinBoxHoldGain",
+            "doubleSpinBoxHoldMaxSpeed", "doubleSpinBoxHoldTolerance"};
         QStringList bound;
         for (const Input& p : inputCatalogue()) {
             const QString widget = QString::fromLatin1(p.widget);
@@ -112,10 +118,11 @@ private slots:
             // Nothing of the battery window's is drawn.
             const bool battery = QString::fromUtf8(p.page) == QStringLiteral("Аккумулятор");
             QTest::newRow(p.widget) << widget
-                                    << (!still.contains(widget) && !tetherStill.contains(widget) && !battery);
+                                    << (!still.contains(widget) && !tetherStill.contains(widget) && !battery
+                                           && !windStill.contains(widget));
         }
         // A name that is no input (mistyped, or its binding gone) would make no row of its own.
-        for (const QString& widget : still + tetherStill)
+        for (const QString& widget : still + tetherStill + windStill)
             QVERIFY2(bound.contains(widget), qPrintable(widget));
     }
 

@@ -15,11 +15,12 @@
 
 namespace {
 
-// The tether and battery windows' inputs are checked against their own forms, in their own tests.
+// The tool windows' inputs are checked against their own forms, in their own tests.
 bool inToolWindow(const Input& p)
 {
     const QString page = QString::fromUtf8(p.page);
-    return page == QStringLiteral("Привязь и питание") || page == QStringLiteral("Аккумулятор");
+    return page == QStringLiteral("Привязь и питание") || page == QStringLiteral("Аккумулятор")
+        || page == QStringLiteral("Ветер и удержание");
 }
 
 // The class the catalogue says the widget is, as the window's one loop connects it by.

@@ -47,7 +47,8 @@ private slots:
             const Input* l = &p;
             // The tool windows' inputs are checked against their own forms, in their own tests.
             if (QString::fromUtf8(l->page) == QStringLiteral("Привязь и питание")
-                || QString::fromUtf8(l->page) == QStringLiteral("Аккумулятор"))
+                || QString::fromUtf8(l->page) == QStringLiteral("Аккумулятор")
+                || QString::fromUtf8(l->page) == QStringLiteral("Ветер и удержание"))
                 continue;
             QWidget* input = window.findChild<QWidget*>(widget);
             QVERIFY2(input, p.widget);

@@ -234,6 +234,15 @@ private slots:
         QTest::newRow("wind unknown name") << QStringList {"wind", "--set", "windSpeeed=3"} << "unknown name";
         QTest::newRow("wind seed not finite")
             << QStringList {"wind", "--set", "windTurbulenceSeed=inf"} << "expected a finite number";
+        // the wind's inputs, in a flight and in the field's samples alike
+        QTest::newRow("negative wind speed")
+            << QStringList {"--set", "windSpeed=-1"} << "out of range 0 … 100";
+        QTest::newRow("negative cable diameter")
+            << QStringList {"wind", "--set", "cableDiameter=-1"} << "out of range 0 … 100";
+        QTest::newRow("negative cable drag coefficient")
+            << QStringList {"--set", "cableDragCoefficient=-0.5"} << "out of range 0 … 10";
+        QTest::newRow("negative seed")
+            << QStringList {"wind", "--set", "windTurbulenceSeed=-3"} << "out of range";
     }
 
     void badInputIsOneLineAndNothingElse()

@@ -3,6 +3,7 @@
 #include "EnvelopeMap.h"
 #include "complaint.h"
 #include "envelope.h"
+#include "flightoptions.h"
 #include "plan.h"
 #include "safefile.h"
 
@@ -45,11 +46,8 @@ int runEnvelope(const QStringList& arguments)
         QStringLiteral("Horizontal distances from the mast foot, m."), QStringLiteral("FROM:TO:STEP"));
     const QCommandLineOption height(QStringLiteral("height"), QStringLiteral("Heights above the ground, m."),
         QStringLiteral("FROM:TO:STEP"));
-    const QCommandLineOption set(QStringLiteral("set"),
-        QStringLiteral("Set a member in the panel's units, as the flight runner does."),
-        QStringLiteral("NAME=VALUE"));
-    const QCommandLineOption params(QStringLiteral("params"),
-        QStringLiteral("Read NAME = VALUE lines, as --set, from FILE."), QStringLiteral("FILE"));
+    // The record as a flight of the same settings starts it: the panel's conversions and ranges.
+    const FlightOptions settings(parser, FlightOptions::Settings);
     const QCommandLineOption image(QStringLiteral("image"),
         QStringLiteral("Also draw a heat map into FILE.png."), QStringLiteral("FILE"));
     const QCommandLineOption field(QStringLiteral("field"),
@@ -57,7 +55,7 @@ int runEnvelope(const QStringList& arguments)
         QStringLiteral("NAME"));
     const QCommandLineOption size(QStringLiteral("size"),
         QStringLiteral("The heat map's size in pixels (default 900x600)."), QStringLiteral("WxH"));
-    parser.addOptions({span, height, set, params, image, field, size});
+    parser.addOptions({span, height, image, field, size});
     if (!parser.parse(arguments))
         return complain(parser.errorText(), badInput);
     if (parser.isSet(QStringLiteral("help")))
@@ -106,25 +104,13 @@ int runEnvelope(const QStringList& arguments)
                             .arg(fileio::excerpt(parser.value(size))),
             badInput);
 
-    // The record as the flight runner would start it: the panel's conversions and ranges.
     RunPlan plan;
-    if (parser.isSet(params)) {
-        problem = readParameterFile(parser.value(params), plan.settings);
-        if (!problem.isEmpty())
-            return complain(problem, badInput);
-    }
-    for (const QString& text : parser.values(set)) {
-        const int eq = text.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            return complain(
-                QStringLiteral("--set %1: expected NAME=VALUE").arg(fileio::excerpt(text)), badInput);
-        plan.settings.push_back(
-            {text.left(eq).trimmed(), text.mid(eq + 1).trimmed(), false, QStringLiteral("--set")});
-    }
+    problem = settings.read(parser, plan);
+    if (!problem.isEmpty())
+        return complain(problem, badInput);
     // The heat map's file is checked before the work, in its real folder and against the input.
     if (parser.isSet(image)) {
-        const QString unwritable = fileio::checkOutput(
-            parser.value(image), parser.isSet(params) ? QStringList {parser.value(params)} : QStringList {});
+        const QString unwritable = fileio::checkOutput(parser.value(image), plan.inputFiles);
         if (!unwritable.isEmpty())
             return complain(QStringLiteral("--image %1: cannot write: %2")
                                 .arg(fileio::excerpt(parser.value(image)), unwritable),

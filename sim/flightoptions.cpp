@@ -70,8 +70,9 @@ QString splitNames(const QString& option, const QString& text, QStringList& out)
 
 } // namespace
 
-FlightOptions::FlightOptions(QCommandLineParser& parser)
-    : rate("rate", "Physics rate: 1, 2, 5, 10, 20, 25, 40 or 50 (default 50).", "HZ")
+FlightOptions::FlightOptions(QCommandLineParser& parser, Parts which)
+    : parts(which)
+    , rate("rate", "Physics rate: 1, 2, 5, 10, 20, 25, 40 or 50 (default 50).", "HZ")
     , ticks("ticks", "Fly N ticks.", "N")
     , seconds("seconds", "Fly S seconds of simulated time (default 10).", "S")
     , until("until",
@@ -84,7 +85,10 @@ FlightOptions::FlightOptions(QCommandLineParser& parser)
     , raw("raw", "Store a member's value as is.", "NAME=VALUE")
     , at("at", "Apply NAME=VALUE, as --set, from simulated time SECONDS on.", "SECONDS:NAME=VALUE")
 {
-    parser.addOptions({rate, ticks, seconds, until, params, set, raw, at});
+    if (parts == WholeFlight)
+        parser.addOptions({rate, ticks, seconds, until, params, set, raw, at});
+    else
+        parser.addOptions({params, set, raw});
 }
 
 QString FlightOptions::read(const QCommandLineParser& parser, RunPlan& plan) const
@@ -95,6 +99,8 @@ QString FlightOptions::read(const QCommandLineParser& parser, RunPlan& plan) con
 
 QString FlightOptions::readTiming(const QCommandLineParser& parser, RunPlan& plan) const
 {
+    if (parts != WholeFlight)
+        return {};
     if (parser.isSet(rate)) {
         bool ok = false;
         plan.rate = parser.value(rate).trimmed().toInt(&ok);
@@ -130,7 +136,8 @@ QString FlightOptions::readTiming(const QCommandLineParser& parser, RunPlan& pla
 
 QString FlightOptions::readSettings(const QCommandLineParser& parser, RunPlan& plan) const
 {
-    for (const QString& text : parser.values(until)) {
+    const QStringList conditions = parts == WholeFlight ? parser.values(until) : QStringList();
+    for (const QString& text : conditions) {
         Warning w;
         if (!warningFromCode(text.trimmed(), w) || !isStopCondition(w))
             return QStringLiteral("--until \"%1\": expected battery-empty, touched-down, inverted, "
@@ -160,7 +167,8 @@ QString FlightOptions::readSettings(const QCommandLineParser& parser, RunPlan& p
             return QStringLiteral("%1 \"%2\": expected NAME=VALUE").arg(flag, fileio::excerpt(text));
         plan.settings.push_back(a);
     }
-    for (const QString& text : parser.values(at)) {
+    const QStringList changes = parts == WholeFlight ? parser.values(at) : QStringList();
+    for (const QString& text : changes) {
         ScriptedChange change;
         const QString problem = parseScripted(text, change);
         if (!problem.isEmpty())

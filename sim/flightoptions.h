@@ -8,10 +8,16 @@
 #include <QStringList>
 
 // The options that say what a flight is: its rate, length, end conditions and settings. One
-// definition serves a single flight and every case of a sweep.
+// definition serves a single flight and every case of a sweep; the commands that only start a
+// record from the settings (envelope, wind) take the settings' part of it.
 class FlightOptions {
 public:
-    explicit FlightOptions(QCommandLineParser& parser); // adds the options to the parser
+    enum Parts {
+        Settings = 1,    // --params, --set, --raw
+        WholeFlight = 3, // and --rate, --ticks, --seconds, --until, --at
+    };
+    // Adds the options to the parser.
+    explicit FlightOptions(QCommandLineParser& parser, Parts parts = WholeFlight);
 
     // Reads the parsed options into `plan`: an empty string or the first problem. Parameter files
     // are read here, so every input problem is known before the flight starts.
@@ -21,6 +27,7 @@ public:
         const QCommandLineParser& parser, RunPlan& plan) const; // until, params, set, raw, at
 
 private:
+    Parts parts;
     QCommandLineOption rate, ticks, seconds, until, params, set, raw, at;
 };
 

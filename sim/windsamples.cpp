@@ -3,6 +3,7 @@
 #include "complaint.h"
 #include "flight.h"
 #include "flightcsv.h"
+#include "flightoptions.h"
 #include "safefile.h"
 #include "wind.h"
 
@@ -37,8 +38,8 @@ int runWindSamples(const QStringList& arguments, std::FILE* out)
     const QCommandLineOption heightOption(
         "height", "The probe's height above the ground, m (default 10).", "H");
     const QCommandLineOption secondsOption("seconds", "Seconds of wind (default 60).", "S");
-    const QCommandLineOption set("set", "Set a member in the panel's units, as a flight does.", "NAME=VALUE");
-    parser.addOptions({heightOption, secondsOption, set});
+    parser.addOptions({heightOption, secondsOption});
+    const FlightOptions settings(parser, FlightOptions::Settings);
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
     if (parser.isSet(help))
@@ -56,12 +57,9 @@ int runWindSamples(const QStringList& arguments, std::FILE* out)
         && (!readNumber(parser.value(secondsOption), 0, seconds) || seconds > 1e7))
         return refuse(QStringLiteral("--seconds %1: expected 0 … 10000000 s")
                           .arg(fileio::excerpt(parser.value(secondsOption))));
-    for (const QString& value : parser.values(set)) {
-        const int eq = value.indexOf('=');
-        if (eq <= 0)
-            return refuse(QStringLiteral("--set %1: expected NAME=VALUE").arg(fileio::excerpt(value)));
-        plan.settings.push_back({value.left(eq), value.mid(eq + 1), false, QStringLiteral("--set")});
-    }
+    const QString settingsProblem = settings.read(parser, plan);
+    if (!settingsProblem.isEmpty())
+        return refuse(settingsProblem);
 
     Flight flight;
     const QString problem = flight.start(plan);

@@ -207,6 +207,11 @@ private slots:
         QTest::newRow("unknown field")
             << grid + QStringList {"--image", "x.png", "--field", "speed"} << "power, tension or voltage";
         QTest::newRow("heat map not a png") << grid + QStringList {"--image", "x.jpg"} << "written as .png";
+        // The flight's settings options, one definition in every command that takes them.
+        QTest::newRow("envelope setting without =")
+            << grid + QStringList {"--set", "payloadMass"} << "--set \"payloadMass\": expected NAME=VALUE";
+        QTest::newRow("envelope parameter file value")
+            << grid + QStringList {"--params", "badvalue.txt"} << "badvalue.txt:3: payloadMass=heavy";
         QTest::newRow("heat map bad size")
             << grid + QStringList {"--image", "x.png", "--size", "wide"} << "WIDTHxHEIGHT";
 
@@ -232,6 +237,8 @@ private slots:
         QTest::newRow("wind unknown option")
             << QStringList {"wind", "--ticks", "5"} << "Unknown option 'ticks'";
         QTest::newRow("wind unknown name") << QStringList {"wind", "--set", "windSpeeed=3"} << "unknown name";
+        QTest::newRow("wind setting without =")
+            << QStringList {"wind", "--set", "windSpeed"} << "--set \"windSpeed\": expected NAME=VALUE";
         QTest::newRow("wind seed not finite")
             << QStringList {"wind", "--set", "windTurbulenceSeed=inf"} << "expected a finite number";
         // the wind's inputs, in a flight and in the field's samples alike

@@ -55,7 +55,9 @@ QString readValue(const QString& text, InputKind kind, double& out)
 
 QString outOfRange(double lo, double hi)
 {
-    return QStringLiteral("out of range %1 … %2").arg(lo, 0, 'g', 17).arg(hi, 0, 'g', 17);
+    // As a parameter set writes numbers: exact, and a limit the box rounds shows as the box shows it.
+    return QStringLiteral("out of range %1 … %2")
+        .arg(valueText(lo, InputKind::Number), valueText(hi, InputKind::Number));
 }
 
 // The first whole millisecond of the clock at or past `seconds`, as double(ms) / 1000 >= seconds

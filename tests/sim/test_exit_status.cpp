@@ -77,6 +77,9 @@ private slots:
         QTest::newRow("below the box") << QStringList {"--set", "payloadMass=0"} << "out of range";
         QTest::newRow("outside the duty limits")
             << QStringList {"--set", "motors[1].dutyTarget=0.5"} << "out of range 0.55";
+        // The duty boxes hold the limit at their own 2 decimals, and the message shows it so.
+        QTest::newRow("below a limit the duty boxes round") << QStringList {"--set", "escDutyMin=0.555",
+            "--set", "motors[1].dutyTarget=0.555"} << "out of range 0.56 … 0.97";
         QTest::newRow("malformed switch")
             << QStringList {"--set", "cableConnected=yes"} << "expected true, false";
         QTest::newRow("fraction in a whole box")

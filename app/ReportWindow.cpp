@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -47,6 +48,9 @@ ReportWindow::ReportWindow(LiveReport& report, QWidget* parent)
     , live(report)
 {
     ui->setupUi(this);
+    // A read-out, not a sheet: no current cell, rows as high as their text.
+    ui->figuresTable->setFocusPolicy(Qt::NoFocus);
+    ui->figuresTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     timer.setInterval(refreshMs);
     connect(&timer, &QTimer::timeout, this, &ReportWindow::refresh);
     connect(ui->exportButton, &QPushButton::clicked, this, &ReportWindow::chooseAndExport);

@@ -2,7 +2,7 @@
 // leaves it running while changing things, then reports what it measured. Exits with 1 when the
 // record ever holds a non-finite value.
 //
-//   vintorel_stress [--seconds N] [--mode drive|load|extremes] [--seed S] [--plots]
+//   vintorel_stress [--seconds N] [--mode drive|load|extremes] [--seed S] [--plots] [--report]
 //
 //   drive     edits every bound widget in turn with values around its start value, and in between
 //             toggles the cable and stabilization, changes the rate, presses every command button
@@ -11,6 +11,7 @@
 //   load      the cable connected at its full 70 m span, nothing else touched: the worker's rate
 //             while the view draws
 //   --plots   (with load) the plots window open as well, six channels over ten minutes of history
+//   --report  (with load) the flight report open as well, refreshing twice a second
 //   extremes  every input at its minimum, its maximum, 0 and a non-number text, one after another,
 //             each followed by a drawn frame, then back to its start value
 #include "MainWindow.h"
@@ -23,6 +24,7 @@
 #include "Physics.h"
 #include "PlotChannels.h"
 #include "PlotsWindow.h"
+#include "ReportWindow.h"
 #include "inputs.h"
 #include "invariants.h"
 #include "record_probe.h"
@@ -57,6 +59,7 @@ struct Options {
     QString mode = QStringLiteral("drive");
     unsigned seed = 1;
     bool plots = false;
+    bool report = false;
 };
 
 Options parse(const QStringList& args)
@@ -65,6 +68,10 @@ Options parse(const QStringList& args)
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--plots")) {
             o.plots = true;
+            continue;
+        }
+        if (args[i] == QLatin1String("--report")) {
+            o.report = true;
             continue;
         }
         if (i + 1 == args.size())
@@ -249,7 +256,7 @@ public:
             startLoop();
     }
 
-    void load(int seconds, bool plots)
+    void load(int seconds, bool plots, bool report)
     {
         // The craft is held at the mast's height at the full length of the cable, so the span
         // and with it the drawn cable stay at their largest: no gravity, no motors, and a payload
@@ -270,6 +277,15 @@ public:
         });
         if (plots)
             openPlots();
+        if (report) {
+            act(QStringLiteral("report"),
+                [&] { w.findChild<QAction*>(QStringLiteral("actionFlightReport"))->trigger(); });
+            auto* shown = w.findChild<ReportWindow*>(QString(), Qt::FindDirectChildrenOnly);
+            if (!shown || !QTest::qWaitForWindowExposed(shown))
+                std::printf("report: the window was not exposed\n");
+            else
+                std::printf("report: open, refreshed every %d ms\n", ReportWindow::refreshMs);
+        }
         startLoop();
         runFor(seconds);
         std::printf("cable span at the end: %.2f m, cable %s\n", w.simulation().record().snapshot().cableSpan,
@@ -439,7 +455,7 @@ int main(int argc, char** argv)
     app.processEvents();
     app.resetTimings();
     if (options.mode == QLatin1String("load"))
-        stress.load(options.seconds, options.plots);
+        stress.load(options.seconds, options.plots, options.report);
     else if (options.mode == QLatin1String("extremes"))
         stress.extremes();
     else

@@ -1,5 +1,6 @@
 // The assessment's ledgers on made-up ticks whose answers are known in closed form.
 #include "assessment.h"
+#include "battery.h"
 #include "steps.h"
 
 #include <QJsonArray>
@@ -252,6 +253,34 @@ private slots:
         for (const FlightWarning& w : r.warnings)
             codes << QLatin1String(warningCode(w.kind));
         QCOMPARE(codes.join(','), raised);
+    }
+
+    // Behind the tether the pack's time counts from the tick it first takes over, at that tick's
+    // power; a flight it never fed has no such figures.
+    void packBehindTheTether()
+    {
+        FlightAssessment a;
+        guard::KeptValues kept;
+        SimState s;
+        for (int tick = 1; tick <= 10; ++tick) {
+            s = drawing(2500, tick * 20, true);
+            s.batteryPack = true;
+            s.tetherElectric = true;
+            s.batteryFeeding = tick >= 6; // the tether browns out from the 6th tick on
+            s.batteryVoltage = 48;
+            s.batteryStateOfCharge = 90;
+            a.afterTick(s, tick * 20, kept, tick == 1);
+        }
+        const FlightReport r = a.report(s, 200, 10, QStringLiteral("ticks"), kept);
+        QVERIFY(r.packTakeoverAtS && r.packBackupS);
+        QCOMPARE(*r.packTakeoverAtS, 0.12);
+        QCOMPARE(*r.packBackupS, secondsAtPower(s, 90, s.batteryReserve, 2500));
+        QVERIFY(*r.packBackupS > 1000);
+
+        FlightAssessment tethered;
+        s.batteryFeeding = false;
+        tethered.afterTick(s, 20, kept, true);
+        QVERIFY(!tethered.report(s, 20, 1, QStringLiteral("ticks"), kept).packTakeoverAtS);
     }
 
     // The JSON carries every scalar key, absent figures as null, and the warnings as objects.

@@ -296,7 +296,7 @@ SweepOutcome flySweep(const Sweep& sweep, std::FILE* out)
     bool anyFailed = false;
     SweepOutcome outcome;
     SweepCurves& curves = outcome.curves; // a point a case
-    curves.xName = sweep.cases.names().last();
+    curves.xName = sweep.cases.names().isEmpty() ? QString() : sweep.cases.names().last();
     curves.yName = sweep.plotY;
     bool writing = true;
     if (sweep.progress)

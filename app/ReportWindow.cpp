@@ -50,7 +50,9 @@ ReportWindow::ReportWindow(LiveReport& report, QWidget* parent)
     ui->setupUi(this);
     // A read-out, not a sheet: no current cell, rows as high as their text.
     ui->figuresTable->setFocusPolicy(Qt::NoFocus);
-    ui->figuresTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Fixed rows: measuring every row's contents at every refresh costs more than the rest of it.
+    ui->figuresTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ui->figuresTable->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     timer.setInterval(refreshMs);
     connect(&timer, &QTimer::timeout, this, &ReportWindow::refresh);
     connect(ui->exportButton, &QPushButton::clicked, this, &ReportWindow::chooseAndExport);
@@ -80,11 +82,14 @@ void ReportWindow::refresh()
     const FlightReport r = live.report();
     const SimState& s = live.lastState();
 
-    ui->formulaLabel->setText(
-        QStringLiteral("Время полёта на полной АКБ по энергии: T = ёмкость × 3600 / средняя мощность = %1 "
-                       "Втч × 3600 / %2 Вт = %3")
-            .arg(fixed(r.batteryCapacityWh, 1), fixed(r.meanPowerW, 1),
-                r.enduranceS ? duration(*r.enduranceS) : QStringLiteral("— (мощность не потреблялась)")));
+    const QString formula
+        = (QStringLiteral(
+            "Время полёта на полной АКБ по энергии:\nT = ёмкость × 3600 / средняя мощность = %1 "
+            "Втч × 3600 / %2 Вт = %3")
+                .arg(fixed(r.batteryCapacityWh, 1), fixed(r.meanPowerW, 1),
+                    r.enduranceS ? duration(*r.enduranceS) : QStringLiteral("— (мощность не потреблялась)")));
+    if (ui->formulaLabel->text() != formula) // a new text lays the wrapped label out anew
+        ui->formulaLabel->setText(formula);
 
     const bool cabled = s.cableConnected;
     const std::pair<QString, QString> rows[] = {
@@ -145,8 +150,10 @@ void ReportWindow::refresh()
         ui->warningsList->clear();
         ui->warningsList->addItems(warnings);
     }
-    ui->stateLabel->setText(
-        live.complete() ? QString() : QStringLiteral("Окно отстало от полёта: часть тактов не учтена."));
+    const QString state
+        = live.complete() ? QString() : QStringLiteral("Окно отстало от полёта: часть тактов не учтена.");
+    if (ui->stateLabel->text() != state)
+        ui->stateLabel->setText(state);
 }
 
 QString ReportWindow::exportTo(const QString& path) const

@@ -18,15 +18,13 @@ double totalMass(const SimState& s)
     return s.fixedMotorMass + s.tiltMotorMass + s.bodyMass + s.payloadMass + batteryMassInUse(s);
 }
 
-// V at the motors in the last tick: the pack's while it feeds them, else the tether's; the motor
-// curves' own voltage where neither is computed (or none was yet).
+// V at the motors in the last tick: the pack's while it feeds them (or would, off the cable); the
+// motor curves' own voltage otherwise, the tether's bus included (a tethered craft's converter holds
+// its motors' voltage), and before any tick computed one.
 double supplyVoltage(const SimState& s)
 {
-    double volts = s.motorNominalVoltage;
-    if (s.batteryPack && (s.batteryFeeding || !s.cableConnected))
-        volts = s.batteryVoltage;
-    else if (s.cableConnected && s.tetherElectric)
-        volts = s.tetherCraftVoltage;
+    const double volts
+        = s.batteryPack && (s.batteryFeeding || !s.cableConnected) ? s.batteryVoltage : s.motorNominalVoltage;
     return volts > 0 ? volts : s.motorNominalVoltage;
 }
 

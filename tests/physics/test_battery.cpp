@@ -262,6 +262,8 @@ private slots:
         QTest::newRow("a full pack") << 50.16 << 0.7 << 0.7 * 50.16 / 44.4;
         QTest::newRow("below the lower ESC limit") << 30.0 << 0.6 << 0.55;
         QTest::newRow("above the upper one") << 50.16 << 0.95 << 0.97;
+        // On the tether's 390 V bus, the pack resting, the motors see their nominal voltage.
+        QTest::newRow("tethered") << -390.0 << 0.8 << 0.8;
     }
     void thrustFollowsTheVoltage()
     {
@@ -271,7 +273,12 @@ private slots:
         SimState s;
         s.batteryPack = true;
         s.thrustFollowsVoltage = true;
-        s.batteryVoltage = volts;
+        s.batteryVoltage = std::fabs(volts);
+        if (volts < 0) { // the tether feeds
+            s.cableConnected = s.tetherElectric = true;
+            s.tetherCraftVoltage = -volts;
+            s.batteryVoltage = 44;
+        }
         s.motors[0].enabled = true;
         s.motors[0].duty = s.motors[0].dutyTarget = duty;
         SimState plain = s;
@@ -282,7 +289,7 @@ private slots:
         QCOMPARE(s.motors[0].thrust, motorLift(s, effective) / hz2);
         QCOMPARE(s.motors[0].powerPerTick, motorPower(s, effective) / s.physicsRate);
         QCOMPARE(s.motors[0].duty, duty); // the commanded duty is the ESC's, unchanged
-        if (volts < 44.4)
+        if (volts > 0 && volts < 44.4)
             QVERIFY(s.motors[0].thrust < plain.motors[0].thrust);
     }
 

@@ -2,6 +2,8 @@
 
 #include "constants.h"
 
+#include <cmath>
+
 namespace {
 
 double rate(const SimState& s)
@@ -41,6 +43,10 @@ const std::vector<PlotChannel>& plotChannels()
         {"Uакб, В",         [](const SimState& s) { return s.batteryPack ? s.batteryVoltage : 0.0; }, false},
         {"Iакб, А",         [](const SimState& s) { return s.batteryPack ? s.batteryCurrent : 0.0; }, false},
         {"Заряд АКБ, %",    [](const SimState& s) { return s.batteryPack ? s.batteryStateOfCharge : 0.0; }, false},
+        // The wind at the craft, its airspeed and its distance from the hold point (0 while off)
+        {"Ветер, м/с",      [](const SimState& s) { return s.windEnabled ? std::sqrt(s.windX * s.windX + s.windY * s.windY + s.windZ * s.windZ) : 0.0; }, false},
+        {"Возд. скорость, м/с", [](const SimState& s) { return s.windEnabled ? s.airspeed : 0.0; }, false},
+        {"Отклонение от точки, м", [](const SimState& s) { return s.positionHold ? s.holdError : 0.0; }, false},
         // The controller's targets, as "H, м:", "ϑ, м/с:" and the dial set them.
         {"Заданная H, м",    [](const SimState& s) { return s.targetHeight; }, false, "H, м"},
         {"Заданная ϑX, м/с", [](const SimState& s) { return rate(s) * s.targetSpeed; }, false, "ϑX, м/с"},

@@ -306,10 +306,46 @@ void drawCable(const SimState& s, SphereSweep& sweep, GeometrySink& sink)
     drawMast(s, sink);
 }
 
+void drawWindAndHold(const SimState& s, GeometrySink& sink)
+{
+    if (s.windEnabled) {
+        // An arrow from the craft where the air goes, a metre per 2 m/s, its head a fifth of it.
+        const double x = s.windX / 2, y = s.windY / 2, z = s.windZ / 2;
+        const double length = std::sqrt(x * x + y * y + z * z);
+        if (length > 1e-6) {
+            const double px = s.positionX, py = s.positionY, pz = s.positionZ;
+            const double tipX = px + x, tipY = py + y, tipZ = pz + z;
+            // The head's barbs lie in the horizontal, across the arrow.
+            const double across = std::hypot(x, y) > 1e-9 ? 0.1 / std::hypot(x, y) : 0.0;
+            sink.begin(Primitive::Lines);
+            sink.colour(0.1f, 0.45f, 0.95f, 1.0f);
+            sink.vertex(px, py, pz);
+            sink.vertex(tipX, tipY, tipZ);
+            for (double side : {-1.0, 1.0}) {
+                sink.vertex(tipX, tipY, tipZ);
+                sink.vertex(tipX - 0.2 * x - side * across * length * y,
+                    tipY - 0.2 * y + side * across * length * x, tipZ - 0.2 * z);
+            }
+            sink.end();
+        }
+    }
+    if (s.positionHold) {
+        // A cross on the ground under the hold point, a metre each way.
+        sink.begin(Primitive::Lines);
+        sink.colour(0.95f, 0.25f, 0.1f, 1.0f);
+        sink.vertex(s.holdX - 1, s.holdY, 0.02);
+        sink.vertex(s.holdX + 1, s.holdY, 0.02);
+        sink.vertex(s.holdX, s.holdY - 1, 0.02);
+        sink.vertex(s.holdX, s.holdY + 1, 0.02);
+        sink.end();
+    }
+}
+
 void drawScene(const SimState& s, GeometrySink& sink)
 {
     SphereSweep sweep(s.detailLevel);
     drawCraft(s, sweep, sink);
     if (s.cableConnected)
         drawCable(s, sweep, sink);
+    drawWindAndHold(s, sink);
 }

@@ -28,6 +28,10 @@ constexpr int maxBeadsPerFrame = 2000;
 // full 70 m span (about 840 beads of 544 vertices) stays within it.
 constexpr int maxBeadVerticesPerFrame = 500000;
 
+// While the wind is on, an arrow from the craft along the air's velocity at it (a metre per 2 m/s);
+// while the hold is on, a cross on the ground under the hold point.
+void drawWindAndHold(const SimState& s, GeometrySink& sink);
+
 // Everything of one frame after the ground, with the shade flag starting
 // clear.
 void drawScene(const SimState& s, GeometrySink& sink);

@@ -491,6 +491,36 @@ private slots:
             QCOMPARE_CLOSE((last.minX + last.maxX) / 2, 70.0);
         }
     }
+
+    // The wind's arrow starts at the craft and ends a metre per 2 m/s along the air's velocity; the
+    // hold's cross lies on the ground under the hold point; neither is drawn while off.
+    void windArrowAndHoldMark()
+    {
+        SimState s;
+        RecordingSink off;
+        drawWindAndHold(s, off);
+        QVERIFY(off.batches.empty());
+        s.windEnabled = true;
+        s.windX = 4;
+        s.windY = -2;
+        s.positionHold = true;
+        s.holdX = 7;
+        s.holdY = -3;
+        RecordingSink sink;
+        drawWindAndHold(s, sink);
+        QCOMPARE(int(sink.batches.size()), 2);
+        const auto& arrow = sink.batches[0].vertices;
+        QCOMPARE(arrow[0].x, s.positionX);
+        QCOMPARE(arrow[0].y, s.positionY);
+        QCOMPARE(arrow[1].x, s.positionX + 2);
+        QCOMPARE(arrow[1].y, s.positionY - 1);
+        const auto& cross = sink.batches[1].vertices;
+        QCOMPARE(int(cross.size()), 4);
+        QCOMPARE((cross[0].x + cross[1].x) / 2, 7.0);
+        QCOMPARE((cross[2].y + cross[3].y) / 2, -3.0);
+        for (const auto& v : cross)
+            QVERIFY(v.z > 0 && v.z < 0.1);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestScene)

@@ -331,8 +331,10 @@ py::list sweep(const SweepRequest& request)
         py::gil_scoped_release unlocked;
         const int jobs = request.jobs > 0 ? request.jobs : usableCores();
         std::vector<std::thread> workers;
-        std::atomic<int> working {std::max(1, std::min<int>(jobs, int(std::min<long long>(count, 1 << 20))))};
-        for (int j = 0; j < working.load(); ++j)
+        // The count of threads is fixed before the first starts: each one counts itself out as it ends.
+        const int threads = std::max(1, int(std::min<long long>(jobs, count)));
+        std::atomic<int> working {threads};
+        for (int j = 0; j < threads; ++j)
             workers.emplace_back([&] {
                 for (long long c; !stop && (c = next++) <= count;)
                     outcomes[std::size_t(c - 1)] = flyForReport(casePlan(plan, c), &stop);

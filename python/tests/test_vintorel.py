@@ -21,7 +21,7 @@ SIM = os.environ["VINTOREL_SIM"]
 
 
 def run_sim(*args):
-    done = subprocess.run([SIM, *args], capture_output=True, text=True, check=True)
+    done = subprocess.run([SIM, *args], capture_output=True, text=True, check=True, timeout=300)
     return done.stdout
 
 
@@ -112,7 +112,7 @@ def test_frame_has_the_rows():
 
 def test_pip_installs_into_a_virtual_environment(tmp_path):
     env_dir = tmp_path / "env"
-    subprocess.run([sys.executable, "-m", "venv", "--system-site-packages", str(env_dir)], check=True)
+    subprocess.run([sys.executable, "-m", "venv", "--system-site-packages", str(env_dir)], check=True, timeout=300)
     python = env_dir / "bin" / "python"
     source = os.path.join(os.environ["VINTOREL_SOURCE"], "python")
     # pip builds a local folder in place; work on a copy so the checkout stays clean.
@@ -122,10 +122,11 @@ def test_pip_installs_into_a_virtual_environment(tmp_path):
         [str(python), "-m", "pip", "install", "-q", "--no-build-isolation", "--no-index", str(copy)],
         check=True,
         env={**os.environ, "PYTHONPATH": ""},
+        timeout=600,
     )
     done = subprocess.run(
         [str(python), "-c", "import vintorel; print(vintorel.fly(seconds=1, every=None).report['ticks'])"],
-        capture_output=True, text=True, check=True, cwd=tmp_path, env={**os.environ, "PYTHONPATH": ""},
+        capture_output=True, text=True, check=True, cwd=tmp_path, env={**os.environ, "PYTHONPATH": ""}, timeout=300,
     )
     assert done.stdout.strip() == "50.0"
 
@@ -185,6 +186,14 @@ def test_report_keys_come_in_the_sweep_columns_order():
     header = run_sim("sweep", "--seconds", "1", "--vary", "payloadMass=5").splitlines()[0].split(",")
     scalars = header[header.index("payloadMass") + 1 : header.index("warnings")]
     assert list(vintorel.fly(seconds=1).report) == scalars + ["warnings"]
+
+
+def test_sweep_of_fewer_cases_than_jobs_ends():
+    # Threads that finish before the others have started must not be waited for.
+    for jobs in (1, 3, 16, 64):
+        rows = vintorel.sweep(vary={"payloadMass": [5]}, seconds=0, jobs=jobs)
+        assert [r["case"] for r in rows] == [1]
+    assert vintorel.sweep(vary={"payloadMass": [5, 6]}, seconds=0, jobs=16)[1]["payloadMass"] == 6
 
 
 def test_sweep_equals_runner_on_any_number_of_jobs():

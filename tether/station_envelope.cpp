@@ -1,7 +1,10 @@
 #include "station_envelope.h"
 
 #include "cable.h"
+#include "cable_drag.h"
+#include "constants.h"
 #include "motor_model.h"
+#include "wind.h"
 
 #include <cmath>
 
@@ -26,6 +29,46 @@ bool dutyFor(const SimState& s, double thrust, double& duty)
     return true;
 }
 
+// In a steady wind the trim holds, besides the cable's weight, the wind's drag on the cable (its
+// shape solved under both, the craft at (span, 0) and the mast at the origin) and on the body (the
+// side factor, as the motion step takes it): `vertical` (N, down) and `horizontal` (N, the size of
+// the whole horizontal pull, which the tilting motors balance with the body level). Wind off or
+// still, and where the cable in wind has no solution or would lie on the ground with the physical
+// cable, the still-air cable's forces stand.
+void windLoads(const SimState& s, double span, double height, const CableShape& still, double& vertical,
+    double& horizontal)
+{
+    if (!s.windEnabled || s.windSpeed == 0)
+        return;
+    const double heading = s.windHeadingDeg / constants::degPerRad;
+    const double ex = std::cos(heading), ey = std::sin(heading);
+    // The still-air pull on the craft, towards the mast.
+    double fx = -still.horizForce, fy = 0, fz = -still.vertForce;
+    if (s.cableDiameter > 0 && s.cableDragCoefficient > 0) {
+        DraggedCableInputs in;
+        in.craft = {span, 0, height};
+        in.mastTop = {0, 0, s.mastHeight};
+        in.length = s.cableLength;
+        in.weight = cableWeight(s);
+        in.dragFactor = 0.5 * s.airDensity * s.cableDragCoefficient * s.cableDiameter;
+        in.wind.base = s.windSpeed;
+        in.wind.exponent = s.windShearExponent;
+        in.wind.directionX = ex;
+        in.wind.directionY = ey;
+        Sensitivity sensitivity {};
+        const DraggedCable d = solveDraggedCable(in, {fx, fy, fz}, sensitivity);
+        if (d.solved && !(s.cableGroundContact && d.lowest < 0)) {
+            fx = d.craftForce[0];
+            fy = d.craftForce[1];
+            fz = d.craftForce[2];
+        }
+    }
+    const double mean = meanWindAt(s, height);
+    const double drag = s.airDragEnabled ? s.dragSide * mean * mean : 0.0;
+    vertical = -fz;
+    horizontal = std::hypot(fx + drag * ex, fy + drag * ey);
+}
+
 } // namespace
 
 StationPoint stationAt(const SimState& s, double span, double height)
@@ -43,8 +86,10 @@ StationPoint stationAt(const SimState& s, double span, double height)
     if (p.cable.regime != CableRegime::OutOfDomain) {
         // T·cos θ = B − 2T and T·sin θ = C with B = (m·g + V) / 2, C = H / 2, so 3T² − 4BT + B² + C² = 0;
         // the smaller root is the one with θ = 0 when H = 0.
-        const double b = 0.5 * (craftMass(s) * g + p.cable.vertForce);
-        const double c = 0.5 * p.cable.horizForce;
+        double vertical = p.cable.vertForce, horizontal = p.cable.horizForce;
+        windLoads(s, span, height, p.cable, vertical, horizontal);
+        const double b = 0.5 * (craftMass(s) * g + vertical);
+        const double c = 0.5 * horizontal;
         const double discriminant = b * b - 3 * c * c;
         if (discriminant >= 0 && b > 0) {
             // B/3 ≤ T ≤ 2B/3, so cos θ = B/T − 2 stays within −1/2 … 1: no check needed.

@@ -15,7 +15,8 @@ namespace tether {
 // cable model. Trim: all six motors at one duty d, the tilting pair turned θ from the vertical just
 // enough to balance the cable's horizontal pull H:
 //   4·T(d) + 2·T(d)·cos θ = m·g + V,   2·T(d)·sin θ = H,
-// with T the lift cubic; the motors then draw 6·P(d).
+// with T the lift cubic; the motors then draw 6·P(d). With the wind on, V and H are those of the
+// cable in that steady wind (physics/cable_drag.h) and H takes the wind's drag on the body too.
 struct StationPoint {
     double span = 0;             // m, horizontal distance from the mast foot
     double height = 0;           // m, above the ground

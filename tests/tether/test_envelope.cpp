@@ -103,6 +103,36 @@ private slots:
         QVERIFY(p.trimmed);
         QCOMPARE(p.feasible, feasible);
     }
+
+    // In a steady wind the trim holds the cable's drag and the body's as well: wind on at zero is
+    // the still-air trim exactly; on a cable without drag, a stronger wind towards the mast adds its
+    // drag on the body to the cable's pull and tilts the motors further over at every span; with the
+    // cable's drag the trim is found for every span too.
+    void windRaisesTheTrim()
+    {
+        SimState still;
+        SimState calm = still;
+        calm.windEnabled = true;
+        calm.windHeadingDeg = 180;
+        calm.cableDiameter = 0;
+        for (double span : {30.0, 45.0, 60.0}) {
+            const tether::StationPoint a = tether::stationAt(still, span, 30);
+            const tether::StationPoint b = tether::stationAt(calm, span, 30);
+            QCOMPARE(b.duty, a.duty);
+            QCOMPARE(b.tiltFromVertical, a.tiltFromVertical);
+            double last = a.tiltFromVertical;
+            for (double wind : {4.0, 8.0, 12.0}) {
+                SimState windy = calm;
+                windy.windSpeed = wind;
+                const tether::StationPoint p = tether::stationAt(windy, span, 30);
+                QVERIFY2(p.trimmed && p.tiltFromVertical > last,
+                    qPrintable(QStringLiteral("%1 m, %2 m/s").arg(span).arg(wind)));
+                last = p.tiltFromVertical;
+                windy.cableDiameter = 0.006;
+                QVERIFY(tether::stationAt(windy, span, 30).trimmed);
+            }
+        }
+    }
 };
 
 QTEST_APPLESS_MAIN(TestEnvelope)

@@ -3,13 +3,17 @@
 #include "MainWindow.h"
 #include "PanelSets.h"
 #include "Simulation.h"
+#include "flightcsv.h"
 #include "flightrecorder.h"
 #include "safefile.h"
+#include "ui_RecordingColumnsDialog.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 
 namespace {
@@ -70,12 +74,20 @@ bool FileCommands::saveParameters(const QString& path)
     return true;
 }
 
-bool FileCommands::startRecording(const QString& path)
+bool FileCommands::startRecording(const QString& path, const QStringList& columns)
 {
+    std::vector<Column> chosen;
+    if (!columns.isEmpty()) {
+        const QString unknown = namedColumns(columns, chosen);
+        if (!unknown.isEmpty()) {
+            warn(recordTitle, QStringLiteral("Нет столбца «%1»: запись не начата.").arg(unknown));
+            return false;
+        }
+    }
     stopRecording();
     // The cable may be connected at any moment of a flight in the window, so its tension column
     // is always there, blank while it is disconnected.
-    auto next = std::make_unique<FlightRecorder>(defaultColumns(true));
+    auto next = std::make_unique<FlightRecorder>(columns.isEmpty() ? defaultColumns(true) : chosen);
     const QString problem = next->open(path);
     if (!problem.isEmpty()) {
         warn(recordTitle,
@@ -182,6 +194,36 @@ void FileCommands::chooseAndSave()
     saveParameters(path);
 }
 
+bool chooseRecordingColumns(QWidget* parent, const QStringList& current, QStringList& out)
+{
+    QDialog dialog(parent);
+    Ui_RecordingColumnsDialog ui;
+    ui.setupUi(&dialog);
+    QStringList defaults;
+    for (const Column& c : defaultColumns(true))
+        defaults << c.header;
+    const QStringList shown = current.isEmpty() ? defaults : current;
+    for (const Column& c : allColumns()) {
+        auto* item = new QListWidgetItem(c.header, ui.columnsList);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(shown.contains(c.header) ? Qt::Checked : Qt::Unchecked);
+    }
+    QObject::connect(ui.defaultButton, &QPushButton::clicked, &dialog, [&] {
+        for (int i = 0; i < ui.columnsList->count(); ++i)
+            ui.columnsList->item(i)->setCheckState(
+                defaults.contains(ui.columnsList->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QStringList chosen;
+    for (int i = 0; i < ui.columnsList->count(); ++i)
+        if (ui.columnsList->item(i)->checkState() == Qt::Checked)
+            chosen << ui.columnsList->item(i)->text();
+    // The default set keeps its own rule: the cable tension blank while the cable is disconnected.
+    out = chosen == defaults ? QStringList() : chosen;
+    return !chosen.isEmpty();
+}
+
 void FileCommands::recordFlightTriggered(bool on)
 {
     if (!on) {
@@ -199,7 +241,13 @@ void FileCommands::recordFlightTriggered(bool on)
     }
     const QString path = dialog.selectedFiles().first();
     directory = QFileInfo(path).absolutePath();
-    if (!startRecording(path))
+    QStringList columns;
+    if (!chooseRecordingColumns(window, recordingColumns, columns)) {
+        setRecordingChecked(false);
+        return;
+    }
+    recordingColumns = columns;
+    if (!startRecording(path, columns))
         setRecordingChecked(false);
 }
 

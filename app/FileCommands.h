@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -24,8 +25,11 @@ public:
     bool loadParameters(const QString& path);
     bool saveParameters(const QString& path);
 
-    // Rows from the record as it stands now, then one after every tick.
-    bool startRecording(const QString& path);
+    // Rows from the record as it stands now, then one after every tick, of `columns` (the runner's
+    // --columns names; empty: the default columns, the cable tension blank while disconnected).
+    bool startRecording(const QString& path, const QStringList& columns = {});
+    // The columns "Записывать полёт…" records, as last chosen in its dialog; empty: the default.
+    QStringList recordingColumns;
     // Writes the rows still queued and keeps the file; waits for the disk. A recording that ended
     // by itself, or whose file cannot be kept, is reported in a message box.
     void stopRecording();
@@ -59,3 +63,8 @@ private:
     QString directory;       // where the last file was chosen
     QString failedRecording; // why the last recording could not be written; empty when it could
 };
+
+class QWidget;
+// The columns dialog of "Записывать полёт…": every column the runner names, `current` ticked (empty:
+// the default columns). False when cancelled or nothing is ticked; `out` empty for the default.
+bool chooseRecordingColumns(QWidget* parent, const QStringList& current, QStringList& out);

@@ -160,6 +160,7 @@ private slots:
 
     void recordingHoldsTheRunnersRows_data();
     void recordingHoldsTheRunnersRows();
+    void recordingTakesTheRunnersColumns();
     void closingTheWindowKeepsTheRecording();
     void writeErrorStopsTheRecordingNotTheFlight();
 };
@@ -363,6 +364,31 @@ void TestFileCommands::recordingHoldsTheRunnersRows()
         const QByteArray expected = cable ? flown[i] : flown[i] + (i == 0 ? ",cableTension" : ",");
         QCOMPARE(recorded[i], expected);
     }
+}
+
+// Columns chosen by the runner's names, set-points and duties among them: the runner's rows with the
+// same --columns; a name the runner does not know starts no recording.
+void TestFileCommands::recordingTakesTheRunnersColumns()
+{
+    const QString csv = dir.filePath("columns.csv");
+    const QStringList columns {"tick", "time", "positionZ", "targetHeight", "motors[1].duty", "battery"};
+    MainWindow w;
+    setPanel(w, "doubleSpinBox_52", 3.0); // "H, м:"
+    QVERIFY(!w.fileCommands().startRecording(csv, {"tick", "noSuchColumn"}));
+    QVERIFY(!QFileInfo::exists(csv));
+    QVERIFY(w.fileCommands().startRecording(csv, columns));
+    flyWindow(w, 40);
+    w.fileCommands().stopRecording();
+    QList<QByteArray> recorded = readAll(csv).split('\n');
+    QCOMPARE(recorded.takeLast(), QByteArray());
+    QCOMPARE(recorded.first(), columns.join(',').toUtf8());
+    const int ticks = recorded.size() - 2;
+    QVERIFY(ticks >= 40);
+    QList<QByteArray> flown = runSim({"--ticks", QString::number(ticks), "--every", "1", "--columns",
+                                         columns.join(','), "--set", "targetHeight=3"})
+                                  .split('\n');
+    QCOMPARE(flown.takeLast(), QByteArray());
+    QCOMPARE(recorded, flown);
 }
 
 // Closing the window in flight: the worker's last tick is in, and the file is complete.

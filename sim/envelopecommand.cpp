@@ -51,7 +51,8 @@ int runEnvelope(const QStringList& arguments)
     const QCommandLineOption image(QStringLiteral("image"),
         QStringLiteral("Also draw a heat map into FILE.png."), QStringLiteral("FILE"));
     const QCommandLineOption field(QStringLiteral("field"),
-        QStringLiteral("What the heat map shows: power (default), tension or voltage."),
+        QStringLiteral("What the heat map shows: power (default), tension, voltage or maxWind (the largest "
+                       "steady wind at 10 m along the worst heading in which the station stays feasible)."),
         QStringLiteral("NAME"));
     const QCommandLineOption size(QStringLiteral("size"),
         QStringLiteral("The heat map's size in pixels (default 900x600)."), QStringLiteral("WxH"));
@@ -93,8 +94,8 @@ int runEnvelope(const QStringList& arguments)
 
     tether::EnvelopeField shown = tether::EnvelopeField::Power;
     if (parser.isSet(field) && !tether::parseEnvelopeField(parser.value(field), shown))
-        return complain(
-            QStringLiteral("--field %1: power, tension or voltage").arg(fileio::excerpt(parser.value(field))),
+        return complain(QStringLiteral("--field %1: power, tension, voltage or maxWind")
+                            .arg(fileio::excerpt(parser.value(field))),
             badInput);
     if (parser.isSet(field) && !parser.isSet(image))
         return complain(QStringLiteral("--field needs --image"), badInput);
@@ -117,7 +118,7 @@ int runEnvelope(const QStringList& arguments)
                 badInput);
     }
     tether::Envelope envelope;
-    problem = envelopeOf(plan, spans, heights, envelope);
+    problem = envelopeOf(plan, spans, heights, envelope, shown == tether::EnvelopeField::MaxWind);
     if (!problem.isEmpty())
         return complain(problem, badInput);
 

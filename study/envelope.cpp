@@ -7,12 +7,12 @@
 #include <cmath>
 
 QString envelopeOf(const RunPlan& plan, const std::vector<double>& spans, const std::vector<double>& heights,
-    tether::Envelope& out)
+    tether::Envelope& out, bool withMaxWind)
 {
     Flight flight;
     const QString problem = flight.start(plan);
     if (problem.isEmpty())
-        out = tether::computeEnvelope(flight.state(), spans, heights);
+        out = tether::computeEnvelope(flight.state(), spans, heights, withMaxWind);
     return problem;
 }
 

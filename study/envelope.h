@@ -12,9 +12,10 @@
 
 // Where the tethered craft can hold station, with the record a flight of `plan` starts from (the
 // panel's conversions and ranges): the plan's settings, then every position of the grid. An empty
-// string or the input problem, which leaves `out` unchanged.
+// string or the input problem, which leaves `out` unchanged. `withMaxWind`: each point's largest
+// wind too.
 QString envelopeOf(const RunPlan& plan, const std::vector<double>& spans, const std::vector<double>& heights,
-    tether::Envelope& out);
+    tether::Envelope& out, bool withMaxWind = false);
 
 // A grid axis, FROM:TO:STEP as rangeValues reads it, upwards and at most tether::maxRangeValues
 // long: an empty string or the problem.

@@ -107,8 +107,34 @@ StationPoint stationAt(const SimState& s, double span, double height)
     return p;
 }
 
+double maxWindAt(const SimState& s, double span, double height)
+{
+    if (!stationAt(s, span, height).feasible)
+        return 0;
+    constexpr double strongest = 60;
+    SimState windy = s;
+    windy.windEnabled = true;
+    double worst = strongest;
+    for (int k = 0; k < 8; ++k) {
+        windy.windHeadingDeg = 45.0 * k;
+        windy.windSpeed = strongest;
+        if (stationAt(windy, span, height).feasible)
+            continue;
+        double lo = 0, hi = std::min(strongest, worst);
+        windy.windSpeed = hi;
+        if (stationAt(windy, span, height).feasible)
+            continue; // no worse than the worst so far
+        while (hi - lo > 0.01) {
+            windy.windSpeed = 0.5 * (lo + hi);
+            (stationAt(windy, span, height).feasible ? lo : hi) = windy.windSpeed;
+        }
+        worst = std::min(worst, lo);
+    }
+    return worst;
+}
+
 Envelope computeEnvelope(
-    const SimState& s, const std::vector<double>& spans, const std::vector<double>& heights)
+    const SimState& s, const std::vector<double>& spans, const std::vector<double>& heights, bool withMaxWind)
 {
     Envelope e;
     e.spans = spans;
@@ -116,8 +142,11 @@ Envelope computeEnvelope(
     e.groundContact = s.cableGroundContact;
     e.points.reserve(spans.size() * heights.size());
     for (double height : heights)
-        for (double span : spans)
+        for (double span : spans) {
             e.points.push_back(stationAt(s, span, height));
+            if (withMaxWind)
+                e.points.back().maxWind = maxWindAt(s, span, height);
+        }
     return e;
 }
 
@@ -129,6 +158,8 @@ bool parseEnvelopeField(const QString& text, EnvelopeField& field)
         field = EnvelopeField::Tension;
     else if (text == QLatin1String("voltage"))
         field = EnvelopeField::Voltage;
+    else if (text == QLatin1String("maxWind"))
+        field = EnvelopeField::MaxWind;
     else
         return false;
     return true;
@@ -143,6 +174,8 @@ QString fieldTitle(EnvelopeField field)
         return QStringLiteral("Натяжение кабеля у аппарата, Н");
     case EnvelopeField::Voltage:
         return QStringLiteral("Напряжение на аппарате, В");
+    case EnvelopeField::MaxWind:
+        return QStringLiteral("Наибольший ветер на 10 м, м/с");
     }
     return QStringLiteral("Мощность моторов, Вт");
 }
@@ -159,6 +192,9 @@ bool fieldValue(const StationPoint& p, EnvelopeField field, double& value)
     case EnvelopeField::Voltage:
         value = p.electrics.craftVoltage;
         return p.trimmed;
+    case EnvelopeField::MaxWind:
+        value = p.maxWind;
+        return p.maxWind >= 0;
     }
     return false;
 }

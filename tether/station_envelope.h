@@ -28,9 +28,14 @@ struct StationPoint {
     TetherPower electrics;       // at that power, through the whole cable
     bool feasible = false;       // in reach, trimmed within the ESC's upper duty and, with the tether's
                                  // electrics on, delivered
+    double maxWind = -1;         // m/s, see maxWindAt; -1 where it was not asked for
 };
 
 StationPoint stationAt(const SimState& s, double span, double height);
+
+// m/s at 10 m: the largest steady wind, along the worst of eight headings, in which the station
+// stays feasible (bisection to 0.01 m/s, at most 60 m/s); 0 where it is not feasible in still air.
+double maxWindAt(const SimState& s, double span, double height);
 
 // Grid limits: so a mistyped step cannot ask for more memory than the machine has.
 constexpr std::size_t maxRangeValues = 100000;
@@ -47,13 +52,14 @@ struct Envelope {
     }
 };
 
-Envelope computeEnvelope(
-    const SimState& s, const std::vector<double>& spans, const std::vector<double>& heights);
+// `withMaxWind`: each point's maxWind as well (some hundred trims a point).
+Envelope computeEnvelope(const SimState& s, const std::vector<double>& spans,
+    const std::vector<double>& heights, bool withMaxWind = false);
 
 // What a heat map of the envelope shows.
-enum class EnvelopeField { Power, Tension, Voltage };
+enum class EnvelopeField { Power, Tension, Voltage, MaxWind };
 
-// "power", "tension" or "voltage"; false for anything else.
+// "power", "tension", "voltage" or "maxWind"; false for anything else.
 bool parseEnvelopeField(const QString& text, EnvelopeField& field);
 
 // The colour bar's title, with the unit.

@@ -207,8 +207,8 @@ private slots:
             << grid + QStringList {"--set", "tetherResistancePerMetre=0"} << "out of range";
         QTest::newRow("negative minimum voltage")
             << grid + QStringList {"--set", "tetherMinCraftVoltage=-1"} << "out of range";
-        QTest::newRow("unknown field")
-            << grid + QStringList {"--image", "x.png", "--field", "speed"} << "power, tension or voltage";
+        QTest::newRow("unknown field") << grid + QStringList {"--image", "x.png", "--field", "speed"}
+                                       << "power, tension, voltage or maxWind";
         QTest::newRow("heat map not a png") << grid + QStringList {"--image", "x.jpg"} << "written as .png";
         // The flight's settings options, one definition in every command that takes them.
         QTest::newRow("envelope setting without =")

@@ -133,6 +133,24 @@ private slots:
             }
         }
     }
+
+    // At a fixed height, along a row where the cable grows taut, the largest wind falls as the
+    // span grows: the cable's own pull takes more of the tilting motors' push.
+    void maxWindFallsAsTheCableGrowsTaut()
+    {
+        const SimState s;
+        QStringList seen;
+        double last = 1e9;
+        for (double span : {45.0, 55.0, 62.0, 66.0}) {
+            const double wind = tether::maxWindAt(s, span, 30);
+            seen << QStringLiteral("%1 m: %2 m/s").arg(span).arg(wind);
+            QVERIFY2(wind > 0 && wind < last, qPrintable(seen.join(", ")));
+            last = wind;
+        }
+        qInfo("%s", qPrintable(seen.join(", ")));
+        // Out of reach, no wind at all.
+        QCOMPARE(tether::maxWindAt(s, 69, 30), 0.0);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestEnvelope)

@@ -213,7 +213,7 @@ FlightReport FlightAssessment::report(const SimState& s, long long elapsedMs, lo
         if (at[std::size_t(i)] < 0)
             continue;
         const Warning w = Warning(i);
-        QString message = QString::fromLatin1(warningMeaning(w));
+        QString message = QString::fromUtf8(warningMeaning(w)); // the meanings are UTF-8 ("²")
         if (w == Warning::CannotLift)
             message += QStringLiteral(" (thrust to weight %1)")
                            .arg(r.controllerThrustToWeight.value_or(r.thrustToWeight.value_or(0)), 0, 'f', 3);

@@ -177,6 +177,8 @@ private slots:
         QCOMPARE(r.warnings[0].kind, w);
         QCOMPARE(r.warnings[0].atS, 0.08);
         QCOMPARE(*r.packLowestVoltageV, std::min(44.0, s.batteryVoltage));
+        // The meaning as written, its non-ASCII signs ("U_oc²") included.
+        QVERIFY(r.warnings[0].message.startsWith(QString::fromUtf8(warningMeaning(w))));
     }
 
     // The hold's excursion: RMS, 95th percentile and largest over the ticks it flew, none without it.

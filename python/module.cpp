@@ -399,7 +399,8 @@ py::list envelope(
     QString problem;
     {
         py::gil_scoped_release unlocked;
-        problem = envelopeOf(plan, spans, heights, grid);
+        problem = envelopeOf(
+            plan, spans, heights, grid, !field.empty() && shown == tether::EnvelopeField::MaxWind);
     }
     if (!problem.isEmpty())
         raiseProblem(problem);

@@ -248,6 +248,14 @@ def test_envelope_equals_runner():
         vintorel.envelope(field="colour")
 
 
+def test_envelope_finds_the_largest_wind_only_when_asked():
+    row = dict(span=(45, 65, 10), height=(30, 30, 5), params={"windEnabled": True})
+    winds = [c["value"] for c in vintorel.envelope(field="maxWind", **row)]
+    assert all(w is not None and w > 0 for w in winds)
+    assert winds == sorted(winds, reverse=True)  # the cable grows taut along the row
+    assert "value" not in vintorel.envelope(**row)[0]
+
+
 def test_ctrl_c_interrupts_a_long_sweep():
     script = textwrap.dedent("""
         import sys, time, vintorel

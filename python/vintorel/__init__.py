@@ -213,9 +213,10 @@ def envelope(
 
     One dict per position, spans varying fastest, with the runner's columns (``span``, ``height``,
     the cable's forces, ``duty``, ``power``, the tether's electrics; None where a quantity does not
-    exist there) and ``feasible`` (a bool). With ``field`` (a quantity of ``--field``, such as
-    "power", "tension" or "voltage") each row also holds it as ``value``, None where it does not
-    exist, as the heat map shows it.
+    exist there) and ``feasible`` (a bool). With ``field`` (a quantity of ``--field``: "power",
+    "tension", "voltage", or "maxWind", the largest steady wind in which the station's trim stays
+    feasible, found by bisection and so slower) each row also holds it as ``value``, None where it
+    does not exist, as the heat map shows it.
     """
     request = _request(params, 0, 50, (), (), None, None, raw)
     return Rows(_core.envelope(_range_text("span", span), _range_text("height", height), request, field or ""))

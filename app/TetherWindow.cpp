@@ -9,6 +9,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QMenu>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,24 @@ QString number(double v, int decimals)
 {
     return QString::number(v, 'f', decimals);
 }
+
+// The map's grid: spans from the mast foot to the cable's length, heights from just above the
+// ground to the mast top plus the length.
+void envelopeAxes(
+    const SimState& s, int columns, int rows, std::vector<double>& spans, std::vector<double>& heights)
+{
+    const double length = std::max(s.cableLength, 1.0);
+    const double floor = 0.5;
+    const double top = std::max(s.mastHeight + length, floor + 1);
+    for (int j = 0; j < columns; ++j)
+        spans.push_back(length * j / (columns - 1));
+    for (int i = 0; i < rows; ++i)
+        heights.push_back(floor + (top - floor) * i / (rows - 1));
+}
+
+// In the order of the field list of the form.
+const tether::EnvelopeField listedFields[] = {tether::EnvelopeField::Power, tether::EnvelopeField::Tension,
+    tether::EnvelopeField::Voltage, tether::EnvelopeField::MaxWind};
 
 } // namespace
 
@@ -38,6 +57,7 @@ TetherWindow::TetherWindow(SharedRecord& shared, EnterInput enterInput, QWidget*
     redrawSoon.setSingleShot(true);
     redrawSoon.setInterval(redrawDelayMs);
     connect(&redrawSoon, &QTimer::timeout, this, &TetherWindow::refreshEnvelope);
+    connect(&windWork, &QFutureWatcher<tether::Envelope>::finished, this, &TetherWindow::windEnvelopeDone);
     showReadouts();
 }
 
@@ -93,17 +113,11 @@ void TetherWindow::showReadouts()
 
 void TetherWindow::refreshEnvelope()
 {
-    const SimState s = record.snapshot();
-    const double length = std::max(s.cableLength, 1.0);
-    const double floor = 0.5;
-    const double top = std::max(s.mastHeight + length, floor + 1);
+    shownState = record.snapshot();
     std::vector<double> spans, heights;
-    for (int j = 0; j < envelopeColumns; ++j)
-        spans.push_back(length * j / (envelopeColumns - 1));
-    for (int i = 0; i < envelopeRows; ++i)
-        heights.push_back(floor + (top - floor) * i / (envelopeRows - 1));
-    shown = tether::computeEnvelope(s, spans, heights);
-    shownFor = inputsOf(s);
+    envelopeAxes(shownState, envelopeColumns, envelopeRows, spans, heights);
+    shown = tether::computeEnvelope(shownState, spans, heights);
+    shownFor = inputsOf(shownState);
     seen = shownFor;
     redrawSoon.stop();
     drawEnvelope();
@@ -113,10 +127,37 @@ void TetherWindow::drawEnvelope()
 {
     if (shown.points.empty())
         return;
-    static const tether::EnvelopeField fields[]
-        = {tether::EnvelopeField::Power, tether::EnvelopeField::Tension, tether::EnvelopeField::Voltage};
-    const int index = std::clamp(ui->comboBoxField->currentIndex(), 0, 2);
-    ui->heatMap->setGrid(envelopeGrid(shown, fields[index]));
+    const int count = int(std::size(listedFields));
+    const tether::EnvelopeField field
+        = listedFields[std::clamp(ui->comboBoxField->currentIndex(), 0, count - 1)];
+    if (field != tether::EnvelopeField::MaxWind)
+        ui->heatMap->setGrid(envelopeGrid(shown, field));
+    else if (!windShown.points.empty() && windFor == shownFor)
+        ui->heatMap->setGrid(envelopeGrid(windShown, field));
+    else
+        startWindEnvelope(); // the map keeps what it shows until the grid is done
+}
+
+void TetherWindow::startWindEnvelope()
+{
+    if (windWork.isRunning())
+        return; // when it is done, it is drawn or started anew for the inputs of then
+    std::vector<double> spans, heights;
+    envelopeAxes(shownState, windColumns, windRows, spans, heights);
+    windWorkFor = shownFor;
+    windWork.setFuture(
+        QtConcurrent::run([s = shownState, spans = std::move(spans), heights = std::move(heights)] {
+            return tether::computeEnvelope(s, spans, heights, true);
+        }));
+}
+
+void TetherWindow::windEnvelopeDone()
+{
+    windShown = windWork.result();
+    windFor = windWorkFor;
+    if (listedFields[std::clamp(ui->comboBoxField->currentIndex(), 0, int(std::size(listedFields)) - 1)]
+        == tether::EnvelopeField::MaxWind)
+        drawEnvelope();
 }
 
 void TetherWindow::showEvent(QShowEvent* event)

@@ -3,6 +3,7 @@
 #include "InputWiring.h"
 #include "station_envelope.h"
 
+#include <QFutureWatcher>
 #include <QTimer>
 #include <QWidget>
 
@@ -34,11 +35,17 @@ public:
     // The envelope for the record's parameters now, drawn as the heat map of the chosen field.
     void refreshEnvelope();
     const tether::Envelope& envelope() const { return shown; }
+    // The largest wind per station, for the same record as envelope(), on a coarser grid: computed
+    // off the GUI thread (some hundred trims a cell), and only while that field is shown; empty
+    // until the first is done.
+    const tether::Envelope& windEnvelope() const { return windShown; }
 
     static constexpr int refreshMs = 200;      // between read-out refreshes while shown
     static constexpr int redrawDelayMs = 600;  // after the last change of an input, the envelope anew
     static constexpr int envelopeColumns = 81; // spans from the mast foot to the cable's length
     static constexpr int envelopeRows = 61;    // heights from the ground to the mast top plus the length
+    static constexpr int windColumns = 21;     // the same span for the largest wind, coarser
+    static constexpr int windRows = 16;        // the same heights for the largest wind, coarser
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,6 +53,9 @@ protected:
 
 private:
     void drawEnvelope();
+    // The largest wind for the record the envelope shown was computed for, on a worker thread.
+    void startWindEnvelope();
+    void windEnvelopeDone();
     // Every input of the catalogue as the record holds it: what the envelope was computed for.
     std::vector<double> inputsOf(const SimState& s) const;
 
@@ -54,7 +64,12 @@ private:
     QTimer redrawSoon; // single shot, restarted by every change of an input
     tether::Envelope shown;
     std::vector<double> shownFor; // the inputs of the envelope shown
-    std::vector<double> seen;     // the inputs at the last read-out refresh
+    SimState shownState;          // the snapshot the envelope shown was computed from
+    tether::Envelope windShown;
+    std::vector<double> windFor;     // the inputs of windShown
+    std::vector<double> windWorkFor; // the inputs of the one being computed
+    QFutureWatcher<tether::Envelope> windWork;
+    std::vector<double> seen; // the inputs at the last read-out refresh
 };
 
 // Builds the tether window, hidden, as a child of `parent` (so its inputs bind from the start), and

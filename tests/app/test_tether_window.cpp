@@ -4,6 +4,7 @@
 #include "SharedRecord.h"
 #include "Simulation.h"
 #include "TetherWindow.h"
+#include "envelope.h"
 #include "fields.h"
 #include "inputs.h"
 #include "ui_TetherWindow.h"
@@ -177,6 +178,71 @@ private slots:
         QVERIFY2(
             text.endsWith(marked ? QStringLiteral("×") : QString::number(value, 'g', 5)), qPrintable(text));
         QVERIFY(!map->cellAt(-50, 5, value, marked));
+    }
+
+    // The largest wind: chosen, the map shows what the runner's envelope computes for the same record,
+    // cell by cell, the pointer and the craft's mark still working; the other fields stay as they were.
+    void largestWindField()
+    {
+        MainWindow w;
+        TetherWindow* window = openFromToolsMenu(w);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        HeatMapPlot* map = window->ui->heatMap;
+        QCOMPARE(window->ui->comboBoxField->count(), 4);
+        QCOMPARE(window->ui->comboBoxField->itemText(3), QStringLiteral("наибольший ветер"));
+        QVERIFY(window->windEnvelope().points.empty()); // not computed while not shown
+
+        window->ui->comboBoxField->setCurrentIndex(3);
+        QTRY_COMPARE_WITH_TIMEOUT(int(window->windEnvelope().points.size()),
+            TetherWindow::windColumns * TetherWindow::windRows, 120000);
+        const tether::Envelope& wind = window->windEnvelope();
+        QCOMPARE(wind.spans.back(), window->envelope().spans.back());
+        QCOMPARE(wind.heights.back(), window->envelope().heights.back());
+
+        // A few cells, among them ones that hold in still air and ones that do not.
+        const std::vector<std::size_t> columns = {0, 4, 10, 20}, rows = {0, 3, 9};
+        std::vector<double> spans, heights;
+        for (std::size_t j : columns)
+            spans.push_back(wind.spans[j]);
+        for (std::size_t i : rows)
+            heights.push_back(wind.heights[i]);
+        tether::Envelope expected;
+        QCOMPARE(envelopeOf(RunPlan(), spans, heights, expected, true), QString());
+        int held = 0;
+        for (std::size_t a = 0; a < rows.size(); ++a)
+            for (std::size_t b = 0; b < columns.size(); ++b) {
+                const tether::StationPoint& p = expected.at(a, b);
+                double value = -1;
+                bool marked = false;
+                QVERIFY(map->cellAt(spans[b], heights[a], value, marked));
+                QCOMPARE(value, p.maxWind);
+                QCOMPARE(marked, !p.feasible);
+                held += p.feasible && p.maxWind > 0;
+                const QPoint at(int(map->canvasMap(QwtPlot::xBottom).transform(spans[b])),
+                    int(map->canvasMap(QwtPlot::yLeft).transform(heights[a])));
+                const QString text = static_cast<const QwtPicker*>(map->picker())->trackerText(at).text();
+                QVERIFY2(text.endsWith(marked ? QStringLiteral("×") : QString::number(value, 'g', 5)),
+                    qPrintable(text));
+            }
+        QVERIFY(held > 0 && held < int(rows.size() * columns.size()));
+        window->showReadouts();
+        QVERIFY(map->mark()->isVisible());
+        QCOMPARE(map->mark()->value(), QPointF(std::sqrt(2.0), 1.0));
+
+        // Back to the others: the full grid and each field's own values.
+        const tether::Envelope& e = window->envelope();
+        const tether::EnvelopeField others[]
+            = {tether::EnvelopeField::Power, tether::EnvelopeField::Tension, tether::EnvelopeField::Voltage};
+        for (int index = 0; index < 3; ++index) {
+            window->ui->comboBoxField->setCurrentIndex(index);
+            const tether::StationPoint& p = e.at(5, 10);
+            double value = -1, want = 0;
+            bool marked = false;
+            QVERIFY(map->cellAt(e.spans[10], e.heights[5], value, marked));
+            QCOMPARE(value, tether::fieldValue(p, others[index], want) ? want : 0.0);
+            QVERIFY(map->cellAt(e.spans.back(), e.heights.back(), value, marked));
+        }
     }
 };
 

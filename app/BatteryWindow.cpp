@@ -5,6 +5,7 @@
 #include "battery.h"
 #include "batterycurve.h"
 #include "inputs.h"
+#include "report.h"
 #include "ui_BatteryWindow.h"
 
 #include <QFileDialog>
@@ -20,15 +21,6 @@ namespace {
 QString number(double v, int decimals)
 {
     return QString::number(v, 'f', decimals);
-}
-
-// 2 413 s as "40:13" (or "1:02:03").
-QString clock(double seconds)
-{
-    const long long s = std::llround(seconds);
-    const QString mmss
-        = QStringLiteral("%1:%2").arg(s / 60 % 60, 2, 10, QChar('0')).arg(s % 60, 2, 10, QChar('0'));
-    return s >= 3600 ? QStringLiteral("%1:%2").arg(s / 3600).arg(mmss) : mmss;
 }
 
 } // namespace
@@ -75,7 +67,7 @@ void BatteryWindow::showReadouts()
     if (s.batteryStateOfCharge <= s.batteryReserve)
         toReserve = QStringLiteral("резерв");
     else if (power > 0)
-        toReserve = clock(secondsAtPower(s, s.batteryStateOfCharge, s.batteryReserve, power));
+        toReserve = durationText(secondsAtPower(s, s.batteryStateOfCharge, s.batteryReserve, power));
     show(ui->lineEditTimeToReserve, toReserve);
     if (s.batteryChemistry == userChemistry)
         ui->labelCurveFile->setText(s.batteryCurvePoints >= 2 ? QStringLiteral("%1: %2 точек")

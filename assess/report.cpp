@@ -87,15 +87,6 @@ QString number(double v, int decimals)
     return QString::number(v, 'f', decimals);
 }
 
-// 3 100.5 s as "51:40" (or "1:02:03"), for a reader who thinks in minutes.
-QString clock(double seconds)
-{
-    const long long s = std::llround(seconds);
-    const QString mmss
-        = QStringLiteral("%1:%2").arg(s / 60 % 60, 2, 10, QChar('0')).arg(s % 60, 2, 10, QChar('0'));
-    return s >= 3600 ? QStringLiteral("%1:%2").arg(s / 3600).arg(mmss) : mmss;
-}
-
 } // namespace
 
 const char* warningCode(Warning w)
@@ -193,7 +184,7 @@ QString reportText(const FlightReport& r)
             .arg(number(r.batteryCapacityWh, 1), number(r.batteryLeftPercent, 1)));
     line(QStringLiteral("endurance on a full battery"),
         r.enduranceS ? QStringLiteral("%1 s (%2) = %3 Wh at the mean power of %4 W")
-                           .arg(number(*r.enduranceS, 0), clock(*r.enduranceS),
+                           .arg(number(*r.enduranceS, 0), durationText(*r.enduranceS),
                                number(r.batteryCapacityWh, 1), number(r.meanPowerW, 1))
                      : QStringLiteral("none: no power drawn"));
     line(QStringLiteral("battery empty at"),
@@ -212,7 +203,8 @@ QString reportText(const FlightReport& r)
     line(QStringLiteral("distance travelX"), number(r.travelXM, 3) + " m");
     if (r.packMassKg) {
         const auto duration = [](const std::optional<double>& v) {
-            return v ? QStringLiteral("%1 s (%2)").arg(number(*v, 0), clock(*v)) : QStringLiteral("none");
+            return v ? QStringLiteral("%1 s (%2)").arg(number(*v, 0), durationText(*v))
+                     : QStringLiteral("none");
         };
         line(QStringLiteral("pack"),
             QStringLiteral("%1 kg, %2 Wh at open circuit, %3 % charge left")
@@ -251,4 +243,12 @@ QString reportText(const FlightReport& r)
         line(QStringLiteral("warning at %1 s").arg(number(w.atS, 2)),
             QStringLiteral("%1: %2").arg(QString::fromLatin1(warningCode(w.kind)), w.message));
     return out;
+}
+
+QString durationText(double seconds)
+{
+    const long long s = std::llround(seconds);
+    const QString mmss
+        = QStringLiteral("%1:%2").arg(s / 60 % 60, 2, 10, QChar('0')).arg(s % 60, 2, 10, QChar('0'));
+    return s >= 3600 ? QStringLiteral("%1:%2").arg(s / 3600).arg(mmss) : mmss;
 }

@@ -2,6 +2,7 @@
 // output onto an input, damaged shards, signals. Each case: the status, the message and what the
 // files hold afterwards.
 #include "scratch_files.h"
+#include "sim_process.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,18 +28,8 @@ struct Run {
 Run runSim(const QStringList& arguments, int limitMs = 60000)
 {
     QProcess p;
-    if (arguments.contains(QStringLiteral("--plot")) || arguments.contains(QStringLiteral("--image"))) {
-        // As the test kit's runs that draw: under AddressSanitizer, full stacks for the leak
-        // suppression of the offscreen platform, and no list of suppressions on standard error.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const auto append = [&environment](const QString& name, const QString& option) {
-            if (environment.contains(name))
-                environment.insert(name, environment.value(name) + option);
-        };
-        append(QStringLiteral("ASAN_OPTIONS"), QStringLiteral(":fast_unwind_on_malloc=0"));
-        append(QStringLiteral("LSAN_OPTIONS"), QStringLiteral(":print_suppressions=0"));
-        p.setProcessEnvironment(environment);
-    }
+    if (testkit::drawsPicture(arguments))
+        p.setProcessEnvironment(testkit::drawingEnvironment()); // as the test kit's runs that draw
     p.start(QStringLiteral(VINTOREL_SIM_PATH), arguments);
     if (!p.waitForFinished(limitMs)) {
         p.kill();

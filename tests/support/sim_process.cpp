@@ -5,21 +5,30 @@
 
 namespace testkit {
 
+bool drawsPicture(const QStringList& arguments)
+{
+    return arguments.contains(QStringLiteral("--plot")) || arguments.contains(QStringLiteral("--image"));
+}
+
+QProcessEnvironment drawingEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const auto append = [&environment](const QString& name, const QString& option) {
+        if (environment.contains(name))
+            environment.insert(name, environment.value(name) + option);
+    };
+    append(QStringLiteral("ASAN_OPTIONS"), QStringLiteral(":fast_unwind_on_malloc=0"));
+    append(QStringLiteral("LSAN_OPTIONS"), QStringLiteral(":print_suppressions=0"));
+    return environment;
+}
+
 SimRun<QByteArray> runSimBytes(const QString& program, const QStringList& arguments, const QString& folder)
 {
     QProcess p;
     if (!folder.isEmpty())
         p.setWorkingDirectory(folder);
-    if (arguments.contains(QStringLiteral("--plot")) || arguments.contains(QStringLiteral("--image"))) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const auto append = [&environment](const QString& name, const QString& option) {
-            if (environment.contains(name))
-                environment.insert(name, environment.value(name) + option);
-        };
-        append(QStringLiteral("ASAN_OPTIONS"), QStringLiteral(":fast_unwind_on_malloc=0"));
-        append(QStringLiteral("LSAN_OPTIONS"), QStringLiteral(":print_suppressions=0"));
-        p.setProcessEnvironment(environment);
-    }
+    if (drawsPicture(arguments))
+        p.setProcessEnvironment(drawingEnvironment());
     p.start(program, arguments);
     // What a crashed run wrote stays readable for the failure's message.
     const bool exited = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit;

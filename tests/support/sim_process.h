@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +15,15 @@ template <typename Out> struct SimRun {
     QString err;
 };
 
-// Runs the runner at `program` with `arguments` and waits for it. A run that draws (--plot) gets,
-// under AddressSanitizer, full stacks at each allocation, so that the leak suppression of Qt's
-// offscreen platform finds the plugin's name on them (see sanitizers/lsan.supp), and no list of
-// the suppressions used, which would add to the lines of standard error the tests check.
-// A relative path in `arguments` is taken from `folder` (empty: the test's own working folder).
+// A run that draws (--plot, --image) gets, under AddressSanitizer, full stacks at each allocation,
+// so that the leak suppression of Qt's offscreen platform finds the plugin's name on them (see
+// sanitizers/lsan.supp), and no list of the suppressions used, which would add to the lines of
+// standard error the tests check. Elsewhere the environment is the test's own.
+bool drawsPicture(const QStringList& arguments);
+QProcessEnvironment drawingEnvironment();
+
+// Runs the runner at `program` with `arguments` and waits for it, in drawingEnvironment() when it
+// draws. A relative path in `arguments` is taken from `folder` (empty: the test's own working folder).
 SimRun<QByteArray> runSimBytes(
     const QString& program, const QStringList& arguments, const QString& folder = {});
 

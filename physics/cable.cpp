@@ -4,7 +4,6 @@
 #include "constants.h"
 #include "guards.h"
 #include "steps.h"
-#include "wind.h"
 
 #include "cable_drag.h"
 
@@ -76,22 +75,12 @@ void pullInWind(SimState& s, CableRegime regime)
     s.cableMastForceZ = regime == CableRegime::OutOfDomain ? 0.0 : -mastDown;
 
     s.cableDragActive = false;
-    const double gust = gustAt(s, s.flightTime.msecsSinceStartOfDay() / 1000.0);
-    if (!s.windEnabled || (s.windSpeed == 0 && gust == 0) || !(s.cableDiameter > 0)
-        || !(s.cableDragCoefficient > 0) || regime == CableRegime::OutOfDomain)
+    if (!s.windEnabled || !(s.cableDiameter > 0) || !(s.cableDragCoefficient > 0)
+        || regime == CableRegime::OutOfDomain)
         return;
-    DraggedCableInputs in;
-    in.craft = {s.positionX, s.positionY, s.positionZ};
-    in.mastTop = {s.mastBaseX, s.mastBaseY, s.mastHeight};
-    in.length = s.cableLength;
-    in.weight = w;
-    in.dragFactor = 0.5 * s.airDensity * s.cableDragCoefficient * s.cableDiameter;
-    const double heading = s.windHeadingDeg / constants::degPerRad;
-    in.wind.base = s.windSpeed;
-    in.wind.exponent = s.windShearExponent;
-    in.wind.extra = gust;
-    in.wind.directionX = std::cos(heading);
-    in.wind.directionY = std::sin(heading);
+    const DraggedCableInputs in = draggedCableInputs(s);
+    if (s.windSpeed == 0 && in.wind.extra == 0)
+        return;
     const Vec3 guess = wasActive ? last : Vec3 {s.cableForceX, s.cableForceY, s.cableForceZ};
     const DraggedCable d = solveDraggedCable(in, guess, s.cableDragSensitivity);
     // A cable on the ground is left to the model that has the ground (its pull without the wind's).

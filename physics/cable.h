@@ -3,6 +3,8 @@
 #include "SimState.h"
 #include "cable_shape.h"
 
+#include <array>
+
 // The cable as the tether step solves it, with the record's cable parameters and model choice, for the
 // craft `span` m from the mast foot and `craftHeight` m above the ground: the free catenary of the
 // stepping search (V = T − H) by default, the physical cable of cable_shape.h under
@@ -18,3 +20,7 @@ double cableWeight(const SimState& s);
 // − 1), or under `cableGroundContact` the physical cable's shape, its stretch on the ground included.
 // What the drawing's chain follows; not finite where the record holds no shape (a = 0 for the free one).
 double cableHeightFromLowest(const SimState& s, double fromLowest);
+
+// `count` points (at least 2) evenly spaced along the record's cable in wind, from the craft to the mast
+// top, for the record's solved craft force; what the drawing follows while `cableDragActive`.
+void cableInWindPoints(const SimState& s, int count, std::array<double, 3>* out);

@@ -1,4 +1,8 @@
 #include "cable_drag.h"
+#include "SimState.h"
+#include "cable.h"
+#include "constants.h"
+#include "wind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -235,4 +239,26 @@ void draggedCablePoints(const DraggedCableInputs& in, const Vec3& craftForce, in
     Vec3 end, endT;
     double lowest = 0;
     cable.integrate(craftForce, end, endT, lowest, std::max(count, 2) - 1, out);
+}
+
+DraggedCableInputs draggedCableInputs(const SimState& s)
+{
+    DraggedCableInputs in;
+    in.craft = {s.positionX, s.positionY, s.positionZ};
+    in.mastTop = {s.mastBaseX, s.mastBaseY, s.mastHeight};
+    in.length = s.cableLength;
+    in.weight = s.cableWeightPerMetre;
+    in.dragFactor = 0.5 * s.airDensity * s.cableDragCoefficient * s.cableDiameter;
+    const double heading = s.windHeadingDeg / constants::degPerRad;
+    in.wind.base = s.windSpeed;
+    in.wind.exponent = s.windShearExponent;
+    in.wind.extra = gustAt(s, s.flightTime.msecsSinceStartOfDay() / 1000.0);
+    in.wind.directionX = std::cos(heading);
+    in.wind.directionY = std::sin(heading);
+    return in;
+}
+
+void cableInWindPoints(const SimState& s, int count, std::array<double, 3>* out)
+{
+    draggedCablePoints(draggedCableInputs(s), {s.cableForceX, s.cableForceY, s.cableForceZ}, count, out);
 }

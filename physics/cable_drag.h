@@ -13,6 +13,8 @@
 
 using Vec3 = std::array<double, 3>;
 
+struct SimState;
+
 // The horizontal wind over height: speed(z) = base · (max(z, floor) / 10)^exponent along
 // (cos heading, sin heading), plus `extra` m/s at every height (the gust).
 struct WindProfile {
@@ -32,6 +34,11 @@ struct DraggedCableInputs {
     double dragFactor; // N·s²/m³: ½·ρ·C·d, the normal drag per metre per (m/s)²
     WindProfile wind;
 };
+
+// The cable in wind as the record holds it: the craft and the mast top, the cable's length, weight and
+// drag, and the wind over height with the gust at the record's flight time. The one place the tick and
+// the drawing take it from.
+DraggedCableInputs draggedCableInputs(const SimState& s);
 
 struct DraggedCable {
     bool solved = false;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -250,6 +251,48 @@ void drawLastStretch(const SimState& s, SphereSweep& sweep, GeometrySink& sink, 
     }
 }
 
+namespace {
+
+// Most beads of one frame's chain, by the bead and vertex bounds.
+int beadLimitOf(const SphereSweep& sweep)
+{
+    return std::max(2, std::min(maxBeadsPerFrame, maxBeadVerticesPerFrame / sweep.verticesPerSweep()));
+}
+
+// The cable in wind, along the shape physics solved for the record's craft force, from the craft to the
+// mast top: the beads of the still-air chain (its grid density, thinned to the same bound), each
+// stretched to its predecessor along every world axis so the rope stays closed out of the vertical plane.
+void drawCableInWind(const SimState& s, SphereSweep& sweep, GeometrySink& sink, int beadLimit)
+{
+    const double rc = s.beadRadius, stretch = s.beadStretch;
+    const double wanted = s.beadsPerMetre > 0 ? std::ceil(s.cableLength * s.beadsPerMetre) + 1 : 2.0;
+    const int beads = int(std::max(2.0, std::min(double(beadLimit), wanted)));
+    // The integration takes one step per point: a coarse chain is taken from a finer one, so its last
+    // bead still meets the mast top.
+    constexpr int leastSteps = 40;
+    const int every = (leastSteps + beads - 2) / (beads - 1);
+    std::vector<std::array<double, 3>> points(std::size_t((beads - 1) * every + 1));
+    cableInWindPoints(s, int(points.size()), points.data());
+    double prevX = points[0][0], prevY = points[0][1], prevZ = std::max(0.0, points[0][2]);
+    for (int i = 0; i < beads; ++i) {
+        const std::array<double, 3>& p = points[std::size_t(i * every)];
+        const double x = p[0], y = p[1], z = std::max(0.0, p[2]); // beads never go below the ground
+        const double ex = beadSemiAxis(std::fabs(x - prevX), rc, stretch);
+        const double ey = beadSemiAxis(std::fabs(y - prevY), rc, stretch);
+        const double ez = beadSemiAxis(std::fabs(z - prevZ), rc, stretch);
+        prevX = x, prevY = y, prevZ = z;
+        if (!(std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(ex)
+                && std::isfinite(ey) && std::isfinite(ez)))
+            continue;
+        sweep.draw(sink, {0, 0, 0, 1}, {0.525f, 0.525f, 0.525f, 1},
+            [=](double c, double sn, double ct, double st, int) {
+                return Vec3 {x + ex * ct * c, y + ey * ct * sn, z + ez * st};
+            });
+    }
+}
+
+} // namespace
+
 void drawCable(const SimState& s, SphereSweep& sweep, GeometrySink& sink)
 {
     const double a = s.catenaryParam;
@@ -257,12 +300,13 @@ void drawCable(const SimState& s, SphereSweep& sweep, GeometrySink& sink)
     // Before the cable model has run the catenary is undefined (0 / 0);
     // the mast alone is drawn until then. The physical cable also has a shape with a = 0.
     const bool solved = a > 0 || (physical && a == 0 && (s.cableGroundLength > 0 || s.cableSag > 0));
-    if (std::isfinite(a) && solved) {
+    if (s.cableDragActive) {
+        drawCableInWind(s, sweep, sink, beadLimitOf(sweep));
+    } else if (std::isfinite(a) && solved) {
         const double span = s.cableSpan, vertexOffset = s.cableVertexOffset;
         const double rc = s.beadRadius, stretch = s.beadStretch, craftZ = s.positionZ;
 
-        const int beadLimit
-            = std::max(2, std::min(maxBeadsPerFrame, maxBeadVerticesPerFrame / sweep.verticesPerSweep()));
+        const int beadLimit = beadLimitOf(sweep);
         const int gridLimit = beadLimit - 1; // one is kept for the final bead
         // The grid holds at most span · n + 2 beads; a denser grid is thinned.
         double perMetre = s.beadsPerMetre;

@@ -492,6 +492,74 @@ private slots:
         }
     }
 
+    // In a crosswind the beads follow the cable the wind blows aside: from the craft to the mast top,
+    // out of the vertical plane through them towards where the air goes, each bead reaching its
+    // predecessor so the rope stays closed. With the wind off the same record draws the still-air
+    // chain in that plane.
+    void cableInWindLeavesTheVerticalPlaneDownwind_data()
+    {
+        QTest::addColumn<double>("headingDeg");
+        QTest::addColumn<double>("downwind"); // the sign of Y the air goes towards
+        QTest::addColumn<double>("beadsPerMetre");
+        QTest::addColumn<int>("beads"); // a bead per grid step along the 70 m cable, both ends included
+        QTest::newRow("towards +Y") << 90.0 << 1.0 << 12.0 << 841;
+        QTest::newRow("towards -Y") << 270.0 << -1.0 << 12.0 << 841;
+        QTest::newRow("coarse chain") << 90.0 << 1.0 << 0.1 << 8;
+    }
+    void cableInWindLeavesTheVerticalPlaneDownwind()
+    {
+        QFETCH(double, headingDeg);
+        QFETCH(double, downwind);
+        QFETCH(double, beadsPerMetre);
+        QFETCH(int, beads);
+        SimState s = levelAtOrigin();
+        s.beadsPerMetre = beadsPerMetre;
+        s.cableConnected = true;
+        s.windEnabled = true;
+        s.windSpeed = 8;
+        s.windHeadingDeg = headingDeg;
+        s.positionX = 60;
+        s.positionZ = 25;
+        stepCable(s);
+        QVERIFY(s.cableDragActive);
+
+        const SphereSweep sweep(s.detailLevel);
+        const int first = craftBatches(sweep.strips()), perBead = sweep.strips();
+        const RecordingSink sink = record(s);
+        const int beadBatches = int(sink.batches.size()) - first - 1; // the mast comes last
+        QCOMPARE(beadBatches % perBead, 0);
+        QCOMPARE(beadBatches / perBead, beads);
+        QVERIFY(long(beads) * sweep.verticesPerSweep() <= maxBeadVerticesPerFrame);
+
+        double widest = 0, prevX = 0, prevY = 0, prevZ = 0;
+        for (int bead = 0; bead < beads; ++bead) {
+            const Extents e = extentsOf(sink, first + bead * perBead, perBead);
+            const double x = (e.minX + e.maxX) / 2, y = (e.minY + e.maxY) / 2, z = (e.minZ + e.maxZ) / 2;
+            if (bead == 0) {
+                QVERIFY(std::fabs(x - 60) < 1e-3 && std::fabs(y) < 1e-3 && std::fabs(z - 25) < 1e-3);
+            } else {
+                const double slack = 1e-4;
+                QVERIFY((e.maxX - e.minX) / 2 + slack >= std::fabs(x - prevX));
+                QVERIFY((e.maxY - e.minY) / 2 + slack >= std::fabs(y - prevY));
+                QVERIFY((e.maxZ - e.minZ) / 2 + slack >= std::fabs(z - prevZ));
+            }
+            QVERIFY(downwind * y > -1e-3);
+            widest = std::max(widest, downwind * y);
+            prevX = x, prevY = y, prevZ = z;
+        }
+        QVERIFY2(widest > 1, qPrintable(QString::number(widest)));
+        QVERIFY2(std::fabs(prevX - s.mastBaseX) < 0.01 && std::fabs(prevY - s.mastBaseY) < 0.01
+                && std::fabs(prevZ - s.mastHeight) < 0.01,
+            qPrintable(QStringLiteral("%1 %2 %3").arg(prevX).arg(prevY).arg(prevZ)));
+
+        // Wind off: the still-air chain, every bead in the vertical plane.
+        s.cableDragActive = false;
+        const RecordingSink still = record(s);
+        for (int b = first; b < int(still.batches.size()) - 1; ++b)
+            for (const auto& v : still.batches[b].vertices)
+                QVERIFY(std::fabs(v.y) <= s.beadRadius + 1e-9);
+    }
+
     // The wind's arrow starts at the craft and ends a metre per 2 m/s along the air's velocity; the
     // hold's cross lies on the ground under the hold point; neither is drawn while off.
     void windArrowAndHoldMark()

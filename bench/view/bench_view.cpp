@@ -70,6 +70,21 @@ void BM_GenerateFullSpanFrame(benchmark::State& state)
 }
 BENCHMARK(BM_GenerateFullSpanFrame)->Unit(benchmark::kMillisecond);
 
+// The same span in an 8 m/s crosswind: the beads follow the cable the wind blows aside, integrated
+// from the recorded pull each frame.
+void BM_GenerateFullSpanFrameInWind(benchmark::State& state)
+{
+    SimState s = fullSpan();
+    s.windEnabled = true;
+    s.windSpeed = 8;
+    s.windHeadingDeg = 90;
+    stepCable(s);
+    if (!s.cableDragActive)
+        state.SkipWithError("the cable in wind did not solve");
+    generate(state, s);
+}
+BENCHMARK(BM_GenerateFullSpanFrameInWind)->Unit(benchmark::kMillisecond);
+
 // What the worker can wait for while a frame is drawn: the camera step and
 // the copy of the record, under the lock.
 void BM_FrameLockHold(benchmark::State& state)

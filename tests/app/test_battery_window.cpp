@@ -6,6 +6,7 @@
 #include "inputs.h"
 #include "scratch_files.h"
 #include "telemetry.h"
+#include "tool_window_inputs.h"
 #include "ui_BatteryWindow.h"
 #include "ui_mainwindow.h"
 
@@ -50,51 +51,7 @@ private slots:
         MainWindow w;
         BatteryWindow* window = openFromToolsMenu(w);
         QVERIFY(window);
-        const SimState start;
-        int bound = 0;
-        for (const Input& row : inputCatalogue()) {
-            QWidget* widget = window->findChild<QWidget*>(QLatin1String(row.widget));
-            if (!widget)
-                continue;
-            ++bound;
-            const Input* label = &row;
-            QCOMPARE(QString::fromUtf8(label->page), window->windowTitle());
-            const auto* group = qobject_cast<QGroupBox*>(widget->parentWidget());
-            QVERIFY(group);
-            QCOMPARE(group->title(), QString::fromUtf8(label->group));
-            if (auto* check = qobject_cast<QCheckBox*>(widget))
-                QCOMPARE(check->text(), QString::fromUtf8(label->label));
-            else {
-                const QList<QLabel*> labels = group->findChildren<QLabel*>();
-                QVERIFY2(std::any_of(labels.begin(), labels.end(),
-                             [&](QLabel* l) { return l->text() == QString::fromUtf8(label->label); }),
-                    row.widget);
-            }
-            const Field* field = findField(QLatin1String(row.name));
-            const double stored = field->get(start);
-            double lo = 0, hi = 1, shown = 0, edited = 0;
-            if (auto* box = qobject_cast<QDoubleSpinBox*>(widget)) {
-                lo = box->minimum(), hi = box->maximum(), shown = box->value();
-                QCOMPARE(box->decimals(), row.decimals);
-                box->setValue(box->maximum() / 2);
-                edited = box->value();
-            } else if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
-                lo = spin->minimum(), hi = spin->maximum(), shown = spin->value();
-                spin->setValue(spin->maximum() / 2);
-                edited = spin->value();
-            } else {
-                auto* check = qobject_cast<QCheckBox*>(widget);
-                QVERIFY(check);
-                shown = check->isChecked();
-                check->click();
-                edited = 1;
-            }
-            QCOMPARE(lo, row.minimum);
-            QCOMPARE(hi, row.maximum);
-            QCOMPARE(shown, stored);
-            QCOMPARE(field->get(w.simulation().record().snapshot()), edited);
-        }
-        QCOMPARE(bound, 15);
+        checkInputsAreCatalogueRows(w, *window, 15);
     }
 
     // The read-outs come from the record; the electrics show only while the pack is on, the time to the

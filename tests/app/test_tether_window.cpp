@@ -7,6 +7,7 @@
 #include "envelope.h"
 #include "fields.h"
 #include "inputs.h"
+#include "tool_window_inputs.h"
 #include "ui_TetherWindow.h"
 #include "ui_mainwindow.h"
 
@@ -50,46 +51,7 @@ private slots:
         MainWindow w;
         TetherWindow* window = openFromToolsMenu(w);
         QVERIFY(window);
-        const SimState start;
-        int bound = 0;
-        for (const Input& row : inputCatalogue()) {
-            QWidget* widget = window->findChild<QWidget*>(QLatin1String(row.widget));
-            if (!widget)
-                continue;
-            ++bound;
-            // What --list says of the input is what the window shows.
-            const Input* label = &row;
-            QCOMPARE(QString::fromUtf8(label->page), window->windowTitle());
-            const auto* group = qobject_cast<QGroupBox*>(widget->parentWidget());
-            QVERIFY(group);
-            QCOMPARE(group->title(), QString::fromUtf8(label->group));
-            if (auto* check = qobject_cast<QCheckBox*>(widget))
-                QCOMPARE(check->text(), QString::fromUtf8(label->label));
-            else {
-                const QList<QLabel*> labels = group->findChildren<QLabel*>();
-                QVERIFY2(std::any_of(labels.begin(), labels.end(),
-                             [&](QLabel* l) { return l->text() == QString::fromUtf8(label->label); }),
-                    row.widget);
-            }
-            const double stored = findField(QLatin1String(row.name))->get(start);
-            if (auto* box = qobject_cast<QDoubleSpinBox*>(widget)) {
-                QCOMPARE(box->minimum(), row.minimum);
-                QCOMPARE(box->maximum(), row.maximum);
-                QCOMPARE(box->decimals(), row.decimals);
-                QCOMPARE(box->value(), stored);
-                box->setValue(box->maximum() / 2);
-                const SimState after = w.simulation().record().snapshot();
-                QCOMPARE(findField(QLatin1String(row.name))->get(after), box->maximum() / 2);
-            } else {
-                auto* check = qobject_cast<QCheckBox*>(widget);
-                QVERIFY(check);
-                QCOMPARE(double(check->isChecked()), stored);
-                check->click();
-                const SimState after = w.simulation().record().snapshot();
-                QCOMPARE(findField(QLatin1String(row.name))->get(after), 1.0);
-            }
-        }
-        QCOMPARE(bound, 5);
+        checkInputsAreCatalogueRows(w, *window, 5);
     }
 
     // The read-outs follow the record; a brown-out shows in red.

@@ -4,6 +4,7 @@
 #include "WindWindow.h"
 #include "fields.h"
 #include "inputs.h"
+#include "tool_window_inputs.h"
 #include "ui_WindWindow.h"
 
 #include <QAction>
@@ -46,46 +47,7 @@ private slots:
         MainWindow w;
         WindWindow* window = openFromToolsMenu(w);
         QVERIFY(window);
-        const SimState start;
-        int bound = 0;
-        for (const Input& row : inputCatalogue()) {
-            QWidget* widget = window->findChild<QWidget*>(QLatin1String(row.widget));
-            if (!widget)
-                continue;
-            ++bound;
-            QCOMPARE(QString::fromUtf8(row.page), window->windowTitle());
-            const auto* group = qobject_cast<QGroupBox*>(widget->parentWidget());
-            QVERIFY(group);
-            QCOMPARE(group->title(), QString::fromUtf8(row.group));
-            const double stored = findField(QLatin1String(row.name))->get(start) * row.panelPerSi;
-            if (auto* check = qobject_cast<QCheckBox*>(widget)) {
-                QCOMPARE(check->text(), QString::fromUtf8(row.label));
-                QCOMPARE(double(check->isChecked()), stored);
-                continue;
-            }
-            const QList<QLabel*> labels = group->findChildren<QLabel*>();
-            QVERIFY2(std::any_of(labels.begin(), labels.end(),
-                         [&](QLabel* l) { return l->text() == QString::fromUtf8(row.label); }),
-                row.widget);
-            if (auto* box = qobject_cast<QDoubleSpinBox*>(widget)) {
-                QCOMPARE(box->minimum(), row.minimum);
-                QCOMPARE(box->maximum(), row.maximum);
-                QCOMPARE(box->decimals(), row.decimals);
-                QCOMPARE(box->value(), stored);
-                box->setValue(box->maximum() / 4);
-                const SimState after = w.simulation().record().snapshot();
-                QCOMPARE(findField(QLatin1String(row.name))->get(after) * row.panelPerSi, box->maximum() / 4);
-            } else if (auto* whole = qobject_cast<QSpinBox*>(widget)) {
-                QCOMPARE(double(whole->minimum()), row.minimum);
-                QCOMPARE(double(whole->maximum()), row.maximum);
-                QCOMPARE(double(whole->value()), stored);
-            } else {
-                auto* edit = qobject_cast<QLineEdit*>(widget);
-                QVERIFY(edit);
-                QCOMPARE(edit->text().toDouble(), stored);
-            }
-        }
-        QCOMPARE(bound, 17);
+        checkInputsAreCatalogueRows(w, *window, 17);
     }
 
     // Ticking the hold holds where the craft is: record and boxes both.

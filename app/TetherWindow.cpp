@@ -88,7 +88,8 @@ void TetherWindow::showReadouts()
 {
     const SimState s = record.snapshot();
     const bool electric = s.cableConnected && s.tetherElectric;
-    ui->lineEditGroundLength->setText(number(s.cableGroundLength, 2));
+    ui->lineEditGroundLength->setText(
+        number(s.cableDragActive ? s.cableDragGroundLength : s.cableGroundLength, 2));
     const auto show = [electric](QLineEdit* edit, double v, int decimals) {
         edit->setText(electric ? number(v, decimals) : QString());
     };

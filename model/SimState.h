@@ -312,6 +312,17 @@ struct FlightState {
     double cableMastForceY = 0;                    // N
     double cableMastForceZ = 0;                    // N
     std::array<double, 9> cableDragSensitivity {}; // m/N, the solver's warm start (zero: none)
+    double cableDragCraftArc = 0;     // m, along it from the craft to the ground (all of it: free)
+    double cableDragGroundLength = 0; // m, of it lying on the ground
+    bool cableDragSlack = false;      // lying loose between the feet of its two strands
+    double cableDragCraftFootX = 0;   // m, where the craft's strand rests on the ground
+    double cableDragCraftFootY = 0;   // m
+    double cableDragMastFootX = 0;    // m, where the mast's strand rests on the ground
+    double cableDragMastFootY = 0;    // m
+    double cableDragMastArc = 0;      // m, the mast strand's length
+    double cableDragRunTension = 0;   // N, along the run lying straight on the ground (0: none)
+    std::array<double, 49> cableDragGroundedSensitivity {}; // the grounded shape's warm start (zero: none)
+    std::array<double, 18> cableDragStrandSensitivity {};   // the strands' warm start (zero: none)
 
     // Power average
     double powerAccum = 0;     // J since the last average

@@ -337,6 +337,17 @@ std::vector<Field> buildTable()
     t.add("cableMastForceY", &S::cableMastForceY);
     t.add("cableMastForceZ", &S::cableMastForceZ);
     t.addArray("cableDragSensitivity", &S::cableDragSensitivity);
+    t.add("cableDragCraftArc", &S::cableDragCraftArc);
+    t.add("cableDragGroundLength", &S::cableDragGroundLength);
+    t.add("cableDragSlack", &S::cableDragSlack);
+    t.add("cableDragCraftFootX", &S::cableDragCraftFootX);
+    t.add("cableDragCraftFootY", &S::cableDragCraftFootY);
+    t.add("cableDragMastFootX", &S::cableDragMastFootX);
+    t.add("cableDragMastFootY", &S::cableDragMastFootY);
+    t.add("cableDragMastArc", &S::cableDragMastArc);
+    t.add("cableDragRunTension", &S::cableDragRunTension);
+    t.addArray("cableDragGroundedSensitivity", &S::cableDragGroundedSensitivity);
+    t.addArray("cableDragStrandSensitivity", &S::cableDragStrandSensitivity);
 
     t.add("powerAccum", &S::powerAccum);
     t.add("powerTickCount", &S::powerTickCount);

@@ -55,10 +55,11 @@ CableShape searchedCatenary(const SimState& s, double l, double z, double w, boo
 // The cable's pulls on the craft and the mast top in world axes: in wind, from the cable loaded by
 // its weight and the wind's drag, warm-started from the last tick's; otherwise, and where that has
 // no solution, from the model's forces in the vertical plane through the mast and the craft.
-void pullInWind(SimState& s, CableRegime regime)
+void pullInWind(SimState& s, const CableShape& still)
 {
-    const Vec3 last {s.cableForceX, s.cableForceY, s.cableForceZ};
-    const bool wasActive = s.cableDragActive;
+    const CableRegime regime = still.regime;
+    const DraggedCable lastShape = draggedCableOf(s);
+    const bool wasActive = lastShape.solved;
     const double H = s.cableHorizForce, V = s.cableVertForce;
     const double w = s.cableWeightPerMetre;
     s.cableForceX = -H * s.cableDirX;
@@ -75,17 +76,41 @@ void pullInWind(SimState& s, CableRegime regime)
     s.cableMastForceZ = regime == CableRegime::OutOfDomain ? 0.0 : -mastDown;
 
     s.cableDragActive = false;
+    s.cableDragCraftArc = 0;
+    s.cableDragGroundLength = 0;
+    s.cableDragSlack = false;
+    s.cableDragRunTension = 0;
     if (!s.windEnabled || !(s.cableDiameter > 0) || !(s.cableDragCoefficient > 0)
         || regime == CableRegime::OutOfDomain)
         return;
     const DraggedCableInputs in = draggedCableInputs(s);
     if (s.windSpeed == 0 && in.wind.extra == 0)
         return;
-    const Vec3 guess = wasActive ? last : Vec3 {s.cableForceX, s.cableForceY, s.cableForceZ};
-    const DraggedCable d = solveDraggedCable(in, guess, s.cableDragSensitivity);
-    // A cable on the ground is left to the model that has the ground (its pull without the wind's).
-    if (!d.solved || (s.cableGroundContact && d.lowest < 0))
+    const Vec3 stillPull {s.cableForceX, s.cableForceY, s.cableForceZ};
+    DraggedCable d;
+    if (!s.cableGroundContact) {
+        d = solveDraggedCable(in, wasActive ? lastShape.craftForce : stillPull, s.cableDragSensitivity);
+        d.craftArc = s.cableLength;
+    } else {
+        // From the last tick's shape, or from the still-air cable's.
+        DraggedCableGuess guess = stillAirGuess(in, still);
+        if (wasActive)
+            followShape(guess, lastShape);
+        d = solveDraggedCableOverGround(
+            in, guess, s.cableDragSensitivity, s.cableDragGroundedSensitivity, s.cableDragStrandSensitivity);
+    }
+    // No shape in wind: the still-air pull stands.
+    if (!d.solved)
         return;
+    s.cableDragCraftArc = d.craftArc;
+    s.cableDragGroundLength = d.groundLength;
+    s.cableDragSlack = d.slack;
+    s.cableDragCraftFootX = d.craftFoot[0];
+    s.cableDragCraftFootY = d.craftFoot[1];
+    s.cableDragMastFootX = d.mastFoot[0];
+    s.cableDragMastFootY = d.mastFoot[1];
+    s.cableDragMastArc = d.mastArc;
+    s.cableDragRunTension = d.runTension;
     s.cableDragActive = true;
     s.cableForceX = d.craftForce[0];
     s.cableForceY = d.craftForce[1];
@@ -191,7 +216,7 @@ void stepCable(SimState& s)
         s.cableDirY = dirY;
     }
 
-    pullInWind(s, c.regime);
+    pullInWind(s, c);
 
     // The cable feeds the motors: nothing is drawn from the battery.
     for (MotorRecord& m : s.motors)

@@ -4,6 +4,8 @@
 #include "constants.h"
 #include "wind.h"
 
+#include <Eigen/Dense>
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,9 +13,11 @@ namespace {
 
 // RK4 steps along the cable.
 constexpr int freeSteps = 40;
+constexpr int arcSteps = 24;      // along each arc of a cable on the ground
 constexpr int heightSamples = 32; // the wind profile's table over the cable's heights
 constexpr int newtonLimit = 16;
 constexpr double closeEnough = 1e-3; // m at the mast top
+constexpr double touching = 0.02;    // m, how far under the ground a free cable is still taken as touching it
 
 Vec3 add(const Vec3& a, const Vec3& b, double k)
 {
@@ -71,18 +75,17 @@ struct Cable {
             dT[std::size_t(i)] -= k * vn[std::size_t(i)];
     }
 
-    // Integrates from the craft with the end force `craftForce` (the tension there, pointing into
-    // the cable); the mast end's position and tension. False where the tension vanishes.
-    // Integrates from the craft with the end force `craftForce` (the tension there, pointing into
-    // the cable) in `steps` RK4 steps; the mast end's position and tension and the lowest height
-    // reached, and the points at each step when asked. False where the tension vanishes.
-    bool integrate(const Vec3& craftForce, Vec3& end, Vec3& endTension, double& lowest, int steps = freeSteps,
-        Vec3* points = nullptr) const
+    // Integrates `length` m along the cable from `r` with the tension `T` there (pointing along the
+    // cable, towards the mast) in `steps` RK4 steps; the far end's position and tension and the lowest
+    // height reached, and the points at each step when asked (steps + 1 of them). False where the
+    // tension vanishes.
+    bool run(Vec3 r, Vec3 T, double length, int steps, Vec3& end, Vec3& endTension, double& lowest,
+        Vec3* points = nullptr, bool graded = false) const
     {
-        const double h = in.length / steps;
-        Vec3 r = in.craft, T = craftForce;
         lowest = r[2];
         for (int k = 0; k < steps; ++k) {
+            // Graded steps, (2k + 1)/n² of the length, resolve a sharp bend at the start.
+            const double h = graded ? length * (2 * k + 1) / (double(steps) * steps) : length / steps;
             if (points)
                 points[k] = r;
             if (!(norm(T) > 1e-9))
@@ -104,28 +107,89 @@ struct Cable {
         endTension = T;
         return std::isfinite(r[0] + r[1] + r[2] + T[0] + T[1] + T[2]);
     }
+
+    // The free cable from the craft with the end force `craftForce` (the tension there).
+    bool integrate(const Vec3& craftForce, Vec3& end, Vec3& endTension, double& lowest, int steps = freeSteps,
+        Vec3* points = nullptr) const
+    {
+        return run(in.craft, craftForce, in.length, steps, end, endTension, lowest, points);
+    }
+
+    // A strand rising `length` m from its foot on the ground, where the run lying on the ground pulls
+    // it with `footTension` (horizontal, pointing from the run into the strand): its top and the
+    // tension there (pointing up the strand), and its points from the foot when asked (steps + 1).
+    // With no pull at the foot, the strand leaves it straight, leaning upwind by θ with
+    // sin θ = q·cos² θ (q: the drag per metre at the ground's wind over the weight per metre), its
+    // tension growing by w·cos θ a metre; its first micrometres are taken so, since the tension's
+    // direction is undefined at the foot itself.
+    bool strand(const Vec3& foot, const Vec3& footTension, double length, int steps, Vec3& top,
+        Vec3& topTension, Vec3* points = nullptr) const
+    {
+        double lowest = 0;
+        if (norm(footTension) > 0)
+            return run(foot, footTension, length, steps, top, topTension, lowest, points, true);
+        const double speed = speeds.at(0);
+        const double q = in.dragFactor * speed * speed / in.weight;
+        const double sinLean = q > 0 ? (std::sqrt(1 + 4 * q * q) - 1) / (2 * q) : 0.0;
+        const double cosLean = std::sqrt(1 - sinLean * sinLean);
+        const double upwind = speed < 0 ? sinLean : -sinLean;
+        const Vec3 u {upwind * in.wind.directionX, upwind * in.wind.directionY, cosLean};
+        const double start = 1e-6 * length;
+        const double pull = start * in.weight * cosLean;
+        if (!run(add(foot, u, start), {pull * u[0], pull * u[1], pull * u[2]}, length - start, steps, top,
+                topTension, lowest, points, true))
+            return false;
+        if (points)
+            points[0] = foot;
+        return true;
+    }
+
+    // The cable on the ground with its run pulled straight: strands from the feet `craftFoot` and
+    // `mastFoot` (x, y; lengths `craftArc`, `mastArc`) and the run between them under `runTension`.
+    // The misses: each strand's top from its end, and the run's length from what the strands leave
+    // of the cable, all in metres. With points: craftSteps + groundSteps + mastSteps + 1, from the
+    // craft.
+    bool grounded(const double* y, Vec3& craftTop, Vec3& mastTop, std::array<double, 7>& miss,
+        int craftSteps = arcSteps, int groundSteps = 0, int mastSteps = arcSteps,
+        Vec3* points = nullptr) const
+    {
+        const Vec3 craftFoot {y[0], y[1], 0}, mastFoot {y[3], y[4], 0};
+        const double craftArc = y[2], mastArc = y[5], runTension = y[6];
+        const Vec3 run = add(craftFoot, mastFoot, -1); // from the mast's foot to the craft's
+        const double between = norm(run);
+        if (!(craftArc > 0) || !(mastArc > 0) || !(runTension > 0) || !(between > 0))
+            return false;
+        const double k = runTension / between;
+        Vec3 craftEnd, mastEnd;
+        if (!strand(craftFoot, {k * run[0], k * run[1], 0}, craftArc, craftSteps, craftEnd, craftTop, points)
+            || !strand(mastFoot, {-k * run[0], -k * run[1], 0}, mastArc, mastSteps, mastEnd, mastTop,
+                points ? points + craftSteps + groundSteps : nullptr))
+            return false;
+        if (points) {
+            // The craft's strand went in from its foot: it runs from the craft backwards.
+            std::reverse(points, points + craftSteps + 1);
+            for (int i = 1; i < groundSteps; ++i)
+                points[craftSteps + i] = add(craftFoot, run, -double(i) / groundSteps);
+        }
+        miss = {craftEnd[0] - in.craft[0], craftEnd[1] - in.craft[1], craftEnd[2] - in.craft[2],
+            mastEnd[0] - in.mastTop[0], mastEnd[1] - in.mastTop[1], mastEnd[2] - in.mastTop[2],
+            in.length - craftArc - mastArc - between};
+        return true;
+    }
 };
 
 // x := x − J⁻¹·f for a 3 × 3 J; false when J is singular.
 bool newtonStep(const double J[3][3], const Vec3& f, Vec3& x)
 {
-    const double det = J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1])
-        - J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0])
-        + J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
-    if (!(std::fabs(det) > 0) || !std::isfinite(det))
+    const Eigen::Matrix3d m = Eigen::Map<const Eigen::Matrix<double, 3, 3, Eigen::RowMajor>>(&J[0][0]);
+    Eigen::Matrix3d inverse;
+    bool invertible = false;
+    m.computeInverseWithCheck(inverse, invertible, 0.0);
+    if (!invertible || !inverse.allFinite())
         return false;
-    double inv[3][3];
-    inv[0][0] = (J[1][1] * J[2][2] - J[1][2] * J[2][1]) / det;
-    inv[0][1] = (J[0][2] * J[2][1] - J[0][1] * J[2][2]) / det;
-    inv[0][2] = (J[0][1] * J[1][2] - J[0][2] * J[1][1]) / det;
-    inv[1][0] = (J[1][2] * J[2][0] - J[1][0] * J[2][2]) / det;
-    inv[1][1] = (J[0][0] * J[2][2] - J[0][2] * J[2][0]) / det;
-    inv[1][2] = (J[0][2] * J[1][0] - J[0][0] * J[1][2]) / det;
-    inv[2][0] = (J[1][0] * J[2][1] - J[1][1] * J[2][0]) / det;
-    inv[2][1] = (J[0][1] * J[2][0] - J[0][0] * J[2][1]) / det;
-    inv[2][2] = (J[0][0] * J[1][1] - J[0][1] * J[1][0]) / det;
+    const Eigen::Vector3d step = inverse * Eigen::Vector3d(f[0], f[1], f[2]);
     for (int i = 0; i < 3; ++i)
-        x[std::size_t(i)] -= inv[i][0] * f[0] + inv[i][1] * f[1] + inv[i][2] * f[2];
+        x[std::size_t(i)] -= step(i);
     return true;
 }
 
@@ -233,12 +297,325 @@ DraggedCable solveDraggedCable(const DraggedCableInputs& in, const Vec3& guess, 
     return out;
 }
 
-void draggedCablePoints(const DraggedCableInputs& in, const Vec3& craftForce, int count, Vec3* out)
+DraggedCable solveGroundedDraggedCable(
+    const DraggedCableInputs& in, const DraggedCableGuess& guess, GroundedSensitivity& sensitivity)
+{
+    using Vector7 = Eigen::Matrix<double, 7, 1>;
+    using Matrix7 = Eigen::Matrix<double, 7, 7, Eigen::RowMajor>;
+    DraggedCable out;
+    if (!(norm(add(in.mastTop, in.craft, -1)) < in.length) || !(in.length > 0) || !(in.weight > 0))
+        return out;
+    const Cable cable {in, SpeedTable(in.wind, topOf(in))};
+    // The unknowns: the craft strand's foot and length, the mast strand's, and the run's tension.
+    Vector7 y;
+    y << guess.craftFoot[0], guess.craftFoot[1], guess.craftArc, guess.mastFoot[0], guess.mastFoot[1],
+        guess.mastArc, std::max(guess.runTension, 1e-3 * in.weight * in.length);
+    if (!y.allFinite())
+        return out;
+    Vec3 craftTop, mastTop;
+    std::array<double, 7> miss {};
+    const auto evaluate = [&](const Vector7& at, Vector7& m, Vec3& craftT, Vec3& mastT) {
+        if (!cable.grounded(at.data(), craftT, mastT, miss))
+            return false;
+        m = Vector7(miss.data());
+        return true;
+    };
+    Vector7 r;
+    if (!evaluate(y, r, craftTop, mastTop))
+        return out;
+    Eigen::Map<Matrix7> J(sensitivity.data());
+    const auto differences = [&] {
+        for (int j = 0; j < 7; ++j) {
+            const double step = 1e-6 * (j == 6 ? std::max(y(6), 1e-3) : in.length);
+            Vector7 yj = y, rj;
+            Vec3 ignoredCraft, ignoredMast;
+            yj(j) += step;
+            if (!evaluate(yj, rj, ignoredCraft, ignoredMast))
+                return false;
+            J.col(j) = (rj - r) / step;
+        }
+        return true;
+    };
+    bool fresh = false;
+    for (int it = 0; it <= newtonLimit; ++it) {
+        out.miss = r.cwiseAbs().maxCoeff();
+        out.iterations = it;
+        if (out.miss < closeEnough) {
+            out.solved = true;
+            out.craftForce = {-craftTop[0], -craftTop[1], -craftTop[2]};
+            out.mastForce = {-mastTop[0], -mastTop[1], -mastTop[2]};
+            out.craftFoot = {y(0), y(1), 0};
+            out.craftArc = y(2);
+            out.mastFoot = {y(3), y(4), 0};
+            out.mastArc = y(5);
+            out.runTension = y(6);
+            out.groundLength = in.length - y(2) - y(5);
+            return out;
+        }
+        if (it == newtonLimit)
+            break;
+        if (J.isZero(0.0) || (it > 0 && it % 4 == 0 && !fresh)) {
+            if (!differences())
+                break;
+            fresh = true;
+        }
+        const Eigen::FullPivLU<Matrix7> lu(J);
+        Vector7 delta = -lu.solve(r);
+        if (!lu.isInvertible() || !delta.allFinite()) {
+            if (fresh || !differences())
+                break;
+            fresh = true;
+            continue;
+        }
+        // A step is shortened until the shape it leads to exists: strands of positive length and a
+        // run that keeps pulling, at no less than a tenth of its tension.
+        Vector7 next, nextR;
+        Vec3 nextCraft, nextMast;
+        bool taken = false;
+        for (int halving = 0; halving < 8 && !taken; ++halving, delta /= 2) {
+            next = y + delta;
+            taken = next(6) >= 0.1 * y(6) && evaluate(next, nextR, nextCraft, nextMast);
+        }
+        if (!taken) {
+            if (fresh || !differences())
+                break;
+            fresh = true;
+            continue;
+        }
+        delta = next - y;
+        // Broyden's update: the sensitivity now maps this step onto the misses' move exactly.
+        J += ((nextR - r) - J * delta) * delta.transpose() / delta.squaredNorm();
+        y = next;
+        r = nextR;
+        craftTop = nextCraft;
+        mastTop = nextMast;
+        fresh = false;
+    }
+    sensitivity.fill(0);
+    return out;
+}
+
+namespace {
+
+// The foot and length (x, y, length) of the strand hanging from `top`, by Newton's method with
+// Broyden's updates of `J` (the top's move with them, row-major; zero: not known) from the guess in
+// `x`; the tension at the top. False where it does not close to a millimetre.
+bool solveStrand(
+    const Cable& cable, const Vec3& top, Eigen::Vector3d& x, double* sensitivity, Vec3& topTension)
+{
+    Eigen::Map<Eigen::Matrix<double, 3, 3, Eigen::RowMajor>> J(sensitivity);
+    if (!(top[2] > 0) || !x.allFinite())
+        return false;
+    if (!(x(2) > 0)) // a strand as still air hangs it
+        x = {top[0], top[1], top[2]};
+    const auto evaluate = [&](const Eigen::Vector3d& at, Eigen::Vector3d& miss, Vec3& tension) {
+        Vec3 end;
+        if (!(at(2) > 0) || !cable.strand({at(0), at(1), 0}, {0, 0, 0}, at(2), arcSteps, end, tension))
+            return false;
+        miss = {end[0] - top[0], end[1] - top[1], end[2] - top[2]};
+        return true;
+    };
+    Eigen::Vector3d r;
+    if (!evaluate(x, r, topTension))
+        return false;
+    const auto differences = [&] {
+        for (int j = 0; j < 3; ++j) {
+            Eigen::Vector3d xj = x, rj;
+            Vec3 ignored;
+            const double step = 1e-6 * std::max(top[2], 1e-3);
+            xj(j) += step;
+            if (!evaluate(xj, rj, ignored))
+                return false;
+            J.col(j) = (rj - r) / step;
+        }
+        return true;
+    };
+    bool fresh = false;
+    for (int it = 0; it < newtonLimit; ++it) {
+        if (r.cwiseAbs().maxCoeff() < closeEnough)
+            return true;
+        if (J.isZero(0.0) || (it > 0 && it % 4 == 0 && !fresh)) {
+            if (!differences())
+                return false;
+            fresh = true;
+        }
+        const Eigen::FullPivLU<Eigen::Matrix3d> lu(J);
+        Eigen::Vector3d delta = -lu.solve(r), next, nextR;
+        Vec3 nextT;
+        bool taken = lu.isInvertible() && delta.allFinite();
+        if (taken) {
+            taken = false;
+            for (int halving = 0; halving < 8 && !taken; ++halving, delta /= 2) {
+                next = x + delta;
+                taken = evaluate(next, nextR, nextT);
+            }
+        }
+        if (!taken) {
+            if (fresh || !differences())
+                return false;
+            fresh = true;
+            continue;
+        }
+        delta = next - x;
+        J += ((nextR - r) - J * delta) * delta.transpose() / delta.squaredNorm();
+        x = next;
+        r = nextR;
+        topTension = nextT;
+        fresh = false;
+    }
+    return r.cwiseAbs().maxCoeff() < closeEnough;
+}
+
+} // namespace
+
+DraggedCable solveSlackDraggedCable(
+    const DraggedCableInputs& in, const DraggedCableGuess& guess, StrandSensitivity& sensitivity)
+{
+    DraggedCable out;
+    if (!(in.length > 0) || !(in.weight > 0))
+        return out;
+    const Cable cable {in, SpeedTable(in.wind, topOf(in))};
+    Eigen::Vector3d craft(guess.craftFoot[0], guess.craftFoot[1], guess.strandsKnown ? guess.craftArc : 0.0);
+    Eigen::Vector3d mast(guess.mastFoot[0], guess.mastFoot[1], guess.strandsKnown ? guess.mastArc : 0.0);
+    Vec3 craftTension, mastTension;
+    if (!solveStrand(cable, in.craft, craft, sensitivity.data(), craftTension)
+        || !solveStrand(cable, in.mastTop, mast, sensitivity.data() + 9, mastTension)) {
+        sensitivity.fill(0);
+        return out;
+    }
+    out.solved = true;
+    out.slack = true;
+    out.craftForce = {-craftTension[0], -craftTension[1], -craftTension[2]};
+    out.mastForce = {-mastTension[0], -mastTension[1], -mastTension[2]};
+    out.craftFoot = {craft(0), craft(1), 0};
+    out.mastFoot = {mast(0), mast(1), 0};
+    out.craftArc = craft(2);
+    out.mastArc = mast(2);
+    out.groundLength = in.length - craft(2) - mast(2);
+    return out;
+}
+
+DraggedCable solveDraggedCableOverGround(const DraggedCableInputs& in, const DraggedCableGuess& guess,
+    Sensitivity& freeSensitivity, GroundedSensitivity& groundedSensitivity,
+    StrandSensitivity& strandSensitivity)
+{
+    using Shape = DraggedCableGuess::Shape;
+    // Strands whose loose length no longer reaches from foot to foot: the run between them is pulled
+    // straight, and the grounded shape starts from them.
+    DraggedCable tooShort;
+    const auto fromStrands = [&] {
+        DraggedCableGuess seed = guess;
+        seed.craftFoot = tooShort.craftFoot;
+        seed.craftArc = tooShort.craftArc;
+        seed.mastFoot = tooShort.mastFoot;
+        seed.mastArc = tooShort.mastArc;
+        seed.runTension = 0;
+        groundedSensitivity.fill(0);
+        return solveGroundedDraggedCable(in, seed, groundedSensitivity);
+    };
+    // A free shape dipping under the ground: the grounded shape with a short run about its lowest
+    // point, along the cable there, starts from it (the catenary's dip of depth d spans 2·√(2·a·d)).
+    DraggedCable dipping;
+    const auto fromDip = [&] {
+        constexpr int steps = 64;
+        std::array<Vec3, steps + 1> p;
+        draggedCablePoints(in, dipping, steps + 1, p.data());
+        const auto low = std::min_element(
+            p.begin() + 1, p.end() - 1, [](const Vec3& a, const Vec3& b) { return a[2] < b[2]; });
+        const Vec3 along = add(*(low + 1), *(low - 1), -1);
+        const double horizontal = std::hypot(along[0], along[1]);
+        const double H = std::hypot(dipping.craftForce[0], dipping.craftForce[1]);
+        const double run = 2 * std::sqrt(2 * H / in.weight * std::max(-(*low)[2], 0.0));
+        if (!(horizontal > 0) || !(H > 0))
+            return DraggedCable {};
+        const double half = 0.5 * run / horizontal, arc = in.length * double(low - p.begin()) / steps;
+        DraggedCableGuess seed = guess;
+        seed.craftFoot = {(*low)[0] - half * along[0], (*low)[1] - half * along[1], 0};
+        seed.mastFoot = {(*low)[0] + half * along[0], (*low)[1] + half * along[1], 0};
+        seed.craftArc = arc - run / 2;
+        seed.mastArc = in.length - arc - run / 2;
+        seed.runTension = H;
+        groundedSensitivity.fill(0);
+        return solveGroundedDraggedCable(in, seed, groundedSensitivity);
+    };
+    // Where two shapes meet they agree, and each is taken a little past its edge: the run going slack
+    // within the solver's tolerance, the free cable dipping up to `touching` under the ground, since
+    // the grounded shape's run loses its direction as it shrinks to nothing.
+    const auto solve = [&](Shape shape) {
+        DraggedCable d;
+        switch (shape) {
+        case Shape::Free:
+            d = solveDraggedCable(in, guess.craftForce, freeSensitivity);
+            d.craftArc = in.length;
+            if (d.solved && !(d.lowest > -touching)) {
+                dipping = d;
+                d.solved = false;
+            }
+            break;
+        case Shape::Grounded:
+            d = solveGroundedDraggedCable(in, guess, groundedSensitivity);
+            if (!d.solved && dipping.solved)
+                d = fromDip();
+            if (!d.solved && tooShort.solved)
+                d = fromStrands();
+            break;
+        case Shape::Slack: {
+            d = solveSlackDraggedCable(in, guess, strandSensitivity);
+            // The loose length must reach from foot to foot.
+            const double between = std::hypot(d.craftFoot[0] - d.mastFoot[0], d.craftFoot[1] - d.mastFoot[1]);
+            if (d.solved && !(d.groundLength > between - closeEnough)) {
+                tooShort = d;
+                d.solved = false;
+            }
+            break;
+        }
+        }
+        return d;
+    };
+    DraggedCable d = solve(guess.first);
+    for (const Shape other : {Shape::Free, Shape::Slack, Shape::Grounded})
+        if (!d.solved && other != guess.first)
+            d = solve(other);
+    // Tried first, the grounded shape had neither of the others to start from.
+    if (!d.solved && dipping.solved && guess.first == Shape::Grounded)
+        d = fromDip();
+    if (!d.solved && tooShort.solved && guess.first == Shape::Grounded)
+        d = fromStrands();
+    return d;
+}
+
+void draggedCablePoints(const DraggedCableInputs& in, const DraggedCable& shape, int count, Vec3* out)
 {
     const Cable cable {in, SpeedTable(in.wind, topOf(in))};
     Vec3 end, endT;
     double lowest = 0;
-    cable.integrate(craftForce, end, endT, lowest, std::max(count, 2) - 1, out);
+    const int segments = std::max(count, 2) - 1;
+    const double groundLength = shape.groundLength, L = in.length;
+    if (!(groundLength > 0) || segments < 3) {
+        cable.integrate(shape.craftForce, end, endT, lowest, segments, out);
+        return;
+    }
+    // Each part takes its share of the points, at least one segment an arc.
+    const double mastArc = shape.mastArc;
+    const int craftSteps = std::clamp(int(std::lround(segments * shape.craftArc / L)), 1, segments - 2);
+    const int mastSteps = std::clamp(int(std::lround(segments * mastArc / L)), 1, segments - craftSteps - 1);
+    const int groundSteps = segments - craftSteps - mastSteps;
+    if (!shape.slack) {
+        const double y[7] = {shape.craftFoot[0], shape.craftFoot[1], shape.craftArc, shape.mastFoot[0],
+            shape.mastFoot[1], shape.mastArc, shape.runTension};
+        Vec3 craftTop, mastTop;
+        std::array<double, 7> miss {};
+        cable.grounded(y, craftTop, mastTop, miss, craftSteps, groundSteps, mastSteps, out);
+        return;
+    }
+    // The craft's strand runs from its foot up: its points go in backwards.
+    cable.strand(shape.craftFoot, {0, 0, 0}, shape.craftArc, craftSteps, end, endT, out);
+    std::reverse(out, out + craftSteps + 1);
+    for (int k = 1; k < groundSteps; ++k) {
+        const double f = double(k) / groundSteps;
+        out[craftSteps + k] = add(shape.craftFoot, add(shape.mastFoot, shape.craftFoot, -1), f);
+    }
+    cable.strand(shape.mastFoot, {0, 0, 0}, mastArc, mastSteps, end, endT, out + craftSteps + groundSteps);
 }
 
 DraggedCableInputs draggedCableInputs(const SimState& s)
@@ -258,7 +635,62 @@ DraggedCableInputs draggedCableInputs(const SimState& s)
     return in;
 }
 
+DraggedCableGuess stillAirGuess(const DraggedCableInputs& in, const CableShape& still)
+{
+    using Shape = DraggedCableGuess::Shape;
+    DraggedCableGuess g;
+    const double dx = in.craft[0] - in.mastTop[0], dy = in.craft[1] - in.mastTop[1];
+    const double span = std::hypot(dx, dy);
+    const double ux = span > 0 ? dx / span : 1.0, uy = span > 0 ? dy / span : 0.0;
+    g.craftForce = {-still.horizForce * ux, -still.horizForce * uy, -still.vertForce};
+    g.first = still.regime == CableRegime::Slack
+        ? Shape::Slack
+        : (still.regime == CableRegime::GroundContact ? Shape::Grounded : Shape::Free);
+    if (still.regime == CableRegime::GroundContact) {
+        // The arc at the craft holds its vertical pull, w per metre.
+        g.craftFoot
+            = {in.mastTop[0] + ux * still.touchdownCraft, in.mastTop[1] + uy * still.touchdownCraft, 0};
+        g.mastFoot = {in.mastTop[0] + ux * still.touchdownMast, in.mastTop[1] + uy * still.touchdownMast, 0};
+        g.craftArc = still.vertForce / in.weight;
+        g.mastArc = in.length - g.craftArc - still.groundLength;
+        g.runTension = still.horizForce;
+    }
+    return g;
+}
+
+void followShape(DraggedCableGuess& guess, const DraggedCable& last)
+{
+    using Shape = DraggedCableGuess::Shape;
+    const bool grounded = last.runTension > 0;
+    guess.first = last.slack ? Shape::Slack : (grounded ? Shape::Grounded : Shape::Free);
+    guess.craftForce = last.craftForce;
+    if (last.slack || grounded) {
+        guess.craftFoot = last.craftFoot;
+        guess.craftArc = last.craftArc;
+        guess.mastFoot = last.mastFoot;
+        guess.mastArc = last.mastArc;
+        guess.runTension = last.runTension;
+        guess.strandsKnown = last.slack;
+    }
+}
+
+DraggedCable draggedCableOf(const SimState& s)
+{
+    DraggedCable d;
+    d.solved = s.cableDragActive;
+    d.craftForce = {s.cableForceX, s.cableForceY, s.cableForceZ};
+    d.mastForce = {s.cableMastForceX, s.cableMastForceY, s.cableMastForceZ};
+    d.craftArc = s.cableDragCraftArc;
+    d.groundLength = s.cableDragGroundLength;
+    d.slack = s.cableDragSlack;
+    d.craftFoot = {s.cableDragCraftFootX, s.cableDragCraftFootY, 0};
+    d.mastFoot = {s.cableDragMastFootX, s.cableDragMastFootY, 0};
+    d.mastArc = s.cableDragMastArc;
+    d.runTension = s.cableDragRunTension;
+    return d;
+}
+
 void cableInWindPoints(const SimState& s, int count, std::array<double, 3>* out)
 {
-    draggedCablePoints(draggedCableInputs(s), {s.cableForceX, s.cableForceY, s.cableForceZ}, count, out);
+    draggedCablePoints(draggedCableInputs(s), draggedCableOf(s), count, out);
 }

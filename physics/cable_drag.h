@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cable_shape.h"
+
 #include <array>
 
 // The tether in wind: an inextensible cable of uniform weight between the mast top and the craft,
@@ -8,8 +10,10 @@
 // obeys dT/ds = w·ẑ − f(s) and the cable follows it, dr/ds = T / |T|; f is the normal drag per
 // metre, ½·ρ·C·d·|Vn|·Vn of the wind component Vn normal to the cable at that point's height. The
 // craft's end force is found by shooting: Newton's method on the miss at the mast top, warm-started
-// from the last tick's force and sensitivity. The cable hangs free: the shape says how low it goes,
-// so a caller whose cable would lie on the ground can use a model that has the ground instead.
+// from the last tick's force and sensitivity. Over a frictionless ground the cable may instead reach
+// it: an arc from the craft down to where it meets the ground tangentially, a straight run lying on
+// the ground along the (there horizontal, constant) tension, which feels no drag, and an arc up to
+// the mast top.
 
 using Vec3 = std::array<double, 3>;
 
@@ -42,15 +46,34 @@ DraggedCableInputs draggedCableInputs(const SimState& s);
 
 struct DraggedCable {
     bool solved = false;
-    Vec3 craftForce {}; // N, the cable's pull on the craft, world axes
-    Vec3 mastForce {};  // N, its pull on the mast top
-    int iterations = 0; // Newton steps taken
-    double miss = 0;    // m, the distance by which the end missed the mast top
-    double lowest = 0;  // m, the lowest height of the solved cable
+    Vec3 craftForce {};      // N, the cable's pull on the craft, world axes
+    Vec3 mastForce {};       // N, its pull on the mast top
+    int iterations = 0;      // Newton steps taken
+    double miss = 0;         // m, the distance by which the end missed the mast top
+    double lowest = 0;       // m, the lowest height of the solved cable
+    double craftArc = 0;     // m, along the cable from the craft to the ground (all of it when free)
+    double groundLength = 0; // m, lying on the ground (0: the cable hangs free)
+    // Slack on the ground: a strand hangs from each end to a foot where it rests without tension,
+    // and the rest lies loose between the feet.
+    bool slack = false;
+    Vec3 craftFoot {};  // m, the craft strand's foot (on the ground)
+    Vec3 mastFoot {};   // m, the mast strand's foot
+    double mastArc = 0; // m, the mast strand's length
+    // On the ground with the run pulled straight, the strands rise from the run's ends, the feet.
+    double runTension = 0; // N, along the run (0: slack)
 };
+
+// The cable in wind's shape as the record holds it, for drawing.
+DraggedCable draggedCableOf(const SimState& s);
 
 // How the mast end moves with the craft's end force, m/N, row-major; all zero: not known yet.
 using Sensitivity = std::array<double, 9>;
+// How the grounded cable's misses (each strand's top from its end, and the run's length from what
+// the strands leave) move with its unknowns (each strand's foot and length, the run's tension),
+// row-major; all zero: not known yet.
+using GroundedSensitivity = std::array<double, 49>;
+// How each slack strand's top moves with its foot and length: the craft's strand, then the mast's.
+using StrandSensitivity = std::array<double, 18>;
 
 // The shape and forces from a guess of the craft's end force (the last tick's, or the still-air
 // cable's). Not solved where Newton's method does not meet the mast top to a millimetre. The
@@ -58,6 +81,49 @@ using Sensitivity = std::array<double, 9>;
 // warm start costs one or two integrations along the cable.
 DraggedCable solveDraggedCable(const DraggedCableInputs& in, const Vec3& guess, Sensitivity& sensitivity);
 
-// Points along the solved cable from the craft to the mast top, for tests and drawing: `count`
-// evenly spaced in arc length (at least 2).
-void draggedCablePoints(const DraggedCableInputs& in, const Vec3& craftForce, int count, Vec3* out);
+// The starting point of a solve over the ground: the guesses, and which shape to try first.
+struct DraggedCableGuess {
+    enum class Shape { Free, Grounded, Slack };
+    Shape first = Shape::Free;
+    Vec3 craftForce {};    // N, for the free shape
+    double craftArc = 0;   // m, the craft strand's length
+    Vec3 craftFoot {};     // m, for the strands
+    Vec3 mastFoot {};      // m
+    double mastArc = 0;    // m
+    double runTension = 0; // N, for the grounded shape
+    bool strandsKnown
+        = false; // the feet and lengths are the slack strands' (else they start as still air hangs them)
+};
+
+// The guess from the still-air cable `still` between the same ends: exact in still air.
+DraggedCableGuess stillAirGuess(const DraggedCableInputs& in, const CableShape& still);
+
+// The guess from the last solved shape, which goes first; `guess` keeps what that shape does not say.
+void followShape(DraggedCableGuess& guess, const DraggedCable& last);
+
+// The cable that reaches the ground with its run pulled straight: a strand rising from each end of
+// the run (tangent to the ground there, under the run's tension) to the craft and the mast top, from
+// the guesses of the feet, lengths and tension (the last tick's, or the still-air cable's). Not
+// solved where Newton's method does not close every miss to a millimetre. Kept up to date as the
+// free solver's sensitivity is.
+DraggedCable solveGroundedDraggedCable(
+    const DraggedCableInputs& in, const DraggedCableGuess& guess, GroundedSensitivity& sensitivity);
+
+// The strands of a slack cable in wind: each hangs from its end to a foot resting on the ground,
+// where its tension vanishes and it meets the ground at the angle its weight and drag set; from the
+// guesses of the feet and lengths. Solved only where both close to a millimetre.
+DraggedCable solveSlackDraggedCable(
+    const DraggedCableInputs& in, const DraggedCableGuess& guess, StrandSensitivity& sensitivity);
+
+// The cable in wind over a frictionless ground, the one choice of shape for the tick and the trim:
+// the free shape where it stays above the ground; else the strands where the cable has the slack to
+// lie loose between their feet; else the grounded shape with its run pulled straight.
+DraggedCable solveDraggedCableOverGround(const DraggedCableInputs& in, const DraggedCableGuess& guess,
+    Sensitivity& freeSensitivity, GroundedSensitivity& groundedSensitivity,
+    StrandSensitivity& strandSensitivity);
+
+// Points along the solved cable from the craft to the mast top, for tests and drawing: `count` (at
+// least 2, or 4 for a cable on the ground) spread along it evenly in arc length, each arc and the run
+// on the ground taking its share; a slack cable's loose length is drawn as the straight line between
+// its strands' feet.
+void draggedCablePoints(const DraggedCableInputs& in, const DraggedCable& shape, int count, Vec3* out);

@@ -33,8 +33,7 @@ bool dutyFor(const SimState& s, double thrust, double& duty)
 // shape solved under both, the craft at (span, 0) and the mast at the origin) and on the body (the
 // side factor, as the motion step takes it): `vertical` (N, down) and `horizontal` (N, the size of
 // the whole horizontal pull, which the tilting motors balance with the body level). Wind off or
-// still, and where the cable in wind has no solution or would lie on the ground with the physical
-// cable, the still-air cable's forces stand.
+// still, and where the cable in wind has no solution, the still-air cable's forces stand.
 void windLoads(const SimState& s, double span, double height, const CableShape& still, double& vertical,
     double& horizontal)
 {
@@ -56,8 +55,16 @@ void windLoads(const SimState& s, double span, double height, const CableShape& 
         in.wind.directionX = ex;
         in.wind.directionY = ey;
         Sensitivity sensitivity {};
-        const DraggedCable d = solveDraggedCable(in, {fx, fy, fz}, sensitivity);
-        if (d.solved && !(s.cableGroundContact && d.lowest < 0)) {
+        GroundedSensitivity groundedSensitivity {};
+        StrandSensitivity strandSensitivity {};
+        DraggedCable d;
+        if (!s.cableGroundContact) {
+            d = solveDraggedCable(in, {fx, fy, fz}, sensitivity);
+        } else {
+            const DraggedCableGuess guess = stillAirGuess(in, still);
+            d = solveDraggedCableOverGround(in, guess, sensitivity, groundedSensitivity, strandSensitivity);
+        }
+        if (d.solved) {
             fx = d.craftForce[0];
             fy = d.craftForce[1];
             fz = d.craftForce[2];

@@ -1,4 +1,5 @@
 #include "cable_drag.h"
+#include "cable_shape.h"
 #include "steps.h"
 
 #include <QtTest>
@@ -6,6 +7,7 @@
 #include <Eigen/Sparse>
 #include <Eigen/SparseLU>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -29,24 +31,56 @@ double windAt(const WindProfile& w, double z)
 
 // The check: the same cable as a chain of short stiff links with its weight and drag lumped at the
 // joints, brought to rest by Newton's method on the joints' force balance (a sparse Jacobian by
-// differences). It starts from the solver's shape but owes it nothing else: where the solver is
-// wrong, the chain moves away from it.
+// differences), over a frictionless ground: a joint that reaches it stays on it, free to slide, and
+// a link lying on it feels no wind. It starts from the solver's shape but owes it nothing else: which
+// joints rest on the ground is settled by the chain itself (a joint the ground would have to pull
+// down lifts off, one below it lands), and where the solver is wrong the chain moves away from it.
 struct ChainResult {
-    Vec3 craftForce, mastForce;
-    double residual; // N, the largest force left on a joint
+    Vec3 craftForce, mastForce; // N, the cable's pulls on its ends
+    Vec3 farEnd;                // m, where the far end is (a free foot: where it came to rest)
+    double residual;            // N, the largest force left on a joint
+    int jointsOnGround;
 };
 
-ChainResult relaxedChain(const DraggedCableInputs& in, const Vec3& craftForce, int links)
+// `count` points evenly spaced along the polyline `p`, its ends kept: a chain's joints at rest length.
+std::vector<Vec3> evenlySpaced(const std::vector<Vec3>& p, int count)
 {
-    const int n = links;
-    std::vector<Vec3> x(std::size_t(n) + 1);
-    draggedCablePoints(in, craftForce, n + 1, x.data());
-    x.front() = in.craft;
-    x.back() = in.mastTop;
+    std::vector<double> at(p.size(), 0.0);
+    for (std::size_t i = 1; i < p.size(); ++i)
+        at[i] = at[i - 1] + norm({p[i][0] - p[i - 1][0], p[i][1] - p[i - 1][1], p[i][2] - p[i - 1][2]});
+    std::vector<Vec3> out(static_cast<std::size_t>(count));
+    std::size_t j = 1;
+    for (int k = 0; k < count; ++k) {
+        const double s = at.back() * k / (count - 1);
+        while (j + 1 < p.size() && at[j] < s)
+            ++j;
+        const double f
+            = at[j] > at[j - 1] ? std::clamp((s - at[j - 1]) / (at[j] - at[j - 1]), 0.0, 1.0) : 0.0;
+        for (std::size_t c = 0; c < 3; ++c)
+            out[std::size_t(k)][c] = p[j - 1][c] + f * (p[j][c] - p[j - 1][c]);
+    }
+    out.back() = p.back();
+    return out;
+}
+
+// `x` holds the starting joints, from the craft (held) to the far end: held at the mast top, or with
+// `footFree` a foot free to slide on the ground (a strand whose lower end rests there).
+ChainResult relaxedChain(const DraggedCableInputs& in, std::vector<Vec3> x, bool footFree = false)
+{
+    const int n = int(x.size()) - 1;
+    const int last = footFree ? n : n - 1; // the last joint that moves
     const double rest = in.length / n;
     const double stiffness = 1e6; // N per unit strain: a 50 N pull stretches the cable 3.5 mm
+    std::vector<bool> onGround(std::size_t(n) + 1, false);
+    for (int i = 1; i <= last; ++i)
+        onGround[std::size_t(i)] = x[std::size_t(i)][2] < 1e-6;
+    if (footFree) {
+        onGround.back() = true;
+        x.back()[2] = 0;
+    }
 
-    // The net force on every joint, the ends' included (what the craft and the mast must hold).
+    // The net force on every joint, the ends' included (what the craft and the mast must hold),
+    // without the ground's reaction.
     const auto forces = [&](const std::vector<Vec3>& p, std::vector<Vec3>& f) {
         f.assign(std::size_t(n) + 1, Vec3 {0, 0, -in.weight * rest});
         f.front()[2] = f.back()[2] = -in.weight * rest / 2;
@@ -57,7 +91,8 @@ ChainResult relaxedChain(const DraggedCableInputs& in, const Vec3& craftForce, i
             const double l = norm(d);
             const Vec3 u {d[0] / l, d[1] / l, d[2] / l};
             const double t = stiffness * (l - rest) / rest;
-            const double speed = windAt(in.wind, (a[2] + b[2]) / 2);
+            const bool lying = onGround[std::size_t(i)] && onGround[std::size_t(i) + 1];
+            const double speed = lying ? 0.0 : windAt(in.wind, (a[2] + b[2]) / 2);
             const Vec3 w {speed * in.wind.directionX, speed * in.wind.directionY, 0};
             const double along = w[0] * u[0] + w[1] * u[1];
             const Vec3 wn {w[0] - along * u[0], w[1] - along * u[1], -along * u[2]};
@@ -68,50 +103,74 @@ ChainResult relaxedChain(const DraggedCableInputs& in, const Vec3& craftForce, i
             }
         }
     };
-    const int unknowns = 3 * (n - 1);
+    // A joint on the ground has its height for the unknown of its vertical balance.
+    const auto balance = [&](const std::vector<Vec3>& p, const std::vector<Vec3>& f, int i, int c) {
+        return onGround[std::size_t(i)] && c == 2 ? p[std::size_t(i)][2] : f[std::size_t(i)][std::size_t(c)];
+    };
+    const int unknowns = 3 * last;
     std::vector<Vec3> f, fp;
     double residual = 0;
-    for (int iteration = 0; iteration < 50; ++iteration) {
+    for (int round = 0; round < 20; ++round) {
+        for (int iteration = 0; iteration < 200; ++iteration) {
+            forces(x, f);
+            Eigen::VectorXd r(unknowns);
+            residual = 0;
+            for (int i = 1; i <= last; ++i)
+                for (int c = 0; c < 3; ++c) {
+                    r(3 * (i - 1) + c) = balance(x, f, i, c);
+                    residual = std::max(residual, std::fabs(r(3 * (i - 1) + c)));
+                }
+            if (residual < 1e-9)
+                break;
+            // A joint moves only its own and its neighbours' balances: three sets of every third
+            // joint perturbed at once give every column.
+            std::vector<Eigen::Triplet<double>> entries;
+            const double h = 1e-7;
+            for (int colour = 0; colour < 3; ++colour)
+                for (int c = 0; c < 3; ++c) {
+                    std::vector<Vec3> p = x;
+                    for (int i = 1 + colour; i <= last; i += 3)
+                        p[std::size_t(i)][std::size_t(c)] += h;
+                    forces(p, fp);
+                    for (int i = 1 + colour; i <= last; i += 3)
+                        for (int row = std::max(1, i - 1); row <= std::min(last, i + 1); ++row)
+                            for (int rc = 0; rc < 3; ++rc)
+                                entries.emplace_back(3 * (row - 1) + rc, 3 * (i - 1) + c,
+                                    (balance(p, fp, row, rc) - balance(x, f, row, rc)) / h);
+                }
+            Eigen::SparseMatrix<double> J(unknowns, unknowns);
+            J.setFromTriplets(entries.begin(), entries.end());
+            Eigen::SparseLU<Eigen::SparseMatrix<double>> lu(J);
+            if (lu.info() != Eigen::Success)
+                break;
+            // No joint moves more than half a link a step: near a slack foot, full steps overshoot.
+            Eigen::VectorXd step = lu.solve(-r);
+            const double longest = step.cwiseAbs().maxCoeff();
+            if (longest > rest / 2)
+                step *= rest / 2 / longest;
+            for (int i = 1; i <= last; ++i)
+                for (int c = 0; c < 3; ++c)
+                    x[std::size_t(i)][std::size_t(c)] += step(3 * (i - 1) + c);
+        }
+        // The contacts: the ground only pushes, and nothing goes under it.
         forces(x, f);
-        Eigen::VectorXd r(unknowns);
-        residual = 0;
-        for (int i = 1; i < n; ++i)
-            for (int c = 0; c < 3; ++c) {
-                r(3 * (i - 1) + c) = f[std::size_t(i)][std::size_t(c)];
-                residual = std::max(residual, std::fabs(f[std::size_t(i)][std::size_t(c)]));
+        bool settled = true;
+        for (int i = 1; i <= last; ++i) {
+            const bool lifts = onGround[std::size_t(i)] && f[std::size_t(i)][2] > 1e-9;
+            const bool sinks = !onGround[std::size_t(i)] && x[std::size_t(i)][2] < 0;
+            if (lifts || sinks) {
+                onGround[std::size_t(i)] = sinks;
+                if (sinks)
+                    x[std::size_t(i)][2] = 0;
+                settled = false;
             }
-        if (residual < 1e-9)
+        }
+        if (settled)
             break;
-        // A joint moves only its own and its neighbours' forces: three sets of every third joint
-        // perturbed at once give every column.
-        std::vector<Eigen::Triplet<double>> entries;
-        const double h = 1e-7;
-        for (int colour = 0; colour < 3; ++colour)
-            for (int c = 0; c < 3; ++c) {
-                std::vector<Vec3> p = x;
-                for (int i = 1 + colour; i < n; i += 3)
-                    p[std::size_t(i)][std::size_t(c)] += h;
-                forces(p, fp);
-                for (int i = 1 + colour; i < n; i += 3)
-                    for (int row = std::max(1, i - 1); row <= std::min(n - 1, i + 1); ++row)
-                        for (int rc = 0; rc < 3; ++rc)
-                            entries.emplace_back(3 * (row - 1) + rc, 3 * (i - 1) + c,
-                                (fp[std::size_t(row)][std::size_t(rc)] - f[std::size_t(row)][std::size_t(rc)])
-                                    / h);
-            }
-        Eigen::SparseMatrix<double> J(unknowns, unknowns);
-        J.setFromTriplets(entries.begin(), entries.end());
-        Eigen::SparseLU<Eigen::SparseMatrix<double>> lu(J);
-        if (lu.info() != Eigen::Success)
-            break;
-        const Eigen::VectorXd step = lu.solve(-r);
-        for (int i = 1; i < n; ++i)
-            for (int c = 0; c < 3; ++c)
-                x[std::size_t(i)][std::size_t(c)] += step(3 * (i - 1) + c);
     }
     forces(x, f);
     // The ends' net forces are what the cable pulls them with.
-    return {f.front(), f.back(), residual};
+    return {f.front(), f.back(), x.back(), residual, int(std::count(onGround.begin(), onGround.end(), true))};
 }
 
 DraggedCableInputs cable(Vec3 craft, double mastHeight)
@@ -141,19 +200,42 @@ private slots:
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("z");
         QTest::addColumn<double>("mast");
-        QTest::newRow("taut") << 64.0 << 20.0 << 15.0;
-        QTest::newRow("sagging") << 30.0 << 50.0 << 40.0;
+        QTest::addColumn<bool>("ground");
+        QTest::newRow("taut") << 64.0 << 20.0 << 15.0 << false;
+        QTest::newRow("sagging") << 30.0 << 50.0 << 40.0 << false;
+        QTest::newRow("grounded") << 55.0 << 10.0 << 15.0 << true;
     }
     void matchesARelaxedChain()
     {
         QFETCH(double, x);
         QFETCH(double, z);
         QFETCH(double, mast);
+        QFETCH(bool, ground);
         const DraggedCableInputs in = cable({x, 0, z}, mast);
         Sensitivity sensitivity {};
-        const DraggedCable solved = solveDraggedCable(in, {-1, 0, -1}, sensitivity);
+        DraggedCable solved;
+        if (!ground) {
+            solved = solveDraggedCable(in, {-1, 0, -1}, sensitivity);
+            solved.craftArc = in.length;
+        } else {
+            // From the still-air cable on the ground, as the tick starts.
+            const CableShape still = solveCableOnGround({mast, z, x, in.length, in.weight});
+            QCOMPARE(still.regime, CableRegime::GroundContact);
+            const DraggedCableGuess guess = stillAirGuess(in, still);
+            GroundedSensitivity groundedSensitivity {};
+            StrandSensitivity strandSensitivity {};
+            solved
+                = solveDraggedCableOverGround(in, guess, sensitivity, groundedSensitivity, strandSensitivity);
+            QVERIFY2(solved.groundLength > 1, qPrintable(QString::number(solved.groundLength)));
+            QVERIFY(std::fabs(solved.groundLength - still.groundLength) > 0.1); // the wind moved it
+        }
         QVERIFY2(solved.solved, qPrintable(QString::number(solved.miss)));
-        const ChainResult chain = relaxedChain(in, solved.craftForce, 300);
+        std::vector<Vec3> points(1201);
+        draggedCablePoints(in, solved, int(points.size()), points.data());
+        std::vector<Vec3> start = evenlySpaced(points, 301);
+        start.front() = in.craft;
+        start.back() = in.mastTop;
+        const ChainResult chain = relaxedChain(in, start);
         QVERIFY2(chain.residual < 1e-6, qPrintable(QString::number(chain.residual)));
         for (const auto& [name, a, b] : {std::tuple {"craft", solved.craftForce, chain.craftForce},
                  std::tuple {"mast", solved.mastForce, chain.mastForce}}) {
@@ -166,6 +248,13 @@ private slots:
             QVERIFY2(std::fabs(norm(a) / norm(b) - 1) < 0.01, qPrintable(what));
             QVERIFY2(angleBetween(a, b) < 0.01, qPrintable(what));
         }
+        // The chain's joints on the ground span the same length, to a link or two.
+        const double link = in.length / 300;
+        const double chainGround = std::max(0, chain.jointsOnGround - 1) * link;
+        QVERIFY2(std::fabs(chainGround - solved.groundLength) < 2 * link,
+            qPrintable(QStringLiteral("%1 m on the ground against the chain's %2 m")
+                           .arg(solved.groundLength)
+                           .arg(chainGround)));
     }
 
     // Still air through the solver gives the catenary's pull in the plane of mast and craft; in a
@@ -186,29 +275,96 @@ private slots:
         QVERIFY(windy.mastForce[1] > 0.5);
     }
 
-    // A cable that would dip under the ground, with the ground modelled, is left to the model that
-    // has the ground: its pull is that model's, without the wind's drag.
-    void aCableOnTheGroundKeepsTheGroundModel()
+    // A slack cable in wind: each strand against a chain of its own length hanging from its end, its
+    // foot free to slide on the ground.
+    void slackStrandsMatchRelaxedChains()
+    {
+        const DraggedCableInputs in = cable({10, 0, 30}, 15);
+        DraggedCableGuess guess;
+        guess.first = DraggedCableGuess::Shape::Slack;
+        Sensitivity sensitivity {};
+        GroundedSensitivity groundedSensitivity {};
+        StrandSensitivity strandSensitivity {};
+        const DraggedCable solved
+            = solveDraggedCableOverGround(in, guess, sensitivity, groundedSensitivity, strandSensitivity);
+        QVERIFY(solved.solved && solved.slack);
+        QVERIFY(solved.groundLength
+            > std::hypot(solved.craftFoot[0] - solved.mastFoot[0], solved.craftFoot[1] - solved.mastFoot[1]));
+        // The solver's points, from the craft down its strand, over the ground and up the mast's: each
+        // strand's runs from its end to the first point on the ground.
+        std::vector<Vec3> points(2401);
+        draggedCablePoints(in, solved, int(points.size()), points.data());
+        const auto onGround = [](const Vec3& p) { return p[2] == 0; };
+        const auto craftFootAt = std::find_if(points.begin(), points.end(), onGround);
+        const auto mastFootAt = std::find_if(points.rbegin(), points.rend(), onGround);
+        QVERIFY(craftFootAt != points.end() && mastFootAt != points.rend());
+        const std::vector<Vec3> craftStrand(points.begin(), craftFootAt + 1);
+        const std::vector<Vec3> mastStrand(points.rbegin(), mastFootAt + 1);
+        for (const auto& [name, strandPoints, foot, arc, force] :
+            {std::tuple {"craft", craftStrand, solved.craftFoot, solved.craftArc, solved.craftForce},
+                std::tuple {"mast", mastStrand, solved.mastFoot, solved.mastArc, solved.mastForce}}) {
+            DraggedCableInputs strand = in;
+            strand.length = arc;
+            const ChainResult chain = relaxedChain(strand, evenlySpaced(strandPoints, 151), true);
+            QVERIFY2(chain.residual < 1e-6, qPrintable(QString::number(chain.residual)));
+            const double footMiss = std::hypot(chain.farEnd[0] - foot[0], chain.farEnd[1] - foot[1]);
+            const QString what
+                = QStringLiteral("%1: %2 N against the chain's %3 N, %4 rad apart, feet %5 m apart "
+                                 "(%6 links)")
+                      .arg(QLatin1String(name))
+                      .arg(norm(force))
+                      .arg(norm(chain.craftForce))
+                      .arg(angleBetween(force, chain.craftForce))
+                      .arg(footMiss)
+                      .arg(150);
+            qInfo("%s", qPrintable(what));
+            QVERIFY2(std::fabs(norm(force) / norm(chain.craftForce) - 1) < 0.01, qPrintable(what));
+            QVERIFY2(angleBetween(force, chain.craftForce) < 0.01, qPrintable(what));
+            QVERIFY2(footMiss < 0.01 * arc, qPrintable(what));
+            const Vec3& top = strandPoints.front();
+            QVERIFY(std::hypot(foot[0] - top[0], foot[1] - top[1]) > 1); // the wind blew it out
+        }
+    }
+
+    // The physical cable in a crosswind as the craft walks out from over the mast until the cable
+    // hangs free, and back: slack, then lying straight on the ground, then free, the wind's pull all
+    // the way, with no jump where the shape changes, and the same pull at each span either way.
+    void theShapeFollowsTheSpanOverTheGround()
     {
         SimState s;
         s.cableConnected = true;
         s.cableGroundContact = true;
         s.windEnabled = true;
         s.windSpeed = 8;
-        s.positionX = 30;
+        s.windHeadingDeg = 60;
         s.positionY = 0;
-        s.positionZ = 20;
-        SimState still = s;
-        still.windEnabled = false;
-        stepCable(s);
-        stepCable(still);
-        QVERIFY(!s.cableDragActive);
-        QVERIFY(s.cableGroundLength > 0);
-        QCOMPARE(s.cableForceX, still.cableForceX);
-        QCOMPARE(s.cableForceZ, still.cableForceZ);
-        s.positionX = 60;
-        stepCable(s);
-        QVERIFY(s.cableDragActive); // lifted off the ground, the wind's cable again
+        s.positionZ = 30;
+        std::vector<Vec3> outward;
+        bool seen[3] = {false, false, false}; // slack, grounded, free
+        for (int pass = 0; pass < 2; ++pass)
+            for (int k = 0; k <= 200; ++k) {
+                const int at = pass == 0 ? k : 200 - k;
+                s.positionX = 5 + 0.25 * at;
+                stepCable(s);
+                const QString where = QStringLiteral("%1 m out").arg(s.positionX);
+                QVERIFY2(s.cableDragActive, qPrintable(where));
+                QVERIFY2(s.cableForceY > 0, qPrintable(where)); // downwind of the mast–craft plane
+                const Vec3 pull {s.cableForceX, s.cableForceY, s.cableForceZ};
+                seen[s.cableDragSlack ? 0 : (s.cableDragGroundLength > 0 ? 1 : 2)] = true;
+                if (pass == 0) {
+                    if (k > 0)
+                        QVERIFY2(norm({pull[0] - outward.back()[0], pull[1] - outward.back()[1],
+                                     pull[2] - outward.back()[2]})
+                                < 1,
+                            qPrintable(where));
+                    outward.push_back(pull);
+                } else {
+                    const Vec3& there = outward[std::size_t(at)];
+                    QVERIFY2(norm({pull[0] - there[0], pull[1] - there[1], pull[2] - there[2]}) < 0.01,
+                        qPrintable(where));
+                }
+            }
+        QVERIFY(seen[0] && seen[1] && seen[2]);
     }
 
     // Wind off, or wind at zero: the tick flies the cable model as before, bit for bit; in wind the

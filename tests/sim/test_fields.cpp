@@ -95,10 +95,10 @@ private slots:
         QCOMPARE(topLevel.size(), members);
         QCOMPARE(motorFields.size(), memberCount<MotorRecord>());
         // Arrays expand: attitude and attitudeInvT (9 each), four cubics (4 each), the battery's curve
-        // table (32 each for its two columns), the wind's filter states (5), the cable solver's
-        // sensitivity (9), six motors.
+        // table (32 each for its two columns), the wind's filter states (5), the cable solvers'
+        // sensitivities (9 free, 49 grounded, 18 for the slack strands), six motors.
         QCOMPARE(int(stateFields().size()),
-            int(members) - 11 + 2 * 9 + 4 * 4 + 2 * 32 + 5 + 9
+            int(members) - 13 + 2 * 9 + 4 * 4 + 2 * 32 + 5 + 9 + 49 + 18
                 + MOTOR_COUNT * int(memberCount<MotorRecord>()));
     }
 

@@ -88,11 +88,13 @@ BENCHMARK(BM_CableStepAboveTheMast);
 
 // The tethered hover at 30 m in 8 m/s of turbulent wind with the cable's drag and the station
 // keeping, after two minutes of flight: the runner's budget is 1000× real time, 20 µs a tick at
-// 50 ticks/s.
-SimState hoveringInWind()
+// 50 ticks/s. The cable hangs free (20 m out), or with the ground under it lies slack between two
+// strands (10 m out) or along a straight run (30 m out).
+SimState hoveringInWind(bool ground, double holdX)
 {
     SimState s;
     s.cableConnected = true;
+    s.cableGroundContact = ground;
     s.positionX = 2;
     s.positionY = 0;
     s.positionZ = 0;
@@ -101,15 +103,15 @@ SimState hoveringInWind()
     s.windSpeed = 8;
     s.windTurbulence = true;
     s.positionHold = true;
-    s.holdX = 20;
+    s.holdX = holdX;
     for (int i = 0; i < 50 * 120; ++i)
         tick(s);
     return s;
 }
 
-void BM_TickInWind(benchmark::State& state)
+void BM_TickInWind(benchmark::State& state, bool ground, double holdX)
 {
-    const SimState start = hoveringInWind();
+    const SimState start = hoveringInWind(ground, holdX);
     SimState s = start;
     int n = 0;
     for (auto _ : state) {
@@ -123,13 +125,15 @@ void BM_TickInWind(benchmark::State& state)
     }
     sink = s.positionZ;
 }
-BENCHMARK(BM_TickInWind)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TickInWind, free, false, 20.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TickInWind, slack, true, 10.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TickInWind, grounded, true, 30.0)->Unit(benchmark::kMicrosecond);
 
 // One solve of the cable in wind, warm-started from the last tick's force and sensitivity, with the
 // craft a tick's drift (2 mm) from where that was solved; the budget is 50 µs.
-void BM_CableInWindWarm(benchmark::State& state)
+void BM_CableInWindWarm(benchmark::State& state, bool ground, double holdX)
 {
-    const SimState start = hoveringInWind();
+    const SimState start = hoveringInWind(ground, holdX);
     SimState s = start;
     int n = 0;
     for (auto _ : state) {
@@ -145,7 +149,9 @@ void BM_CableInWindWarm(benchmark::State& state)
     }
     sink = s.cableForceX;
 }
-BENCHMARK(BM_CableInWindWarm)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CableInWindWarm, free, false, 20.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CableInWindWarm, slack, true, 10.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CableInWindWarm, grounded, true, 30.0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -321,6 +321,7 @@ struct FlightState {
     double cableDragMastFootY = 0;    // m
     double cableDragMastArc = 0;      // m, the mast strand's length
     double cableDragRunTension = 0;   // N, along the run lying straight on the ground (0: none)
+    double cableDragMisses = 0;       // ticks in a row in wind without a solved shape
     std::array<double, 49> cableDragGroundedSensitivity {}; // the grounded shape's warm start (zero: none)
     std::array<double, 18> cableDragStrandSensitivity {};   // the strands' warm start (zero: none)
 

@@ -346,6 +346,7 @@ std::vector<Field> buildTable()
     t.add("cableDragMastFootY", &S::cableDragMastFootY);
     t.add("cableDragMastArc", &S::cableDragMastArc);
     t.add("cableDragRunTension", &S::cableDragRunTension);
+    t.add("cableDragMisses", &S::cableDragMisses);
     t.addArray("cableDragGroundedSensitivity", &S::cableDragGroundedSensitivity);
     t.addArray("cableDragStrandSensitivity", &S::cableDragStrandSensitivity);
 

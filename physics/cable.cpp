@@ -87,21 +87,26 @@ void pullInWind(SimState& s, const CableShape& still)
     if (s.windSpeed == 0 && in.wind.extra == 0)
         return;
     const Vec3 stillPull {s.cableForceX, s.cableForceY, s.cableForceZ};
+    // The costly start from a weaker wind is tried when the shape is first lost, then once a second.
+    const bool ramp = std::fmod(s.cableDragMisses, double(s.physicsRate)) == 0;
     DraggedCable d;
     if (!s.cableGroundContact) {
-        d = solveDraggedCable(in, wasActive ? lastShape.craftForce : stillPull, s.cableDragSensitivity);
-        d.craftArc = s.cableLength;
+        d = solveHangingDraggedCable(
+            in, wasActive ? lastShape.craftForce : stillPull, s.cableDragSensitivity, ramp);
     } else {
         // From the last tick's shape, or from the still-air cable's.
         DraggedCableGuess guess = stillAirGuess(in, still);
         if (wasActive)
             followShape(guess, lastShape);
-        d = solveDraggedCableOverGround(
-            in, guess, s.cableDragSensitivity, s.cableDragGroundedSensitivity, s.cableDragStrandSensitivity);
+        d = solveDraggedCableOverGround(in, guess, s.cableDragSensitivity, s.cableDragGroundedSensitivity,
+            s.cableDragStrandSensitivity, ramp);
     }
     // No shape in wind: the still-air pull stands.
-    if (!d.solved)
+    if (!d.solved) {
+        ++s.cableDragMisses;
         return;
+    }
+    s.cableDragMisses = 0;
     s.cableDragCraftArc = d.craftArc;
     s.cableDragGroundLength = d.groundLength;
     s.cableDragSlack = d.slack;

@@ -198,6 +198,17 @@ double topOf(const DraggedCableInputs& in)
     return std::max(in.craft[2], in.mastTop[2]);
 }
 
+// The pull on the craft of the still-air catenary between the same ends, the ground left out.
+Vec3 catenaryPull(const DraggedCableInputs& in)
+{
+    const double dx = in.craft[0] - in.mastTop[0], dy = in.craft[1] - in.mastTop[1];
+    const double span = std::hypot(dx, dy);
+    const CableShape c = solveFreeCable({in.mastTop[2], in.craft[2], span, in.length, in.weight});
+    if (c.regime == CableRegime::OutOfDomain || !(span > 0))
+        return {0, 0, -c.vertForce};
+    return {-c.horizForce * dx / span, -c.horizForce * dy / span, -c.vertForce};
+}
+
 } // namespace
 
 DraggedCable solveDraggedCable(const DraggedCableInputs& in, const Vec3& guess, Sensitivity& sensitivity)
@@ -495,7 +506,25 @@ DraggedCable solveSlackDraggedCable(
     return out;
 }
 
-DraggedCable solveDraggedCableOverGround(const DraggedCableInputs& in, const DraggedCableGuess& guess,
+namespace {
+
+// Where no shape comes from the guesses (a cold start in a strong wind), the wind is brought up in
+// quarters of its strength, each solve starting from the last one's shape.
+template <class Solve> DraggedCable rampedWind(const DraggedCableInputs& in, Solve solve)
+{
+    DraggedCable d;
+    for (int quarter = 1; quarter <= 4; ++quarter) {
+        DraggedCableInputs part = in;
+        part.wind.base *= quarter / 4.0;
+        part.wind.extra *= quarter / 4.0;
+        d = solve(part, d);
+        if (!d.solved)
+            return d;
+    }
+    return d;
+}
+
+DraggedCable overGroundOnce(const DraggedCableInputs& in, const DraggedCableGuess& guess,
     Sensitivity& freeSensitivity, GroundedSensitivity& groundedSensitivity,
     StrandSensitivity& strandSensitivity)
 {
@@ -546,6 +575,10 @@ DraggedCable solveDraggedCableOverGround(const DraggedCableInputs& in, const Dra
         switch (shape) {
         case Shape::Free:
             d = solveDraggedCable(in, guess.craftForce, freeSensitivity);
+            // A guess from a cable on the ground may not lead to one the wind lifts clear of it: the
+            // still-air catenary through both ends, whatever the ground, is the other start.
+            if (!d.solved)
+                d = solveDraggedCable(in, catenaryPull(in), freeSensitivity);
             d.craftArc = in.length;
             if (d.solved && !(d.lowest > -touching)) {
                 dipping = d;
@@ -581,6 +614,35 @@ DraggedCable solveDraggedCableOverGround(const DraggedCableInputs& in, const Dra
         d = fromDip();
     if (!d.solved && tooShort.solved && guess.first == Shape::Grounded)
         d = fromStrands();
+    return d;
+}
+
+} // namespace
+
+DraggedCable solveDraggedCableOverGround(const DraggedCableInputs& in, const DraggedCableGuess& guess,
+    Sensitivity& freeSensitivity, GroundedSensitivity& groundedSensitivity,
+    StrandSensitivity& strandSensitivity, bool rampOnFailure)
+{
+    const DraggedCable d = overGroundOnce(in, guess, freeSensitivity, groundedSensitivity, strandSensitivity);
+    if (d.solved || !rampOnFailure)
+        return d;
+    return rampedWind(in, [&](const DraggedCableInputs& part, const DraggedCable& last) {
+        DraggedCableGuess next = guess;
+        if (last.solved)
+            followShape(next, last);
+        return overGroundOnce(part, next, freeSensitivity, groundedSensitivity, strandSensitivity);
+    });
+}
+
+DraggedCable solveHangingDraggedCable(
+    const DraggedCableInputs& in, const Vec3& guess, Sensitivity& sensitivity, bool rampOnFailure)
+{
+    DraggedCable d = solveDraggedCable(in, guess, sensitivity);
+    if (!d.solved && rampOnFailure)
+        d = rampedWind(in, [&](const DraggedCableInputs& part, const DraggedCable& last) {
+            return solveDraggedCable(part, last.solved ? last.craftForce : catenaryPull(in), sensitivity);
+        });
+    d.craftArc = in.length;
     return d;
 }
 

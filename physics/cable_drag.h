@@ -117,10 +117,18 @@ DraggedCable solveSlackDraggedCable(
 
 // The cable in wind over a frictionless ground, the one choice of shape for the tick and the trim:
 // the free shape where it stays above the ground; else the strands where the cable has the slack to
-// lie loose between their feet; else the grounded shape with its run pulled straight.
+// lie loose between their feet; else the grounded shape with its run pulled straight. Where no shape
+// comes from the guess and `rampOnFailure` allows, the wind is brought up by quarters, each solve
+// starting from the last.
 DraggedCable solveDraggedCableOverGround(const DraggedCableInputs& in, const DraggedCableGuess& guess,
     Sensitivity& freeSensitivity, GroundedSensitivity& groundedSensitivity,
-    StrandSensitivity& strandSensitivity);
+    StrandSensitivity& strandSensitivity, bool rampOnFailure = true);
+
+// The free cable in wind with no ground under it, as the tick and the trim take it: from the guess,
+// or where that leads nowhere and `rampOnFailure` allows, with the wind brought up by quarters from
+// the still-air catenary.
+DraggedCable solveHangingDraggedCable(
+    const DraggedCableInputs& in, const Vec3& guess, Sensitivity& sensitivity, bool rampOnFailure = true);
 
 // Points along the solved cable from the craft to the mast top, for tests and drawing: `count` (at
 // least 2, or 4 for a cable on the ground) spread along it evenly in arc length, each arc and the run

@@ -59,7 +59,7 @@ void windLoads(const SimState& s, double span, double height, const CableShape& 
         StrandSensitivity strandSensitivity {};
         DraggedCable d;
         if (!s.cableGroundContact) {
-            d = solveDraggedCable(in, {fx, fy, fz}, sensitivity);
+            d = solveHangingDraggedCable(in, {fx, fy, fz}, sensitivity);
         } else {
             const DraggedCableGuess guess = stillAirGuess(in, still);
             d = solveDraggedCableOverGround(in, guess, sensitivity, groundedSensitivity, strandSensitivity);

@@ -32,17 +32,19 @@ bool dutyFor(const SimState& s, double thrust, double& duty)
 // In a steady wind the trim holds, besides the cable's weight, the wind's drag on the cable (its
 // shape solved under both, the craft at (span, 0) and the mast at the origin) and on the body (the
 // side factor, as the motion step takes it): `vertical` (N, down) and `horizontal` (N, the size of
-// the whole horizontal pull, which the tilting motors balance with the body level). Wind off or
-// still, and where the cable in wind has no solution, the still-air cable's forces stand.
-void windLoads(const SimState& s, double span, double height, const CableShape& still, double& vertical,
-    double& horizontal)
+// the whole horizontal pull, which the tilting motors balance with the body level). `cable` comes in
+// as the still-air cable and leaves with the cable in wind's forces and length on the ground. Wind
+// off or still, and where the cable in wind has no solution, the still-air cable's forces stand.
+void windLoads(
+    const SimState& s, double span, double height, CableShape& cable, double& vertical, double& horizontal)
 {
     if (!s.windEnabled || s.windSpeed == 0)
         return;
     const double heading = s.windHeadingDeg / constants::degPerRad;
     const double ex = std::cos(heading), ey = std::sin(heading);
     // The still-air pull on the craft, towards the mast.
-    double fx = -still.horizForce, fy = 0, fz = -still.vertForce;
+    const CableShape still = cable;
+    double fx = -cable.horizForce, fy = 0, fz = -cable.vertForce;
     if (s.cableDiameter > 0 && s.cableDragCoefficient > 0) {
         DraggedCableInputs in;
         in.craft = {span, 0, height};
@@ -68,6 +70,13 @@ void windLoads(const SimState& s, double span, double height, const CableShape& 
             fx = d.craftForce[0];
             fy = d.craftForce[1];
             fz = d.craftForce[2];
+            // The horizontal pull by its size: in wind it leaves the mast–craft plane.
+            cable.horizForce = std::hypot(fx, fy);
+            cable.vertForce = -fz;
+            cable.tension = std::sqrt(fx * fx + fy * fy + fz * fz);
+            cable.mastTension = std::sqrt(d.mastForce[0] * d.mastForce[0] + d.mastForce[1] * d.mastForce[1]
+                + d.mastForce[2] * d.mastForce[2]);
+            cable.groundLength = d.groundLength;
         }
     }
     const double mean = meanWindAt(s, height);

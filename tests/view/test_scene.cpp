@@ -501,10 +501,14 @@ private slots:
         QTest::addColumn<double>("headingDeg");
         QTest::addColumn<double>("downwind"); // the sign of Y the air goes towards
         QTest::addColumn<double>("beadsPerMetre");
-        QTest::addColumn<int>("beads"); // a bead per grid step along the 70 m cable, both ends included
-        QTest::newRow("towards +Y") << 90.0 << 1.0 << 12.0 << 841;
-        QTest::newRow("towards -Y") << 270.0 << -1.0 << 12.0 << 841;
-        QTest::newRow("coarse chain") << 90.0 << 1.0 << 0.1 << 8;
+        QTest::addColumn<int>("beads");   // a bead per grid step along the 70 m cable, both ends included
+        QTest::addColumn<bool>("ground"); // the physical cable
+        QTest::addColumn<double>("out");  // m, the craft from the mast
+        QTest::newRow("towards +Y") << 90.0 << 1.0 << 12.0 << 841 << false << 60.0;
+        QTest::newRow("towards -Y") << 270.0 << -1.0 << 12.0 << 841 << false << 60.0;
+        QTest::newRow("coarse chain") << 90.0 << 1.0 << 0.1 << 8 << false << 60.0;
+        QTest::newRow("run on the ground") << 90.0 << 1.0 << 12.0 << 841 << true << 35.0;
+        QTest::newRow("slack") << 270.0 << -1.0 << 12.0 << 841 << true << 10.0;
     }
     void cableInWindLeavesTheVerticalPlaneDownwind()
     {
@@ -512,16 +516,20 @@ private slots:
         QFETCH(double, downwind);
         QFETCH(double, beadsPerMetre);
         QFETCH(int, beads);
+        QFETCH(bool, ground);
+        QFETCH(double, out);
         SimState s = levelAtOrigin();
         s.beadsPerMetre = beadsPerMetre;
         s.cableConnected = true;
+        s.cableGroundContact = ground;
         s.windEnabled = true;
         s.windSpeed = 8;
         s.windHeadingDeg = headingDeg;
-        s.positionX = 60;
+        s.positionX = out;
         s.positionZ = 25;
         stepCable(s);
         QVERIFY(s.cableDragActive);
+        QCOMPARE(s.cableDragGroundLength > 0, ground);
 
         const SphereSweep sweep(s.detailLevel);
         const int first = craftBatches(sweep.strips()), perBead = sweep.strips();
@@ -532,11 +540,13 @@ private slots:
         QVERIFY(long(beads) * sweep.verticesPerSweep() <= maxBeadVerticesPerFrame);
 
         double widest = 0, prevX = 0, prevY = 0, prevZ = 0;
+        int lying = 0; // beads resting on the ground
         for (int bead = 0; bead < beads; ++bead) {
             const Extents e = extentsOf(sink, first + bead * perBead, perBead);
             const double x = (e.minX + e.maxX) / 2, y = (e.minY + e.maxY) / 2, z = (e.minZ + e.maxZ) / 2;
+            lying += std::fabs(z) < 1e-5; // the vertices are floats
             if (bead == 0) {
-                QVERIFY(std::fabs(x - 60) < 1e-3 && std::fabs(y) < 1e-3 && std::fabs(z - 25) < 1e-3);
+                QVERIFY(std::fabs(x - out) < 1e-3 && std::fabs(y) < 1e-3 && std::fabs(z - 25) < 1e-3);
             } else {
                 const double slack = 1e-4;
                 QVERIFY((e.maxX - e.minX) / 2 + slack >= std::fabs(x - prevX));
@@ -548,6 +558,13 @@ private slots:
             prevX = x, prevY = y, prevZ = z;
         }
         QVERIFY2(widest > 1, qPrintable(QString::number(widest)));
+        // On the ground, its length there lies in beads along it, a bead per grid step (and a few of
+        // each strand's first, within 10 µm of it).
+        if (ground)
+            QVERIFY2(std::abs(lying - s.cableDragGroundLength * beadsPerMetre) < 10,
+                qPrintable(QStringLiteral("%1 beads on %2 m").arg(lying).arg(s.cableDragGroundLength)));
+        else
+            QCOMPARE(lying, 0);
         QVERIFY2(std::fabs(prevX - s.mastBaseX) < 0.01 && std::fabs(prevY - s.mastBaseY) < 0.01
                 && std::fabs(prevZ - s.mastHeight) < 0.01,
             qPrintable(QStringLiteral("%1 %2 %3").arg(prevX).arg(prevY).arg(prevZ)));

@@ -11,9 +11,10 @@
 // metre, ½·ρ·C·d·|Vn|·Vn of the wind component Vn normal to the cable at that point's height. The
 // craft's end force is found by shooting: Newton's method on the miss at the mast top, warm-started
 // from the last tick's force and sensitivity. Over a frictionless ground the cable may instead reach
-// it: an arc from the craft down to where it meets the ground tangentially, a straight run lying on
-// the ground along the (there horizontal, constant) tension, which feels no drag, and an arc up to
-// the mast top.
+// it, and what lies there feels no wind: a strand rises from a foot on the ground to each end, and
+// between the feet the rest lies either loose (slack: no tension at the feet) or along a straight run
+// whose constant horizontal tension the strands leave the ground under, tangentially. Each strand is
+// integrated upwards from its foot, where its tension is least.
 
 using Vec3 = std::array<double, 3>;
 

@@ -69,6 +69,7 @@ void positionHold(SimState& s, double v)
     if (s.positionHold) {
         s.holdX = s.positionX;
         s.holdY = s.positionY;
+        s.holdIntegralX = s.holdIntegralY = 0;
     }
 }
 
@@ -329,6 +330,7 @@ const std::vector<Input> table = {
     {"holdGain", "doubleSpinBoxHoldGain", Box, "Ветер и удержание", "Удержание точки", "Усиление, 1/с:", "1/s", 1, 0, 10, 3, false, copy<&SimState::holdGain>},
     {"holdMaxSpeed", "doubleSpinBoxHoldMaxSpeed", Box, "Ветер и удержание", "Удержание точки", "Макс. скорость возврата, м/с:", "m/s", 1, 0, 50, 2, false, copy<&SimState::holdMaxSpeed>},
     {"holdTolerance", "doubleSpinBoxHoldTolerance", Box, "Ветер и удержание", "Удержание точки", "Допуск, м:", "m", 1, 0, 10000, 2, false, copy<&SimState::holdTolerance>},
+    {"holdIntegralGain", "doubleSpinBoxHoldIntegralGain", Box, "Ветер и удержание", "Удержание точки", "Интегральное усиление, 1/с²:", "1/s²", 1, 0, 1, 4, false, copy<&SimState::holdIntegralGain>},
 };
 // clang-format on
 

@@ -165,11 +165,12 @@ struct CraftParameters {
     // Station keeping (option; only under stabilization): an outer loop that sets the controller's
     // heading and speed targets so that the craft stays over the hold point, nose into the wind.
     bool positionHold = false;
-    double holdX = 0;         // m, the hold point
-    double holdY = 0;         // m
-    double holdGain = 0.1;    // 1/s, ground speed asked for per metre from the hold point
-    double holdMaxSpeed = 3;  // m/s, the fastest the hold flies back
-    double holdTolerance = 5; // m, the excursion beyond which the hold counts as lost
+    double holdX = 0;               // m, the hold point
+    double holdY = 0;               // m
+    double holdGain = 0.1;          // 1/s, ground speed asked for per metre from the hold point
+    double holdMaxSpeed = 3;        // m/s, the fastest the hold flies back
+    double holdTolerance = 5;       // m, the excursion beyond which the hold counts as lost
+    double holdIntegralGain = 0.01; // 1/s², ground speed asked for per metre-second of excursion
 
     // The cable in wind: while the wind blows, the cable's shape and pull come from its weight and
     // the drag of the flow normal to it (physics/cable_drag.h); otherwise from the cable model above.
@@ -301,7 +302,9 @@ struct FlightState {
     double windNoiseState = 0;           // state of the noise generator (std::minstd_rand); 0: not started
 
     // Station keeping
-    double holdError = 0; // m, horizontal distance from the hold point
+    double holdError = 0;     // m, horizontal distance from the hold point
+    double holdIntegralX = 0; // m·s, the excursion summed over the hold's time
+    double holdIntegralY = 0; // m·s
 
     // The cable in wind
     bool cableDragActive = false;                  // this tick's pull is the cable in wind's

@@ -327,6 +327,9 @@ std::vector<Field> buildTable()
     t.add("holdMaxSpeed", &S::holdMaxSpeed);
     t.add("holdTolerance", &S::holdTolerance);
     t.add("holdError", &S::holdError);
+    t.add("holdIntegralGain", &S::holdIntegralGain);
+    t.add("holdIntegralX", &S::holdIntegralX);
+    t.add("holdIntegralY", &S::holdIntegralY);
     t.add("cableDiameter", &S::cableDiameter);
     t.add("cableDragCoefficient", &S::cableDragCoefficient);
     t.add("cableDragActive", &S::cableDragActive);

@@ -34,8 +34,16 @@ void holdStation(SimState& s)
     const double distance = std::hypot(ex, ey);
     guard::storeFinite(s.holdError, distance, guard::Site::Motion);
 
-    // The ground velocity wanted, m/s: proportional to the error, no faster than the limit.
-    double wantX = s.holdGain * ex, wantY = s.holdGain * ey;
+    // The ground velocity wanted, m/s: proportional to the error and to its sum over time (which
+    // takes away the offset a steady pull would leave), no faster than the limit. The sum grows only
+    // while the craft is within the hold's tolerance and the limit does not hold the velocity: a
+    // long way back would wind it up into an overshoot.
+    double wantX = s.holdGain * ex + s.holdIntegralGain * s.holdIntegralX;
+    double wantY = s.holdGain * ey + s.holdIntegralGain * s.holdIntegralY;
+    if (distance < s.holdTolerance && std::hypot(wantX, wantY) < s.holdMaxSpeed) {
+        guard::storeFinite(s.holdIntegralX, s.holdIntegralX + ex / hz, guard::Site::Motion);
+        guard::storeFinite(s.holdIntegralY, s.holdIntegralY + ey / hz, guard::Site::Motion);
+    }
     const double want = std::hypot(wantX, wantY);
     if (want > s.holdMaxSpeed && want > 0) {
         wantX *= s.holdMaxSpeed / want;

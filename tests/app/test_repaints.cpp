@@ -110,7 +110,7 @@ private slots:
         const QStringList windStill {"lineEditWindShear", "checkBoxTurbulence", "spinBoxTurbulenceSeed",
             "doubleSpinBoxGustAmplitude", "doubleSpinBoxGustStart", "doubleSpinBoxGustDuration",
             "doubleSpinBoxCableDiameter", "doubleSpinBoxCableDrag", "doubleSpinBoxHoldGain",
-            "doubleSpinBoxHoldMaxSpeed", "doubleSpinBoxHoldTolerance"};
+            "doubleSpinBoxHoldMaxSpeed", "doubleSpinBoxHoldTolerance", "doubleSpinBoxHoldIntegralGain"};
         QStringList bound;
         for (const Input& p : inputCatalogue()) {
             const QString widget = QString::fromLatin1(p.widget);

@@ -47,7 +47,7 @@ private slots:
         MainWindow w;
         WindWindow* window = openFromToolsMenu(w);
         QVERIFY(window);
-        checkInputsAreCatalogueRows(w, *window, 17);
+        checkInputsAreCatalogueRows(w, *window, 18);
     }
 
     // Ticking the hold holds where the craft is: record and boxes both.

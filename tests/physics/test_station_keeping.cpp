@@ -82,6 +82,42 @@ private slots:
         QVERIFY(std::fabs(s.positionZ - 10) < 0.5);
     }
 
+    // On the tether in calm air the cable pulls steadily towards the mast: the hold's sum of the
+    // excursion takes away the offset that pull leaves, which the proportional hold alone keeps.
+    void noStandingOffsetAgainstTheCable()
+    {
+        SimState start;
+        start.cableConnected = true;
+        start.positionX = 40;
+        start.positionY = 0;
+        start.targetHeight = 30;
+        for (int t = 0; t < 50 * 90; ++t)
+            tick(start);
+        start.positionHold = true;
+        start.holdX = 40;
+        start.holdY = 0;
+        // The mean place over the last two minutes, against the hold point: the standing offset
+        // without the jitter about it.
+        double offset[2] = {0, 0};
+        for (const double integral : {0.0, start.holdIntegralGain}) {
+            SimState s = start;
+            s.holdIntegralGain = integral;
+            double sumX = 0, sumY = 0;
+            const int ticks = 50 * 120;
+            for (int t = 0; t < 50 * 240 + ticks; ++t) {
+                tick(s);
+                if (t >= 50 * 240) {
+                    sumX += s.positionX - s.holdX;
+                    sumY += s.positionY - s.holdY;
+                }
+            }
+            offset[integral > 0] = std::hypot(sumX, sumY) / ticks;
+        }
+        qInfo("standing offset: %.3f m with the sum, %.3f m without", offset[1], offset[0]);
+        QVERIFY2(offset[1] < 0.1, qPrintable(QString::number(offset[1])));
+        QVERIFY(offset[0] > 0.5);
+    }
+
     // The hold steers through the controller: with stabilization off it leaves the targets alone.
     void onlyWithStabilization()
     {

@@ -308,11 +308,88 @@ DraggedCable solveDraggedCable(const DraggedCableInputs& in, const Vec3& guess, 
     return out;
 }
 
+namespace {
+
+// Newton's method with Broyden's updates, for the shapes on the ground: `evaluate(x, misses, extra)`
+// gives the misses (m) of the shape `x` describes, and what else the caller keeps of it, or false
+// where `x` describes none. `J` (row-major; zero: not known) is how the misses move with x, taken by
+// differences of `step(j)` when unknown or every fourth step, and kept from solve to solve. A step is
+// halved until `allowed(next, x)` and its shape exists. True when every miss is under a millimetre,
+// with x, the misses and the extra of that shape; `J` is cleared where it fails.
+template <int N, class Extra, class Evaluate, class Step, class Allowed>
+bool solveByBroyden(Eigen::Matrix<double, N, 1>& x, double* sensitivity, Evaluate evaluate, Step step,
+    Allowed allowed, Eigen::Matrix<double, N, 1>& r, Extra& extra, int& iterations)
+{
+    using Vector = Eigen::Matrix<double, N, 1>;
+    using Matrix = Eigen::Matrix<double, N, N, Eigen::RowMajor>;
+    Eigen::Map<Matrix> J(sensitivity);
+    if (!x.allFinite() || !evaluate(x, r, extra)) {
+        J.setZero();
+        return false;
+    }
+    const auto differences = [&] {
+        for (int j = 0; j < N; ++j) {
+            const double h = step(j, x);
+            Vector xj = x, rj;
+            Extra ignored;
+            xj(j) += h;
+            if (!evaluate(xj, rj, ignored))
+                return false;
+            J.col(j) = (rj - r) / h;
+        }
+        return true;
+    };
+    bool fresh = false;
+    for (iterations = 0; iterations <= newtonLimit; ++iterations) {
+        if (r.cwiseAbs().maxCoeff() < closeEnough)
+            return true;
+        if (iterations == newtonLimit)
+            break;
+        if (J.isZero(0.0) || (iterations > 0 && iterations % 4 == 0 && !fresh)) {
+            if (!differences())
+                break;
+            fresh = true;
+        }
+        const Eigen::FullPivLU<Matrix> lu(J);
+        Vector delta = -lu.solve(r), next, nextR;
+        Extra nextExtra;
+        bool taken = lu.isInvertible() && delta.allFinite();
+        if (taken) {
+            taken = false;
+            for (int halving = 0; halving < 8 && !taken; ++halving, delta /= 2) {
+                next = x + delta;
+                taken = allowed(next, x) && evaluate(next, nextR, nextExtra);
+            }
+        }
+        if (!taken) {
+            if (fresh || !differences())
+                break;
+            fresh = true;
+            continue;
+        }
+        delta = next - x;
+        // Broyden's update: the sensitivity now maps this step onto the misses' move exactly.
+        J += ((nextR - r) - J * delta) * delta.transpose() / delta.squaredNorm();
+        x = next;
+        r = nextR;
+        extra = nextExtra;
+        fresh = false;
+    }
+    J.setZero();
+    return false;
+}
+
+// The tensions at the tops of the two strands.
+struct StrandTops {
+    Vec3 craft {}, mast {};
+};
+
+} // namespace
+
 DraggedCable solveGroundedDraggedCable(
     const DraggedCableInputs& in, const DraggedCableGuess& guess, GroundedSensitivity& sensitivity)
 {
     using Vector7 = Eigen::Matrix<double, 7, 1>;
-    using Matrix7 = Eigen::Matrix<double, 7, 7, Eigen::RowMajor>;
     DraggedCable out;
     if (!(norm(add(in.mastTop, in.craft, -1)) < in.length) || !(in.length > 0) || !(in.weight > 0))
         return out;
@@ -321,103 +398,46 @@ DraggedCable solveGroundedDraggedCable(
     Vector7 y;
     y << guess.craftFoot[0], guess.craftFoot[1], guess.craftArc, guess.mastFoot[0], guess.mastFoot[1],
         guess.mastArc, std::max(guess.runTension, 1e-3 * in.weight * in.length);
-    if (!y.allFinite())
-        return out;
-    Vec3 craftTop, mastTop;
-    std::array<double, 7> miss {};
-    const auto evaluate = [&](const Vector7& at, Vector7& m, Vec3& craftT, Vec3& mastT) {
-        if (!cable.grounded(at.data(), craftT, mastT, miss))
+    const auto evaluate = [&](const Vector7& at, Vector7& m, StrandTops& tops) {
+        std::array<double, 7> miss {};
+        if (!cable.grounded(at.data(), tops.craft, tops.mast, miss))
             return false;
         m = Vector7(miss.data());
         return true;
     };
+    const auto step
+        = [&](int j, const Vector7& at) { return 1e-6 * (j == 6 ? std::max(at(6), 1e-3) : in.length); };
+    // The run keeps pulling, at no less than a tenth of its tension.
+    const auto allowed = [](const Vector7& next, const Vector7& at) { return next(6) >= 0.1 * at(6); };
     Vector7 r;
-    if (!evaluate(y, r, craftTop, mastTop))
+    StrandTops tops;
+    const bool solved
+        = solveByBroyden<7>(y, sensitivity.data(), evaluate, step, allowed, r, tops, out.iterations);
+    out.miss = r.cwiseAbs().maxCoeff();
+    if (!solved)
         return out;
-    Eigen::Map<Matrix7> J(sensitivity.data());
-    const auto differences = [&] {
-        for (int j = 0; j < 7; ++j) {
-            const double step = 1e-6 * (j == 6 ? std::max(y(6), 1e-3) : in.length);
-            Vector7 yj = y, rj;
-            Vec3 ignoredCraft, ignoredMast;
-            yj(j) += step;
-            if (!evaluate(yj, rj, ignoredCraft, ignoredMast))
-                return false;
-            J.col(j) = (rj - r) / step;
-        }
-        return true;
-    };
-    bool fresh = false;
-    for (int it = 0; it <= newtonLimit; ++it) {
-        out.miss = r.cwiseAbs().maxCoeff();
-        out.iterations = it;
-        if (out.miss < closeEnough) {
-            out.solved = true;
-            out.craftForce = {-craftTop[0], -craftTop[1], -craftTop[2]};
-            out.mastForce = {-mastTop[0], -mastTop[1], -mastTop[2]};
-            out.craftFoot = {y(0), y(1), 0};
-            out.craftArc = y(2);
-            out.mastFoot = {y(3), y(4), 0};
-            out.mastArc = y(5);
-            out.runTension = y(6);
-            out.groundLength = in.length - y(2) - y(5);
-            return out;
-        }
-        if (it == newtonLimit)
-            break;
-        if (J.isZero(0.0) || (it > 0 && it % 4 == 0 && !fresh)) {
-            if (!differences())
-                break;
-            fresh = true;
-        }
-        const Eigen::FullPivLU<Matrix7> lu(J);
-        Vector7 delta = -lu.solve(r);
-        if (!lu.isInvertible() || !delta.allFinite()) {
-            if (fresh || !differences())
-                break;
-            fresh = true;
-            continue;
-        }
-        // A step is shortened until the shape it leads to exists: strands of positive length and a
-        // run that keeps pulling, at no less than a tenth of its tension.
-        Vector7 next, nextR;
-        Vec3 nextCraft, nextMast;
-        bool taken = false;
-        for (int halving = 0; halving < 8 && !taken; ++halving, delta /= 2) {
-            next = y + delta;
-            taken = next(6) >= 0.1 * y(6) && evaluate(next, nextR, nextCraft, nextMast);
-        }
-        if (!taken) {
-            if (fresh || !differences())
-                break;
-            fresh = true;
-            continue;
-        }
-        delta = next - y;
-        // Broyden's update: the sensitivity now maps this step onto the misses' move exactly.
-        J += ((nextR - r) - J * delta) * delta.transpose() / delta.squaredNorm();
-        y = next;
-        r = nextR;
-        craftTop = nextCraft;
-        mastTop = nextMast;
-        fresh = false;
-    }
-    sensitivity.fill(0);
+    out.solved = true;
+    out.craftForce = {-tops.craft[0], -tops.craft[1], -tops.craft[2]};
+    out.mastForce = {-tops.mast[0], -tops.mast[1], -tops.mast[2]};
+    out.craftFoot = {y(0), y(1), 0};
+    out.craftArc = y(2);
+    out.mastFoot = {y(3), y(4), 0};
+    out.mastArc = y(5);
+    out.runTension = y(6);
+    out.groundLength = in.length - y(2) - y(5);
     return out;
 }
 
 namespace {
 
-// The foot and length (x, y, length) of the strand hanging from `top`, by Newton's method with
-// Broyden's updates of `J` (the top's move with them, row-major; zero: not known) from the guess in
-// `x`; the tension at the top. False where it does not close to a millimetre.
+// The foot and length (x, y, length) of the slack strand hanging from `top`, from the guess in `x`
+// (none: as still air hangs it), and the tension at the top.
 bool solveStrand(
     const Cable& cable, const Vec3& top, Eigen::Vector3d& x, double* sensitivity, Vec3& topTension)
 {
-    Eigen::Map<Eigen::Matrix<double, 3, 3, Eigen::RowMajor>> J(sensitivity);
-    if (!(top[2] > 0) || !x.allFinite())
+    if (!(top[2] > 0))
         return false;
-    if (!(x(2) > 0)) // a strand as still air hangs it
+    if (!(x(2) > 0))
         x = {top[0], top[1], top[2]};
     const auto evaluate = [&](const Eigen::Vector3d& at, Eigen::Vector3d& miss, Vec3& tension) {
         Vec3 end;
@@ -426,55 +446,11 @@ bool solveStrand(
         miss = {end[0] - top[0], end[1] - top[1], end[2] - top[2]};
         return true;
     };
+    const auto step = [&](int, const Eigen::Vector3d&) { return 1e-6 * std::max(top[2], 1e-3); };
+    const auto allowed = [](const Eigen::Vector3d&, const Eigen::Vector3d&) { return true; };
     Eigen::Vector3d r;
-    if (!evaluate(x, r, topTension))
-        return false;
-    const auto differences = [&] {
-        for (int j = 0; j < 3; ++j) {
-            Eigen::Vector3d xj = x, rj;
-            Vec3 ignored;
-            const double step = 1e-6 * std::max(top[2], 1e-3);
-            xj(j) += step;
-            if (!evaluate(xj, rj, ignored))
-                return false;
-            J.col(j) = (rj - r) / step;
-        }
-        return true;
-    };
-    bool fresh = false;
-    for (int it = 0; it < newtonLimit; ++it) {
-        if (r.cwiseAbs().maxCoeff() < closeEnough)
-            return true;
-        if (J.isZero(0.0) || (it > 0 && it % 4 == 0 && !fresh)) {
-            if (!differences())
-                return false;
-            fresh = true;
-        }
-        const Eigen::FullPivLU<Eigen::Matrix3d> lu(J);
-        Eigen::Vector3d delta = -lu.solve(r), next, nextR;
-        Vec3 nextT;
-        bool taken = lu.isInvertible() && delta.allFinite();
-        if (taken) {
-            taken = false;
-            for (int halving = 0; halving < 8 && !taken; ++halving, delta /= 2) {
-                next = x + delta;
-                taken = evaluate(next, nextR, nextT);
-            }
-        }
-        if (!taken) {
-            if (fresh || !differences())
-                return false;
-            fresh = true;
-            continue;
-        }
-        delta = next - x;
-        J += ((nextR - r) - J * delta) * delta.transpose() / delta.squaredNorm();
-        x = next;
-        r = nextR;
-        topTension = nextT;
-        fresh = false;
-    }
-    return r.cwiseAbs().maxCoeff() < closeEnough;
+    int iterations = 0;
+    return solveByBroyden<3>(x, sensitivity, evaluate, step, allowed, r, topTension, iterations);
 }
 
 } // namespace

@@ -327,19 +327,27 @@ void FlightAssessment::assessWindAndHold(const SimState& s, long long atMs)
     } else {
         holdOutSinceMs = -1;
     }
-    // The push at its limit: a motor commanded to the top of the ESC's range, or the tilting motors
-    // turned all the way over.
-    bool saturated = std::fabs(s.tiltSteps) >= s.tiltStepsPer90;
+    // The push at its limit: a motor commanded to the top of the ESC's range, the tilting motors
+    // turned all the way over, or the height loop at the top of its lift authority (where the
+    // controller takes the tilting motors' thrust for lift, so nothing pushes back).
+    bool saturated = std::fabs(s.tiltSteps) >= s.tiltStepsPer90 || s.liftCorrection >= s.liftDutyLimit;
     for (const MotorRecord& m : s.motors)
         saturated = saturated || m.dutyTarget >= s.escDutyMax;
+    // The loops hunt about the limit, leaving it for a few ticks at a time: a spell at it lasts
+    // until half a second passes without it.
+    constexpr long long gapMs = 500;
     if (saturated) {
-        if (saturatedSinceMs < 0) {
+        if (saturatedSinceMs < 0 || atMs - saturatedLastMs > gapMs) {
             saturatedSinceMs = atMs;
             saturatedFromM = e;
         }
-        if (atMs - saturatedSinceMs > lastingMs && e > saturatedFromM)
+        saturatedLastMs = atMs;
+        // Carried off by the wind: a metre further from the point than when the spell began.
+        constexpr double carriedM = 1;
+        const bool windy = s.windEnabled && s.windMeanAtCraft > 0;
+        if (windy && atMs - saturatedSinceMs > lastingMs && e > saturatedFromM + carriedM)
             raise(Warning::WindBeyondThrust, atMs);
-    } else {
+    } else if (saturatedSinceMs >= 0 && atMs - saturatedLastMs > gapMs) {
         saturatedSinceMs = -1;
     }
 }

@@ -114,6 +114,7 @@ private:
     static constexpr std::size_t holdBins = 20001;
     long long holdOutSinceMs = -1;   // the excursion beyond the tolerance since then; -1: inside
     long long saturatedSinceMs = -1; // the push at its limit since then; -1: not at it
+    long long saturatedLastMs = -1;  // the last time it was at it
     double saturatedFromM = 0;       // the excursion when it got there
     double maxMastTension = 0;       // N
 

@@ -210,8 +210,9 @@ private slots:
         QVERIFY(!r.holdRmsM && !r.holdP95M && !r.holdMaxM);
     }
 
-    // hold-lost: beyond the tolerance for more than 2 s on end; wind-beyond-thrust: the push at its
-    // limit for more than 2 s while the excursion grows.
+    // hold-lost: beyond the tolerance for more than 2 s on end; wind-beyond-thrust: in wind, the push
+    // at its limit (a spell that gaps of under half a second do not end) for more than 2 s while the
+    // craft is carried a metre further off.
     void holdWarnings_data()
     {
         QTest::addColumn<QString>("condition");
@@ -222,8 +223,14 @@ private slots:
         QTest::newRow("out 1.5 s twice") << "out twice" << 150 << "";
         QTest::newRow("duty at the top, drifting 2.02 s") << "duty drifting" << 102 << "wind-beyond-thrust";
         QTest::newRow("tilt all over, drifting 2.02 s") << "tilt drifting" << 102 << "wind-beyond-thrust";
+        QTest::newRow("lift at its authority, drifting 2.02 s")
+            << "lift drifting" << 102 << "wind-beyond-thrust";
+        QTest::newRow("lift hunting about its authority, drifting")
+            << "lift hunting drifting" << 102 << "wind-beyond-thrust";
         QTest::newRow("duty at the top, coming back") << "duty returning" << 150 << "";
         QTest::newRow("duty at the top, drifting 1.9 s") << "duty drifting" << 95 << "";
+        QTest::newRow("duty at the top, creeping") << "duty creeping" << 150 << "";
+        QTest::newRow("duty at the top, drifting in calm air") << "duty drifting calm" << 150 << "";
     }
     void holdWarnings()
     {
@@ -242,10 +249,18 @@ private slots:
             else if (condition == "out twice")
                 s.holdError = tick == 75 ? 4.99 : 5.01;
             else {
-                s.holdError = condition.endsWith("drifting") ? 1 + tick * 0.01 : 3 - tick * 0.01;
-                if (condition.startsWith("duty"))
+                s.windEnabled = !condition.endsWith("calm");
+                s.windMeanAtCraft = 8;
+                s.holdError = condition.contains("drifting") ? 1 + tick * 0.01
+                    : condition.contains("creeping")         ? 1 + tick * 0.005
+                                                             : 3 - tick * 0.01;
+                // Hunting: off the limit for four ticks in every ten.
+                const bool atLimit = !condition.contains("hunting") || tick % 10 < 6;
+                if (atLimit && condition.startsWith("duty"))
                     s.motors[TK1].dutyTarget = s.escDutyMax;
-                else
+                else if (atLimit && condition.startsWith("lift"))
+                    s.liftCorrection = s.liftDutyLimit;
+                else if (atLimit)
                     s.tiltSteps = -s.tiltStepsPer90;
             }
             a.afterTick(s, (tick + 1) * 20, kept, tick == 0);

@@ -107,22 +107,7 @@ void pullInWind(SimState& s, const CableShape& still)
         return;
     }
     s.cableDragMisses = 0;
-    s.cableDragCraftArc = d.craftArc;
-    s.cableDragGroundLength = d.groundLength;
-    s.cableDragSlack = d.slack;
-    s.cableDragCraftFootX = d.craftFoot[0];
-    s.cableDragCraftFootY = d.craftFoot[1];
-    s.cableDragMastFootX = d.mastFoot[0];
-    s.cableDragMastFootY = d.mastFoot[1];
-    s.cableDragMastArc = d.mastArc;
-    s.cableDragRunTension = d.runTension;
-    s.cableDragActive = true;
-    s.cableForceX = d.craftForce[0];
-    s.cableForceY = d.craftForce[1];
-    s.cableForceZ = d.craftForce[2];
-    s.cableMastForceX = d.mastForce[0];
-    s.cableMastForceY = d.mastForce[1];
-    s.cableMastForceZ = d.mastForce[2];
+    keepDraggedCable(s, d);
     s.cableTension = std::sqrt(d.craftForce[0] * d.craftForce[0] + d.craftForce[1] * d.craftForce[1]
         + d.craftForce[2] * d.craftForce[2]);
     s.cableMastTension = std::sqrt(

@@ -712,6 +712,26 @@ void followShape(DraggedCableGuess& guess, const DraggedCable& last)
     }
 }
 
+void keepDraggedCable(SimState& s, const DraggedCable& d)
+{
+    s.cableDragActive = d.solved;
+    s.cableForceX = d.craftForce[0];
+    s.cableForceY = d.craftForce[1];
+    s.cableForceZ = d.craftForce[2];
+    s.cableMastForceX = d.mastForce[0];
+    s.cableMastForceY = d.mastForce[1];
+    s.cableMastForceZ = d.mastForce[2];
+    s.cableDragCraftArc = d.craftArc;
+    s.cableDragGroundLength = d.groundLength;
+    s.cableDragSlack = d.slack;
+    s.cableDragCraftFootX = d.craftFoot[0];
+    s.cableDragCraftFootY = d.craftFoot[1];
+    s.cableDragMastFootX = d.mastFoot[0];
+    s.cableDragMastFootY = d.mastFoot[1];
+    s.cableDragMastArc = d.mastArc;
+    s.cableDragRunTension = d.runTension;
+}
+
 DraggedCable draggedCableOf(const SimState& s)
 {
     DraggedCable d;

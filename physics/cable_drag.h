@@ -64,8 +64,10 @@ struct DraggedCable {
     double runTension = 0; // N, along the run (0: slack)
 };
 
-// The cable in wind's shape as the record holds it, for drawing.
+// The cable in wind's shape as the record holds it, for the next tick's start and for drawing, and
+// the record's copy of a solved one.
 DraggedCable draggedCableOf(const SimState& s);
+void keepDraggedCable(SimState& s, const DraggedCable& d);
 
 // How the mast end moves with the craft's end force, m/N, row-major; all zero: not known yet.
 using Sensitivity = std::array<double, 9>;

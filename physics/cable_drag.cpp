@@ -178,139 +178,7 @@ struct Cable {
     }
 };
 
-// x := x − J⁻¹·f for a 3 × 3 J; false when J is singular.
-bool newtonStep(const double J[3][3], const Vec3& f, Vec3& x)
-{
-    const Eigen::Matrix3d m = Eigen::Map<const Eigen::Matrix<double, 3, 3, Eigen::RowMajor>>(&J[0][0]);
-    Eigen::Matrix3d inverse;
-    bool invertible = false;
-    m.computeInverseWithCheck(inverse, invertible, 0.0);
-    if (!invertible || !inverse.allFinite())
-        return false;
-    const Eigen::Vector3d step = inverse * Eigen::Vector3d(f[0], f[1], f[2]);
-    for (int i = 0; i < 3; ++i)
-        x[std::size_t(i)] -= step(i);
-    return true;
-}
-
-double topOf(const DraggedCableInputs& in)
-{
-    return std::max(in.craft[2], in.mastTop[2]);
-}
-
-// The pull on the craft of the still-air catenary between the same ends, the ground left out.
-Vec3 catenaryPull(const DraggedCableInputs& in)
-{
-    const double dx = in.craft[0] - in.mastTop[0], dy = in.craft[1] - in.mastTop[1];
-    const double span = std::hypot(dx, dy);
-    const CableShape c = solveFreeCable({in.mastTop[2], in.craft[2], span, in.length, in.weight});
-    if (c.regime == CableRegime::OutOfDomain || !(span > 0))
-        return {0, 0, -c.vertForce};
-    return {-c.horizForce * dx / span, -c.horizForce * dy / span, -c.vertForce};
-}
-
-} // namespace
-
-DraggedCable solveDraggedCable(const DraggedCableInputs& in, const Vec3& guess, Sensitivity& sensitivity)
-{
-    DraggedCable out;
-    const Cable cable {in, SpeedTable(in.wind, topOf(in))};
-    // The ends must be closer than the cable is long.
-    const Vec3 chord = add(in.mastTop, in.craft, -1);
-    if (!(norm(chord) < in.length) || !(in.length > 0) || !(in.weight > 0))
-        return out;
-    Vec3 F = guess;
-    if (!(norm(F) > 0) || !std::isfinite(norm(F)))
-        F = chord; // any pull towards the mast top
-    Vec3 end, endT;
-    double lowest = 0, nextLowest = 0;
-    if (!cable.integrate(F, end, endT, lowest))
-        return out;
-    const auto known = [&] {
-        return std::any_of(sensitivity.begin(), sensitivity.end(), [](double v) { return v != 0; });
-    };
-    const auto differences = [&] {
-        const double step = 1e-6 * std::max(norm(F), 1e-3);
-        for (int j = 0; j < 3; ++j) {
-            Vec3 Fj = F, endJ, endTJ;
-            double ignored = 0;
-            Fj[std::size_t(j)] += step;
-            if (!cable.integrate(Fj, endJ, endTJ, ignored))
-                return false;
-            for (int i = 0; i < 3; ++i)
-                sensitivity[std::size_t(3 * i + j)] = (endJ[std::size_t(i)] - end[std::size_t(i)]) / step;
-        }
-        return true;
-    };
-    bool fresh = false;
-    for (int it = 0; it <= newtonLimit; ++it) {
-        const Vec3 miss = add(end, in.mastTop, -1);
-        out.miss = norm(miss);
-        out.iterations = it;
-        if (out.miss < closeEnough) {
-            out.solved = true;
-            out.craftForce = F;
-            out.mastForce = {-endT[0], -endT[1], -endT[2]};
-            out.lowest = lowest;
-            return out;
-        }
-        if (it == newtonLimit)
-            break;
-        if (!known() || (it > 0 && it % 4 == 0 && !fresh)) {
-            if (!differences())
-                break;
-            fresh = true;
-        }
-        const double J[3][3] = {{sensitivity[0], sensitivity[1], sensitivity[2]},
-            {sensitivity[3], sensitivity[4], sensitivity[5]},
-            {sensitivity[6], sensitivity[7], sensitivity[8]}};
-        Vec3 next = F;
-        if (!newtonStep(J, miss, next)) {
-            if (fresh || !differences())
-                break;
-            fresh = true;
-            continue;
-        }
-        // A step that would collapse the force is shortened: the tension must keep pulling the craft
-        // along the cable.
-        Vec3 delta = add(next, F, -1);
-        double scale = 1;
-        while (norm(add(F, delta, scale)) < 0.1 * norm(F) && scale > 1e-3)
-            scale /= 2;
-        delta = {delta[0] * scale, delta[1] * scale, delta[2] * scale};
-        const Vec3 nextF = add(F, delta, 1);
-        Vec3 nextEnd, nextT;
-        if (!cable.integrate(nextF, nextEnd, nextT, nextLowest)) {
-            // Too far a step into a cable with no tension left: start over from fresh differences.
-            if (fresh || !differences())
-                break;
-            fresh = true;
-            continue;
-        }
-        // Broyden's update: the sensitivity now maps this step onto the end's move exactly.
-        const Vec3 moved = add(nextEnd, end, -1);
-        const double dd = delta[0] * delta[0] + delta[1] * delta[1] + delta[2] * delta[2];
-        if (dd > 0)
-            for (int i = 0; i < 3; ++i) {
-                const double predicted = J[i][0] * delta[0] + J[i][1] * delta[1] + J[i][2] * delta[2];
-                const double r = (moved[std::size_t(i)] - predicted) / dd;
-                for (int j = 0; j < 3; ++j)
-                    sensitivity[std::size_t(3 * i + j)] += r * delta[std::size_t(j)];
-            }
-        F = nextF;
-        end = nextEnd;
-        endT = nextT;
-        lowest = nextLowest;
-        fresh = false;
-    }
-    // No convergence: the next solve starts from fresh differences.
-    sensitivity.fill(0);
-    return out;
-}
-
-namespace {
-
-// Newton's method with Broyden's updates, for the shapes on the ground: `evaluate(x, misses, extra)`
+// Newton's method with Broyden's updates, for every shape: `evaluate(x, misses, extra)`
 // gives the misses (m) of the shape `x` describes, and what else the caller keeps of it, or false
 // where `x` describes none. `J` (row-major; zero: not known) is how the misses move with x, taken by
 // differences of `step(j)` when unknown or every fourth step, and kept from solve to solve. A step is
@@ -378,6 +246,67 @@ bool solveByBroyden(Eigen::Matrix<double, N, 1>& x, double* sensitivity, Evaluat
     J.setZero();
     return false;
 }
+
+double topOf(const DraggedCableInputs& in)
+{
+    return std::max(in.craft[2], in.mastTop[2]);
+}
+
+// The pull on the craft of the still-air catenary between the same ends, the ground left out.
+Vec3 catenaryPull(const DraggedCableInputs& in)
+{
+    const double dx = in.craft[0] - in.mastTop[0], dy = in.craft[1] - in.mastTop[1];
+    const double span = std::hypot(dx, dy);
+    const CableShape c = solveFreeCable({in.mastTop[2], in.craft[2], span, in.length, in.weight});
+    if (c.regime == CableRegime::OutOfDomain || !(span > 0))
+        return {0, 0, -c.vertForce};
+    return {-c.horizForce * dx / span, -c.horizForce * dy / span, -c.vertForce};
+}
+
+} // namespace
+
+DraggedCable solveDraggedCable(const DraggedCableInputs& in, const Vec3& guess, Sensitivity& sensitivity)
+{
+    DraggedCable out;
+    const Cable cable {in, SpeedTable(in.wind, topOf(in))};
+    // The ends must be closer than the cable is long.
+    const Vec3 chord = add(in.mastTop, in.craft, -1);
+    if (!(norm(chord) < in.length) || !(in.length > 0) || !(in.weight > 0))
+        return out;
+    Eigen::Vector3d F(guess[0], guess[1], guess[2]);
+    if (!(F.norm() > 0) || !F.allFinite())
+        F = {chord[0], chord[1], chord[2]}; // any pull towards the mast top
+    struct MastEnd {
+        Vec3 tension {};
+        double lowest = 0;
+    };
+    const auto evaluate = [&](const Eigen::Vector3d& at, Eigen::Vector3d& miss, MastEnd& end) {
+        Vec3 r;
+        if (!cable.integrate({at(0), at(1), at(2)}, r, end.tension, end.lowest))
+            return false;
+        miss = {r[0] - in.mastTop[0], r[1] - in.mastTop[1], r[2] - in.mastTop[2]};
+        return true;
+    };
+    const auto step = [](int, const Eigen::Vector3d& at) { return 1e-6 * std::max(at.norm(), 1e-3); };
+    // The tension must keep pulling the craft along the cable: a step may not collapse it.
+    const auto allowed = [](const Eigen::Vector3d& next, const Eigen::Vector3d& at) {
+        return next.norm() >= 0.1 * at.norm();
+    };
+    Eigen::Vector3d r;
+    MastEnd end;
+    const bool solved
+        = solveByBroyden<3>(F, sensitivity.data(), evaluate, step, allowed, r, end, out.iterations);
+    out.miss = r.norm();
+    if (!solved)
+        return out;
+    out.solved = true;
+    out.craftForce = {F(0), F(1), F(2)};
+    out.mastForce = {-end.tension[0], -end.tension[1], -end.tension[2]};
+    out.lowest = end.lowest;
+    return out;
+}
+
+namespace {
 
 // The tensions at the tops of the two strands.
 struct StrandTops {

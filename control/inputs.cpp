@@ -363,6 +363,11 @@ const Input* findInputForWidget(const QString& objectName)
     return byWidget.value(objectName, nullptr);
 }
 
+AcceptedRange acceptedRange(const Input& input)
+{
+    return {input.minimum, input.maximum};
+}
+
 int dutyDecimals(double dutyStep)
 {
     int n = 0;

@@ -82,6 +82,17 @@ struct Input {
 // edits), then the tether window's 5, the battery window's 15 and the wind and hold window's 17.
 const std::vector<Input>& inputCatalogue();
 
+// The values a flight takes for an input: the widget's range, narrowed where the form's range
+// allows nonsense (a negative cable length) or a value that would overflow a tick. The runner, the
+// parameter sets, the sweep, Python and the window refuse a value outside it. For the duty boxes,
+// whose widget range follows the ESC limits, it is the widest range they can have.
+struct AcceptedRange {
+    double lowest;
+    double highest;
+    bool contains(double v) const { return v >= lowest && v <= highest; }
+};
+AcceptedRange acceptedRange(const Input& input);
+
 // nullptr when unknown.
 const Input* findInput(const QString& name);
 const Input* findInputForWidget(const QString& objectName);

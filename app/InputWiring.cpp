@@ -1,6 +1,7 @@
 #include "InputWiring.h"
 
 #include "inputs.h"
+#include "parameterset.h"
 
 #include <QCheckBox>
 #include <QDial>
@@ -57,4 +58,18 @@ void connectInputs(QWidget& form, EnterInput entered)
             break;
         }
     }
+}
+
+QString refusedInputMessage(const Input& input, double panelValue)
+{
+    QStringList where;
+    for (const char* part : {input.page, input.group, input.label})
+        if (*part)
+            where << QStringLiteral("«%1»").arg(QString::fromUtf8(part));
+    const AcceptedRange range = acceptedRange(input);
+    const auto number = [](double v) { return valueText(v, InputKind::Number); };
+    return QStringLiteral(
+        "%1: %2 вне допустимого диапазона %3 … %4 — значение не принято, полёт идёт с прежним")
+        .arg(where.join(QStringLiteral(" / ")), number(panelValue), number(range.lowest),
+            number(range.highest));
 }

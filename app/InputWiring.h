@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -18,3 +20,7 @@ void connectInputs(QWidget& form, EnterInput entered);
 
 // The widget of `input` on `form`, or nullptr when the form does not hold it.
 QWidget* inputWidget(const QWidget& form, const Input& input);
+
+// The status bar's warning for a value the panel refuses: the input by its page, group and label,
+// what was typed and the range the flight takes.
+QString refusedInputMessage(const Input& input, double panelValue);

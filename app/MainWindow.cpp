@@ -238,7 +238,16 @@ InputPanel MainWindow::inputPanel() const
 void MainWindow::enter(const Input& input, double panelValue)
 {
     std::vector<BoxMove> moves;
-    sim.record().withState([&](SimState& s) { panel.set(input, panelValue, s, &moves); });
+    bool refused = false;
+    sim.record().withState([&](SimState& s) {
+        refused = panel.refuses(input, panelValue);
+        panel.set(input, panelValue, s, &moves);
+    });
+    // The box keeps what was typed; the flight keeps its last sound value, and says so.
+    if (refused) {
+        statusBar()->showMessage(refusedInputMessage(input, panelValue), refusedInputMs);
+        return;
+    }
     const bool repaint = followMoves(moves);
     if (input.repaint || repaint)
         view->update();

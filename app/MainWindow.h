@@ -105,7 +105,9 @@ private:
     // boxes it clamps or rounds), the boxes it moves make the panel's moves, the view repaints if a
     // binding that ran asks for it, and the other widgets the input is coupled with follow. Never
     // called with the lock held.
+    // A value outside the input's accepted range is not entered: the status bar says so.
     void enter(const Input& input, double panelValue);
+    static constexpr int refusedInputMs = 15000; // how long the status bar shows a refusal
     bool followMoves(const std::vector<BoxMove>& moves);
     void followCoupling(const Input& input, double panelValue);
 

@@ -29,7 +29,7 @@ QComboBox* rateBox(const QWidget& window)
     return window.findChild<QComboBox*>(QLatin1String(panelwidget::physicsRate));
 }
 
-double panelValue(const QWidget& window, const Input& p, const SimState& record)
+double widgetValue(const QWidget& window, const Input& p)
 {
     QWidget* w = widgetOf(window, p);
     if (auto* box = qobject_cast<QDoubleSpinBox*>(w))
@@ -41,8 +41,18 @@ double panelValue(const QWidget& window, const Input& p, const SimState& record)
     if (auto* check = qobject_cast<QCheckBox*>(w))
         return check->isChecked();
     // A coefficient: what its binding stored, which is 0 for a text that is not a number.
-    const double v = qobject_cast<QLineEdit*>(w)->text().toDouble();
-    return std::isfinite(v) ? v : findField(QLatin1String(p.name))->get(record);
+    return qobject_cast<QLineEdit*>(w)->text().toDouble();
+}
+
+double panelValue(const QWidget& window, const Input& p, const SimState& record)
+{
+    // A value the flight refused (a text that is not finite, a negative cable length) was never
+    // entered: the set holds the record's.
+    const double v = widgetValue(window, p);
+    const Field* member = findField(QLatin1String(p.name)); // none for the ESC response, never refused
+    if (!member || (std::isfinite(v) && acceptedRange(p).contains(v)))
+        return v;
+    return siValue(*member, record) * p.panelPerSi;
 }
 
 QString number(double v)
@@ -110,7 +120,7 @@ bool checkParameterSet(
             refusal.reason = valueRefusal(line.value, problem);
             return false;
         }
-        const auto [lo, hi] = panel.range(*p);
+        const auto [lo, hi] = panel.accepted(*p);
         if (v < lo || v > hi) {
             refusal.reason
                 = QStringLiteral("%1 = %2 вне диапазона %3 … %4")

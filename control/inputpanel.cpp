@@ -3,6 +3,7 @@
 #include "fields.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -46,16 +47,43 @@ std::pair<double, double> InputPanel::range(const Input& input) const
     return {box.minimum, box.maximum};
 }
 
-bool InputPanel::set(const Input& input, double panelValue, SimState& s, std::vector<BoxMove>* moves)
+std::pair<double, double> InputPanel::accepted(const Input& input) const
+{
+    const auto [lowest, highest] = range(input);
+    const AcceptedRange taken = acceptedRange(input);
+    return {std::max(lowest, taken.lowest), std::min(highest, taken.highest)};
+}
+
+double InputPanel::asTheWidgetHoldsIt(const Input& input, double panelValue) const
+{
+    if (input.kind != InputWidget::Box)
+        return panelValue;
+    const Box& box = boxes[index(input)];
+    return std::clamp(roundedToDecimals(panelValue, box.decimals), box.minimum, box.maximum);
+}
+
+bool InputPanel::refuses(const Input& input, double panelValue) const
 {
     if (!std::isfinite(panelValue))
-        return false;
-    double v = panelValue;
-    if (input.kind == InputWidget::Box) {
-        const Box& box = boxes[index(input)];
-        v = std::clamp(roundedToDecimals(v, box.decimals), box.minimum, box.maximum);
+        return true;
+    switch (inputKind(input)) {
+    case InputKind::Switch: // a check box is on or off
+        return panelValue != 0 && panelValue != 1;
+    case InputKind::Integer:
+        if (panelValue != std::trunc(panelValue))
+            return true;
+        break;
+    case InputKind::Number:
+        break;
     }
-    return take(input, v, s, moves);
+    return !acceptedRange(input).contains(asTheWidgetHoldsIt(input, panelValue));
+}
+
+bool InputPanel::set(const Input& input, double panelValue, SimState& s, std::vector<BoxMove>* moves)
+{
+    if (refuses(input, panelValue))
+        return false;
+    return take(input, asTheWidgetHoldsIt(input, panelValue), s, moves);
 }
 
 bool InputPanel::take(const Input& input, double v, SimState& s, std::vector<BoxMove>* moves)

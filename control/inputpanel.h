@@ -28,14 +28,22 @@ public:
     // The widget's range at this moment: the duty boxes' follows the ESC limits as their boxes
     // round and order them.
     std::pair<double, double> range(const Input& input) const;
+    // The values the input takes at this moment: its widget's range within its accepted range. A
+    // value outside it is refused whole, never clamped into it.
+    std::pair<double, double> accepted(const Input& input) const;
+    // Whether set() refuses `panelValue`: not finite, a switch neither 0 nor 1, a fraction for a
+    // whole number, or outside the input's accepted range once the widget has rounded and bounded
+    // it (the widget may show it; the record never takes it).
+    bool refuses(const Input& input, double panelValue) const;
+
     // The decimals the widget shows at this moment (-1: a line edit keeps the text as typed).
     int decimals(const Input& input) const { return boxes[index(input)].decimals; }
 
     // Enters `panelValue` as the input's widget takes it: a double box rounds it to the decimals it
     // shows and bounds it to its range; then, unless the widget holds that value already (it would
     // report no change, so its binding would not run), the binding runs on `s`. Returns true when
-    // it ran. A value that is not finite is refused by the binding and not held. The caller holds
-    // the record's lock.
+    // it ran. A value refuses() names is neither held nor entered: the record keeps its last sound
+    // value. The caller holds the record's lock.
     //
     // An input coupled with other boxes moves them, in the order the window's code does, and a box
     // whose value the move clamps or rounds reports it, so its own binding runs as well. Those
@@ -60,6 +68,7 @@ private:
     };
     std::vector<Box> boxes; // by row of the catalogue
 
+    double asTheWidgetHoldsIt(const Input& input, double panelValue) const;
     bool take(const Input& input, double v, SimState& s, std::vector<BoxMove>* moves);
     void move(const Input& box, BoxMove::What what, double to, SimState& s, std::vector<BoxMove>* moves);
 };

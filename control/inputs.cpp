@@ -316,7 +316,7 @@ const std::vector<Input> table = {
     {"windEnabled", "checkBoxWind", Switch, "Ветер и удержание", "Ветер", "Ветер", "switch", 1, 0, 1, 0, true, flag<&SimState::windEnabled>}, // the wind's arrow shows
     {"windSpeed", "doubleSpinBoxWindSpeed", Box, "Ветер и удержание", "Ветер", "Скорость на 10 м, м/с:", "m/s", 1, 0, 100, 2, true, copy<&SimState::windSpeed>},
     {"windHeadingDeg", "doubleSpinBoxWindHeading", Box, "Ветер и удержание", "Ветер", "Куда дует, °:", "deg", 1, -180, 180, 1, true, copy<&SimState::windHeadingDeg>},
-    {"windShearExponent", "lineEditWindShear", Text, "Ветер и удержание", "Ветер", "Показатель профиля высоты:", "", 1, -inf, inf, -1, false, copy<&SimState::windShearExponent>},
+    {"windShearExponent", "doubleSpinBoxWindShear", Box, "Ветер и удержание", "Ветер", "Показатель профиля высоты:", "", 1, 0, 1, 17, false, copy<&SimState::windShearExponent>},
     {"windTurbulence", "checkBoxTurbulence", Switch, "Ветер и удержание", "Ветер", "Турбулентность (Драйден)", "switch", 1, 0, 1, 0, false, flag<&SimState::windTurbulence>},
     {"windTurbulenceSeed", "spinBoxTurbulenceSeed", Whole, "Ветер и удержание", "Ветер", "Зерно турбулентности:", "", 1, 0, 2147483647, 0, false, copy<&SimState::windTurbulenceSeed>},
     {"windGustAmplitude", "doubleSpinBoxGustAmplitude", Box, "Ветер и удержание", "Ветер", "Порыв 1 − cos, м/с:", "m/s", 1, 0, 100, 2, false, copy<&SimState::windGustAmplitude>},
@@ -363,8 +363,46 @@ const Input* findInputForWidget(const QString& objectName)
     return byWidget.value(objectName, nullptr);
 }
 
+namespace {
+
+// A motor's regression is evaluated at duties of 0 … 1, so coefficients of at most 1e6 give at most
+// 4e6 kg, N·m, rad/s or W, far beyond any motor, and every product a tick forms from them stays
+// finite. The line edits themselves take any number.
+constexpr double coefficientLimit = 1000000;
+
+// The rows whose form range lets in nonsense, or a value a tick survives only with its guards.
+struct Narrowed {
+    const char* name;
+    AcceptedRange range;
+};
+const Narrowed narrowed[] = {
+    {"mastHeight", {0, 1000}},         // m; a mast below the ground is none, a km beyond any mast
+    {"cableLinearDensity", {0, 100}},  // kg/m; 100 is a heavy steel rope
+    {"cableLength", {0.00001, 10000}}, // m; a cable has a length (the box's smallest), 10 km at most
+    {"beadsPerMetre", {0, big}},       // 1/m; 0 draws the end beads only
+    {"beadStretch", {0.00001, big}},   // a divisor of the beads' semi-axes
+    {"beadRadius", {0, big}},          // m
+    {"mastRadius", {0, big}},          // m
+    {"sinhSearchStep", {0.00001, 1}},  // a coarser step finds the shape by chance
+    {"gravity", {0, 1000}},            // m/s²; 100 g, a tick at 1e6 needs its guards
+};
+
+} // namespace
+
 AcceptedRange acceptedRange(const Input& input)
 {
+    // Every line edit is a regression coefficient.
+    if (input.kind == InputWidget::Text)
+        return {-coefficientLimit, coefficientLimit};
+    // The duty boxes follow the ESC limits, which stay within their own boxes' range.
+    if (input.coupling == InputCoupling::Duty) {
+        const Input& lowest = *findInput(QStringLiteral("escDutyMin"));
+        const Input& highest = *findInput(QStringLiteral("escDutyMax"));
+        return {lowest.minimum, highest.maximum};
+    }
+    for (const Narrowed& row : narrowed)
+        if (qstrcmp(row.name, input.name) == 0)
+            return row.range;
     return {input.minimum, input.maximum};
 }
 

@@ -228,6 +228,9 @@ py::list inputs()
         d["unit"] = p.unit;
         d["minimum"] = p.minimum;
         d["maximum"] = p.maximum;
+        const auto [lowest, highest] = atStart.accepted(p); // what a flight takes, as --list shows
+        d["lowest"] = lowest;
+        d["highest"] = highest;
         d["start"] = inputKind(p) == InputKind::Switch ? py::object(py::bool_(atStart.value(p) != 0))
                                                        : py::object(py::float_(atStart.value(p)));
         d["decimals"] = p.decimals;

@@ -1,6 +1,7 @@
 #include "settable.h"
 
 #include "fields.h"
+#include "inputpanel.h"
 #include "inputs.h"
 #include "output.h"
 
@@ -68,22 +69,29 @@ const char* kindName(FieldKind kind)
     return "";
 }
 
+QString rangeText(const std::pair<double, double>& range)
+{
+    return number(range.first) + " … " + number(range.second);
+}
+
 } // namespace
 
 QString settableList()
 {
     const SimState start;
-    QString out
-        = QStringLiteral("Panel inputs: --set NAME=VALUE takes VALUE in the unit shown, as typed into the "
-                         "panel; switches take true, false, 1 or 0.\n\n");
+    const InputPanel atStart;
+    QString out = QStringLiteral(
+        "Panel inputs: --set NAME=VALUE takes VALUE in the unit shown, as typed into the panel, within "
+        "RANGE, which every way of setting it (--set, --at, --vary, parameter and cases files, Python, "
+        "the window) holds to; the duty boxes' follows the ESC limits. Switches take true, false, 1 or "
+        "0.\n\n");
     std::vector<QStringList> rows {{"NAME", "PAGE", "LABEL", "UNIT", "RANGE", "START"}};
     for (const Input& p : inputCatalogue()) {
         const QString group = *p.group ? QStringLiteral(" / %1").arg(QString::fromUtf8(p.group)) : QString();
         const QString page = *p.page ? QString::fromUtf8(p.page) : QStringLiteral("(beside the pages)");
         rows.push_back(
             {QString::fromLatin1(p.name), page + group, QString::fromUtf8(p.label), QString::fromUtf8(p.unit),
-                p.kind == InputWidget::Switch ? QStringLiteral("true/false")
-                                              : number(p.minimum) + " … " + number(p.maximum),
+                p.kind == InputWidget::Switch ? QStringLiteral("true/false") : rangeText(atStart.accepted(p)),
                 startValue(p, start)});
     }
     out += table(rows);

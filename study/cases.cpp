@@ -1,6 +1,7 @@
 #include "cases.h"
 
 #include "fields.h"
+#include "flight.h"
 #include "inputs.h"
 #include "output.h"
 #include "range.h"
@@ -61,6 +62,9 @@ QString CaseList::addVary(const QString& text)
             return where + QStringLiteral("an empty value in the list");
         if (!item.contains(':')) {
             values << item.trimmed();
+            const QString refused = checkValueAlone(QStringLiteral("--vary"), name, values.last());
+            if (!refused.isEmpty())
+                return refused;
             continue;
         }
         std::vector<double> range;
@@ -69,8 +73,12 @@ QString CaseList::addVary(const QString& text)
             return where + problem;
         if (values.size() + double(range.size()) > double(mostCases))
             return where + QStringLiteral("more than %1 cases").arg(mostCases);
-        for (double v : range)
+        for (double v : range) {
             values << shortest(v);
+            const QString refused = checkValueAlone(QStringLiteral("--vary"), name, values.last());
+            if (!refused.isEmpty())
+                return refused;
+        }
     }
     if (count() * double(values.size()) > double(mostCases))
         return where + QStringLiteral("more than %1 cases").arg(mostCases);
@@ -120,9 +128,15 @@ QString CaseList::readCasesFile(const QString& path)
                 + QStringLiteral("%1 values for the %2 names of the header")
                       .arg(cells.size())
                       .arg(header.size());
-        for (int i = 0; i < cells.size(); ++i)
+        for (int i = 0; i < cells.size(); ++i) {
             if (cells[i].isEmpty())
                 return where + QStringLiteral("no value for %1").arg(header[i]);
+            // Refused before the first case flies, as a bad --set is.
+            const QString refused
+                = checkValueAlone(QStringLiteral("%1:%2").arg(path).arg(lineNumber), header[i], cells[i]);
+            if (!refused.isEmpty())
+                return refused;
+        }
         if (readRows.size() >= std::size_t(mostCases))
             return where + QStringLiteral("more than %1 cases").arg(mostCases);
         readRows.push_back(cells);

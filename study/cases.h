@@ -17,11 +17,13 @@ class CaseList {
 public:
     // "NAME=V1,V2,…", where each item is a value or a range FROM:TO:STEP (see rangeValues):
     // "payloadMass=0.0001,1:12:1".
-    // An empty string or the problem; a problem leaves the list unchanged.
+    // Every value is checked as checkValueAlone (flight.h) does, so a sweep never starts with one
+    // it would refuse. An empty string or the problem; a problem leaves the list unchanged.
     QString addVary(const QString& text);
 
     // A CSV file: a header of member names, then one case a row. Blank lines and lines starting
-    // with '#' are skipped. An empty string or the problem with the file and line.
+    // with '#' are skipped; every value is checked as by addVary. An empty string or the problem
+    // with the file and line.
     QString readCasesFile(const QString& path);
 
     const QStringList& names() const { return varied; }

@@ -78,6 +78,33 @@ long long firstMsAtOrPast(double seconds)
 
 } // namespace
 
+QString checkValueAlone(const QString& origin, const QString& name, const QString& text)
+{
+    const QString where = QStringLiteral("%1: %2=%3: ").arg(origin, name, text);
+    double v = 0;
+    if (name == QLatin1String("physicsRate")) {
+        const QString problem = readValue(text, InputKind::Integer, v);
+        if (!problem.isEmpty())
+            return where + problem;
+        if (!(v >= 1 && v <= 50) || !isOfferedRate(int(v)))
+            return where + QStringLiteral("unknown rate: the rate box offers 1, 2, 5, 10, 20, 25, 40 and 50");
+        return {};
+    }
+    const Input* input = findInput(name);
+    const Field* field = findField(name);
+    if (!input && !field)
+        return {};
+    const QString problem = readValue(text, kindOfInput(input, field), v);
+    if (!problem.isEmpty())
+        return where + problem;
+    if (input) {
+        const AcceptedRange range = acceptedRange(*input);
+        if (!range.contains(v))
+            return where + outOfRange(range.lowest, range.highest);
+    }
+    return {};
+}
+
 QString Flight::start(const RunPlan& runPlan)
 {
     plan = &runPlan;
@@ -227,7 +254,7 @@ QString Flight::apply(const Assignment& a, SimState& s)
         return fail(problem);
 
     if (binding) {
-        const auto [lo, hi] = panel.range(*binding);
+        const auto [lo, hi] = panel.accepted(*binding);
         if (v < lo || v > hi)
             return fail(outOfRange(lo, hi));
         // The refresh wrote "g:" after the last tick, so that box holds the record's value.
@@ -239,6 +266,12 @@ QString Flight::apply(const Assignment& a, SimState& s)
 
     // No panel input: --set takes the value in SI (as --units si prints it), --raw as stored.
     const double stored = a.raw ? v : v / siFactor(*field, s);
+    // A member stored as its input types it takes no more raw than typed.
+    if (const Input* input = findInput(a.name); input && input->panelPerSi == 1 && siFactor(*field, s) == 1) {
+        const AcceptedRange range = acceptedRange(*input);
+        if (!range.contains(stored))
+            return fail(outOfRange(range.lowest, range.highest));
+    }
     if (field->kind == FieldKind::Int
         && !(stored >= std::numeric_limits<int>::min() && stored <= std::numeric_limits<int>::max()))
         return fail(outOfRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));

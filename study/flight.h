@@ -11,6 +11,12 @@
 
 #include <vector>
 
+// A value checked as far as it can be before any flight: a panel input's of its kind and inside its
+// accepted range, a member's finite and of its kind, the rate one the rate box offers. Empty, or the
+// problem as Flight::start words it for the same assignment ("ORIGIN: NAME=TEXT: problem"). A name
+// that is neither passes: the flight refuses it.
+QString checkValueAlone(const QString& origin, const QString& name, const QString& text);
+
 // One headless flight: the record, the clock, and what the panel would hold beside it.
 class Flight {
 public:

@@ -76,8 +76,9 @@ class Rows(list):
 
 def inputs() -> List[Dict[str, Any]]:
     """The catalogue of inputs: one dict per input with ``name``, ``label``, ``page``, ``unit``,
-    ``minimum``, ``maximum``, ``start`` (the start value in the unit shown) and ``decimals``
-    (-1: kept as typed), in the order of ``vintorel-sim --list``."""
+    ``minimum``, ``maximum`` (the widget's range), ``lowest``, ``highest`` (the range a flight
+    takes, as ``vintorel-sim --list`` shows it), ``start`` (the start value in the unit shown) and
+    ``decimals`` (-1: kept as typed), in the order of ``vintorel-sim --list``."""
     return _core.inputs()
 
 

@@ -107,7 +107,7 @@ private slots:
             "doubleSpinBoxResistance", "doubleSpinBoxMinVoltage"};
         // The wind window's turbulence, gust, cable drag and hold gains neither; the wind's switch,
         // speed and heading (its arrow), the hold's switch and point (its mark) do.
-        const QStringList windStill {"lineEditWindShear", "checkBoxTurbulence", "spinBoxTurbulenceSeed",
+        const QStringList windStill {"doubleSpinBoxWindShear", "checkBoxTurbulence", "spinBoxTurbulenceSeed",
             "doubleSpinBoxGustAmplitude", "doubleSpinBoxGustStart", "doubleSpinBoxGustDuration",
             "doubleSpinBoxCableDiameter", "doubleSpinBoxCableDrag", "doubleSpinBoxHoldGain",
             "doubleSpinBoxHoldMaxSpeed", "doubleSpinBoxHoldTolerance", "doubleSpinBoxHoldIntegralGain"};

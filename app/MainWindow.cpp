@@ -388,7 +388,9 @@ void MainWindow::changePhysicsRate(int index)
     // The panel is read first and the whole rescale happens under one lock, so
     // no tick ever sees a record that is half in the old rate and half in the new.
     const auto shown = [this](const char* name) { return boxValue(readoutWidget(name)); };
-    const auto typed = [this](const char* name) { return boxValue(inputWidget(name)); };
+    // What the panel holds is what its boxes hold, less a value it refused (a "g:" of 1e6 typed).
+    const InputPanel held = inputPanel();
+    const auto typed = [&held](const char* name) { return held.value(*findInput(QLatin1String(name))); };
     const RateChangeInputs in {
         {shown("bodyVelocityX"), shown("bodyVelocityY"), shown("bodyVelocityZ")},
         {typed("accelAddX"), typed("accelAddY"), typed("accelAddZ")},

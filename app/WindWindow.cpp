@@ -17,6 +17,8 @@ WindWindow::WindWindow(SharedRecord& shared, EnterInput enterInput, QWidget* par
     , record(shared)
 {
     ui->setupUi(this);
+    // The form's file keeps 15 digits of a double; the box starts at the record's start exactly.
+    ui->doubleSpinBoxWindShear->setValue(SimState().windShearExponent);
     // The inputs are rows of the catalogue, wired by the one loop as the panel's are.
     connectInputs(*this, std::move(enterInput));
     // Ticking the hold holds where the craft is (its row takes the position): the point's boxes

@@ -266,12 +266,6 @@ QString Flight::apply(const Assignment& a, SimState& s)
 
     // No panel input: --set takes the value in SI (as --units si prints it), --raw as stored.
     const double stored = a.raw ? v : v / siFactor(*field, s);
-    // A member stored as its input types it takes no more raw than typed.
-    if (const Input* input = findInput(a.name); input && input->panelPerSi == 1 && siFactor(*field, s) == 1) {
-        const AcceptedRange range = acceptedRange(*input);
-        if (!range.contains(stored))
-            return fail(outOfRange(range.lowest, range.highest));
-    }
     if (field->kind == FieldKind::Int
         && !(stored >= std::numeric_limits<int>::min() && stored <= std::numeric_limits<int>::max()))
         return fail(outOfRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));

@@ -94,8 +94,11 @@ QVariant otherValue(MainWindow& w, const QString& name)
 {
     QWidget* target = w.findChild<QWidget*>(name);
     if (auto* box = qobject_cast<QDoubleSpinBox*>(target)) {
-        const double step = std::min(1.25, 0.37 * (box->maximum() - box->minimum()));
-        const double v = box->value() + step <= box->maximum() ? box->value() + step : box->value() - step;
+        // Within what the flight accepts: a refused value is not entered, so not saved either.
+        const Input* row = findInputForWidget(name);
+        const double top = row ? std::min(box->maximum(), acceptedRange(*row).highest) : box->maximum();
+        const double step = std::min(1.25, 0.37 * (top - box->minimum()));
+        const double v = box->value() + step <= top ? box->value() + step : box->value() - step;
         return QString::number(v, 'f', box->decimals()).toDouble();
     }
     if (auto* box = qobject_cast<QSpinBox*>(target))

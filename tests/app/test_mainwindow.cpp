@@ -187,11 +187,12 @@ void TestMainWindow::everyBindingAppliesItsRow()
 
     double panelValue = 0;
     if (auto* box = qobject_cast<QDoubleSpinBox*>(target)) {
-        // Halfway towards the top of the range; the lower ESC limit and the duty step go
-        // down instead, since raising them would clamp or round the duty boxes.
+        // Halfway towards the top of the range the flight accepts; the lower ESC limit and the duty
+        // step go down instead, since raising them would clamp or round the duty boxes.
         const bool down
             = widget == QLatin1String("doubleSpinBox_38") || widget == QLatin1String("doubleSpinBox_40");
-        box->setValue((box->value() + (down ? box->minimum() : box->maximum())) / 2);
+        const double top = std::min(box->maximum(), acceptedRange(*row).highest);
+        box->setValue((box->value() + (down ? box->minimum() : top)) / 2);
         panelValue = box->value();
     } else if (auto* box = qobject_cast<QSpinBox*>(target)) {
         box->setValue(box->value() + (box->maximum() - box->value()) / 2);

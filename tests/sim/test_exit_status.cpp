@@ -47,16 +47,17 @@ private slots:
         dir.write("unknownname.csv", "payloadMass,altitude\n1,2\n");
         dir.write("short.csv", "payloadMass,batteryMass\n1,2\n3\n");
         dir.write("empty.csv", "payloadMass,batteryMass\n1,\n");
+        dir.write("outofrange.csv", "payloadMass,mastHeight\n1,2\n1,-1\n");
         dir.write("stand.csv", stand);
         dir.write("badrow.csv", "duty,thrust_kg\n0.55,2.2\n0.65,lots\n");
         dir.write("turns.csv", "soc,volts\n0,3.0\n50,3.7\n40,3.8\n");
         dir.write("curve.params", "batteryPack = true\nbatteryCurve = turns.csv\n");
         // A shard of a whole sweep, and one whose only case fails, for the merge.
-        for (const auto& [name, payload] :
-            {std::pair {"shard.csv", "1,2"}, std::pair {"failed.csv", "abc"}}) {
+        // (A duty below the ESC limits passes the check before the sweep and fails in its case.)
+        for (const auto& [name, vary] : {std::pair {"shard.csv", "payloadMass=1,2"},
+                 std::pair {"failed.csv", "motors[1].dutyTarget=0.5"}}) {
             const testkit::SimRun<QByteArray> shard = testkit::runSimBytes(QStringLiteral(VINTOREL_SIM_PATH),
-                {"sweep", "--ticks", "2", "--vary", QStringLiteral("payloadMass=%1").arg(payload), "--shard",
-                    "1/1"});
+                {"sweep", "--ticks", "2", "--vary", QString::fromLatin1(vary), "--shard", "1/1"});
             QVERIFY2(shard.status == 0 || shard.status == 3, qPrintable(shard.err));
             dir.write(name, shard.out);
         }
@@ -171,6 +172,20 @@ private slots:
             << sweep + QStringList {"--cases", "short.csv"} << "short.csv:3: 1 values for the 2 names";
         QTest::newRow("cases empty cell")
             << sweep + QStringList {"--cases", "empty.csv"} << "empty.csv:2: no value for batteryMass";
+        // A value no case could take is refused before the first case, as --set refuses it.
+        QTest::newRow("vary not a number value") << sweep + QStringList {"--vary", "payloadMass=1,nan"}
+                                                 << "--vary: payloadMass=nan: expected a finite number";
+        QTest::newRow("vary beyond a double") << sweep + QStringList {"--vary", "payloadMass=1e400"}
+                                              << "payloadMass=1e400: expected a finite number";
+        QTest::newRow("vary below the accepted range") << sweep + QStringList {"--vary", "cableLength=10,-5"}
+                                                       << "cableLength=-5: out of range 0.00001 … 10000";
+        QTest::newRow("vary a range that leaves it")
+            << sweep + QStringList {"--vary", "windShearExponent=0:2:0.5"}
+            << "windShearExponent=1.5: out of range 0 … 1";
+        QTest::newRow("vary a half switch") << sweep + QStringList {"--vary", "cableConnected=0:1:0.5"}
+                                            << "cableConnected=0.5: expected true, false";
+        QTest::newRow("cases value out of range") << sweep + QStringList {"--cases", "outofrange.csv"}
+                                                  << "outofrange.csv:3: mastHeight=-1: out of range 0 … 1000";
         QTest::newRow("jobs zero") << one + QStringList {"--jobs", "0"} << "--jobs";
         QTest::newRow("shard past its count")
             << one + QStringList {"--shard", "4/3"} << "expected K/N with 1 ≤ K ≤ N";
@@ -289,8 +304,9 @@ private slots:
         QTest::newRow("flight, bad input") << QStringList {"--rate", "30"} << false << badInput;
         QTest::newRow("flight, output fails") << flight << true << outputFailed;
         QTest::newRow("sweep") << sweep << false << succeeded;
-        QTest::newRow("sweep, a case fails") << QStringList {"sweep", "--ticks", "2", "--vary",
-            "payloadMass=abc,1"} << false << someCasesFailed;
+        QTest::newRow("sweep, a case fails")
+            << QStringList {"sweep", "--ticks", "2", "--vary", "motors[1].dutyTarget=0.5,0.6"} << false
+            << someCasesFailed;
         QTest::newRow("sweep, bad input") << QStringList {"sweep", "--ticks", "2"} << false << badInput;
         QTest::newRow("sweep, output fails") << sweep << true << outputFailed;
         QTest::newRow("merge") << merge << false << succeeded;

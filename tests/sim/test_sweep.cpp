@@ -136,11 +136,11 @@ private slots:
         QTest::newRow("cross product") << twelveCases;
         const QString file = writeFile("cases.csv",
             "# payload, height\n"
-            "payloadMass,targetHeight\n"
-            "3,2\n"
+            "payloadMass,motors[1].dutyTarget\n"
+            "3,0.6\n"
             "\n"
-            "7,abc\n"
-            "\"5\",4\n");
+            "7,0.5\n"
+            "\"5\",0.7\n");
         QTest::newRow("cases file with a bad case") << QStringList {"--seconds", "3", "--cases", file};
     }
 
@@ -276,11 +276,12 @@ private slots:
             QVERIFY2(r.err.contains(problem), qPrintable(r.err));
     }
 
-    // A bad value spoils its own row only; the others run and the status says so.
+    // A value the case's own record refuses (a duty below the ESC limit it sets) spoils its own row
+    // only; the others run and the status says so. A value no case could take never gets this far.
     void aBadCaseFillsItsErrorAndTheOthersRun()
     {
-        const Result r
-            = sweep({"--seconds", "2", "--vary", "payloadMass=2,abc,0,4", "--vary", "cableConnected=no,0"});
+        const Result r = sweep({"--seconds", "2", "--vary", "escDutyMin=0.55,0.65", "--vary",
+            "motors[1].dutyTarget=0.6,0.97", "--vary", "motors[2].dutyTarget=0.6,0.7"});
         QCOMPARE(r.status, 3);
         const QList<QByteArray> rows = lines(r.out);
         QCOMPARE(rows.size(), 9);
@@ -290,13 +291,11 @@ private slots:
             QCOMPARE(row.size(), header.size());
             QCOMPARE(row[0], QString::number(c));
             const QString error = row.last();
-            // The payload is applied first, so its problem is the one a row names.
-            if (row[1] == "abc") {
-                QCOMPARE(error, QString("--vary: payloadMass=abc: expected a finite number"));
-            } else if (row[1] == "0") {
-                QVERIFY2(error.startsWith("--vary: payloadMass=0: out of range"), qPrintable(error));
-            } else if (row[2] == "no") {
-                QCOMPARE(error, QString("--vary: cableConnected=no: expected true, false, 1 or 0"));
+            // The first varied input is applied first, so its problem is the one a row names.
+            if (row[1] == "0.65" && row[2] == "0.6") {
+                QCOMPARE(error, QString("--vary: motors[1].dutyTarget=0.6: out of range 0.65 … 0.97"));
+            } else if (row[1] == "0.65" && row[3] == "0.6") {
+                QCOMPARE(error, QString("--vary: motors[2].dutyTarget=0.6: out of range 0.65 … 0.97"));
             } else {
                 QCOMPARE(error, QString());
                 QVERIFY(!row[header.indexOf("simulatedSeconds")].isEmpty());

@@ -44,7 +44,7 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::newRow("every case runs") << "payloadMass=1,2,3" << false << int(SweepOutcome::Done) << 3;
         QTest::newRow("a case fails, the others run")
-            << "payloadMass=1,abc,3" << false << int(SweepOutcome::SomeCasesFailed) << 3;
+            << "motors[1].dutyTarget=0.6,0.5,0.7" << false << int(SweepOutcome::SomeCasesFailed) << 3;
         QTest::newRow("stopped before the first case")
             << "payloadMass=1,2,3" << true << int(SweepOutcome::Stopped) << 0;
         QTest::newRow("no cases") << "" << false << int(SweepOutcome::Done) << 0;

@@ -3,7 +3,9 @@
 import csv
 import io
 import json
+import math
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -99,6 +101,33 @@ def test_inputs_are_the_catalogue():
     listed = run_sim("--list")
     for name in by_name:
         assert name in listed
+
+
+def _accepted_bounds():
+    for i in vintorel.inputs():
+        for bound, away in ((i["lowest"], -1), (i["highest"], 1)):
+            yield pytest.param(i, bound, away, id=f"{i['name']}{'<' if away < 0 else '>'}")
+
+
+@pytest.mark.parametrize("row,bound,away", list(_accepted_bounds()))
+def test_every_input_refuses_just_past_its_range(row, bound, away):
+    name = row["name"]
+    switch, whole = row["unit"] == "switch", row["decimals"] == 0
+    assert math.isfinite(bound) and row["minimum"] <= bound <= row["maximum"]
+    at = bool(bound) if switch else int(bound) if whole else bound
+    vintorel.fly(seconds=0, every=None, params={name: at})
+    beyond = bound + away if switch or whole else math.nextafter(bound, away * math.inf)
+    expected = "expected true, false, 1 or 0" if switch else "out of range"
+    with pytest.raises(ValueError, match=f"{re.escape(name)}=.*: {expected}"):
+        vintorel.fly(seconds=0, every=None, params={name: int(beyond) if switch or whole else beyond})
+    # A sweep refuses it before its first case; only a duty past the ESC limits, which a case may
+    # move, is left to the case's own row.
+    vary = {name: [int(beyond) if switch or whole else beyond]}
+    if name.endswith(".dutyTarget"):
+        assert expected in vintorel.sweep(seconds=0, vary=vary)[0]["error"]
+    else:
+        with pytest.raises(ValueError, match=expected):
+            vintorel.sweep(seconds=0, vary=vary)
 
 
 def test_frame_has_the_rows():

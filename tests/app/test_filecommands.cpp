@@ -204,6 +204,9 @@ void TestFileCommands::refusedSetChangesNothing_data()
     QTest::newRow("not whole") << QByteArray("payloadMass = 8\ndetailLevel = 2.5\n") << 2;
     QTest::newRow("not a switch") << QByteArray("payloadMass = 8\ncableConnected = yes\n") << 2;
     QTest::newRow("out of range") << QByteArray("payloadMass = 8\ntiltDutyCut = 1.5\n") << 2;
+    // The box takes a negative cable length; the flight does not.
+    QTest::newRow("inside the box, outside the accepted range")
+        << QByteArray("payloadMass = 8\ncableLength = -5\n") << 2;
     QTest::newRow("duty above the set's own limit")
         << QByteArray("escDutyMax = 0.9\nmotors[0].dutyTarget = 0.95\n") << 2;
     // The duty boxes round the limit to their own decimals, so no duty below 0.56 is left.

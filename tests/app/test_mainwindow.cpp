@@ -1,5 +1,6 @@
 #include "Construct3D.h"
 #include "MainWindow.h"
+#include "PanelSets.h"
 #include "Simulation.h"
 #include "fields.h"
 #include "form_widgets.h"
@@ -8,6 +9,7 @@
 #include "steps.h"
 #include "ui_mainwindow.h"
 
+#include <QStatusBar>
 #include <QtTest>
 
 #include <cmath>
@@ -118,6 +120,7 @@ private slots:
     void dialMirrorsItsValue();
     void cameraBinding();
     void cableConnection();
+    void refusedValueKeepsTheRecord();
 
     // Telemetry
     void frameRateField_data();
@@ -408,6 +411,27 @@ void TestMainWindow::cableConnection()
     QCOMPARE(s.positionX, 4.0);
     QCOMPARE(s.positionY, 5.0);
     QCOMPARE(s.positionZ, 6.0);
+}
+
+// The form lets "L, м:" go negative; the flight does not take it, and the window says so.
+void TestMainWindow::refusedValueKeepsTheRecord()
+{
+    MainWindow w;
+    FORM(w, checkBox_11)->click();
+    FORM(w, doubleSpinBox_77)->setValue(-5);
+    QCOMPARE(FORM(w, doubleSpinBox_77)->value(), -5.0);
+    const QString message = w.statusBar()->currentMessage();
+    QVERIFY2(message.contains(
+                 QStringLiteral("«Электрокабель» / «L, м:»: -5 вне допустимого диапазона 0.00001 … 10000")),
+        qPrintable(message));
+    fly(w, 3);
+    QCOMPARE(w.simulation().record().snapshot().cableLength, 70.0);
+    // A set saved now holds what the flight uses.
+    for (const SetLine& line : panelParameterSet(w, w.simulation().record().snapshot()))
+        if (line.name == QLatin1String("cableLength"))
+            QCOMPARE(line.value, QStringLiteral("70"));
+    FORM(w, doubleSpinBox_77)->setValue(12);
+    QCOMPARE(w.simulation().record().snapshot().cableLength, 12.0);
 }
 
 // ---- Telemetry -------------------------------------------------------------------

@@ -101,7 +101,7 @@ QString settableList()
         "members), --raw the stored value.\n\n");
     rows = {{"NAME", "KIND", "SI UNIT", "START"}};
     for (const Field& f : stateFields()) {
-        if (findInput(f.name))
+        if (findInput(f.name) || f.part == FieldPart::View)
             continue;
         rows.push_back({f.name, QString::fromLatin1(kindName(f.kind)), QString::fromUtf8(f.siUnit),
             number(f.get(start) * siFactor(f, start))});

@@ -53,6 +53,13 @@ QString readValue(const QString& text, InputKind kind, double& out)
     return {};
 }
 
+// The camera's mouse and key state lives in the window's view, not in a flight: storing it would do
+// nothing, so it is refused rather than taken in silence.
+QString viewStateRefused()
+{
+    return QStringLiteral("the view's own state, not part of a flight");
+}
+
 QString outOfRange(double lo, double hi)
 {
     // As a parameter set writes numbers: exact, and a limit the box rounds shows as the box shows it.
@@ -94,6 +101,8 @@ QString checkValueAlone(const QString& origin, const QString& name, const QStrin
     const Field* field = findField(name);
     if (!input && !field)
         return {};
+    if (!input && field->part == FieldPart::View)
+        return where + viewStateRefused();
     const QString problem = readValue(text, kindOfInput(input, field), v);
     if (!problem.isEmpty())
         return where + problem;
@@ -247,6 +256,8 @@ QString Flight::apply(const Assignment& a, SimState& s)
             return fail(QStringLiteral("a panel input without a member of its own: use --set"));
         return fail(QStringLiteral("unknown name"));
     }
+    if (!binding && field->part == FieldPart::View)
+        return fail(viewStateRefused());
 
     double v = 0;
     const QString problem = readValue(a.text, kindOfInput(binding, field), v);

@@ -91,6 +91,10 @@ private slots:
                                                << "--at 100: motors[6].enabled=1: unknown name";
         QTest::newRow("scripted malformed time")
             << QStringList {"--at", "soon:payloadMass=1"} << "expected SECONDS:NAME=VALUE";
+        QTest::newRow("the view's own state")
+            << QStringList {"--set", "mouseLastX=1"} << "the view's own state";
+        QTest::newRow("the view's own state, raw")
+            << QStringList {"--raw", "terrainList=3"} << "the view's own state";
         QTest::newRow("raw without member") << QStringList {"--raw", "escResponseMs=10"} << "use --set";
         QTest::newRow("unreadable file")
             << QStringList {"--params", "missing.txt"} << "cannot read parameter file";

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,16 +93,18 @@ py::dict reportDict(const FlightReport& report)
     return d;
 }
 
-// What the Python layer hands over: every value already as the text the runner would read.
+// What the Python layer hands over: every value as the text the runner would read, so that both
+// refuse the same values with the same words.
 struct FlyRequest {
-    int rate = 50;
-    double seconds = 10;
+    std::string rate;                                        // --rate; empty: 50
+    std::string ticks;                                       // --ticks; empty: a flight of `seconds`
+    std::string seconds;                                     // --seconds; empty: 10 s, or `ticks`
     std::vector<std::pair<std::string, std::string>> params; // --set, in order
     std::vector<std::pair<std::string, std::string>> raw;    // --raw, in order
-    std::vector<std::tuple<double, std::string, std::string>> at;
-    std::vector<std::string> until;
-    long long every = 0;
-    std::vector<std::string> columns; // empty: the default columns
+    std::vector<std::string> at;                             // --at SECONDS:NAME=VALUE, in order
+    std::vector<std::string> until;                          // --until
+    std::string every;                                       // --every; empty: a row each simulated second
+    std::optional<std::string> columns;                      // --columns; none: the default columns
 };
 
 QString q(const std::string& s)
@@ -109,39 +112,67 @@ QString q(const std::string& s)
     return QString::fromStdString(s);
 }
 
+// A refused option value: always a bad value, never an unknown name.
+void check(const QString& problem)
+{
+    if (!problem.isEmpty())
+        throw py::value_error(problem.toStdString());
+}
+
 RunPlan planFor(const FlyRequest& r)
 {
     RunPlan plan;
-    if (!isOfferedRate(r.rate))
-        throw py::value_error("rate " + std::to_string(r.rate)
-            + ": unknown rate: the rate box offers 1, 2, 5, 10, 20, 25, 40 and 50");
-    plan.rate = r.rate;
-    if (!std::isfinite(r.seconds) || r.seconds < 0)
-        throw py::value_error("seconds: expected a time of 0 or more");
-    plan.seconds = r.seconds;
-    if (r.every < 0)
-        throw py::value_error("every: expected a whole number of 1 or more");
-    plan.every = r.every;
+    if (!r.rate.empty())
+        check(readRate(q(r.rate), plan.rate));
+    if (!r.ticks.empty() && !r.seconds.empty())
+        throw py::value_error("ticks and seconds exclude each other");
+    if (!r.ticks.empty()) {
+        plan.countTicks = true;
+        check(readTicks(QStringLiteral("ticks"), q(r.ticks), plan.ticks));
+    }
+    if (!r.seconds.empty())
+        check(readSeconds(QStringLiteral("seconds"), q(r.seconds), plan.seconds));
+    if (!r.every.empty())
+        check(readEvery(QStringLiteral("every"), q(r.every), plan.every));
+    for (const std::string& code : r.until) {
+        Warning w;
+        check(readStopCondition(QStringLiteral("until"), q(code), w));
+        plan.until.push_back(w);
+    }
     for (const auto& [name, text] : r.params)
         plan.settings.push_back({q(name), q(text), false, QStringLiteral("params")});
     for (const auto& [name, text] : r.raw)
         plan.settings.push_back({q(name), q(text), true, QStringLiteral("raw")});
-    for (const auto& [t, name, text] : r.at) {
-        if (!std::isfinite(t) || t < 0)
-            throw py::value_error("at: expected a time of 0 or more");
-        plan.scripted.push_back({t, {q(name), q(text), false, QStringLiteral("at %1").arg(t)}});
+    for (const std::string& text : r.at) {
+        ScriptedChange change;
+        check(readScripted(QStringLiteral("at"), q(text), change));
+        plan.scripted.push_back(change);
     }
     std::stable_sort(plan.scripted.begin(), plan.scripted.end(),
         [](const ScriptedChange& a, const ScriptedChange& b) { return a.atSeconds < b.atSeconds; });
-    for (const std::string& code : r.until) {
-        Warning w;
-        if (!warningFromCode(q(code), w) || !isStopCondition(w))
-            throw py::value_error("until \"" + code + "\": not a stop condition");
-        plan.until.push_back(w);
-    }
-    for (const std::string& c : r.columns)
-        plan.columns << q(c);
+    if (r.columns)
+        check(readNames(QStringLiteral("columns"), q(*r.columns), plan.columns));
     return plan;
+}
+
+// Python keeps a flight's rows in memory, the runner streams them: more values than this (800 MB
+// as float64) are refused before the flight, a mistyped length more likely than a study.
+constexpr double mostRowValues = 100'000'000;
+
+// The most rows a flight can keep: the first, one per due tick, the last. `started` has the
+// plan's settings applied and no scripted change yet; a scripted rate may reach any offered rate.
+double mostRows(const RunPlan& plan, const Flight& started)
+{
+    const bool rateChanges = std::any_of(plan.scripted.begin(), plan.scripted.end(),
+        [](const ScriptedChange& c) { return c.change.name == QLatin1String("physicsRate"); });
+    const double rate = started.state().physicsRate;
+    const double fastest = rateChanges ? 50 : rate; // ticks/s
+    const double slowest = rateChanges ? 1 : rate;
+    const double ticks = plan.countTicks ? double(plan.ticks) : std::ceil(plan.seconds * fastest) + 1;
+    const double seconds = plan.countTicks ? double(plan.ticks) / slowest : plan.seconds;
+    const double due
+        = plan.every > 0 ? std::floor(ticks / double(plan.every)) : std::min(ticks, std::floor(seconds) + 1);
+    return due + 2;
 }
 
 // The flown rows, one growing buffer per column, filled as the runner fills its CSV.
@@ -159,8 +190,19 @@ py::tuple fly(const FlyRequest& request)
         QString problem = trial.start(plan);
         if (problem.isEmpty())
             problem = resolveColumns(plan, trial, columns);
-        if (problem.isEmpty())
-            problem = trial.checkScripted();
+        if (!problem.isEmpty())
+            raiseProblem(problem);
+        const double rows = mostRows(plan, trial);
+        if (rows * double(columns.size()) > mostRowValues)
+            throw py::value_error(
+                QStringLiteral("this flight may keep %1 rows of %2 columns, more than the %3 "
+                               "values fly() keeps in memory: choose a larger every, fewer "
+                               "columns or a shorter flight")
+                    .arg(QString::number(rows, 'f', 0))
+                    .arg(columns.size())
+                    .arg(QString::number(mostRowValues, 'f', 0))
+                    .toStdString());
+        problem = trial.checkScripted();
         if (!problem.isEmpty())
             raiseProblem(problem);
     }
@@ -206,10 +248,11 @@ py::tuple fly(const FlyRequest& request)
 
     py::dict arrays;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        std::vector<double>& v = rows.values[i];
-        py::array_t<double> a(py::ssize_t(v.size()));
-        std::copy(v.begin(), v.end(), a.mutable_data());
-        arrays[py::str(rows.names[i])] = a;
+        // The array takes the column's buffer over rather than a copy of it.
+        auto* column = new std::vector<double>(std::move(rows.values[i]));
+        const py::capsule owner(column, [](void* p) { delete static_cast<std::vector<double>*>(p); });
+        arrays[py::str(rows.names[i])]
+            = py::array_t<double>(py::ssize_t(column->size()), column->data(), owner);
     }
     return py::make_tuple(reportDict(report), arrays, rows.names);
 }
@@ -292,7 +335,8 @@ struct SweepRequest {
     FlyRequest flight;
     std::vector<std::string> vary; // "NAME=V1,V2,…", as --vary takes it
     std::string cases;             // a cases file; empty: none
-    int jobs = 0;                  // 0: every core this process may use
+    std::string jobs;              // --jobs; empty: every core this process may use
+    bool force = false;            // --force: more than casesWithoutForce cases
 };
 
 // The sweep's cases flown on `jobs` threads, each exactly as `vintorel-sim sweep` flies it; the rows
@@ -304,7 +348,7 @@ py::list sweep(const SweepRequest& request)
     for (const std::string& v : request.vary) {
         const QString problem = plan.cases.addVary(q(v));
         if (!problem.isEmpty())
-            raiseProblem("vary " + q(v) + ": " + problem);
+            raiseProblem(problem);
     }
     if (!request.cases.empty()) {
         const QString problem = plan.cases.readCasesFile(q(request.cases));
@@ -316,6 +360,10 @@ py::list sweep(const SweepRequest& request)
             raiseProblem(problem);
         }
     }
+    check(checkCaseCount(plan.cases.count(), request.force, {}));
+    int jobs = usableCores();
+    if (!request.jobs.empty())
+        check(readJobs(QStringLiteral("jobs"), q(request.jobs), jobs));
     {
         const QString problem = checkPlan(plan.base);
         if (!problem.isEmpty())
@@ -332,7 +380,6 @@ py::list sweep(const SweepRequest& request)
     bool interrupted = false;
     {
         py::gil_scoped_release unlocked;
-        const int jobs = request.jobs > 0 ? request.jobs : usableCores();
         std::vector<std::thread> workers;
         // The count of threads is fixed before the first starts: each one counts itself out as it ends.
         const int threads = std::max(1, int(std::min<long long>(jobs, count)));
@@ -435,6 +482,7 @@ PYBIND11_MODULE(_core, m)
     py::class_<FlyRequest>(m, "FlyRequest")
         .def(py::init<>())
         .def_readwrite("rate", &FlyRequest::rate)
+        .def_readwrite("ticks", &FlyRequest::ticks)
         .def_readwrite("seconds", &FlyRequest::seconds)
         .def_readwrite("params", &FlyRequest::params)
         .def_readwrite("raw", &FlyRequest::raw)
@@ -447,7 +495,8 @@ PYBIND11_MODULE(_core, m)
         .def_readwrite("flight", &SweepRequest::flight)
         .def_readwrite("vary", &SweepRequest::vary)
         .def_readwrite("cases", &SweepRequest::cases)
-        .def_readwrite("jobs", &SweepRequest::jobs);
+        .def_readwrite("jobs", &SweepRequest::jobs)
+        .def_readwrite("force", &SweepRequest::force);
     m.def("sweep", &sweep, "Flies a sweep; returns its rows in case order.");
     m.def("envelope", &envelope, "Computes the tether envelope over FROM:TO:STEP spans and heights.");
     m.def("inputs", &inputs, "The catalogue of inputs.");

@@ -8,67 +8,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <cmath>
-
-namespace {
-
-bool parseNonNegativeInteger(const QString& text, long long& out)
-{
-    bool ok = false;
-    const long long v = text.trimmed().toLongLong(&ok);
-    if (!ok || v < 0)
-        return false;
-    out = v;
-    return true;
-}
-
-// "NAME=VALUE" with both sides trimmed; false when there is no '=' or no name.
-bool splitAssignment(const QString& text, QString& name, QString& value)
-{
-    const int eq = text.indexOf('=');
-    if (eq < 0)
-        return false;
-    name = text.left(eq).trimmed();
-    value = text.mid(eq + 1).trimmed();
-    return !name.isEmpty();
-}
-
-QString parseScripted(const QString& text, ScriptedChange& out)
-{
-    const int colon = text.indexOf(':');
-    bool ok = false;
-    const double at = colon < 0 ? 0 : text.left(colon).trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(at) || at < 0)
-        return QStringLiteral("--at %1: expected SECONDS:NAME=VALUE with SECONDS a time of 0 or more")
-            .arg(fileio::excerpt(text));
-    out.atSeconds = at;
-    out.change.raw = false;
-    out.change.origin = QStringLiteral("--at %1").arg(text.left(colon).trimmed());
-    if (!splitAssignment(text.mid(colon + 1), out.change.name, out.change.text))
-        return QStringLiteral("--at %1: expected SECONDS:NAME=VALUE").arg(fileio::excerpt(text));
-    return {};
-}
-
-// The flight's clock counts milliseconds, at most 1000 a tick, and compares them with --seconds as a
-// double: up to 2^53 ms it counts exactly. Longer runs (some 285 000 simulated years) are refused,
-// in ticks and in seconds alike.
-constexpr long long longestRun = (1LL << 53) / 1000;
-
-// A comma-separated list of names; an empty item is refused rather than read as a column.
-QString splitNames(const QString& option, const QString& text, QStringList& out)
-{
-    const QStringList items = text.split(',');
-    for (int i = 0; i < items.size(); ++i) {
-        if (items[i].trimmed().isEmpty())
-            return QStringLiteral("%1 \"%2\": item %3 is empty; expected names separated by commas")
-                .arg(option, fileio::excerpt(text))
-                .arg(i + 1);
-        out << items[i].trimmed();
-    }
-    return {};
-}
-
-} // namespace
 
 FlightOptions::FlightOptions(QCommandLineParser& parser, Parts which)
     : parts(which)
@@ -102,35 +41,18 @@ QString FlightOptions::readTiming(const QCommandLineParser& parser, RunPlan& pla
     if (parts != WholeFlight)
         return {};
     if (parser.isSet(rate)) {
-        bool ok = false;
-        plan.rate = parser.value(rate).trimmed().toInt(&ok);
-        if (!ok || !isOfferedRate(plan.rate))
-            return QStringLiteral("unknown rate \"%1\": the rate box offers 1, 2, 5, 10, 20, 25, 40 and 50")
-                .arg(fileio::excerpt(parser.value(rate)));
+        const QString problem = readRate(parser.value(rate), plan.rate);
+        if (!problem.isEmpty())
+            return problem;
     }
     if (parser.isSet(ticks) && parser.isSet(seconds))
         return QStringLiteral("--ticks and --seconds exclude each other");
     if (parser.isSet(ticks)) {
         plan.countTicks = true;
-        if (!parseNonNegativeInteger(parser.value(ticks), plan.ticks))
-            return QStringLiteral("--ticks \"%1\": expected a whole number of 0 or more")
-                .arg(fileio::excerpt(parser.value(ticks)));
-        if (plan.ticks > longestRun)
-            return QStringLiteral("--ticks %1: at most %2, what the flight's clock counts exactly")
-                .arg(fileio::excerpt(parser.value(ticks)))
-                .arg(longestRun);
+        return readTicks(QStringLiteral("--ticks"), parser.value(ticks), plan.ticks);
     }
-    if (parser.isSet(seconds)) {
-        bool ok = false;
-        plan.seconds = parser.value(seconds).trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(plan.seconds) || plan.seconds < 0)
-            return QStringLiteral("--seconds \"%1\": expected a time of 0 or more")
-                .arg(fileio::excerpt(parser.value(seconds)));
-        if (plan.seconds > double(longestRun))
-            return QStringLiteral("--seconds %1: at most %2 s, what the flight's clock counts exactly")
-                .arg(fileio::excerpt(parser.value(seconds)))
-                .arg(longestRun);
-    }
+    if (parser.isSet(seconds))
+        return readSeconds(QStringLiteral("--seconds"), parser.value(seconds), plan.seconds);
     return {};
 }
 
@@ -139,10 +61,9 @@ QString FlightOptions::readSettings(const QCommandLineParser& parser, RunPlan& p
     const QStringList conditions = parts == WholeFlight ? parser.values(until) : QStringList();
     for (const QString& text : conditions) {
         Warning w;
-        if (!warningFromCode(text.trimmed(), w) || !isStopCondition(w))
-            return QStringLiteral("--until \"%1\": expected battery-empty, touched-down, inverted, "
-                                  "battery-reserve or battery-cutoff")
-                .arg(fileio::excerpt(text));
+        const QString problem = readStopCondition(QStringLiteral("--until"), text, w);
+        if (!problem.isEmpty())
+            return problem;
         plan.until.push_back(w);
     }
 
@@ -170,7 +91,7 @@ QString FlightOptions::readSettings(const QCommandLineParser& parser, RunPlan& p
     const QStringList changes = parts == WholeFlight ? parser.values(at) : QStringList();
     for (const QString& text : changes) {
         ScriptedChange change;
-        const QString problem = parseScripted(text, change);
+        const QString problem = readScripted(QStringLiteral("--at"), text, change);
         if (!problem.isEmpty())
             return problem;
         plan.scripted.push_back(change);
@@ -247,10 +168,9 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
     if (!problem.isEmpty())
         return {ParseOutcome::Error, problem};
     if (parser.isSet(every)) {
-        if (!parseNonNegativeInteger(parser.value(every), plan.every) || plan.every == 0)
-            return {ParseOutcome::Error,
-                QStringLiteral("--every \"%1\": expected a whole number of 1 or more")
-                    .arg(fileio::excerpt(parser.value(every)))};
+        problem = readEvery(QStringLiteral("--every"), parser.value(every), plan.every);
+        if (!problem.isEmpty())
+            return {ParseOutcome::Error, problem};
     }
     if (parser.isSet(units)) {
         const QString u = parser.value(units).trimmed();
@@ -261,7 +181,7 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
     }
     if (parser.isSet(columns)) {
         const QString listProblem
-            = splitNames(QStringLiteral("--columns"), parser.value(columns), plan.columns);
+            = readNames(QStringLiteral("--columns"), parser.value(columns), plan.columns);
         if (!listProblem.isEmpty())
             return {ParseOutcome::Error, listProblem};
     }
@@ -278,7 +198,7 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         if (!parser.isSet(plot))
             return {ParseOutcome::Error, QStringLiteral("--plot-columns needs --plot FILE")};
         const QString listProblem
-            = splitNames(QStringLiteral("--plot-columns"), parser.value(plotColumns), plan.plotColumns);
+            = readNames(QStringLiteral("--plot-columns"), parser.value(plotColumns), plan.plotColumns);
         if (!listProblem.isEmpty())
             return {ParseOutcome::Error, listProblem};
     }

@@ -27,9 +27,6 @@ using runner::outputFailed;
 using runner::someCasesFailed;
 using runner::succeeded;
 
-// Above this many cases a sweep is more likely a mistyped range than a study: it needs --force.
-constexpr long long casesWithoutForce = 1'000'000;
-
 int complain(const QString& problem, int status)
 {
     return runner::complain("sweep", problem, status);
@@ -165,22 +162,16 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
         if (!problem.isEmpty())
             return complain(problem, badInput);
     }
-    if (sweep.cases.count() == 0)
-        return complain(QStringLiteral("give the cases with --vary or --cases"), badInput);
-    if (sweep.cases.count() > casesWithoutForce && !parser.isSet(QStringLiteral("force")))
-        return complain(QStringLiteral("%1 cases: more than %2 need --force")
-                            .arg(sweep.cases.count())
-                            .arg(casesWithoutForce),
-            badInput);
+    problem
+        = checkCaseCount(sweep.cases.count(), parser.isSet(QStringLiteral("force")), QStringLiteral("--"));
+    if (!problem.isEmpty())
+        return complain(problem, badInput);
 
     sweep.jobs = usableCores();
     if (parser.isSet(QStringLiteral("jobs"))) {
-        bool ok = false;
-        sweep.jobs = parser.value(QStringLiteral("jobs")).trimmed().toInt(&ok);
-        if (!ok || sweep.jobs < 1)
-            return complain(QStringLiteral("--jobs \"%1\": expected a whole number of 1 or more")
-                                .arg(parser.value("jobs")),
-                badInput);
+        problem = readJobs(QStringLiteral("--jobs"), parser.value(QStringLiteral("jobs")), sweep.jobs);
+        if (!problem.isEmpty())
+            return complain(problem, badInput);
     }
     if (parser.isSet(QStringLiteral("shard"))) {
         problem = parseShard(parser.value(QStringLiteral("shard")), sweep.shard);

@@ -44,6 +44,14 @@ struct RunPlan {
     QString writeParamsPath;    // the panel's inputs as flown, as the window saves them; empty: none
 };
 
+// The flight's clock counts milliseconds, at most 1000 a tick, and compares them with the flight's
+// length as a double: up to 2^53 ms it counts exactly. Longer runs (some 285 000 simulated years)
+// are refused, in ticks and in seconds alike.
+constexpr long long longestRun = (1LL << 53) / 1000;
+
+// Above this many cases a sweep is more likely a mistyped range than a study: it needs forcing.
+constexpr long long casesWithoutForce = 1'000'000;
+
 // The events --until takes: battery-empty, touched-down, inverted, battery-reserve, battery-cutoff.
 bool isStopCondition(Warning w);
 
@@ -53,3 +61,22 @@ bool isOfferedRate(int rate);
 // Reads a parameter file: "NAME = VALUE" per line, '#' starts a comment. Appends to `out`.
 // Returns an empty string or the problem, with the file and line.
 QString readParameterFile(const QString& path, std::vector<Assignment>& out);
+
+// The checks of a flight's and a sweep's options, one definition for the command line and the
+// Python module. Each reads a value as typed, fills `out` and returns an empty string, or returns
+// the problem naming the value as `option` ("--seconds" on the command line, "seconds" in Python).
+QString readRate(const QString& text, int& out);
+QString readTicks(const QString& option, const QString& text, long long& out);
+QString readSeconds(const QString& option, const QString& text, double& out);
+QString readEvery(const QString& option, const QString& text, long long& out); // ticks between rows
+QString readStopCondition(const QString& option, const QString& text, Warning& out);
+QString readScripted(const QString& option, const QString& text, ScriptedChange& out); // SECONDS:NAME=VALUE
+// A comma-separated list of names; an empty item is refused rather than read as a column.
+QString readNames(const QString& option, const QString& text, QStringList& out);
+QString readJobs(const QString& option, const QString& text, int& out); // cases flown at a time
+// A sweep needs a case, and more than casesWithoutForce only when forced. `optionPrefix` is what
+// the option names start with: "--" on the command line.
+QString checkCaseCount(long long count, bool forced, const QString& optionPrefix);
+
+// "NAME=VALUE" with both sides trimmed; false when there is no '=' or no name.
+bool splitAssignment(const QString& text, QString& name, QString& value);

@@ -58,12 +58,16 @@ FLIGHTS = [
         ["--rate", "10", "--seconds", "12.5", "--raw", "gravity=0.1", "--every", "3", "--until", "touched-down"],
         id="raw-and-until",
     ),
+    pytest.param(
+        dict(ticks=75, rate=25, every=25, columns="tick,time,positionZ"),
+        ["--ticks", "75", "--rate", "25", "--every", "25", "--columns", "tick,time,positionZ"],
+        id="ticks",
+    ),
 ]
 
 
 @pytest.mark.parametrize("kwargs,args", FLIGHTS)
 def test_fly_equals_runner(kwargs, args, tmp_path):
-    kwargs = {k: v for k, v in kwargs.items() if k != "ticks"}
     flight = vintorel.fly(**kwargs)
     report_path = tmp_path / "report.json"
     header, columns = csv_columns(run_sim(*args, "--report", str(report_path)))
@@ -91,6 +95,61 @@ def test_fly_equals_runner(kwargs, args, tmp_path):
 def test_errors(kwargs, error, text):
     with pytest.raises(error, match=text):
         vintorel.fly(seconds=1, **kwargs)
+
+
+LONGEST = 9007199254740  # s, and ticks: what the flight's clock counts exactly
+
+# (call, arguments, exception, a fragment of its message, the runner's arguments that must be
+# refused with the same fragment, or None where the runner has no such option or type).
+BAD_ARGUMENTS = [
+    ("fly", dict(seconds=1e308), ValueError, f"at most {LONGEST} s", ["--seconds", "1e308"]),
+    ("fly", dict(seconds=2**64), ValueError, f"at most {LONGEST} s", ["--seconds", str(2**64)]),
+    ("fly", dict(seconds=LONGEST + 1, every=None), ValueError, f"at most {LONGEST} s",
+     ["--seconds", str(LONGEST + 1)]),
+    ("fly", dict(seconds=float("nan")), ValueError, "expected a time of 0 or more", ["--seconds", "nan"]),
+    ("fly", dict(seconds="10"), TypeError, "seconds: expected a number", None),
+    ("fly", dict(ticks=2**64), ValueError, "expected a whole number of 0 or more", ["--ticks", str(2**64)]),
+    ("fly", dict(ticks=LONGEST + 1), ValueError, f"at most {LONGEST},", ["--ticks", str(LONGEST + 1)]),
+    ("fly", dict(ticks=1, seconds=1), ValueError, "exclude each other", ["--ticks", "1", "--seconds", "1"]),
+    ("fly", dict(rate=50.5), ValueError, 'unknown rate "50.5"', ["--rate", "50.5"]),
+    ("fly", dict(rate=True), TypeError, "rate: expected a whole number", None),
+    ("fly", dict(every=2.5), ValueError, '"2.5": expected a whole number of 1 or more', ["--every", "2.5"]),
+    ("fly", dict(every="5"), TypeError, "every: expected a whole number", None),
+    ("fly", dict(columns=[""]), ValueError, "item 1 is empty", ["--columns", ""]),
+    ("fly", dict(columns=["time", 3]), TypeError, "columns: expected strings", None),
+    ("fly", dict(until="sunset"), ValueError, '"sunset": expected battery-empty', ["--until", "sunset"]),
+    ("fly", dict(at=[(-1, "payloadMass", 3)]), ValueError, "SECONDS a time of 0 or more",
+     ["--at", "-1:payloadMass=3"]),
+    ("fly", dict(at=[(1, "payloadMass")]), TypeError, "at: expected (seconds, name, value)", None),
+    ("fly", dict(params=[("payloadMass", 3)]), TypeError, "params: expected a mapping", None),
+    ("fly", dict(params={"payloadMass": None}), TypeError, "params payloadMass: expected a number", None),
+    ("sweep", dict(vary={}), ValueError, "give the cases with", ["sweep"]),
+    ("sweep", dict(vary={"payloadMass": [1]}, jobs=2**64), ValueError, "expected a whole number of 1 or more",
+     ["sweep", "--vary", "payloadMass=1", "--jobs", str(2**64)]),
+    ("sweep", dict(vary={"payloadMass": [1]}, jobs=1.5), ValueError, "expected a whole number of 1 or more",
+     ["sweep", "--vary", "payloadMass=1", "--jobs", "1.5"]),
+    ("sweep", dict(vary={"payloadMass": "1:2000000:1"}), ValueError, "2000000 cases: more than 1000000 need",
+     ["sweep", "--vary", "payloadMass=1:2000000:1"]),
+    ("sweep", dict(cases=3), TypeError, "cases: expected a path", None),
+    ("fit_motor", dict(path=None), TypeError, "expected a path (str or os.PathLike)", None),
+]
+
+
+@pytest.mark.parametrize("call,kwargs,error,fragment,runner_args", BAD_ARGUMENTS)
+def test_bad_arguments_are_refused_as_the_runner_refuses_them(call, kwargs, error, fragment, runner_args):
+    with pytest.raises(error) as raised:
+        getattr(vintorel, call)(**kwargs)
+    assert fragment in str(raised.value)
+    if runner_args is not None:
+        done = subprocess.run([SIM, *runner_args], capture_output=True, text=True, timeout=300)
+        assert done.returncode == 2 and fragment in done.stderr, done.stderr
+
+
+@pytest.mark.parametrize("every", [1, None])
+def test_rows_that_cannot_fit_are_refused_before_the_flight(every):
+    # Flown, this would grow its rows for days: it must be refused before the first tick.
+    with pytest.raises(ValueError, match="more than the 100000000 values"):
+        vintorel.fly(seconds=LONGEST, every=every)
 
 
 def test_inputs_are_the_catalogue():
@@ -285,12 +344,21 @@ def test_envelope_finds_the_largest_wind_only_when_asked():
     assert "value" not in vintorel.envelope(**row)[0]
 
 
-def test_ctrl_c_interrupts_a_long_sweep():
-    script = textwrap.dedent("""
+@pytest.mark.parametrize(
+    "call",
+    [
+        'vintorel.sweep(vary={"payloadMass": "1:12:0.5"}, seconds=1e7, jobs=2)',
+        # A long flight with few rows is allowed, and must stop on Ctrl-C as well.
+        "vintorel.fly(seconds=1e9, every=10**9)",
+    ],
+    ids=["sweep", "fly"],
+)
+def test_ctrl_c_interrupts_a_long_run(call):
+    script = textwrap.dedent(f"""
         import sys, time, vintorel
         print("ready", flush=True)
         try:
-            vintorel.sweep(vary={"payloadMass": "1:12:0.5"}, seconds=1e7, jobs=2)
+            {call}
         except KeyboardInterrupt:
             print("interrupted", flush=True)
             sys.exit(0)
@@ -307,5 +375,5 @@ def test_ctrl_c_interrupts_a_long_sweep():
         child.kill()
         raise
     assert child.returncode == 0 and "interrupted" in out
-    # Uninterrupted, each case would fly for minutes: the flying cases were stopped, not awaited.
+    # Uninterrupted, each would fly for minutes: the flying was stopped, not awaited.
     assert time.monotonic() - sent < 10

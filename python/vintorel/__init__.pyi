@@ -1,3 +1,4 @@
+import os
 from typing import Any, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union
 
 import numpy
@@ -14,22 +15,25 @@ class Rows(List[Dict[str, Any]]):
 def inputs() -> List[Dict[str, Any]]: ...
 def fly(
     params: Optional[Mapping[str, Any]] = ...,
-    seconds: float = ...,
+    seconds: Optional[float] = ...,
     rate: int = ...,
     at: Iterable[Tuple[float, str, Any]] = ...,
     until: Union[str, Iterable[str]] = ...,
     every: Optional[int] = ...,
     columns: Optional[Sequence[str]] = ...,
     raw: Optional[Mapping[str, Any]] = ...,
+    ticks: Optional[int] = ...,
 ) -> Flight: ...
-def fit_motor(path: str) -> Dict[str, Dict[str, Any]]: ...
+def fit_motor(path: Union[str, os.PathLike[str]]) -> Dict[str, Dict[str, Any]]: ...
 def sweep(
     vary: Optional[Mapping[str, Any]] = ...,
-    cases: Optional[str] = ...,
+    cases: Optional[Union[str, os.PathLike[str]]] = ...,
     jobs: Optional[int] = ...,
+    force: bool = ...,
     *,
     params: Optional[Mapping[str, Any]] = ...,
-    seconds: float = ...,
+    seconds: Optional[float] = ...,
+    ticks: Optional[int] = ...,
     rate: int = ...,
     at: Iterable[Tuple[float, str, Any]] = ...,
     until: Union[str, Iterable[str]] = ...,

@@ -128,8 +128,8 @@ BAD_ARGUMENTS = [
      ["sweep", "--vary", "payloadMass=1", "--jobs", str(2**64)]),
     ("sweep", dict(vary={"payloadMass": [1]}, jobs=1.5), ValueError, "expected a whole number of 1 or more",
      ["sweep", "--vary", "payloadMass=1", "--jobs", "1.5"]),
-    ("sweep", dict(vary={"payloadMass": "1:2000000:1"}), ValueError, "2000000 cases: more than 1000000 need",
-     ["sweep", "--vary", "payloadMass=1:2000000:1"]),
+    ("sweep", dict(vary={"payloadMass": "1:3:0.000001"}), ValueError, "2000001 cases: more than 1000000 need",
+     ["sweep", "--vary", "payloadMass=1:3:0.000001"]),
     ("sweep", dict(cases=3), TypeError, "cases: expected a path", None),
     ("fit_motor", dict(path=None), TypeError, "expected a path (str or os.PathLike)", None),
 ]

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <QTextCodec>
 
 #include <cerrno>
 #include <climits>
@@ -274,6 +275,45 @@ bool writeRows(int fd, const std::string& text)
         from = end;
     }
     return true;
+}
+
+int firstLineNotText(const QByteArray& bytes, NotText& why)
+{
+    QTextCodec* utf8 = QTextCodec::codecForMib(106);
+    int line = 1;
+    for (int from = 0; from < bytes.size(); ++line) {
+        int end = bytes.indexOf('\n', from);
+        if (end < 0)
+            end = bytes.size();
+        const char* text = bytes.constData() + from;
+        const int size = end - from;
+        QTextCodec::ConverterState state;
+        utf8->toUnicode(text, size, &state);
+        if (std::memchr(text, 0, std::size_t(size))) {
+            why = NotText::NulByte;
+            return line;
+        }
+        if (state.invalidChars > 0 || state.remainingChars > 0) {
+            why = NotText::NotUtf8;
+            return line;
+        }
+        from = end + 1;
+    }
+    why = NotText::None;
+    return 0;
+}
+
+QString notTextReason(NotText why)
+{
+    switch (why) {
+    case NotText::NulByte:
+        return QStringLiteral("holds a NUL byte");
+    case NotText::NotUtf8:
+        return QStringLiteral("is not UTF-8 text");
+    case NotText::None:
+        break;
+    }
+    return {};
 }
 
 namespace {

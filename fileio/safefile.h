@@ -59,6 +59,16 @@ bool writeWhole(int fd, const char* data, std::size_t size);
 // even kill -9, leaves whole rows. False on an error.
 bool writeRows(int fd, const std::string& text);
 
+// Why a line of a text input is not text.
+enum class NotText { None, NulByte, NotUtf8 };
+
+// The first line of `bytes` (1-based, "\n" ending a line) that holds a NUL byte or is not UTF-8,
+// with what is wrong in `why`; 0 when every line is UTF-8 text.
+int firstLineNotText(const QByteArray& bytes, NotText& why);
+
+// "holds a NUL byte", "is not UTF-8 text": for a message after the file and line.
+QString notTextReason(NotText why);
+
 // True when both paths name one existing file (one device and inode).
 bool sameFile(const QString& a, const QString& b);
 

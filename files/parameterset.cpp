@@ -18,6 +18,9 @@ SetFileProblem readParameterSet(const QString& path, std::vector<SetLine>& out)
     const QString unreadable = fileio::readInput(path, fileio::inputFileLimit, bytes, true);
     if (!unreadable.isEmpty())
         return {SetFileProblem::Unreadable, 0, unreadable};
+    fileio::NotText notText = fileio::NotText::None;
+    if (const int line = fileio::firstLineNotText(bytes, notText))
+        return {SetFileProblem::NotText, line, fileio::notTextReason(notText), notText};
     // QTextStream reads "\r\n" as a line end too.
     QTextStream in(bytes);
     in.setCodec("UTF-8");

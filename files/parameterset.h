@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inputs.h"
+#include "safefile.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,10 +17,12 @@ struct SetLine {
 
 // Why a parameter file was refused as a whole.
 struct SetFileProblem {
-    enum Kind { None, Unreadable, NotAnAssignment };
+    enum Kind { None, Unreadable, NotAnAssignment, NotText };
     Kind kind = None;
-    int line = 0;   // NotAnAssignment: the line
-    QString detail; // Unreadable: the system's reason; NotAnAssignment: the line without its comment
+    int line = 0;   // NotAnAssignment, NotText: the line
+    QString detail; // Unreadable: the system's reason; NotAnAssignment: the line without its comment;
+                    // NotText: what is wrong with the line
+    fileio::NotText notText = fileio::NotText::None; // NotText: what is wrong with the line
 };
 
 // Reads "NAME = VALUE" lines, UTF-8, from a regular file of at most fileio::inputFileLimit bytes

@@ -43,7 +43,7 @@ QString parseScripted(const QString& text, ScriptedChange& out)
             .arg(fileio::excerpt(text));
     out.atSeconds = at;
     out.change.raw = false;
-    out.change.origin = QStringLiteral("--at %1").arg(text.left(colon).trimmed());
+    out.change.origin = QStringLiteral("--at %1").arg(fileio::excerpt(text.left(colon).trimmed()));
     if (!splitAssignment(text.mid(colon + 1), out.change.name, out.change.text))
         return QStringLiteral("--at %1: expected SECONDS:NAME=VALUE").arg(fileio::excerpt(text));
     return {};
@@ -229,7 +229,7 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
     parser.addOptions({every, columns, units, summary, report, progress, plot, plotColumns, writeParams});
 
     if (!parser.parse(arguments))
-        return {ParseOutcome::Error, parser.errorText()};
+        return {ParseOutcome::Error, runner::parseError(parser)};
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
         return {ParseOutcome::Help, runner::helpText(parser, "")};
     if (parser.isSet(version))

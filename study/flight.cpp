@@ -5,6 +5,7 @@
 #include "inputs.h"
 #include "parameterset.h"
 #include "readouts.h"
+#include "safefile.h"
 #include "steps.h"
 #include "telemetry.h"
 
@@ -183,7 +184,8 @@ QString Flight::apply(const Assignment& a)
 
 QString Flight::apply(const Assignment& a, SimState& s)
 {
-    const QString where = QStringLiteral("%1: %2=%3: ").arg(a.origin, a.name, a.text);
+    const QString where
+        = QStringLiteral("%1: %2=%3: ").arg(a.origin, fileio::excerpt(a.name), fileio::excerpt(a.text));
     const auto fail = [&](const QString& problem) { return where + problem; };
 
     // The battery's curve file: read whole and checked before the record changes.

@@ -28,6 +28,9 @@ QString readParameterFile(const QString& path, std::vector<Assignment>& out)
     case SetFileProblem::NotAnAssignment:
         return QStringLiteral("%1:%2: expected NAME = VALUE, got \"%3\"")
             .arg(fileio::excerpt(path), QString::number(problem.line), fileio::excerpt(problem.detail));
+    case SetFileProblem::NotText:
+        return QStringLiteral("%1:%2: %3")
+            .arg(fileio::excerpt(path), QString::number(problem.line), problem.detail);
     case SetFileProblem::None:
         break;
     }

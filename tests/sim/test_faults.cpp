@@ -404,7 +404,8 @@ private slots:
         QTest::newRow("a 100 000-digit --set")
             << QStringList {"--set", "payloadMass=" + QString(100000, '9')};
         QTest::newRow("a 100 000-character name") << QStringList {"--set", QString(100000, 'n') + "=1"};
-        QTest::newRow("a 100 000-character --at time") << QStringList {"--at", QString(100000, '0') + "1:payloadMass=abc"};
+        QTest::newRow("a 100 000-character --at time")
+            << QStringList {"--at", QString(100000, '0') + "1:payloadMass=abc"};
         QTest::newRow("--columns") << QStringList {"--columns", QString(100000, 'c')};
         QTest::newRow("an unknown option") << QStringList {"--" + QString(100000, 'o')};
         QTest::newRow("a case file's header") << QStringList {"sweep", "--cases", "@long-header.csv"};

@@ -1,5 +1,6 @@
 #include "PlotsWindow.h"
 
+#include "FileCommands.h"
 #include "ImageFile.h"
 #include "PlotChannels.h"
 #include "TimePlot.h"
@@ -237,7 +238,7 @@ QString PlotsWindow::save(const QString& path) const
         heights.push_back(std::max(plot->height(), plotMinimumHeight));
         height += heights.back();
     }
-    QString reason;
+    fileio::Problem reason;
     const ImageProblem problem = saveImageFile(
         path, QSize(width, height), windowTitle(),
         [&](QPainter& painter) {
@@ -252,11 +253,12 @@ QString PlotsWindow::save(const QString& path) const
     case ImageProblem::None:
         return {};
     case ImageProblem::NotEncoded:
-        return QStringLiteral("Не удалось сохранить «%1»: изображение не кодируется.").arg(path);
+        return QStringLiteral("Не удалось сохранить «%1»: изображение не кодируется.")
+            .arg(fileio::excerpt(path));
     case ImageProblem::NotWritten:
         break;
     }
-    return QStringLiteral("Не удалось сохранить «%1»: %2.").arg(path, reason);
+    return QStringLiteral("Не удалось сохранить «%1». %2.").arg(fileio::excerpt(path), russianReason(reason));
 }
 
 QString PlotsWindow::saveCsv(const QString& path) const
@@ -287,8 +289,9 @@ QString PlotsWindow::saveCsv(const QString& path) const
         }
         text += '\n';
     }
-    const QString problem = fileio::writeDocument(path, QByteArray::fromStdString(text));
+    const fileio::Problem problem = fileio::writeDocument(path, QByteArray::fromStdString(text));
     if (!problem.isEmpty())
-        return QStringLiteral("Не удалось сохранить «%1»: %2.").arg(fileio::excerpt(path), problem);
+        return QStringLiteral("Не удалось сохранить «%1». %2.")
+            .arg(fileio::excerpt(path), russianReason(problem));
     return {};
 }

@@ -1,5 +1,6 @@
 #include "ReportWindow.h"
 
+#include "FileCommands.h"
 #include "LiveReport.h"
 #include "MainWindow.h"
 #include "safefile.h"
@@ -159,9 +160,10 @@ void ReportWindow::refresh()
 QString ReportWindow::exportTo(const QString& path) const
 {
     live.catchUp();
-    const QString problem = fileio::writeDocument(path, live.report().toJsonText());
-    return problem.isEmpty() ? QString()
-                             : QStringLiteral("Не удалось сохранить «%1»: %2.").arg(path, problem);
+    const fileio::Problem problem = fileio::writeDocument(path, live.report().toJsonText());
+    return problem.isEmpty()
+        ? QString()
+        : QStringLiteral("Не удалось сохранить «%1». %2.").arg(fileio::excerpt(path), russianReason(problem));
 }
 
 void ReportWindow::chooseAndExport()

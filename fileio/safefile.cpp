@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <QTextCodec>
 
 #include <cerrno>
 #include <climits>
@@ -15,27 +16,135 @@
 
 namespace fileio {
 
-namespace {
+Problem::Problem(Cause cause, QString text)
+    : why(cause)
+    , english(std::move(text))
+{ }
 
-QString systemReason(int error)
+Problem Problem::system(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    Problem p(Cause::System, QString::fromLocal8Bit(std::strerror(error)));
+    p.errorNumber = error;
+    return p;
 }
 
-// What a file that is not regular is, for a message.
-QString kindOf(const struct stat& st)
+namespace {
+
+QString kindText(Problem::Kind kind)
+{
+    switch (kind) {
+    case Problem::Kind::Folder:
+        return QStringLiteral("a folder");
+    case Problem::Kind::Fifo:
+        return QStringLiteral("a FIFO");
+    case Problem::Kind::CharacterDevice:
+        return QStringLiteral("a character device");
+    case Problem::Kind::BlockDevice:
+        return QStringLiteral("a block device");
+    case Problem::Kind::Socket:
+        return QStringLiteral("a socket");
+    case Problem::Kind::Other:
+        break;
+    }
+    return QStringLiteral("not a regular file");
+}
+
+// What a file that is not regular is.
+Problem::Kind kindOf(const struct stat& st)
 {
     if (S_ISDIR(st.st_mode))
-        return QStringLiteral("a folder");
+        return Problem::Kind::Folder;
     if (S_ISFIFO(st.st_mode))
-        return QStringLiteral("a FIFO");
+        return Problem::Kind::Fifo;
     if (S_ISCHR(st.st_mode))
-        return QStringLiteral("a character device");
+        return Problem::Kind::CharacterDevice;
     if (S_ISBLK(st.st_mode))
-        return QStringLiteral("a block device");
+        return Problem::Kind::BlockDevice;
     if (S_ISSOCK(st.st_mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("not a regular file");
+        return Problem::Kind::Socket;
+    return Problem::Kind::Other;
+}
+
+} // namespace
+
+Problem Problem::notRegular(Kind kind)
+{
+    Problem p(Cause::NotRegular, kindText(kind) + QStringLiteral(", not a regular file"));
+    p.fileKind = kind;
+    return p;
+}
+
+Problem Problem::notWrittenOver(Kind kind)
+{
+    Problem p(Cause::NotWrittenOver, kindText(kind) + QStringLiteral(", which is not written over"));
+    p.fileKind = kind;
+    return p;
+}
+
+Problem Problem::fifoNobodyReads()
+{
+    Problem p(Cause::FifoNobodyReads, QStringLiteral("a FIFO that nobody reads"));
+    p.fileKind = Kind::Fifo;
+    return p;
+}
+
+Problem Problem::tooLarge(qint64 limitBytes)
+{
+    Problem p(Cause::TooLarge,
+        QStringLiteral("larger than %1 MiB, more than any such file holds").arg(limitBytes >> 20));
+    p.mebibytes = limitBytes >> 20;
+    return p;
+}
+
+Problem Problem::standardInputNotRead()
+{
+    return {Cause::StandardInputNot, QStringLiteral("standard input is not read here")};
+}
+
+Problem Problem::noFileName()
+{
+    return {Cause::NoFileName, QStringLiteral("no file name")};
+}
+
+Problem Problem::isInputFile(const QString& input)
+{
+    Problem p(Cause::IsInputFile, {});
+    p.quoted = excerpt(input);
+    p.english = QStringLiteral("is the input file %1, which it would overwrite").arg(p.quoted);
+    return p;
+}
+
+Problem Problem::noFolder(const QString& folder)
+{
+    Problem p(Cause::NoFolder, {});
+    p.quoted = excerpt(folder);
+    p.english = QStringLiteral("the folder %1 does not exist").arg(p.quoted);
+    return p;
+}
+
+Problem Problem::folderTakesNoFile(const QString& folder, int error)
+{
+    Problem p(Cause::FolderTakesNoFile, {});
+    p.quoted = excerpt(folder);
+    p.errorNumber = error;
+    p.english = QStringLiteral("the folder %1 takes no new file: %2")
+                    .arg(p.quoted, QString::fromLocal8Bit(std::strerror(error)));
+    return p;
+}
+
+Problem Problem::fromQt(const QString& qtReason, int error)
+{
+    if (error != 0)
+        return system(error);
+    return {Cause::Unknown, qtReason};
+}
+
+namespace {
+
+// Qt's reason for the failed call on `device`, with the errno it left if any.
+Problem qtFailure(const QIODevice& device)
+{
+    return Problem::fromQt(device.errorString(), errno);
 }
 
 bool isStream(const struct stat& st)
@@ -43,24 +152,20 @@ bool isStream(const struct stat& st)
     return S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode);
 }
 
-QString tooLarge(qint64 limit)
-{
-    return QStringLiteral("larger than %1 MiB, more than any such file holds").arg(limit >> 20);
-}
-
 // Reads `file` to its end, refusing more than `limit` bytes without holding them.
-QString readBounded(QFile& file, qint64 limit, QByteArray& out)
+Problem readBounded(QFile& file, qint64 limit, QByteArray& out)
 {
     QByteArray data;
     char chunk[1 << 16];
     for (;;) {
+        errno = 0;
         const qint64 n = file.read(chunk, sizeof chunk);
         if (n < 0)
-            return file.errorString();
+            return qtFailure(file);
         if (n == 0)
             break;
         if (data.size() + n > limit)
-            return tooLarge(limit);
+            return Problem::tooLarge(limit);
         data.append(chunk, int(n));
     }
     out = data;
@@ -78,20 +183,20 @@ namespace {
 
 // Opens `path` for reading without waiting (a FIFO without a writer cannot block) and checks that
 // the file actually opened is a regular one. Returns the descriptor, or -1 with `problem` set.
-int openRegular(const QString& path, struct stat& st, QString& problem)
+int openRegular(const QString& path, struct stat& st, Problem& problem)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        problem = systemReason(errno);
+        problem = Problem::system(errno);
         return -1;
     }
     if (::fstat(fd, &st) != 0) {
-        problem = systemReason(errno);
+        problem = Problem::system(errno);
         ::close(fd);
         return -1;
     }
     if (!S_ISREG(st.st_mode)) {
-        problem = kindOf(st) + QStringLiteral(", not a regular file");
+        problem = Problem::notRegular(kindOf(st));
         ::close(fd);
         return -1;
     }
@@ -100,39 +205,42 @@ int openRegular(const QString& path, struct stat& st, QString& problem)
 
 } // namespace
 
-QString checkInput(const QString& path)
+Problem checkInput(const QString& path)
 {
     struct stat st { };
-    QString problem;
+    Problem problem;
     const int fd = openRegular(path, st, problem);
     if (fd >= 0)
         ::close(fd);
     return problem;
 }
 
-QString readInput(const QString& path, qint64 limit, QByteArray& out, bool stdinAllowed)
+Problem readInput(const QString& path, qint64 limit, QByteArray& out, bool stdinAllowed)
 {
     if (isStandardStream(path)) {
         if (!stdinAllowed)
-            return QStringLiteral("standard input is not read here");
+            return Problem::standardInputNotRead();
         QFile in;
+        errno = 0;
         if (!in.open(STDIN_FILENO, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            return in.errorString();
+            return qtFailure(in);
         return readBounded(in, limit, out);
     }
     struct stat st { };
-    QString problem;
+    Problem problem;
     const int fd = openRegular(path, st, problem);
     if (fd < 0)
         return problem;
     if (st.st_size > limit) {
         ::close(fd);
-        return tooLarge(limit);
+        return Problem::tooLarge(limit);
     }
     QFile file;
+    errno = 0;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const Problem failed = qtFailure(file);
         ::close(fd);
-        return file.errorString();
+        return failed;
     }
     return readBounded(file, limit, out);
 }
@@ -146,88 +254,105 @@ bool sameFile(const QString& a, const QString& b)
         && sa.st_ino == sb.st_ino;
 }
 
-QString checkOutput(const QString& path, const QStringList& inputs)
+Problem checkOutput(const QString& path, const QStringList& inputs)
 {
     if (isStandardStream(path))
         return {};
     if (path.isEmpty())
-        return QStringLiteral("no file name");
+        return Problem::noFileName();
     for (const QString& input : inputs)
         if (!isStandardStream(input) && sameFile(path, input))
-            return QStringLiteral("is the input file %1, which it would overwrite").arg(excerpt(input));
+            return Problem::isInputFile(input);
     const QByteArray native = QFile::encodeName(path);
     struct stat st { };
     if (::stat(native.constData(), &st) == 0) {
         if (isStream(st))
-            return ::access(native.constData(), W_OK) == 0 ? QString() : systemReason(errno);
+            return ::access(native.constData(), W_OK) == 0 ? Problem() : Problem::system(errno);
         if (!S_ISREG(st.st_mode))
-            return kindOf(st) + QStringLiteral(", which is not written over");
+            return Problem::notWrittenOver(kindOf(st));
         // Opening without creating or truncating proves the permission the system itself grants.
         const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
-            return systemReason(errno);
+            return Problem::system(errno);
         ::close(fd);
     } else if (errno != ENOENT) {
-        return systemReason(errno);
+        return Problem::system(errno);
     }
     // The document goes to a temporary file beside the real one (a link's target) and is renamed.
     const QFileInfo target(path);
     const QString folder
         = target.isSymLink() ? QFileInfo(target.canonicalFilePath()).absolutePath() : target.absolutePath();
     if (!QFileInfo(folder).isDir())
-        return QStringLiteral("the folder %1 does not exist").arg(excerpt(folder));
+        return Problem::noFolder(folder);
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".vintorel-probe-XXXXXX")));
-    if (!probe.open())
-        return QStringLiteral("the folder %1 takes no new file: %2")
-            .arg(excerpt(folder), probe.errorString());
+    errno = 0;
+    if (!probe.open()) {
+        const int error = errno;
+        if (error == 0)
+            return {Problem::fromQt(QStringLiteral("the folder %1 takes no new file: %2")
+                                        .arg(excerpt(folder), probe.errorString()),
+                0)};
+        return Problem::folderTakesNoFile(folder, error);
+    }
     return {};
 }
 
-QString writeDocument(const QString& path, const QByteArray& bytes)
+Problem writeDocument(const QString& path, const QByteArray& bytes)
 {
     if (isStandardStream(path))
-        return writeWhole(STDOUT_FILENO, bytes.constData(), std::size_t(bytes.size())) ? QString()
-                                                                                       : systemReason(errno);
+        return writeWhole(STDOUT_FILENO, bytes.constData(), std::size_t(bytes.size()))
+            ? Problem()
+            : Problem::system(errno);
     const QByteArray native = QFile::encodeName(path);
     struct stat st { };
     if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (!isStream(st))
-            return kindOf(st) + QStringLiteral(", which is not written over");
+            return Problem::notWrittenOver(kindOf(st));
         // A device or a FIFO is written to, never replaced.
         const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
-            return systemReason(errno);
+            return Problem::system(errno);
         const bool ok = writeWhole(fd, bytes.constData(), std::size_t(bytes.size()));
         const int error = errno;
         ::close(fd);
-        return ok ? QString() : systemReason(error);
+        return ok ? Problem() : Problem::system(error);
     }
+    // The bytes go to the temporary file's descriptor, so a failed write keeps the system's errno;
+    // without a commit the temporary file is removed and the target stays as it was.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        || !writeWhole(file, bytes.constData(), bytes.size()) || !file.commit())
-        return file.errorString();
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return qtFailure(file);
+    if (!writeWhole(file.handle(), bytes.constData(), std::size_t(bytes.size())))
+        return Problem::system(errno);
+    errno = 0;
+    if (!file.commit())
+        return qtFailure(file);
     return {};
 }
 
-QString openLog(QFile& file, const QString& path)
+Problem openLog(QFile& file, const QString& path)
 {
+    errno = 0;
     if (isStandardStream(path))
         return file.open(
                    STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)
-            ? QString()
-            : file.errorString();
+            ? Problem()
+            : qtFailure(file);
     const QByteArray native = QFile::encodeName(path);
     struct stat st { };
     if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !isStream(st))
-        return kindOf(st) + QStringLiteral(", which is not written over");
+        return Problem::notWrittenOver(kindOf(st));
     // Without waiting: a FIFO nobody reads is refused (ENXIO) instead of blocking the caller.
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
-        return errno == ENXIO ? QStringLiteral("a FIFO that nobody reads") : systemReason(errno);
+        return errno == ENXIO ? Problem::fifoNobodyReads() : Problem::system(errno);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    errno = 0;
     if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        const Problem failed = qtFailure(file);
         ::close(fd);
-        return file.errorString();
+        return failed;
     }
     return {};
 }
@@ -274,6 +399,45 @@ bool writeRows(int fd, const std::string& text)
         from = end;
     }
     return true;
+}
+
+int firstLineNotText(const QByteArray& bytes, NotText& why)
+{
+    QTextCodec* utf8 = QTextCodec::codecForMib(106);
+    int line = 1;
+    for (int from = 0; from < bytes.size(); ++line) {
+        int end = bytes.indexOf('\n', from);
+        if (end < 0)
+            end = bytes.size();
+        const char* text = bytes.constData() + from;
+        const int size = end - from;
+        QTextCodec::ConverterState state;
+        utf8->toUnicode(text, size, &state);
+        if (std::memchr(text, 0, std::size_t(size))) {
+            why = NotText::NulByte;
+            return line;
+        }
+        if (state.invalidChars > 0 || state.remainingChars > 0) {
+            why = NotText::NotUtf8;
+            return line;
+        }
+        from = end + 1;
+    }
+    why = NotText::None;
+    return 0;
+}
+
+QString notTextReason(NotText why)
+{
+    switch (why) {
+    case NotText::NulByte:
+        return QStringLiteral("holds a NUL byte");
+    case NotText::NotUtf8:
+        return QStringLiteral("is not UTF-8 text");
+    case NotText::None:
+        break;
+    }
+    return {};
 }
 
 namespace {

@@ -35,8 +35,9 @@ QString parseBatteryCurve(const QByteArray& text, const QString& path, CellTable
     CellTable table;
     bool headerAllowed = true;
     for (int i = 0; i < lines.size(); ++i) {
-        const auto fail
-            = [&](const QString& what) { return QStringLiteral("%1:%2: %3").arg(path).arg(i + 1).arg(what); };
+        const auto fail = [&](const QString& what) {
+            return QStringLiteral("%1:%2: %3").arg(fileio::excerpt(path), QString::number(i + 1), what);
+        };
         QString line = lines[i];
         const int hash = line.indexOf('#');
         if (hash >= 0)
@@ -50,8 +51,8 @@ QString parseBatteryCurve(const QByteArray& text, const QString& path, CellTable
                 headerAllowed = false;
                 continue;
             }
-            return fail(
-                QStringLiteral("expected a state of charge in % and a voltage, got \"%1\"").arg(line));
+            return fail(QStringLiteral("expected a state of charge in % and a voltage, got \"%1\"")
+                            .arg(fileio::excerpt(line)));
         }
         headerAllowed = false;
         if (soc < 0 || soc > 100)

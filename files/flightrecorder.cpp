@@ -15,7 +15,7 @@ FlightRecorder::~FlightRecorder()
     finish();
 }
 
-QString FlightRecorder::open(const QString& fileName)
+fileio::Problem FlightRecorder::open(const QString& fileName)
 {
     path = fileName;
     return fileio::openLog(file, path);
@@ -84,13 +84,17 @@ void FlightRecorder::write()
             firstRow = false;
             appendRow(text, columns, RowSource {row.tick, row.elapsedMs, bar, row.state}, Units::SI);
         }
-        ok = fileio::writeWhole(file, text.data(), qint64(text.size()));
+        // Through the descriptor, so that a failure keeps the system's errno (a full disk, a limit).
+        ok = fileio::writeWhole(file.handle(), text.data(), text.size());
+        const int error = errno;
         if (ok)
             wholeBytes += qint64(text.size());
         else
             keepWholeRows(text);
         text.clear();
         lock.lock();
+        if (!ok)
+            reason = fileio::Problem::system(error);
         head = (head + n) % ring.size();
         count -= n;
         if (!ok)
@@ -100,7 +104,6 @@ void FlightRecorder::write()
     accepting = false;
     if (!ok) {
         result = Outcome::WriteFailed;
-        reason = file.errorString();
     } else {
         result = overrun ? Outcome::DiskTooSlow : Outcome::Complete;
     }
@@ -145,7 +148,7 @@ FlightRecorder::Outcome FlightRecorder::outcome() const
     return result;
 }
 
-QString FlightRecorder::problem() const
+fileio::Problem FlightRecorder::problem() const
 {
     std::lock_guard<std::mutex> lock(mutex);
     return reason;

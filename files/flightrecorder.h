@@ -2,6 +2,7 @@
 
 #include "SimState.h"
 #include "flightcsv.h"
+#include "safefile.h"
 
 #include <QFile>
 #include <QString>
@@ -45,7 +46,7 @@ public:
 
     // Opens `path` as fileio::openLog does (a regular file from its start, a FIFO that someone
     // reads, a device). Returns an empty string or the reason.
-    QString open(const QString& path);
+    fileio::Problem open(const QString& path);
 
     // Queues the header and the first row and starts the writer; called once, after open()
     // succeeded, with the lock that the worker pushes under, so no tick falls between the first
@@ -63,9 +64,9 @@ public:
     Outcome finish();
 
     Outcome outcome() const;
-    QString problem() const;        // WriteFailed: the system's reason
-    long long lastTick() const;     // the tick of the last row taken
-    std::size_t queuedRows() const; // taken, not yet written
+    fileio::Problem problem() const; // WriteFailed: the system's reason
+    long long lastTick() const;      // the tick of the last row taken
+    std::size_t queuedRows() const;  // taken, not yet written
     QString fileName() const { return path; }
 
 private:
@@ -95,6 +96,6 @@ private:
     bool stopping = false;  // finish() was called
     bool overrun = false;
     Outcome result = Outcome::Recording;
-    QString reason;
+    fileio::Problem reason;
     long long lastTaken = 0;
 };

@@ -15,9 +15,12 @@ const QString physicsRateName = QStringLiteral("physicsRate");
 SetFileProblem readParameterSet(const QString& path, std::vector<SetLine>& out)
 {
     QByteArray bytes;
-    const QString unreadable = fileio::readInput(path, fileio::inputFileLimit, bytes, true);
+    const fileio::Problem unreadable = fileio::readInput(path, fileio::inputFileLimit, bytes, true);
     if (!unreadable.isEmpty())
-        return {SetFileProblem::Unreadable, 0, unreadable};
+        return {SetFileProblem::Unreadable, 0, unreadable, fileio::NotText::None, unreadable};
+    fileio::NotText notText = fileio::NotText::None;
+    if (const int line = fileio::firstLineNotText(bytes, notText))
+        return {SetFileProblem::NotText, line, fileio::notTextReason(notText), notText, {}};
     // QTextStream reads "\r\n" as a line end too.
     QTextStream in(bytes);
     in.setCodec("UTF-8");
@@ -35,14 +38,15 @@ SetFileProblem readParameterSet(const QString& path, std::vector<SetLine>& out)
         const int eq = line.indexOf('=');
         SetLine entry {line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), lineNumber};
         if (eq < 0 || entry.name.isEmpty() || entry.value.isEmpty())
-            return {SetFileProblem::NotAnAssignment, lineNumber, line};
+            return {SetFileProblem::NotAnAssignment, lineNumber, line, fileio::NotText::None, {}};
         lines.push_back(entry);
     }
     out.insert(out.end(), lines.begin(), lines.end());
     return {};
 }
 
-QString writeParameterSet(const QString& path, const QStringList& comment, const std::vector<SetLine>& lines)
+fileio::Problem writeParameterSet(
+    const QString& path, const QStringList& comment, const std::vector<SetLine>& lines)
 {
     QByteArray text;
     for (const QString& c : comment)

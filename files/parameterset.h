@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inputs.h"
+#include "safefile.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,10 +17,13 @@ struct SetLine {
 
 // Why a parameter file was refused as a whole.
 struct SetFileProblem {
-    enum Kind { None, Unreadable, NotAnAssignment };
+    enum Kind { None, Unreadable, NotAnAssignment, NotText };
     Kind kind = None;
-    int line = 0;   // NotAnAssignment: the line
-    QString detail; // Unreadable: the system's reason; NotAnAssignment: the line without its comment
+    int line = 0;   // NotAnAssignment, NotText: the line
+    QString detail; // Unreadable: the system's reason; NotAnAssignment: the line without its comment;
+                    // NotText: what is wrong with the line
+    fileio::NotText notText = fileio::NotText::None; // NotText: what is wrong with the line
+    fileio::Problem reason;                          // Unreadable: the cause
 };
 
 // Reads "NAME = VALUE" lines, UTF-8, from a regular file of at most fileio::inputFileLimit bytes
@@ -30,7 +34,8 @@ SetFileProblem readParameterSet(const QString& path, std::vector<SetLine>& out);
 // Writes `comment` ("# " before each line), then one "NAME = VALUE" per line, as
 // fileio::writeDocument does: an existing file is only ever replaced by a complete set, and a
 // device or a FIFO is written to, never replaced. Returns an empty string or the reason.
-QString writeParameterSet(const QString& path, const QStringList& comment, const std::vector<SetLine>& lines);
+fileio::Problem writeParameterSet(
+    const QString& path, const QStringList& comment, const std::vector<SetLine>& lines);
 
 // The comment a saved set starts with.
 QStringList parameterSetComment();

@@ -20,7 +20,7 @@ bool isImageFileName(const QString& path)
 QString writeImageFile(
     const QString& path, QSize size, const QString& title, const std::function<void(QPainter&)>& paint)
 {
-    QString reason;
+    fileio::Problem reason;
     switch (saveImageFile(path, size, title, paint, reason)) {
     case ImageProblem::None:
         return {};
@@ -33,7 +33,7 @@ QString writeImageFile(
 }
 
 ImageProblem saveImageFile(const QString& path, QSize size, const QString& title,
-    const std::function<void(QPainter&)>& paint, QString& reason)
+    const std::function<void(QPainter&)>& paint, fileio::Problem& reason)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include "safefile.h"
+
 #include <functional>
 
 class QPainter;
@@ -20,11 +22,11 @@ bool isImageFileName(const QString& path);
 QString writeImageFile(
     const QString& path, QSize size, const QString& title, const std::function<void(QPainter&)>& paint);
 
-// The same for a caller that words its own message: `reason` gets the system's reason when the
-// file could not be written.
+// The same for a caller that words its own message: `reason` gets the cause when the file could
+// not be written.
 enum class ImageProblem { None, NotEncoded, NotWritten };
 ImageProblem saveImageFile(const QString& path, QSize size, const QString& title,
-    const std::function<void(QPainter&)>& paint, QString& reason);
+    const std::function<void(QPainter&)>& paint, fileio::Problem& reason);
 
 // Renders `plot` into `target` with its background and without the canvas frame, as plot files
 // show it.

@@ -19,6 +19,14 @@ QString helpText(const QCommandLineParser& parser, const char* command)
     return text;
 }
 
+QString parseError(const QCommandLineParser& parser)
+{
+    QString text = parser.errorText();
+    for (const QString& name : parser.unknownOptionNames())
+        text.replace(name, fileio::excerpt(name));
+    return text;
+}
+
 int complain(const char* command, const QString& text, int status)
 {
     // One line whatever an input held: a message that quotes one escapes what it quotes anyway.

@@ -34,6 +34,9 @@ inline constexpr ExitStatus exitStatuses[] = {
 // statuses.
 QString helpText(const QCommandLineParser& parser, const char* command);
 
+// The parser's error with any unknown option quoted as every input is: short and printable.
+QString parseError(const QCommandLineParser& parser);
+
 // Writes "vintorel-sim: problem", or "vintorel-sim command: problem" when `command` is not empty,
 // as one line on standard error; returns `status`.
 int complain(const char* command, const QString& problem, int status);

@@ -58,7 +58,7 @@ int runEnvelope(const QStringList& arguments)
         QStringLiteral("The heat map's size in pixels (default 900x600)."), QStringLiteral("WxH"));
     parser.addOptions({span, height, image, field, size});
     if (!parser.parse(arguments))
-        return complain(parser.errorText(), badInput);
+        return complain(runner::parseError(parser), badInput);
     if (parser.isSet(QStringLiteral("help")))
         return std::fputs(qUtf8Printable(runner::helpText(parser, "envelope")), stdout) < 0 ? outputFailed
                                                                                             : 0;

@@ -92,14 +92,14 @@ int fitMotor(const QStringList& arguments)
         QStringLiteral("STAND.csv"), QStringLiteral("The thrust-stand measurements."));
 
     if (!parser.parse(arguments))
-        return complain(parser.errorText(), badInput);
+        return complain(runner::parseError(parser), badInput);
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
         return std::fputs(qUtf8Printable(runner::helpText(parser, command)), stdout) < 0 ? outputFailed : 0;
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1)
         return complain(positional.isEmpty()
                 ? QStringLiteral("expected one stand file")
-                : QStringLiteral("unexpected argument \"%1\"").arg(positional[1]),
+                : QStringLiteral("unexpected argument \"%1\"").arg(fileio::excerpt(positional[1])),
             badInput);
 
     const QString path = positional[0];

@@ -150,7 +150,7 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
     parser.addOptions({every, columns, units, summary, report, progress, plot, plotColumns, writeParams});
 
     if (!parser.parse(arguments))
-        return {ParseOutcome::Error, parser.errorText()};
+        return {ParseOutcome::Error, runner::parseError(parser)};
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
         return {ParseOutcome::Help, runner::helpText(parser, "")};
     if (parser.isSet(version))

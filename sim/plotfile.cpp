@@ -26,7 +26,7 @@ QString FlightPlot::start(const RunPlan& runPlan, const Flight& trial, const std
             return QString(problem).replace(QLatin1String("--columns"), QLatin1String("--plot-columns"));
     }
     if (columns.empty())
-        return QStringLiteral("--plot %1: no columns to plot").arg(runPlan.plotPath);
+        return QStringLiteral("--plot %1: no columns to plot").arg(fileio::excerpt(runPlan.plotPath));
     if (columns.size() > std::size_t(maxColumns))
         return QStringLiteral("--plot %1: at most %2 columns in one picture, not %3")
             .arg(runPlan.plotPath)

@@ -105,7 +105,7 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
         {"plot-y", "The report's figure --plot draws (default enduranceS).", "KEY"},
     });
     if (!parser.parse(arguments))
-        return complain(parser.errorText(), badInput);
+        return complain(runner::parseError(parser), badInput);
     if (parser.isSet(help))
         return std::fputs(qUtf8Printable(runner::helpText(parser, "sweep")), out) < 0 ? outputFailed
                                                                                       : succeeded;
@@ -119,8 +119,9 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
         return status(mergeShards(parser.positionalArguments(), out));
     }
     if (!parser.positionalArguments().isEmpty())
-        return complain(
-            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()), badInput);
+        return complain(QStringLiteral("unexpected argument \"%1\"")
+                            .arg(fileio::excerpt(parser.positionalArguments().first())),
+            badInput);
 
     Sweep sweep;
     QString problem = flight.read(parser, sweep.base);
@@ -194,16 +195,18 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
         if (!plotter)
             return complain(QStringLiteral("--plot: this program draws no plots"), badInput);
         if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
-            return complain(
-                QStringLiteral("--plot %1: the plot is written as .png or .svg").arg(plotPath), badInput);
+            return complain(QStringLiteral("--plot %1: the plot is written as .png or .svg")
+                                .arg(fileio::excerpt(plotPath)),
+                badInput);
         const QString unwritable = fileio::checkOutput(plotPath, sweep.base.inputFiles);
         if (!unwritable.isEmpty())
             return complain(
                 QStringLiteral("--plot %1: cannot write: %2").arg(fileio::excerpt(plotPath), unwritable),
                 badInput);
         if (!reportScalarKeys().contains(sweep.plotY))
-            return complain(
-                QStringLiteral("--plot-y \"%1\": not a figure of the report").arg(sweep.plotY), badInput);
+            return complain(QStringLiteral("--plot-y \"%1\": not a figure of the report")
+                                .arg(fileio::excerpt(sweep.plotY)),
+                badInput);
     }
     sweep.fingerprint = QString::fromLatin1(
         QCryptographicHash::hash(identity.join(QChar(0)).toUtf8(), QCryptographicHash::Sha1)

@@ -41,7 +41,7 @@ int runWindSamples(const QStringList& arguments, std::FILE* out)
     parser.addOptions({heightOption, secondsOption});
     const FlightOptions settings(parser, FlightOptions::Settings);
     if (!parser.parse(arguments))
-        return refuse(parser.errorText());
+        return refuse(runner::parseError(parser));
     if (parser.isSet(help))
         return std::fputs(qUtf8Printable(runner::helpText(parser, command)), out) < 0 ? runner::outputFailed
                                                                                       : 0;

@@ -42,7 +42,7 @@ bool CaseList::isSettable(const QString& name)
 
 QString CaseList::addVary(const QString& text)
 {
-    const QString where = QStringLiteral("--vary %1: ").arg(text);
+    const QString where = QStringLiteral("--vary %1: ").arg(fileio::excerpt(text));
     if (!casesPath.isEmpty())
         return where + QStringLiteral("--vary and --cases exclude each other");
     const int eq = text.indexOf('=');
@@ -51,9 +51,9 @@ QString CaseList::addVary(const QString& text)
     if (name.isEmpty() || valueList.isEmpty())
         return where + QStringLiteral("expected NAME=FROM:TO:STEP or NAME=V1,V2,…");
     if (!isSettable(name))
-        return where + QStringLiteral("unknown name \"%1\"").arg(name);
+        return where + QStringLiteral("unknown name \"%1\"").arg(fileio::excerpt(name));
     if (varied.contains(name))
-        return where + QStringLiteral("%1 is varied twice").arg(name);
+        return where + QStringLiteral("%1 is varied twice").arg(fileio::excerpt(name));
 
     // A list of values and ranges: "1,2,5" or "0:12:2" or "0.0001,1:12:1".
     QStringList values;
@@ -91,11 +91,16 @@ QString CaseList::readCasesFile(const QString& path)
 {
     if (!varied.isEmpty() || !casesPath.isEmpty())
         return QStringLiteral("--cases %1: --vary and --cases exclude each other, and --cases comes once")
-            .arg(path);
+            .arg(fileio::excerpt(path));
     QByteArray bytes;
     const QString unreadable = fileio::readInput(path, fileio::inputFileLimit, bytes);
     if (!unreadable.isEmpty())
         return QStringLiteral("cannot read cases file %1: %2").arg(fileio::excerpt(path), unreadable);
+    // A NUL or a byte that is no character would reach the flights, and the CSV, as garbage.
+    fileio::NotText notText = fileio::NotText::None;
+    if (const int line = fileio::firstLineNotText(bytes, notText))
+        return QStringLiteral("%1:%2: %3")
+            .arg(fileio::excerpt(path), QString::number(line), fileio::notTextReason(notText));
     QTextStream in(bytes);
     in.setCodec("UTF-8");
     QStringList header;
@@ -105,7 +110,8 @@ QString CaseList::readCasesFile(const QString& path)
     while (!in.atEnd()) {
         const QString line = in.readLine();
         ++lineNumber;
-        const QString where = QStringLiteral("%1:%2: ").arg(path).arg(lineNumber);
+        const QString where
+            = QStringLiteral("%1:%2: ").arg(fileio::excerpt(path), QString::number(lineNumber));
         if (line.trimmed().isEmpty() || line.trimmed().startsWith('#'))
             continue;
         QStringList cells;
@@ -116,9 +122,10 @@ QString CaseList::readCasesFile(const QString& path)
                 if (name.isEmpty())
                     return where + QStringLiteral("an empty name in the header");
                 if (!isSettable(name))
-                    return where + QStringLiteral("unknown name \"%1\"").arg(name);
+                    return where + QStringLiteral("unknown name \"%1\"").arg(fileio::excerpt(name));
                 if (header.contains(name))
-                    return where + QStringLiteral("%1 appears twice in the header").arg(name);
+                    return where
+                        + QStringLiteral("%1 appears twice in the header").arg(fileio::excerpt(name));
                 header << name;
             }
             continue;
@@ -143,9 +150,9 @@ QString CaseList::readCasesFile(const QString& path)
         readLines.push_back(lineNumber);
     }
     if (header.isEmpty())
-        return QStringLiteral("%1: no header of member names").arg(path);
+        return QStringLiteral("%1: no header of member names").arg(fileio::excerpt(path));
     if (readRows.empty())
-        return QStringLiteral("%1: a header and no cases").arg(path);
+        return QStringLiteral("%1: a header and no cases").arg(fileio::excerpt(path));
     varied = header;
     rows = std::move(readRows);
     lines = std::move(readLines);
@@ -186,6 +193,7 @@ QStringList CaseList::values(long long caseNumber) const
 QString CaseList::origin(long long caseNumber) const
 {
     if (!casesPath.isEmpty())
-        return QStringLiteral("%1:%2").arg(casesPath).arg(lines[std::size_t(caseNumber - 1)]);
+        return QStringLiteral("%1:%2").arg(
+            fileio::excerpt(casesPath), QString::number(lines[std::size_t(caseNumber - 1)]));
     return QStringLiteral("--vary");
 }

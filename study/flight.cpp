@@ -5,6 +5,7 @@
 #include "inputs.h"
 #include "parameterset.h"
 #include "readouts.h"
+#include "safefile.h"
 #include "steps.h"
 #include "telemetry.h"
 
@@ -87,7 +88,8 @@ long long firstMsAtOrPast(double seconds)
 
 QString checkValueAlone(const QString& origin, const QString& name, const QString& text)
 {
-    const QString where = QStringLiteral("%1: %2=%3: ").arg(origin, name, text);
+    const QString where
+        = QStringLiteral("%1: %2=%3: ").arg(origin, fileio::excerpt(name), fileio::excerpt(text));
     double v = 0;
     if (name == QLatin1String("physicsRate")) {
         const QString problem = readValue(text, InputKind::Integer, v);
@@ -219,7 +221,8 @@ QString Flight::apply(const Assignment& a)
 
 QString Flight::apply(const Assignment& a, SimState& s)
 {
-    const QString where = QStringLiteral("%1: %2=%3: ").arg(a.origin, a.name, a.text);
+    const QString where
+        = QStringLiteral("%1: %2=%3: ").arg(a.origin, fileio::excerpt(a.name), fileio::excerpt(a.text));
     const auto fail = [&](const QString& problem) { return where + problem; };
 
     // The battery's curve file: read whole and checked before the record changes.

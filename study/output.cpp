@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include "safefile.h"
+
 QString resolveColumns(const RunPlan& plan, const Flight& flight, std::vector<Column>& out)
 {
     if (plan.columns.isEmpty()) {
@@ -12,7 +14,7 @@ QString resolveColumns(const RunPlan& plan, const Flight& flight, std::vector<Co
     }
     const QString unknown = namedColumns(plan.columns, out);
     if (!unknown.isEmpty())
-        return QStringLiteral("--columns: unknown name \"%1\"").arg(unknown);
+        return QStringLiteral("--columns: unknown name \"%1\"").arg(fileio::excerpt(unknown));
     return {};
 }
 

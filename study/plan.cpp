@@ -43,6 +43,9 @@ QString readParameterFile(const QString& path, std::vector<Assignment>& out)
     case SetFileProblem::NotAnAssignment:
         return QStringLiteral("%1:%2: expected NAME = VALUE, got \"%3\"")
             .arg(fileio::excerpt(path), QString::number(problem.line), fileio::excerpt(problem.detail));
+    case SetFileProblem::NotText:
+        return QStringLiteral("%1:%2: %3")
+            .arg(fileio::excerpt(path), QString::number(problem.line), problem.detail);
     case SetFileProblem::None:
         break;
     }
@@ -125,7 +128,7 @@ QString readScripted(const QString& option, const QString& text, ScriptedChange&
             .arg(option, fileio::excerpt(text));
     out.atSeconds = at;
     out.change.raw = false;
-    out.change.origin = QStringLiteral("%1 %2").arg(option, text.left(colon).trimmed());
+    out.change.origin = QStringLiteral("%1 %2").arg(option, fileio::excerpt(text.left(colon).trimmed()));
     if (!splitAssignment(text.mid(colon + 1), out.change.name, out.change.text))
         return QStringLiteral("%1 %2: expected SECONDS:NAME=VALUE").arg(option, fileio::excerpt(text));
     return {};

@@ -42,8 +42,12 @@ QString rangeValues(const QString& text, std::size_t mostValues, std::vector<dou
     const double from = v[0], to = v[1], step = v[2];
     if (step == 0)
         return QStringLiteral("STEP must not be 0");
-    const double steps = (to - from) / step;
-    if (!std::isfinite(steps) || steps < -1e-9)
+    // Ends near the largest doubles overflow TO − FROM though the count is small; TO/STEP − FROM/STEP
+    // cannot both overflow then, as the ends lie on either side of 0.
+    double steps = (to - from) / step;
+    if (std::isinf(to - from))
+        steps = to / step - from / step;
+    if (steps < -1e-9)
         return QStringLiteral("STEP does not lead from FROM to TO");
     if (steps >= double(mostValues))
         return QStringLiteral("more than %1 values").arg(mostValues);
@@ -54,7 +58,10 @@ QString rangeValues(const QString& text, std::size_t mostValues, std::vector<dou
     std::vector<double> out;
     out.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const double value = QString::number(from + double(i) * step, 'f', decimals).toDouble();
+        double exact = from + double(i) * step;
+        if (!std::isfinite(exact)) // i·STEP overflows on its own where the span is near the largest doubles
+            exact = std::fma(double(i), step, from);
+        const double value = QString::number(exact, 'f', decimals).toDouble();
         out.push_back(value == 0 ? 0.0 : value); // no -0
     }
     values = std::move(out);

@@ -40,10 +40,11 @@ QByteArray withoutCarriageReturn(QByteArray line)
     return line;
 }
 
-// A CSV cell: quoted when it holds a comma or a quote; a row never spans lines.
-std::string csvCell(QString text)
+// A CSV cell: quoted when it holds a comma or a quote; control characters escaped as a message
+// escapes them, so a row never spans lines and never holds a NUL.
+std::string csvCell(const QString& raw)
 {
-    text.replace('\n', ' ').replace('\r', ' ');
+    QString text = fileio::printable(raw);
     if (!text.contains(',') && !text.contains('"'))
         return text.toStdString();
     text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
@@ -185,6 +186,26 @@ struct ShardFile {
     std::unique_ptr<QFile> file;
 };
 
+// "shard 2/3 of 12 cases", as its first line says.
+QString shardName(const ShardFile& s)
+{
+    return QStringLiteral("shard %1/%2 of %3 cases").arg(s.shard.index).arg(s.shard.count).arg(s.total);
+}
+
+bool isBlank(const QByteArray& line)
+{
+    return line.trimmed().isEmpty();
+}
+
+// Reads `file` to its end: true when every line left is blank.
+bool onlyBlankLinesLeft(QFile& file)
+{
+    while (!file.atEnd())
+        if (!isBlank(file.readLine()))
+            return false;
+    return true;
+}
+
 // Reads a shard output's first lines, its case numbers and its trailer; an empty string or the
 // problem. A file without a trailer (the shard did not finish) reads, with `finished` false.
 QString scanShard(ShardFile& s)
@@ -222,7 +243,7 @@ QString scanShard(ShardFile& s)
     while (!file.atEnd()) {
         const QByteArray row = withoutCarriageReturn(file.readLine());
         ++lineNumber;
-        const QString where = QStringLiteral("%1:%2: ").arg(name).arg(lineNumber);
+        const QString where = QStringLiteral("%1:%2: ").arg(name, QString::number(lineNumber));
         if (!row.endsWith('\n'))
             return where + QStringLiteral("a row cut short");
         if (row.startsWith('#')) {
@@ -232,9 +253,15 @@ QString scanShard(ShardFile& s)
                 s.altered = where
                     + QStringLiteral("the trailer does not match the %1 rows before it: the file was changed")
                           .arg(s.cases.size());
-            if (!file.atEnd())
+            if (!onlyBlankLinesLeft(file))
                 return where + QStringLiteral("a line after the trailer");
             s.finished = true;
+            break;
+        }
+        // An editor's or a shell's blank line at the end is no row; one among the rows is refused.
+        if (isBlank(row)) {
+            if (!onlyBlankLinesLeft(file))
+                return where + QStringLiteral("a blank line among the rows");
             break;
         }
         bool ok = false;
@@ -360,6 +387,10 @@ SweepOutcome mergeShards(const QStringList& paths, std::FILE* sink)
         return badInput(QStringLiteral("--merge: give the shard outputs"));
     std::vector<ShardFile> files(std::size_t(paths.size()));
     for (int i = 0; i < paths.size(); ++i) {
+        // The shards are read side by side, each from its own file: a pipe gives one stream.
+        if (fileio::isStandardStream(paths[i]))
+            return badInput(QStringLiteral(
+                "--merge -: the shard outputs are read from their files, not from standard input"));
         files[std::size_t(i)].path = paths[i];
         const QString problem = scanShard(files[std::size_t(i)]);
         if (!problem.isEmpty())
@@ -383,9 +414,14 @@ SweepOutcome mergeShards(const QStringList& paths, std::FILE* sink)
     }
     const ShardFile& one = *first;
     for (const ShardFile& f : files) {
-        if (!f.empty
-            && (f.shard.count != one.shard.count || f.total != one.total || f.fingerprint != one.fingerprint
-                || f.header != one.header))
+        if (f.empty)
+            continue;
+        if (f.shard.count != one.shard.count || f.total != one.total)
+            return badInput(
+                QStringLiteral("%1 is %2 and %3 is %4: the %5 counts differ")
+                    .arg(fileio::excerpt(one.path), shardName(one), fileio::excerpt(f.path), shardName(f),
+                        f.shard.count != one.shard.count ? QStringLiteral("shard") : QStringLiteral("case")));
+        if (f.fingerprint != one.fingerprint || f.header != one.header)
             return badInput(
                 QStringLiteral("%1 and %2 are shards of different sweeps (other options or input files)")
                     .arg(fileio::excerpt(one.path), fileio::excerpt(f.path)));
@@ -447,7 +483,8 @@ SweepOutcome mergeShards(const QStringList& paths, std::FILE* sink)
             continue; // a shard without cases
         f->file = std::make_unique<QFile>(f->path);
         if (!f->file->open(QIODevice::ReadOnly))
-            return badInput(QStringLiteral("cannot read %1: %2").arg(f->path, f->file->errorString()));
+            return badInput(
+                QStringLiteral("cannot read %1: %2").arg(fileio::excerpt(f->path), f->file->errorString()));
         f->file->readLine();
         f->file->readLine();
     }

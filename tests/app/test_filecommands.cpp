@@ -11,6 +11,7 @@
 #include "form_widgets.h"
 #include "inputs.h"
 #include "record_compare.h"
+#include "safefile.h"
 #include "scratch_files.h"
 #include "sim_process.h"
 #include "ui_mainwindow.h"
@@ -19,11 +20,13 @@
 #include <QMessageBox>
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
 #include <sys/stat.h>
 
 using Edits = QList<QPair<QString, QVariant>>; // widget, value, applied in order
 Q_DECLARE_METATYPE(Edits)
+Q_DECLARE_METATYPE(fileio::Problem)
 
 namespace {
 
@@ -159,6 +162,8 @@ private slots:
     void refusedSetChangesNothing_data();
     void refusedSetChangesNothing();
     void filesThatCannotBeUsed();
+    void reasonsInRussian_data();
+    void reasonsInRussian();
     void runnerWritesTheWindowsSet();
 
     void recordingHoldsTheRunnersRows_data();
@@ -166,6 +171,7 @@ private slots:
     void recordingTakesTheRunnersColumns();
     void closingTheWindowKeepsTheRecording();
     void writeErrorStopsTheRecordingNotTheFlight();
+    void fullDiskIsNamed();
 };
 
 void TestFileCommands::savedSetLoadsBack_data()
@@ -241,7 +247,8 @@ void TestFileCommands::filesThatCannotBeUsed()
     const SimState before = record(w);
     QVERIFY(!w.fileCommands().loadParameters(missing));
     QString message = takeMessage(w);
-    QVERIFY2(message.contains(missing) && message.contains("No such file"), qPrintable(message));
+    QVERIFY2(message.contains(missing) && message.contains(QStringLiteral("Нет такого файла или папки")),
+        qPrintable(message));
     QCOMPARE(differingFields(record(w), before), QStringList());
 
     const QString nowhere = dir.filePath("no/such/folder/set.params");
@@ -256,10 +263,13 @@ void TestFileCommands::filesThatCannotBeUsed()
     clock.start();
     QVERIFY(!w.fileCommands().loadParameters(fifo));
     message = takeMessage(w);
-    QVERIFY2(message.contains(fifo) && message.contains("FIFO"), qPrintable(message));
+    QVERIFY2(message.contains(fifo)
+            && message.contains(QStringLiteral("Это FIFO (именованный канал), а не обычный файл")),
+        qPrintable(message));
     QVERIFY(!w.fileCommands().startRecording(fifo));
     message = takeMessage(w);
-    QVERIFY2(message.contains(fifo) && message.contains("FIFO"), qPrintable(message));
+    QVERIFY2(message.contains(fifo) && message.contains(QStringLiteral("из которого никто не читает")),
+        qPrintable(message));
     QVERIFY(clock.elapsed() < 1000);
 
     // A huge line is quoted short and printable: the message stays one box of reasonable size.
@@ -269,12 +279,51 @@ void TestFileCommands::filesThatCannotBeUsed()
     message = takeMessage(w);
     QVERIFY2(message.size() < 400 && message.contains(QStringLiteral("строка 1")), qPrintable(message));
 
+    // A NUL byte, even in a comment, is no text: the line is named in Russian.
+    const QString nul = dir.write("nul.params", QByteArray("payloadMass = 2\n# a\0b\n", 23));
+    QVERIFY(!w.fileCommands().loadParameters(nul));
+    message = takeMessage(w);
+    QVERIFY2(message.contains(QStringLiteral("строка 2: в ней нулевой байт")), qPrintable(message));
+
     const QString nowhereCsv = dir.filePath("no/such/folder/flight.csv");
     QVERIFY(!w.fileCommands().startRecording(nowhereCsv));
     message = takeMessage(w);
     QVERIFY2(message.contains(nowhereCsv), qPrintable(message));
     QVERIFY(!w.fileCommands().recording());
     QVERIFY(!w.recordFlightAction()->isChecked());
+}
+
+// The file layer's causes in the window's words: Russian sentences, whatever the system's locale.
+void TestFileCommands::reasonsInRussian_data()
+{
+    using fileio::Problem;
+    QTest::addColumn<Problem>("problem");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("full disk") << Problem::system(ENOSPC) << "Нет места на диске";
+    QTest::newRow("file size limit") << Problem::system(EFBIG) << "Файл превысил допустимый размер";
+    QTest::newRow("no permission") << Problem::system(EACCES) << "Нет доступа";
+    QTest::newRow("read-only") << Problem::system(EROFS) << "Файловая система доступна только для чтения";
+    QTest::newRow("a folder by the system") << Problem::system(EISDIR) << "Это папка";
+    QTest::newRow("missing") << Problem::system(ENOENT) << "Нет такого файла или папки";
+    QTest::newRow("an errno without words")
+        << Problem::system(EHWPOISON) << QStringLiteral("Системная ошибка № %1").arg(EHWPOISON);
+    QTest::newRow("FIFO read") << Problem::notRegular(Problem::Kind::Fifo)
+                               << "Это FIFO (именованный канал), а не обычный файл";
+    QTest::newRow("folder written") << Problem::notWrittenOver(Problem::Kind::Folder)
+                                    << "Это папка, а не обычный файл: поверх не записывается";
+    QTest::newRow("too large") << Problem::tooLarge(qint64(64) << 20)
+                               << "Файл больше 64 МиБ — больше, чем бывает в таком файле";
+    QTest::newRow("folder takes no file") << Problem::folderTakesNoFile(
+        "out", EROFS) << "В папке «out» нельзя создать файл: файловая система доступна только для чтения";
+    QTest::newRow("Qt without errno") << Problem::fromQt("Unknown error", 0) << "Ошибка ввода-вывода";
+}
+
+void TestFileCommands::reasonsInRussian()
+{
+    QFETCH(fileio::Problem, problem);
+    QFETCH(QString, text);
+    QCOMPARE(russianReason(problem), text);
+    QVERIFY(!problem.text().isEmpty()); // the runner's English stays
 }
 
 // The runner's --write-params gives back the set the window saved, byte for byte: for the panel as
@@ -432,8 +481,9 @@ void TestFileCommands::writeErrorStopsTheRecordingNotTheFlight()
     }
     QVERIFY(!w.recordFlightAction()->isChecked());
     const QString message = takeMessage(w);
-    QVERIFY2(
-        message.contains(csv) && message.contains(QStringLiteral("Полёт продолжается")), qPrintable(message));
+    QVERIFY2(message.contains(csv) && message.contains(QStringLiteral("Файл превысил допустимый размер"))
+            && message.contains(QStringLiteral("Полёт продолжается")),
+        qPrintable(message));
     const long long after = ticksFlown(w);
     QTRY_VERIFY(ticksFlown(w) > after + 5);
     QVERIFY(w.simulation().worker()->running);
@@ -464,6 +514,21 @@ void TestFileCommands::writeErrorStopsTheRecordingNotTheFlight()
         QVERIFY2(question.contains(csv) && question.contains(QStringLiteral("Закрыть окно?")),
             qPrintable(question));
     }
+}
+
+// A device that is always full, as a disk is when it fills: the message says so in Russian.
+void TestFileCommands::fullDiskIsNamed()
+{
+    const QString full = QStringLiteral("/dev/full");
+    if (!QFileInfo::exists(full))
+        QSKIP("no /dev/full here");
+    MainWindow w;
+    QVERIFY(w.fileCommands().startRecording(full));
+    FORM(w, pushButton)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.fileCommands().recording(), 20000);
+    FORM(w, pushButton)->click();
+    const QString message = takeMessage(w);
+    QVERIFY2(message.contains(QStringLiteral("«/dev/full». Нет места на диске.")), qPrintable(message));
 }
 
 QTEST_MAIN(TestFileCommands)

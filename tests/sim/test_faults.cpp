@@ -77,6 +77,10 @@ private slots:
                 == 0
             && mknod(QFile::encodeName(dir.filePath("zeros")).constData(), S_IFCHR | 0444, makedev(1, 5))
                 == 0;
+        writeFixture(dir.filePath("long-value.params"), "payloadMass = " + QByteArray(10 << 20, '7') + '\n');
+        writeFixture(dir.filePath("nul.csv"), QByteArray("payloadMass\n5\n6\0\n", 17));
+        writeFixture(dir.filePath("latin1.csv"), "payloadMass\n5\n# caf\xe9\n");
+        writeFixture(dir.filePath("long-header.csv"), QByteArray(100000, 'h') + "\n5\n");
         QFile huge(dir.filePath("huge.params")); // sparse: no disk is filled
         QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(65) << 20));
 
@@ -207,6 +211,12 @@ private slots:
         QTest::newRow("envelope below the ground")
             << QStringList {"envelope", "--span", "5:6:1", "--height", "-10:0:5"} << 2
             << "heights above the ground are not negative"
+            << "" << false;
+        QTest::newRow("sweep --cases with a NUL byte")
+            << QStringList {"sweep", "--cases", "@nul.csv"} << 2 << "nul.csv:3: holds a NUL byte"
+            << "" << false;
+        QTest::newRow("sweep --cases not UTF-8")
+            << QStringList {"sweep", "--cases", "@latin1.csv"} << 2 << "latin1.csv:3: is not UTF-8 text"
             << "" << false;
         QTest::newRow("envelope --span \"\"") << QStringList {"envelope", "--span", "", "--height", "5:6:1"}
                                               << 2 << "--span \"\": expected FROM:TO:STEP"
@@ -386,20 +396,26 @@ private slots:
     // characters escaped, so one line on standard error whatever the input held.
     void messagesQuoteShortAndPrintable_data()
     {
-        QTest::addColumn<QString>("option");
-        QTest::addColumn<QString>("value");
-        QTest::newRow("a 100 kB --params name") << "--params" << QString(100000, 'p');
-        QTest::newRow("a terminal escape in --set") << "--set"
-                                                    << "\x1b[2J\x1b[31mpayloadMass=1";
-        QTest::newRow("a newline in --until") << "--until"
-                                              << "battery-empty\nforged line";
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("a 100 kB --params name") << QStringList {"--params", QString(100000, 'p')};
+        QTest::newRow("a terminal escape in --set") << QStringList {"--set", "\x1b[2J\x1b[31mpayloadMass=1"};
+        QTest::newRow("a newline in --until") << QStringList {"--until", "battery-empty\nforged line"};
+        QTest::newRow("a 10 MB value in a parameter file") << QStringList {"--params", "@long-value.params"};
+        QTest::newRow("a 100 000-digit --set")
+            << QStringList {"--set", "payloadMass=" + QString(100000, '9')};
+        QTest::newRow("a 100 000-character name") << QStringList {"--set", QString(100000, 'n') + "=1"};
+        QTest::newRow("a 100 000-character --at time")
+            << QStringList {"--at", QString(100000, '0') + "1:payloadMass=abc"};
+        QTest::newRow("--columns") << QStringList {"--columns", QString(100000, 'c')};
+        QTest::newRow("an unknown option") << QStringList {"--" + QString(100000, 'o')};
+        QTest::newRow("a case file's header") << QStringList {"sweep", "--cases", "@long-header.csv"};
+        QTest::newRow("--vary") << QStringList {"sweep", "--vary", QString(100000, 'v') + "=1"};
     }
 
     void messagesQuoteShortAndPrintable()
     {
-        QFETCH(QString, option);
-        QFETCH(QString, value);
-        const Run r = runSim({option, value});
+        QFETCH(QStringList, arguments);
+        const Run r = runSim(inDir(arguments));
         QCOMPARE(r.status, 2);
         QVERIFY2(r.err.size() < 300 && r.err.count('\n') == 1 && r.err.endsWith('\n'), qPrintable(r.err));
         for (const QChar c : r.err.chopped(1))

@@ -181,17 +181,18 @@ private slots:
     void mergedShardsEqualTheWholeSweep_data()
     {
         QTest::addColumn<int>("shards");
-        QTest::addColumn<bool>("crlf"); // the shard files' line ends turned to "\r\n" on the way
-        QTest::newRow("one") << 1 << false;
-        QTest::newRow("five, uneven") << 5 << false;
-        QTest::newRow("one shard a case") << 12 << false;
-        QTest::newRow("five, CRLF line ends") << 5 << true;
+        QTest::addColumn<QString>("edit"); // "crlf": line ends turned to "\r\n"; "blank": a blank line after
+        QTest::newRow("one") << 1 << "";
+        QTest::newRow("five, uneven") << 5 << "";
+        QTest::newRow("one shard a case") << 12 << "";
+        QTest::newRow("five, CRLF line ends") << 5 << "crlf";
+        QTest::newRow("five, a blank line at the end") << 5 << "blank";
     }
 
     void mergedShardsEqualTheWholeSweep()
     {
         QFETCH(int, shards);
-        QFETCH(bool, crlf);
+        QFETCH(QString, edit);
         const Result whole = sweep(twelveCases);
         QCOMPARE(whole.status, 0);
         QStringList files;
@@ -200,8 +201,12 @@ private slots:
             const Result part
                 = sweep(twelveCases + QStringList {"--shard", QStringLiteral("%1/%2").arg(k).arg(shards)});
             QCOMPARE(part.status, 0);
-            files << writeFile(QStringLiteral("shard-%1-%2.csv").arg(k).arg(shards),
-                crlf ? QByteArray(part.out).replace("\n", "\r\n") : part.out);
+            QByteArray out = part.out;
+            if (edit == "crlf")
+                out.replace("\n", "\r\n");
+            if (edit == "blank")
+                out += "\n \r\n";
+            files << writeFile(QStringLiteral("shard-%1-%2.csv").arg(k).arg(shards), out);
         }
         const Result merged = sweep(QStringList {"--merge"} + files);
         QCOMPARE(merged.status, 0);
@@ -237,6 +242,12 @@ private slots:
             << QStringList {"1/2", "2/2:other"} << QStringList {"shards of different sweeps"};
         QTest::newRow("not a shard") << QStringList {"1/2", "whole"}
                                      << QStringList {"not the output of a sweep --shard"};
+        QTest::newRow("shards of different counts") << QStringList {
+            "1/2", "2/3"} << QStringList {"/1-2-3.csv is shard 2/3 of 12 cases: the shard counts differ"};
+        QTest::newRow("a blank line among the rows")
+            << QStringList {"1/2", "2/2:blank"} << QStringList {"a blank line among the rows"};
+        QTest::newRow("standard input") << QStringList {
+            "1/2", "-"} << QStringList {"--merge -: the shard outputs are read from their files"};
     }
 
     void mergeRefusesIncompleteShards()
@@ -245,6 +256,10 @@ private slots:
         QFETCH(QStringList, problems);
         QStringList files;
         for (const QString& shard : shards) {
+            if (shard == "-") {
+                files << shard;
+                continue;
+            }
             const QStringList parts = shard.split(':');
             QStringList arguments = twelveCases;
             if (parts.value(1) == "other")
@@ -265,6 +280,8 @@ private slots:
                 out = rows.mid(0, rows.size() - 2).join('\n') + '\n';
             else if (parts.value(1) == "empty")
                 out.clear();
+            else if (parts.value(1) == "blank")
+                out = rows.mid(0, 4).join('\n') + "\n\n" + rows.mid(4).join('\n');
             files << writeFile(
                 QStringLiteral("%1-%2.csv").arg(files.size()).arg(QString(shard).replace('/', '-')), out);
         }
@@ -274,6 +291,20 @@ private slots:
         QCOMPARE(r.err.count('\n'), problems.size());
         for (const QString& problem : problems)
             QVERIFY2(r.err.contains(problem), qPrintable(r.err));
+    }
+
+    // A value no case could take is refused before the first case, quoted short and printable.
+    void refusedValuesAreQuotedShortAndPrintable()
+    {
+        const QString longValue(100000, '9');
+        for (const QString& value : {longValue, QStringLiteral("a\x01\tb")}) {
+            const Result r = sweep({"--seconds", "0", "--vary", "payloadMass=" + value});
+            QCOMPARE(r.status, 2);
+            QVERIFY(r.out.isEmpty());
+            QVERIFY2(r.err.size() < 300, qPrintable(r.err.left(300)));
+            for (const QChar c : r.err.trimmed())
+                QVERIFY(c.unicode() >= 0x20);
+        }
     }
 
     // A value the case's own record refuses (a duty below the ESC limit it sets) spoils its own row

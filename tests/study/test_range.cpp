@@ -26,6 +26,11 @@ private slots:
         QTest::newRow("decimals of FROM") << "0.25:1:0.5" << QStringList {"0.25", "0.75"};
         QTest::newRow("spaces around the numbers") << " 0 : 1 : 0.5 " << QStringList {"0", "0.5", "1"};
         QTest::newRow("no negative zero") << "-1:1:1" << QStringList {"-1", "0", "1"};
+        // TO − FROM and i·STEP overflow here, the values do not.
+        QTest::newRow("ends near the largest doubles")
+            << "-1e308:1e308:1e308" << QStringList {"-1e308", "0", "1e308"};
+        QTest::newRow("downwards from the largest")
+            << "1.5e308:-1.5e308:-1e308" << QStringList {"1.5e308", "5e307", "-5e307", "-1.5e308"};
     }
 
     void rangesGiveTheValuesWritten()
@@ -65,6 +70,12 @@ private slots:
                                          << "more than 1000 values";
         QTest::newRow("one past the limit") << "1:1001:1"
                                             << "more than 1000 values";
+        QTest::newRow("a small step over the largest span") << "-1e308:1e308:1e300"
+                                                            << "more than 1000 values";
+        QTest::newRow("a step whose count overflows") << "0:1:1e-320"
+                                                      << "more than 1000 values";
+        QTest::newRow("away from TO near the largest doubles") << "-1e308:1e308:-1e307"
+                                                               << "STEP does not lead from FROM to TO";
     }
 
     void refusedRanges()

@@ -145,8 +145,6 @@ QString envelopeOf(const RunPlan& plan, const std::vector<double>& spans, const 
     const std::size_t total = spans.size() * heights.size();
     const std::size_t jobs
         = std::min<std::size_t>(std::size_t(stream.jobs > 0 ? stream.jobs : usableCores()), total);
-    if (stream.keepPoints)
-        out.points.reserve(total);
     // A few batches a thread in flight keep every core busy while a slow one holds up the order.
     GridWork work(s, out, withMaxWind, jobs * 4 * GridWork::largestBatch);
     std::vector<std::thread> workers;

@@ -256,12 +256,21 @@ def test_envelope_finds_the_largest_wind_only_when_asked():
     assert "value" not in vintorel.envelope(**row)[0]
 
 
-def test_ctrl_c_interrupts_a_long_sweep():
-    script = textwrap.dedent("""
+@pytest.mark.parametrize(
+    "call",
+    [
+        'vintorel.sweep(vary={"payloadMass": "1:12:0.5"}, seconds=1e7, jobs=2)',
+        # Six million positions within the cable's reach, each some hundred trims: hours uninterrupted.
+        'vintorel.envelope(span=(0, 50, 0.02), height=(1, 50, 0.02), field="maxWind")',
+    ],
+    ids=["sweep", "envelope"],
+)
+def test_ctrl_c_interrupts_a_long_call(call):
+    script = textwrap.dedent(f"""
         import sys, time, vintorel
         print("ready", flush=True)
         try:
-            vintorel.sweep(vary={"payloadMass": "1:12:0.5"}, seconds=1e7, jobs=2)
+            {call}
         except KeyboardInterrupt:
             print("interrupted", flush=True)
             sys.exit(0)
@@ -278,5 +287,5 @@ def test_ctrl_c_interrupts_a_long_sweep():
         child.kill()
         raise
     assert child.returncode == 0 and "interrupted" in out
-    # Uninterrupted, each case would fly for minutes: the flying cases were stopped, not awaited.
+    # Uninterrupted, each case would fly for minutes: the work under way was stopped, not awaited.
     assert time.monotonic() - sent < 10

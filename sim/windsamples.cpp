@@ -84,8 +84,8 @@ int runWindSamples(const QStringList& arguments, std::FILE* out)
     };
     // Rows leave in blocks of whole rows (fileio::writeRows), so a stop, a full disk or a file-size
     // limit leaves the CSV ending with a whole row.
-    const auto write = [out](const std::string& rows) {
-        return std::fflush(out) == 0 && fileio::writeRows(fileno(out), rows);
+    const auto write = [out](const std::string& block) {
+        return std::fflush(out) == 0 && fileio::writeRows(fileno(out), block);
     };
     // SIGINT or SIGTERM ends the samples after the row under way.
     const runner::StopOnSignals stopOnSignals;

@@ -369,18 +369,44 @@ bool writeWhole(QFileDevice& file, const char* data, qint64 size)
     return true;
 }
 
-bool writeWhole(int fd, const char* data, std::size_t size)
+namespace {
+
+// writeWhole() that also says how many bytes reached the file before an error.
+bool writeCounted(int fd, const char* data, std::size_t size, std::size_t& written)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
+    written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, data + written, size - written);
+        if (n < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
+        if (n <= 0)
             return false;
-        data += written;
-        size -= std::size_t(written);
+        written += std::size_t(n);
     }
     return true;
+}
+
+// After a write that stopped `cut` bytes into a row, a regular file is truncated back to the end of
+// its last whole row (the file's position, after the bytes that reached it, less `cut`). A full disk
+// or a file-size limit stops a write at a block's boundary, which is rarely a row's end.
+void dropCutRow(int fd, std::size_t cut)
+{
+    struct stat st { };
+    if (cut == 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    const off_t position = ::lseek(fd, 0, SEEK_CUR);
+    // Should the truncation fail too, the cut row stays; the caller reports the failed write anyway.
+    if (position >= off_t(cut) && position - off_t(cut) < st.st_size
+        && ::ftruncate(fd, position - off_t(cut)) != 0)
+        return;
+}
+
+} // namespace
+
+bool writeWhole(int fd, const char* data, std::size_t size)
+{
+    std::size_t written = 0;
+    return writeCounted(fd, data, size, written);
 }
 
 bool writeRows(int fd, const std::string& text)
@@ -394,8 +420,15 @@ bool writeRows(int fd, const std::string& text)
             end = text.find('\n', from) + 1;
         if (end == 0)
             end = text.size();
-        if (!writeWhole(fd, text.data() + from, end - from))
+        std::size_t written = 0;
+        if (!writeCounted(fd, text.data() + from, end - from, written)) {
+            const int error = errno; // the write's reason, for the caller's message
+            const std::size_t reached = from + written;
+            const std::size_t rowStart = reached == 0 ? 0 : text.rfind('\n', reached - 1) + 1;
+            dropCutRow(fd, reached - rowStart);
+            errno = error;
             return false;
+        }
         from = end;
     }
     return true;

@@ -111,7 +111,8 @@ bool writeWhole(int fd, const char* data, std::size_t size);
 
 // Writes CSV rows (`text` ends with a row's newline) in blocks that each end with a row and fit
 // in one atomic pipe write where the rows allow, one system call each: whoever stops the program,
-// even kill -9, leaves whole rows. False on an error.
+// even kill -9, leaves whole rows. False on an error, with errno the write's; a regular file is then
+// truncated back to the end of its last whole row.
 bool writeRows(int fd, const std::string& text);
 
 // Why a line of a text input is not text.

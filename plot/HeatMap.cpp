@@ -183,7 +183,7 @@ void HeatMapPlot::setGrid(const HeatGrid& grid)
     replot();
 }
 
-QString writeHeatMapImage(const QString& path, const HeatGrid& grid, QSize size)
+QString heatMapImageProblem(const QString& path, QSize size)
 {
     if (QFileInfo(path).suffix().toLower() != QLatin1String("png"))
         return QStringLiteral("%1: the heat map is written as .png").arg(path);
@@ -192,6 +192,14 @@ QString writeHeatMapImage(const QString& path, const HeatGrid& grid, QSize size)
             .arg(path)
             .arg(size.width())
             .arg(size.height());
+    return {};
+}
+
+QString writeHeatMapImage(const QString& path, const HeatGrid& grid, QSize size)
+{
+    const QString problem = heatMapImageProblem(path, size);
+    if (!problem.isEmpty())
+        return problem;
     HeatMapPlot plot;
     plot.resize(size);
     plot.setGrid(grid);

@@ -46,3 +46,6 @@ private:
 // Draws `grid` into a PNG file of `size` pixels, written to a temporary name and renamed into place.
 // Needs a QApplication (the offscreen platform will do). Returns an empty string or the problem.
 QString writeHeatMapImage(const QString& path, const HeatGrid& grid, QSize size);
+// Whether writeHeatMapImage() takes this name (a .png) and size, known before any grid is computed:
+// an empty string or the problem.
+QString heatMapImageProblem(const QString& path, QSize size);

@@ -447,11 +447,17 @@ py::list envelope(
     const std::vector<double> heights = rangeOf("height", height);
     tether::Envelope grid;
     QString problem;
+    bool interrupted = false;
     {
         py::gil_scoped_release unlocked;
+        // Ctrl-C starts no position more; the interpreter's KeyboardInterrupt then leaves the call.
+        EnvelopeStream stream;
+        stream.stop = [&interrupted] { return interrupted = interruptedByPython(); };
         problem = envelopeOf(
-            plan, spans, heights, grid, !field.empty() && shown == tether::EnvelopeField::MaxWind);
+            plan, spans, heights, grid, !field.empty() && shown == tether::EnvelopeField::MaxWind, stream);
     }
+    if (interrupted)
+        throw py::error_already_set();
     if (!problem.isEmpty())
         raiseProblem(problem);
     const QStringList columns = envelopeColumns();

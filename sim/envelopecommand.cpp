@@ -4,14 +4,18 @@
 #include "complaint.h"
 #include "envelope.h"
 #include "flightoptions.h"
+#include "interrupt.h"
 #include "plan.h"
 #include "safefile.h"
 
 #include <QCommandLineParser>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +25,13 @@ using runner::outputFailed;
 int complain(const QString& problem, int status)
 {
     return runner::complain("envelope", problem, status);
+}
+
+int cannotWriteCsv(int error)
+{
+    return complain(QStringLiteral("cannot write the CSV to standard output: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(error))),
+        outputFailed);
 }
 
 bool parseSize(const QString& text, QSize& size)
@@ -109,27 +120,66 @@ int runEnvelope(const QStringList& arguments)
     problem = settings.read(parser, plan);
     if (!problem.isEmpty())
         return complain(problem, badInput);
-    // The heat map's file is checked before the work, in its real folder and against the input.
+    // The heat map's name, size and file are checked before the work, in its real folder and
+    // against the input.
     if (parser.isSet(image)) {
         const QString unwritable = fileio::checkOutput(parser.value(image), plan.inputFiles);
         if (!unwritable.isEmpty())
             return complain(QStringLiteral("--image %1: cannot write: %2")
                                 .arg(fileio::excerpt(parser.value(image)), unwritable),
                 badInput);
+        problem = heatMapImageProblem(parser.value(image), imageSize);
+        if (!problem.isEmpty())
+            return complain(problem, badInput);
     }
+
+    // The rows leave in grid order as the positions are done, in blocks of whole rows; SIGINT or
+    // SIGTERM starts no position more, and the rows of those done go out.
+    const runner::StopOnSignals stopOnSignals;
     tether::Envelope envelope;
-    problem = envelopeOf(plan, spans, heights, envelope, shown == tether::EnvelopeField::MaxWind);
+    std::string out = envelopeHeader();
+    std::size_t rows = 0;
+    bool writing = true;
+    int writeError = 0; // errno of the write that failed
+    EnvelopeStream stream;
+    stream.stop = [] { return runner::stopRequest() != 0; };
+    stream.keepPoints = parser.isSet(image); // only the heat map needs the whole grid
+    stream.point = [&](const tether::StationPoint& p, bool more) {
+        appendEnvelopeRow(out, p, envelope.groundContact);
+        ++rows;
+        if (more && out.size() < (1 << 16))
+            return true;
+        writing = fileio::writeRows(STDOUT_FILENO, out);
+        writeError = errno;
+        out.clear();
+        return writing;
+    };
+    // Bad input is found before the first row, so it writes no CSV.
+    problem = envelopeOf(plan, spans, heights, envelope, shown == tether::EnvelopeField::MaxWind, stream);
     if (!problem.isEmpty())
         return complain(problem, badInput);
+    if (!writing)
+        return cannotWriteCsv(writeError);
+    if (!fileio::writeRows(STDOUT_FILENO, out)) // the header, when no position was done
+        return cannotWriteCsv(errno);
+    const std::size_t positions = spans.size() * heights.size();
+    const auto stopped = [&](int signal) {
+        return complain(QStringLiteral("stopped by %1 after %2 of %3 positions; the rows written are whole")
+                            .arg(QLatin1String(runner::signalName(signal)))
+                            .arg(rows)
+                            .arg(positions),
+            runner::stoppedStatus(signal));
+    };
+    if (rows < positions)
+        return stopped(runner::stopRequest());
 
     if (parser.isSet(image)) {
         problem = writeHeatMapImage(parser.value(image), envelopeGrid(envelope, shown), imageSize);
+        // A FIFO's open that a signal cut short is the stop, not a failed output.
+        if (const int signal = runner::stopRequest(); signal && !problem.isEmpty())
+            return stopped(signal);
         if (!problem.isEmpty())
-            return complain(problem, problem.startsWith(QLatin1String("cannot")) ? outputFailed : badInput);
+            return complain(problem, outputFailed);
     }
-
-    const std::string out = envelopeCsv(envelope);
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-        return complain(QStringLiteral("cannot write the CSV to standard output"), outputFailed);
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <csignal>
 
 // SIGINT and SIGTERM as a request to stop: the runner ends its flight or sweep at the next tick,
 // writes what is finished and exits with 128 + the signal (130, 143).
@@ -18,6 +19,12 @@ public:
 
 // The signal that asked the run to stop, 0 while none has. Lock-free, so a handler may set it.
 const std::atomic<int>& stopRequest();
+
+// "SIGINT" or "SIGTERM", as the message after a stop names it.
+inline const char* signalName(int signal)
+{
+    return signal == SIGINT ? "SIGINT" : "SIGTERM";
+}
 
 // The exit status after a stop by `signal`: 128 + its number.
 inline int stoppedStatus(int signal)

@@ -21,6 +21,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -39,6 +40,13 @@ int complain(const QString& problem, int status)
 bool write(const std::string& text)
 {
     return fileio::writeRows(STDOUT_FILENO, text);
+}
+
+int cannotWriteCsv(int error)
+{
+    return complain(QStringLiteral("cannot write the CSV to standard output: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(error))),
+        outputFailed);
 }
 
 // A single flight: CSV on standard output, and the report, plot and parameter set it asks for.
@@ -112,6 +120,7 @@ int fly(const QStringList& arguments)
     appendRow(out, columns, flight, atStart, plan.units);
     plot.add(flight, atStart);
     bool writing = true;
+    int writeError = 0;                                              // errno of the write that failed
     long long nextSecondMs = (flight.elapsedMs() / 1000 + 1) * 1000; // where a second's row falls due
     QString problem;
     if (!runner::stopRequest())
@@ -129,6 +138,7 @@ int fly(const QStringList& arguments)
                 appendRow(out, columns, flight, s, plan.units);
             if (out.size() > (1 << 16)) {
                 writing = write(out);
+                writeError = errno;
                 out.clear();
             }
             // The wall clock is read once in so many ticks.
@@ -143,15 +153,24 @@ int fly(const QStringList& arguments)
     if (!problem.isEmpty())
         return complain(problem, badInput);
     progress.erase();
-    if (!writing || !write(out) || std::fflush(stdout) != 0 || std::ferror(stdout))
-        return complain(QStringLiteral("cannot write the CSV to standard output"), outputFailed);
-    if (const int signal = runner::stopRequest())
+    if (!writing)
+        return cannotWriteCsv(writeError);
+    if (!write(out) || std::fflush(stdout) != 0 || std::ferror(stdout))
+        return cannotWriteCsv(errno);
+    // A stop asked for while the plot or the report is written (a FIFO's open waits for its reader)
+    // ends the run there, as during the flight: no report.
+    const auto stopped = [&](int signal) {
         return complain(QStringLiteral("stopped by %1 at %2 s of simulated time; the rows written are whole")
-                            .arg(QLatin1String(signal == SIGINT ? "SIGINT" : "SIGTERM"))
+                            .arg(QLatin1String(runner::signalName(signal)))
                             .arg(double(flight.elapsedMs()) / 1000),
             runner::stoppedStatus(signal));
+    };
+    if (const int signal = runner::stopRequest())
+        return stopped(signal);
 
     const QString plotProblem = plot.write();
+    if (const int signal = runner::stopRequest())
+        return stopped(signal);
     if (!plotProblem.isEmpty())
         return complain(plotProblem, outputFailed);
 
@@ -160,6 +179,8 @@ int fly(const QStringList& arguments)
         std::fputs(qUtf8Printable(reportText(report)), stderr);
     if (!plan.reportPath.isEmpty()) {
         const QString problem = fileio::writeDocument(plan.reportPath, report.toJsonText());
+        if (const int signal = runner::stopRequest(); signal && !problem.isEmpty())
+            return stopped(signal);
         if (!problem.isEmpty())
             return complain(QStringLiteral("--report %1: cannot write: %2")
                                 .arg(fileio::excerpt(plan.reportPath), problem),
@@ -224,6 +245,9 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, const 
 
 int main(int argc, char* argv[])
 {
+    // Past a file-size limit (ulimit -f) a write fails with EFBIG, which every writer reports and
+    // after which a CSV keeps its whole rows, instead of the signal ending the program mid-row.
+    std::signal(SIGXFSZ, SIG_IGN);
     const Command* command = &flight;
     for (const Command& c : commands)
         if (argc > 1 && qstrcmp(argv[1], c.name) == 0)

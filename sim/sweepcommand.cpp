@@ -222,16 +222,31 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
     const runner::StopOnSignals stopOnSignals;
     sweep.stop = &runner::stopRequest();
     ProgressLine progress(showProgress);
-    sweep.progress = [&progress](long long done, long long total) {
+    long long casesWritten = 0, casesInAll = 0; // for the message after a stop
+    sweep.progress = [&](long long done, long long total) {
+        casesWritten = done;
+        casesInAll = total;
         if (progress.due() || done == total)
             progress.draw(QStringLiteral("sweep: %1 of %2 cases").arg(done).arg(total),
                 total > 0 ? double(done) / double(total) : 1.0);
     };
     const SweepOutcome flown = flySweep(sweep, out);
     progress.erase();
+    const auto stopped = [&](int signal) {
+        return complain(QStringLiteral("stopped by %1 after %2 of %3 cases; the rows written are whole")
+                            .arg(QLatin1String(runner::signalName(signal)))
+                            .arg(casesWritten)
+                            .arg(casesInAll),
+            runner::stoppedStatus(signal));
+    };
+    if (flown.kind == SweepOutcome::Stopped)
+        return stopped(runner::stopRequest());
     if (!plotPath.isEmpty()
         && (flown.kind == SweepOutcome::Done || flown.kind == SweepOutcome::SomeCasesFailed)) {
         const QString plotProblem = plotter(plotPath, flown.curves);
+        // A FIFO's open that a signal cut short is the stop, not a failed output.
+        if (const int signal = runner::stopRequest(); signal && !plotProblem.isEmpty())
+            return stopped(signal);
         if (!plotProblem.isEmpty())
             return complain(plotProblem, outputFailed);
     }

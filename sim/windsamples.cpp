@@ -4,12 +4,14 @@
 #include "flight.h"
 #include "flightcsv.h"
 #include "flightoptions.h"
+#include "interrupt.h"
 #include "safefile.h"
 #include "wind.h"
 
 #include <QCommandLineParser>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -74,8 +76,22 @@ int runWindSamples(const QStringList& arguments, std::FILE* out)
     const int hz = s.physicsRate;
     const long long rows = std::llround(seconds * hz);
 
+    const auto cannotWrite = [](int error) {
+        return runner::complain(command,
+            QStringLiteral("cannot write the CSV to standard output: %1")
+                .arg(QString::fromLocal8Bit(std::strerror(error))),
+            runner::outputFailed);
+    };
+    // Rows leave in blocks of whole rows (fileio::writeRows), so a stop, a full disk or a file-size
+    // limit leaves the CSV ending with a whole row.
+    const auto write = [out](const std::string& block) {
+        return std::fflush(out) == 0 && fileio::writeRows(fileno(out), block);
+    };
+    // SIGINT or SIGTERM ends the samples after the row under way.
+    const runner::StopOnSignals stopOnSignals;
     std::string text = "time,u,v,w\n";
-    for (long long k = 0; k < rows; ++k) {
+    long long k = 0;
+    for (; k < rows && !runner::stopRequest(); ++k) {
         stepWind(s);
         appendNumber(text, double(k) / hz);
         for (double v : {s.windX, s.windY, s.windZ}) {
@@ -84,17 +100,20 @@ int runWindSamples(const QStringList& arguments, std::FILE* out)
         }
         text += '\n';
         s.flightTime = s.flightTime.addMSecs(1000 / hz);
-        if (text.size() > (1 << 16) || k + 1 == rows) {
-            // The header goes out with the first block, or alone when there are no rows.
-            if (std::fwrite(text.data(), 1, text.size(), out) != text.size())
-                return runner::complain(
-                    command, QStringLiteral("cannot write the CSV to standard output"), runner::outputFailed);
+        if (text.size() > (1 << 16)) {
+            if (!write(text))
+                return cannotWrite(errno);
             text.clear();
         }
     }
-    if ((rows == 0 && std::fwrite(text.data(), 1, text.size(), out) != text.size()) || std::fflush(out) != 0
-        || std::ferror(out))
-        return runner::complain(
-            command, QStringLiteral("cannot write the CSV to standard output"), runner::outputFailed);
+    // The header goes out with the first block, or alone when there are no rows.
+    if (!write(text))
+        return cannotWrite(errno);
+    if (const int signal = runner::stopRequest())
+        return runner::complain(command,
+            QStringLiteral("stopped by %1 at %2 s of wind; the rows written are whole")
+                .arg(QLatin1String(runner::signalName(signal)))
+                .arg(double(k) / hz),
+            runner::stoppedStatus(signal));
     return 0;
 }

@@ -6,16 +6,29 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+// How envelopeOf() works through the grid and hands its positions over as they are done.
+struct EnvelopeStream {
+    int jobs = 0; // positions computed at a time; 0: the cores this process may use
+    // Asked on the calling thread at least every 50 ms while positions are computed; true, and no
+    // position starts any more (those under way are finished and handed over).
+    std::function<bool()> stop;
+    // Each position in grid order, on the calling thread, as soon as it and all before it are done;
+    // `more`: the next one is done too, so a writer may gather rows. False ends the work there.
+    std::function<bool(const tether::StationPoint& point, bool more)> point;
+    bool keepPoints = true; // the positions handed over also go into the envelope's points
+};
+
 // Where the tethered craft can hold station, with the record a flight of `plan` starts from (the
-// panel's conversions and ranges): the plan's settings, then every position of the grid. An empty
-// string or the input problem, which leaves `out` unchanged. `withMaxWind`: each point's largest
-// wind too.
+// panel's conversions and ranges): the plan's settings, then every position of the grid, each one
+// exactly as tether::computeEnvelope() computes it. An empty string or the input problem, which
+// leaves `out` unchanged. `withMaxWind`: each point's largest wind too.
 QString envelopeOf(const RunPlan& plan, const std::vector<double>& spans, const std::vector<double>& heights,
-    tether::Envelope& out, bool withMaxWind = false);
+    tether::Envelope& out, bool withMaxWind = false, const EnvelopeStream& stream = {});
 
 // A grid axis, FROM:TO:STEP as rangeValues reads it, upwards and at most tether::maxRangeValues
 // long: an empty string or the problem.
@@ -31,3 +44,6 @@ std::vector<std::optional<double>> envelopeValues(const tether::StationPoint& p,
 // The envelope as CSV: the header, then a line per position, spans varying fastest, numbers as the
 // flight's CSV writes them; a quantity that does not exist at a position is an empty cell.
 std::string envelopeCsv(const tether::Envelope& envelope);
+// The same a line at a time: the header, and the row of one position.
+std::string envelopeHeader();
+void appendEnvelopeRow(std::string& out, const tether::StationPoint& p, bool groundContact);

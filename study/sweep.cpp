@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 
@@ -154,9 +155,13 @@ SweepOutcome badInput(const QString& problem)
     return {SweepOutcome::BadInput, {problem}, {}};
 }
 
-SweepOutcome outputFailure()
+// `error`: errno of the write that failed.
+SweepOutcome outputFailure(int error = errno)
 {
-    return {SweepOutcome::OutputFailed, {QStringLiteral("cannot write to standard output")}, {}};
+    return {SweepOutcome::OutputFailed,
+        {QStringLiteral("cannot write to standard output: %1")
+                .arg(QString::fromLocal8Bit(std::strerror(error)))},
+        {}};
 }
 
 // ---- Merging shard outputs -----------------------------------------------------------------
@@ -326,6 +331,7 @@ SweepOutcome flySweep(const Sweep& sweep, std::FILE* out)
     curves.xName = sweep.cases.names().isEmpty() ? QString() : sweep.cases.names().last();
     curves.yName = sweep.plotY;
     bool writing = true;
+    int writeError = 0;
     if (sweep.progress)
         sweep.progress(0, rows);
     // The trailer's checksum covers the header and the rows.
@@ -351,6 +357,7 @@ SweepOutcome flySweep(const Sweep& sweep, std::FILE* out)
         if (row.stopped)
             break;
         writing = write(out, row.text);
+        writeError = errno;
         checksum.addData(row.text.data(), int(row.text.size()));
         anyFailed = anyFailed || row.failed;
         if (row.plotted) {
@@ -367,7 +374,7 @@ SweepOutcome flySweep(const Sweep& sweep, std::FILE* out)
     }
     pool.waitForDone();
     if (!writing)
-        return outputFailure();
+        return outputFailure(writeError);
     if (done < rows) {
         outcome.kind = SweepOutcome::Stopped;
         return outcome;

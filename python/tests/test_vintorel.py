@@ -350,10 +350,12 @@ def test_envelope_finds_the_largest_wind_only_when_asked():
         'vintorel.sweep(vary={"payloadMass": "1:12:0.5"}, seconds=1e7, jobs=2)',
         # A long flight with few rows is allowed, and must stop on Ctrl-C as well.
         "vintorel.fly(seconds=1e9, every=10**9)",
+        # Six million positions within the cable's reach, each some hundred trims: hours uninterrupted.
+        'vintorel.envelope(span=(0, 50, 0.02), height=(1, 50, 0.02), field="maxWind")',
     ],
-    ids=["sweep", "fly"],
+    ids=["sweep", "fly", "envelope"],
 )
-def test_ctrl_c_interrupts_a_long_run(call):
+def test_ctrl_c_interrupts_a_long_call(call):
     script = textwrap.dedent(f"""
         import sys, time, vintorel
         print("ready", flush=True)
@@ -375,5 +377,5 @@ def test_ctrl_c_interrupts_a_long_run(call):
         child.kill()
         raise
     assert child.returncode == 0 and "interrupted" in out
-    # Uninterrupted, each would fly for minutes: the flying was stopped, not awaited.
+    # Uninterrupted, each case would fly for minutes: the work under way was stopped, not awaited.
     assert time.monotonic() - sent < 10

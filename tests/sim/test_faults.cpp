@@ -12,6 +12,7 @@
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +54,7 @@ class TestFaults : public QObject {
 
     testkit::ScratchFolder dir;
     bool devices = false; // mknod works here (root, or a capable container)
+    QString smallDisk;    // a 16 KiB file system of our own, mounted; empty when none can be
     const QByteArray params = "payloadMass = 6\n";
 
     // Arguments with "@NAME" standing for the scratch folder's file NAME.
@@ -81,6 +83,10 @@ private slots:
         writeFixture(dir.filePath("nul.csv"), QByteArray("payloadMass\n5\n6\0\n", 17));
         writeFixture(dir.filePath("latin1.csv"), "payloadMass\n5\n# caf\xe9\n");
         writeFixture(dir.filePath("long-header.csv"), QByteArray(100000, 'h') + "\n5\n");
+        if (geteuid() == 0 && QDir().mkpath(dir.filePath("small"))
+            && QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=16k", "tmpfs", dir.filePath("small")})
+                == 0)
+            smallDisk = dir.filePath("small");
         QFile huge(dir.filePath("huge.params")); // sparse: no disk is filled
         QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(65) << 20));
 
@@ -100,6 +106,12 @@ private slots:
             QCOMPARE(shard.status, 0);
             writeFixture(dir.filePath(QStringLiteral("p%1.csv").arg(k)), shard.out);
         }
+    }
+
+    void cleanupTestCase()
+    {
+        if (!smallDisk.isEmpty())
+            QCOMPARE(QProcess::execute("umount", {smallDisk}), 0);
     }
 
     // What the runner does with each fault; `after` names what the files must hold afterwards.
@@ -208,6 +220,11 @@ private slots:
             << QStringList {"--plot", "@p.png", "--plot-columns", "positionZ,"} << 2
             << "--plot-columns \"positionZ,\": item 2 is empty"
             << "" << false;
+        // Refused before the grid, which would take hours with the largest wind at each position.
+        QTest::newRow("envelope --image not a .png") << QStringList {"envelope", "--span", "0:80:0.01",
+            "--height", "1:60:0.1", "--image", "@e.jpg", "--field", "maxWind"}
+                                                     << 2 << "the heat map is written as .png"
+                                                     << "" << false;
         QTest::newRow("envelope below the ground")
             << QStringList {"envelope", "--span", "5:6:1", "--height", "-10:0:5"} << 2
             << "heights above the ground are not negative"
@@ -253,14 +270,31 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("signal");
-        QTest::addColumn<int>("status"); // -1: killed
+        QTest::addColumn<int>("status");      // -1: killed
+        QTest::addColumn<int>("linesBefore"); // lines read before the signal
+        QTest::addColumn<bool>("ignored");    // SIGINT ignored by the parent, as in a background job
+        QTest::addColumn<int>("first");       // the first cell of row 1, rising by 1 a row …
+        QTest::addColumn<int>("perUnit");     // … divided by this, …
+        QTest::addColumn<int>("period");      // … and back to `first` after so many rows (0: never)
         const QStringList flight {"--seconds", "1000000", "--every", "1", "--columns", "all"};
         const QStringList sweep {"sweep", "--seconds", "2000", "--vary", "payloadMass=1:40:1", "--jobs", "2"};
-        QTest::newRow("a flight, SIGINT") << flight << int(SIGINT) << 130;
-        QTest::newRow("a flight, SIGTERM") << flight << int(SIGTERM) << 143;
-        QTest::newRow("a flight, kill -9") << flight << int(SIGKILL) << -1;
-        QTest::newRow("a sweep, SIGTERM") << sweep << int(SIGTERM) << 143;
-        QTest::newRow("a sweep, SIGINT") << sweep << int(SIGINT) << 130;
+        const QStringList envelope {"envelope", "--span", "1:100000:1", "--height", "5:100:1"};
+        const QStringList wind {"wind", "--seconds", "10000000"};
+        QTest::newRow("a flight, SIGINT") << flight << int(SIGINT) << 130 << 3 << false << 0 << 1 << 0;
+        QTest::newRow("a flight, SIGTERM") << flight << int(SIGTERM) << 143 << 3 << false << 0 << 1 << 0;
+        QTest::newRow("a flight, kill -9") << flight << int(SIGKILL) << -1 << 3 << false << 0 << 1 << 0;
+        QTest::newRow("a sweep, SIGTERM") << sweep << int(SIGTERM) << 143 << 3 << false << 1 << 1 << 0;
+        QTest::newRow("a sweep, SIGINT") << sweep << int(SIGINT) << 130 << 3 << false << 1 << 1 << 0;
+        QTest::newRow("an envelope, SIGTERM")
+            << envelope << int(SIGTERM) << 143 << 3 << false << 1 << 1 << 100000;
+        QTest::newRow("an envelope, SIGINT ignored by its parent")
+            << envelope << int(SIGINT) << 130 << 3 << true << 1 << 1 << 100000;
+        QTest::newRow("wind, SIGINT ignored by its parent")
+            << wind << int(SIGINT) << 130 << 3 << true << 0 << 50 << 0;
+        // The whole CSV is out; the runner waits in the open of a FIFO that nobody reads.
+        QTest::newRow("a flight opening its --report FIFO, SIGTERM")
+            << QStringList {"--seconds", "1", "--every", "1", "--report", "@pipe"} << int(SIGTERM) << 143
+            << 52 << false << 0 << 1 << 0;
     }
 
     void signalsEndARunAfterAWholeRow()
@@ -268,32 +302,101 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, signal);
         QFETCH(int, status);
+        QFETCH(int, linesBefore);
+        QFETCH(bool, ignored);
+        QFETCH(int, first);
+        QFETCH(int, perUnit);
+        QFETCH(int, period);
         QProcess p;
-        p.start(QStringLiteral(VINTOREL_SIM_PATH), arguments);
-        QVERIFY(p.waitForStarted());
+        const auto previous = std::signal(SIGINT, ignored ? SIG_IGN : SIG_DFL); // the child inherits it
+        p.start(QStringLiteral(VINTOREL_SIM_PATH), inDir(arguments));
+        const bool started = p.waitForStarted();
+        std::signal(SIGINT, previous);
+        QVERIFY(started);
         QByteArray out;
-        while (out.count('\n') < 3 && p.state() == QProcess::Running) {
+        while (out.count('\n') < linesBefore && p.state() == QProcess::Running) {
             p.waitForReadyRead(60000);
             out += p.readAllStandardOutput();
         }
         QCOMPARE(p.state(), QProcess::Running);
+        // Again while it runs on: a signal that came just before a blocking call did not cut it short.
         ::kill(pid_t(p.processId()), signal);
-        QVERIFY(p.waitForFinished(60000));
+        for (int tries = 0; tries < 60 && !p.waitForFinished(1000); ++tries)
+            ::kill(pid_t(p.processId()), signal);
+        QCOMPARE(p.state(), QProcess::NotRunning);
         out += p.readAllStandardOutput();
-        if (status < 0)
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (status < 0) {
             QCOMPARE(p.exitStatus(), QProcess::CrashExit);
-        else
+        } else {
             QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == status,
-                qPrintable(
-                    QStringLiteral("exit %1: %2").arg(p.exitCode()).arg(QString(p.readAllStandardError()))));
+                qPrintable(QStringLiteral("exit %1: %2").arg(p.exitCode()).arg(err)));
+            QVERIFY2(err.contains(signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM")
+                    && err.count('\n') == 1,
+                qPrintable(err));
+        }
         QVERIFY(out.endsWith('\n'));
         QList<QByteArray> rows = out.split('\n');
         rows.removeLast();
         for (int i = 1; i < rows.size(); ++i) {
             QCOMPARE(rows[i].count(','), rows[0].count(','));
-            QCOMPARE(
-                rows[i].left(rows[i].indexOf(',')), QByteArray::number(arguments[0] == "sweep" ? i : i - 1));
+            const int k = period > 0 ? (i - 1) % period : i - 1;
+            QCOMPARE(rows[i].left(rows[i].indexOf(',')).toDouble(), double(first + k) / perUnit);
         }
+    }
+
+    // A CSV on standard output into a regular file that fills (a full disk, a file-size limit):
+    // status 1 with the reason, and the file ends with its last whole row, whichever command wrote.
+    void csvIntoAFullFileEndsWithAWholeRow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("fullDisk"); // the small file system; else a file-size limit (ulimit -f)
+        const std::pair<const char*, QStringList> writers[] {
+            {"a flight", {"--seconds", "60", "--every", "1", "--columns", "all"}},
+            {"a sweep", {"sweep", "--seconds", "1", "--vary", "payloadMass=1:200:1"}},
+            {"an envelope", {"envelope", "--span", "0:80:1", "--height", "5:25:5"}},
+            {"wind", {"wind", "--seconds", "60"}},
+        };
+        for (const auto& [name, arguments] : writers) {
+            QTest::addRow("%s, a full disk", name) << arguments << true;
+            QTest::addRow("%s, ulimit -f", name) << arguments << false;
+        }
+    }
+
+    void csvIntoAFullFileEndsWithAWholeRow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, fullDisk);
+        if (fullDisk && smallDisk.isEmpty())
+            QSKIP("no small file system can be mounted here (it needs root)");
+        const QString file = fullDisk ? smallDisk + "/out.csv" : dir.filePath("limited.csv");
+        QFile::remove(file);
+        // The runner is to live through the limit by itself, with SIGXFSZ as a shell leaves it.
+        const auto previous = std::signal(SIGXFSZ, SIG_DFL);
+        QProcess p;
+        p.start("sh",
+            QStringList {"-c",
+                QStringLiteral("%1exec \"$0\" \"$@\" > \"%2\"").arg(fullDisk ? "" : "ulimit -f 40; ", file),
+                VINTOREL_SIM_PATH}
+                + arguments);
+        const bool finished = p.waitForFinished(60000);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY(finished);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 1,
+            qPrintable(QStringLiteral("exit %1: %2").arg(p.exitCode()).arg(err)));
+        QVERIFY2(err.contains(fullDisk ? "standard output: No space left on device"
+                                       : "standard output: File too large")
+                && err.count('\n') == 1,
+            qPrintable(err));
+        const QByteArray csv = readAll(file);
+        QVERIFY2(csv.endsWith('\n'), csv.right(80).constData());
+        QList<QByteArray> rows = csv.split('\n');
+        rows.removeLast();
+        QVERIFY(rows.size() > 1);
+        for (const QByteArray& row : rows)
+            QCOMPARE(row.count(','), rows[0].count(','));
+        QFile::remove(file);
     }
 
     // A full disk is one cause with one status, whatever the command writes: 1, and the earlier
@@ -301,22 +404,39 @@ private slots:
     void fullDiskGivesOneStatus_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("--write-params") << QStringList {"--ticks", "0", "--write-params", "@full.params"};
+        QTest::addColumn<QString>("file");    // the output that does not fit
+        QTest::addColumn<QString>("message"); // a part of standard error
+        QTest::addColumn<int>("rows");        // CSV rows still on standard output; -1: not looked at
+        QTest::newRow("--write-params")
+            << QStringList {"--ticks", "0", "--write-params", "@full.params"} << "full.params"
+            << "full.params: cannot write" << -1;
         QTest::newRow("fit-motor --write-params")
-            << QStringList {"fit-motor", VINTOREL_EXAMPLE_STAND, "--write-params", "@full.params"};
+            << QStringList {"fit-motor", VINTOREL_EXAMPLE_STAND, "--write-params", "@full.params"}
+            << "full.params"
+            << "full.params: cannot write" << -1;
+        // The rows went out as the positions were done, before the image.
+        QTest::newRow("envelope --image")
+            << QStringList {"envelope", "--span", "5:7:1", "--height", "5:6:1", "--image", "@full.png"}
+            << "full.png"
+            << "full.png: File too large" << 6;
     }
 
     void fullDiskGivesOneStatus()
     {
         QFETCH(QStringList, arguments);
-        writeFixture(dir.filePath("full.params"), "# an earlier set\n");
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QFETCH(int, rows);
+        writeFixture(dir.filePath(file), "# an earlier set\n");
         Run r;
         {
             const testkit::FileSizeLimit limit(100); // inherited by the runner
             r = runSim(inDir(arguments));
         }
-        QVERIFY2(r.status == 1 && r.err.contains("full.params: cannot write"), qPrintable(r.err));
-        QCOMPARE(readAll(dir.filePath("full.params")), QByteArray("# an earlier set\n"));
+        QVERIFY2(r.status == 1 && r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(readAll(dir.filePath(file)), QByteArray("# an earlier set\n"));
+        if (rows >= 0)
+            QCOMPARE(r.out.count('\n'), 1 + rows);
     }
 
     // The Slurm script's merge step, run here without Slurm: an older result goes first, and only a

@@ -1,5 +1,6 @@
 // The envelope's CSV: which cells a position has, and numbers that read back to the computed double.
 #include "envelope.h"
+#include "flight.h"
 
 #include <QtTest>
 
@@ -55,6 +56,60 @@ private slots:
         QCOMPARE(cells.last(), feasible);
         if (physical && span == 10.0)
             QCOMPARE(cells[header.indexOf("cableGroundLength")], QString("45"));
+    }
+
+    // The positions come in grid order, each as the one-thread computation gives it, however many
+    // threads compute them; a writer that fails or a stop ends the work with the ones before.
+    void streamInGridOrder_data()
+    {
+        QTest::addColumn<int>("jobs");
+        QTest::addColumn<int>("failAt"); // the writer fails at this position (1 …); 0: never
+        QTest::addColumn<bool>("stop");  // a stop asked for from the start
+        QTest::newRow("one thread") << 1 << 0 << false;
+        QTest::newRow("four threads") << 4 << 0 << false;
+        QTest::newRow("a writer failing at the 7th") << 4 << 7 << false;
+        QTest::newRow("a stop") << 4 << 0 << true;
+    }
+
+    void streamInGridOrder()
+    {
+        QFETCH(int, jobs);
+        QFETCH(int, failAt);
+        QFETCH(bool, stop);
+        // The largest wind makes each position slow (some hundred trims), so a stop is seen while
+        // most are still to come.
+        const std::vector<double> spans {0, 10, 20, 30, 40, 50}, heights {5, 15, 25, 35, 45};
+        const RunPlan plan;
+        Flight flight;
+        QCOMPARE(flight.start(plan), QString());
+        const tether::Envelope whole = tether::computeEnvelope(flight.state(), spans, heights, true);
+
+        EnvelopeStream stream;
+        stream.jobs = jobs;
+        if (stop)
+            stream.stop = [] { return true; };
+        std::string rows;
+        std::vector<double> winds;
+        int handed = 0;
+        stream.point = [&](const tether::StationPoint& p, bool) {
+            appendEnvelopeRow(rows, p, whole.groundContact);
+            winds.push_back(p.maxWind); // not a CSV column
+            return ++handed != failAt;
+        };
+        stream.keepPoints = false;
+        tether::Envelope streamed;
+        QCOMPARE(envelopeOf(plan, spans, heights, streamed, true, stream), QString());
+        QVERIFY(streamed.points.empty());
+        const std::string expected = envelopeCsv(whole).substr(envelopeHeader().size());
+        if (failAt > 0)
+            QCOMPARE(handed, failAt);
+        else if (stop)
+            QVERIFY2(handed < int(whole.points.size()), qPrintable(QString::number(handed)));
+        else
+            QCOMPARE(handed, int(whole.points.size()));
+        QCOMPARE(QString::fromStdString(rows), QString::fromStdString(expected.substr(0, rows.size())));
+        for (std::size_t i = 0; i < winds.size(); ++i)
+            QCOMPARE(winds[i], whole.points[i].maxWind);
     }
 
     // One number format for every CSV: the shortest text that reads back to the same double.

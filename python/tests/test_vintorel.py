@@ -84,6 +84,7 @@ def test_fly_equals_runner(kwargs, args, tmp_path):
         (dict(until=["sunset"]), ValueError, "until"),
         (dict(columns=["time", "nothing"]), KeyError, "unknown name"),
         (dict(at=[(1, "payloadMass", -3)]), ValueError, "out of range"),
+        (dict(params={"batteryChemistry": 2}), ValueError, "the chemistry from a file needs its file"),
     ],
 )
 def test_errors(kwargs, error, text):
@@ -227,6 +228,8 @@ def test_sweep_takes_ranges_and_case_files(tmp_path):
         (dict(cases="no-such-cases.csv"), OSError),
         (dict(vary={"payloadMass": [1]}, jobs=0), ValueError),
         (dict(vary={"payloadMass": [1]}, every=5), TypeError),
+        (dict(vary={"batteryCurve": ["no-such-curve.csv"]}), ValueError),
+        (dict(vary={"payloadMass": [1]}, params={"batteryChemistry": 2}), ValueError),
     ],
 )
 def test_sweep_errors(kwargs, error):

@@ -69,16 +69,27 @@ void BatteryWindow::showReadouts()
     else if (power > 0)
         toReserve = durationText(secondsAtPower(s, s.batteryStateOfCharge, s.batteryReserve, power));
     show(ui->lineEditTimeToReserve, toReserve);
+    // The chemistry from a file without one flies the built-in NMC curve in its place: said in red.
+    const bool curveMissing = s.batteryChemistry == userChemistry && s.batteryCurvePoints < 2;
     if (s.batteryChemistry == userChemistry)
-        ui->labelCurveFile->setText(s.batteryCurvePoints >= 2 ? QStringLiteral("%1: %2 точек")
-                                                                    .arg(QFileInfo(curvePath).fileName())
-                                                                    .arg(s.batteryCurvePoints)
-                                                              : QStringLiteral("файл не загружен: NMC"));
+        ui->labelCurveFile->setText(curveMissing
+                ? QStringLiteral("Файл кривой не загружен: расчёт идёт по кривой Li-ion NMC. Выберите «Файл "
+                                 "кривой…»")
+                : QStringLiteral("%1: %2 точек")
+                      .arg(QFileInfo(curvePath).fileName())
+                      .arg(s.batteryCurvePoints));
     else
         ui->labelCurveFile->setText(
             s.batteryChemistry == 1 ? QStringLiteral("LiPo") : QStringLiteral("Li-ion NMC (21700)"));
+    ui->labelCurveFile->setStyleSheet(curveMissing ? QStringLiteral("color: red;") : QString());
     const bool brownout = on && s.batteryBrownout;
-    ui->labelBrownout->setVisible(brownout);
+    const bool cutOff = on && s.batteryCutOff;
+    ui->labelBrownout->setText(cutOff
+            ? QStringLiteral(
+                "Сборка отключена (напряжение ниже отсечки или заряд исчерпан): моторы от неё не "
+                "питаются до замены АКБ")
+            : QStringLiteral("Сборка не отдаёт требуемую мощность (P > U²/4R)"));
+    ui->labelBrownout->setVisible(brownout || cutOff);
     ui->lineEditVoltage->setStyleSheet(
         on && s.batteryVoltage < pack.cutoffVoltage ? QStringLiteral("color: red;") : QString());
 }

@@ -109,6 +109,17 @@ bool checkParameterSet(
             }
             continue;
         }
+        // The curve file, found from the set's folder, is read whole now: a set that names a bad one
+        // is not loaded.
+        if (line.name == batteryCurveName) {
+            CellTable table;
+            const QString problem = readBatteryCurve(line.value, table);
+            if (!problem.isEmpty()) {
+                refusal.reason = QStringLiteral("кривая напряжения не прочитана: %1").arg(problem);
+                return false;
+            }
+            continue;
+        }
         const Input* p = findInput(line.name);
         if (!p || !widgetOf(window, *p)) {
             refusal.reason = QStringLiteral("«%1» — нет такого поля панели").arg(fileio::excerpt(line.name));

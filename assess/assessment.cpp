@@ -214,7 +214,16 @@ FlightReport FlightAssessment::report(const SimState& s, long long elapsedMs, lo
             continue;
         const Warning w = Warning(i);
         QString message = QString::fromUtf8(warningMeaning(w)); // the meanings are UTF-8 ("²")
-        if (w == Warning::CannotLift)
+        if (w == Warning::BatteryEmpty && packCutOff)
+            message = packCutOffSpent
+                ? QStringLiteral("the pack gave its whole charge and cut off; from then on it fed the motors "
+                                 "nothing")
+                : QStringLiteral(
+                    "the pack's terminal voltage fell to %1 V, below the cut-off of %2 V, and it "
+                    "cut off; from then on it fed the motors nothing")
+                      .arg(packCutOffVoltage, 0, 'f', 2)
+                      .arg(s.cellsSeries * s.cellCutoffVoltage, 0, 'f', 2);
+        else if (w == Warning::CannotLift)
             message += QStringLiteral(" (thrust to weight %1)")
                            .arg(r.controllerThrustToWeight.value_or(r.thrustToWeight.value_or(0)), 0, 'f', 3);
         else if (w == Warning::CableOutOfDomain)
@@ -260,6 +269,13 @@ void FlightAssessment::assessPack(const SimState& s, long long atMs, double joul
         raise(Warning::BatteryOvercurrent, atMs);
     if (s.batteryBrownout)
         raise(Warning::BatteryBrownout, atMs);
+    // The pack that cut off is the empty battery: --until battery-empty ends the run there.
+    if (s.batteryCutOff && !happened(Warning::BatteryEmpty)) {
+        raise(Warning::BatteryEmpty, atMs);
+        packCutOff = true;
+        packCutOffSpent = !(s.batteryVoltage < s.cellsSeries * s.cellCutoffVoltage);
+        packCutOffVoltage = s.batteryVoltage;
+    }
 }
 
 void FlightAssessment::reportPack(const SimState& s, long long elapsedMs, FlightReport& r) const
@@ -282,9 +298,12 @@ void FlightAssessment::reportPack(const SimState& s, long long elapsedMs, Flight
     // mean power the pack fed; none while it fed nothing.
     const double soFar = seconds(elapsedMs);
     const double meanW = packFedMs > 0 ? packFedJ / seconds(packFedMs) : 0.0;
+    // A pack that cut off reaches nothing more: its end is the cut-off, whichever way it came.
     const auto endurance = [&](Warning w, double toSoc) -> std::optional<double> {
         if (happened(w))
             return seconds(firstMs[std::size_t(w)]);
+        if (packCutOff)
+            return w == Warning::BatteryCutoff ? r.batteryEmptyAtS : std::nullopt;
         if (!(meanW > 0))
             return std::nullopt;
         return soFar + secondsAtPower(s, s.batteryStateOfCharge, toSoc, meanW);
@@ -294,6 +313,18 @@ void FlightAssessment::reportPack(const SimState& s, long long elapsedMs, Flight
     if (r.packEnduranceToReserveS && r.packEnduranceToCutoffS)
         r.packLimitedBy = *r.packEnduranceToCutoffS < *r.packEnduranceToReserveS ? QStringLiteral("cut-off")
                                                                                  : QStringLiteral("reserve");
+    else if (r.packEnduranceToCutoffS)
+        r.packLimitedBy = QStringLiteral("cut-off");
+
+    // The battery in use is the pack: its energy, its charge, and how long a full one lasts to the
+    // cut-off (as flown, or at the mean power the pack fed; the flight's mean while it fed nothing).
+    r.batteryCapacityWh = *r.packEnergyWh;
+    r.batteryLeftPercent = std::max(0.0, s.batteryStateOfCharge);
+    r.enduranceS = r.packEnduranceToCutoffS;
+    if (!r.enduranceS && r.meanPowerW > 0) {
+        const double full = secondsAtPower(s, 100, cutoffStateOfCharge(s, r.meanPowerW), r.meanPowerW);
+        r.enduranceS = full > 0 ? std::optional<double>(full) : std::nullopt;
+    }
 }
 
 void FlightAssessment::assessWindAndHold(const SimState& s, long long atMs)

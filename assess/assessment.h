@@ -98,6 +98,9 @@ private:
     long long packFedMs = 0;       // ms the pack fed them
     long long packTakeoverMs = -1; // ms when the pack first took over from the tether
     double packBackupS = 0;        // s it would then last to the reserve
+    bool packCutOff = false;       // the pack cut off (battery-empty)
+    bool packCutOffSpent = false;  // with its charge spent rather than at the cut-off voltage
+    double packCutOffVoltage = 0;  // V, its terminal voltage then
 
     // Wind and station keeping
     void assessWindAndHold(const SimState& s, long long atMs);

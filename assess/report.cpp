@@ -182,11 +182,16 @@ QString reportText(const FlightReport& r)
     line(QStringLiteral("battery"),
         QStringLiteral("%1 Wh capacity, %2 % left")
             .arg(number(r.batteryCapacityWh, 1), number(r.batteryLeftPercent, 1)));
-    line(QStringLiteral("endurance on a full battery"),
-        r.enduranceS ? QStringLiteral("%1 s (%2) = %3 Wh at the mean power of %4 W")
-                           .arg(number(*r.enduranceS, 0), durationText(*r.enduranceS),
-                               number(r.batteryCapacityWh, 1), number(r.meanPowerW, 1))
-                     : QStringLiteral("none: no power drawn"));
+    if (r.packMassKg && r.enduranceS)
+        line(QStringLiteral("endurance on a full battery"),
+            QStringLiteral("%1 s (%2), the pack's to its cut-off")
+                .arg(number(*r.enduranceS, 0), durationText(*r.enduranceS)));
+    else
+        line(QStringLiteral("endurance on a full battery"),
+            r.enduranceS ? QStringLiteral("%1 s (%2) = %3 Wh at the mean power of %4 W")
+                               .arg(number(*r.enduranceS, 0), durationText(*r.enduranceS),
+                                   number(r.batteryCapacityWh, 1), number(r.meanPowerW, 1))
+                         : QStringLiteral("none: no power drawn"));
     line(QStringLiteral("battery empty at"),
         r.batteryEmptyAtS ? number(*r.batteryEmptyAtS, 2) + " s" : QStringLiteral("not in this flight"));
     const auto ratio

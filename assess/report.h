@@ -73,10 +73,12 @@ struct FlightReport {
     double peakPowerW = 0;      // largest mean over one second of simulated time
     double batteryEnergyWh = 0; // drawn while the cable was not connected
     double cableEnergyWh = 0;   // delivered through the cable while it was connected
+    // The battery in use: the tank of batteryMass, or the pack while batteryPack is on (its
+    // open-circuit energy, its state of charge, its endurance to the cut-off).
     double batteryCapacityWh = 0;
     double batteryLeftPercent = 100;       // of the capacity, never below 0
     std::optional<double> enduranceS;      // capacity at the mean power; none without power drawn
-    std::optional<double> batteryEmptyAtS; // when the battery energy reached the capacity
+    std::optional<double> batteryEmptyAtS; // when the battery energy reached the capacity (the pack cut off)
 
     // Lift of all six motors at the upper ESC duty, tilting motors straight up, over the weight
     // (lowest over the flight); none while there is no weight.

@@ -3,6 +3,8 @@
 #include "battery.h"
 #include "safefile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -15,16 +17,30 @@ namespace {
 constexpr qint64 largestFile = 1 << 20; // bytes: a curve has at most a few dozen short lines
 constexpr std::size_t mostPoints = std::tuple_size<decltype(SimState::batteryCurveSoc)>::value;
 
-bool twoNumbers(const QString& line, double& soc, double& volts)
+QStringList cellsOf(const QString& line)
 {
     static const QRegularExpression separator(QStringLiteral("\\s*[,;]\\s*"));
-    const QStringList cells = line.split(separator);
+    return line.split(separator);
+}
+
+bool twoNumbers(const QStringList& cells, double& soc, double& volts)
+{
     if (cells.size() != 2)
         return false;
     bool okSoc = false, okVolts = false;
     soc = cells[0].trimmed().toDouble(&okSoc);
     volts = cells[1].trimmed().toDouble(&okVolts);
     return okSoc && okVolts && std::isfinite(soc) && std::isfinite(volts);
+}
+
+// A header names the columns: no cell of it reads as a number, "nan" and "inf" included.
+bool noNumbers(const QStringList& cells)
+{
+    return std::none_of(cells.begin(), cells.end(), [](const QString& cell) {
+        bool ok = false;
+        cell.trimmed().toDouble(&ok);
+        return ok;
+    });
 }
 
 } // namespace
@@ -46,8 +62,9 @@ QString parseBatteryCurve(const QByteArray& text, const QString& path, CellTable
         if (line.isEmpty())
             continue;
         double soc = 0, volts = 0;
-        if (!twoNumbers(line, soc, volts)) {
-            if (headerAllowed) {
+        const QStringList cells = cellsOf(line);
+        if (!twoNumbers(cells, soc, volts)) {
+            if (headerAllowed && noNumbers(cells)) {
                 headerAllowed = false;
                 continue;
             }
@@ -106,4 +123,20 @@ void storeBatteryCurve(SimState& s, const CellTable& table)
     std::copy_n(table.volts.begin(), n, s.batteryCurveVolts.begin());
     s.batteryCurvePoints = int(n);
     s.batteryChemistry = userChemistry;
+}
+
+QString curvePathFromSet(const QString& setPath, const QString& named)
+{
+    if (named.isEmpty() || QFileInfo(named).isAbsolute() || setPath == QLatin1String("-"))
+        return named;
+    return QDir::cleanPath(QFileInfo(setPath).path() + QLatin1Char('/') + named);
+}
+
+QString curvePathForSet(const QString& setPath, const QString& path)
+{
+    const QFileInfo target(setPath);
+    // A set written to a device or a FIFO has no folder of its own to be read from.
+    if (path.isEmpty() || (target.exists() && !target.isFile()))
+        return path;
+    return QDir(target.absolutePath()).relativeFilePath(QFileInfo(path).absoluteFilePath());
 }

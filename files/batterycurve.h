@@ -9,7 +9,7 @@
 
 // One cell's open-circuit curve as a user writes it: a CSV file of "state of charge in %, volts" per
 // line, comma or semicolon between them; '#' starts a comment, blank lines are skipped, and a first
-// line that is not two numbers is the header. Rising or falling in the charge; stored rising.
+// line that holds no number at all is the header. Rising or falling in the charge; stored rising.
 struct CellTable {
     std::vector<double> soc;   // %, 0 … 100, strictly rising
     std::vector<double> volts; // V, one cell, above 0, never falling as the charge rises
@@ -23,6 +23,14 @@ QString readBatteryCurve(const QString& path, CellTable& out);
 
 // The name a parameter set and the runner give the file: "batteryCurve = FILE".
 extern const QString batteryCurveName;
+
+// A curve file as a parameter set at `setPath` names it: a relative name is found from the set's
+// folder (from the current one for a set read from standard input, "-"), so a set handed over with
+// its curve loads wherever the two are.
+QString curvePathFromSet(const QString& setPath, const QString& named);
+// The name a set written to `setPath` gives the curve file the current folder finds at `path`:
+// relative to the set's folder, so that the set reads it back from there.
+QString curvePathForSet(const QString& setPath, const QString& path);
 
 // Stores the table as the user's curve and chooses it (batteryChemistry).
 // The table holds at most the record's points (readBatteryCurve refuses more).

@@ -1,5 +1,6 @@
 #include "parameterset.h"
 
+#include "batterycurve.h"
 #include "flightcsv.h"
 #include "inputs.h"
 
@@ -39,6 +40,8 @@ SetFileProblem readParameterSet(const QString& path, std::vector<SetLine>& out)
         SetLine entry {line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), lineNumber};
         if (eq < 0 || entry.name.isEmpty() || entry.value.isEmpty())
             return {SetFileProblem::NotAnAssignment, lineNumber, line, fileio::NotText::None, {}};
+        if (entry.name == batteryCurveName)
+            entry.value = curvePathFromSet(path, entry.value);
         lines.push_back(entry);
     }
     out.insert(out.end(), lines.begin(), lines.end());
@@ -51,8 +54,10 @@ fileio::Problem writeParameterSet(
     QByteArray text;
     for (const QString& c : comment)
         text += "# " + c.toUtf8() + '\n';
-    for (const SetLine& l : lines)
-        text += l.name.toUtf8() + " = " + l.value.toUtf8() + '\n';
+    for (const SetLine& l : lines) {
+        const QString value = l.name == batteryCurveName ? curvePathForSet(path, l.value) : l.value;
+        text += l.name.toUtf8() + " = " + value.toUtf8() + '\n';
+    }
     return fileio::writeDocument(path, text);
 }
 

@@ -11,7 +11,7 @@
 // One line of a parameter set: "NAME = VALUE".
 struct SetLine {
     QString name;  // an input as the catalogue names it, physicsRate, or a member of the record
-    QString value; // as written
+    QString value; // as written (a batteryCurve file: as found from the set's folder)
     int line = 0;  // where it was read: 1-based line of its file
 };
 
@@ -28,7 +28,8 @@ struct SetFileProblem {
 
 // Reads "NAME = VALUE" lines, UTF-8, from a regular file of at most fileio::inputFileLimit bytes
 // or standard input ("-"); '#' starts a comment, blank lines are skipped. Appends to `out` only
-// when the whole file reads.
+// when the whole file reads. A batteryCurve line's file is found from the set's folder
+// (curvePathFromSet), and written relative to it.
 SetFileProblem readParameterSet(const QString& path, std::vector<SetLine>& out);
 
 // Writes `comment` ("# " before each line), then one "NAME = VALUE" per line, as

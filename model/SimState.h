@@ -347,6 +347,9 @@ struct FlightState {
     double batteryLossWh = 0;                               // Wh, of it lost inside the pack
     bool batteryBrownout = false; // this tick's power exceeded U_oc² / (4·R) of the pack
     bool batteryFeeding = false;  // the pack fed the motors this tick
+    // The pack cut off (its terminal voltage below the cut-off, or its charge spent): it gives
+    // nothing until the battery is changed.
+    bool batteryCutOff = false;
 };
 
 // What the view shares with the tick, the commands and the read-outs.

@@ -398,6 +398,7 @@ std::vector<Field> buildTable()
     t.add("batteryLossWh", &S::batteryLossWh);
     t.add("batteryBrownout", &S::batteryBrownout);
     t.add("batteryFeeding", &S::batteryFeeding);
+    t.add("batteryCutOff", &S::batteryCutOff);
 
     return std::move(t.fields);
 }

@@ -61,6 +61,22 @@ inline double openVoltageAt(const CellCurve& c, double soc)
     return c.volts[lo] + (soc - c.soc[lo]) * (c.volts[hi] - c.volts[lo]) / (c.soc[hi] - c.soc[lo]);
 }
 
+// ∫ one cell's open-circuit volts d(state of charge) from `lo` to `hi` (%), in V·%: exact, since the
+// curve is linear between its points and flat beyond them, so each stretch is a trapezoid.
+inline double voltPercentBetween(const CellCurve& c, double lo, double hi)
+{
+    double x = lo;
+    double vx = openVoltageAt(c, lo);
+    double area = 0;
+    for (int i = int(std::upper_bound(c.soc, c.soc + c.points, lo) - c.soc); i < c.points && c.soc[i] < hi;
+         ++i) {
+        area += (c.soc[i] - x) * (vx + c.volts[i]) / 2;
+        x = c.soc[i];
+        vx = c.volts[i];
+    }
+    return area + (hi - x) * (vx + openVoltageAt(c, hi)) / 2;
+}
+
 // The electrical power the motors draw this tick, W.
 double motorPowerW(const SimState& s)
 {
@@ -134,16 +150,10 @@ double batteryMassInUse(const SimState& s)
 
 double packEnergyWh(const SimState& s)
 {
-    const CellCurve c = cellCurve(s);
     // The curve's mean over 0 … 100 %, each end held flat beyond the table.
-    double area = c.volts[0] * std::max(0.0, c.soc[0])
-        + c.volts[c.points - 1] * std::max(0.0, 100 - c.soc[c.points - 1]);
-    for (int i = 1; i < c.points; ++i) {
-        const double a = std::clamp(c.soc[i - 1], 0.0, 100.0);
-        const double b = std::clamp(c.soc[i], 0.0, 100.0);
-        area += (b - a) * 0.5 * (cellOpenVoltage(c, a) + cellOpenVoltage(c, b));
-    }
-    return s.cellsSeries * s.cellsParallel * s.cellCapacityAh * area / 100;
+    // The product in the order the tick takes it, so the cells' ledger meets this figure exactly.
+    return s.cellsSeries * (s.cellsParallel * s.cellCapacityAh) * voltPercentBetween(cellCurve(s), 0, 100)
+        / 100;
 }
 
 double secondsAtPower(const SimState& s, double fromSoc, double toSoc, double powerW)
@@ -195,29 +205,52 @@ void stepBattery(SimState& s)
     // Only what the tick needs of packRatings(), with as few divisions as it takes: this runs every
     // tick.
     const double capacityAh = s.cellsParallel * s.cellCapacityAh;
-    const double perAh = capacityAh != 0 ? 1 / capacityAh : 0.0; // an empty pack counts nothing
+    const double perAh = capacityAh > 0 ? 1 / capacityAh : 0.0; // a pack of no charge is empty
     const double resistance = guard::quotient(s.cellsSeries * s.cellResistanceOhm, s.cellsParallel);
     const double hours = 1 / (secondsPerHour * s.physicsRate); // one tick
 
-    // The pack backs up the tether: it feeds the motors only while the tether cannot.
-    s.batteryFeeding = !s.cableConnected || (s.tetherElectric && s.tetherBrownout);
+    // The pack backs up the tether: it feeds the motors only while the tether cannot, and not at all
+    // once it has cut off.
+    s.batteryFeeding = (!s.cableConnected || (s.tetherElectric && s.tetherBrownout)) && !s.batteryCutOff;
     const double power = s.batteryFeeding ? motorPowerW(s) : 0.0;
 
-    const double open = s.cellsSeries * openVoltageAt(curveOf(s), s.batteryStateOfCharge);
+    const CellCurve curve = curveOf(s);
+    const double drawnBefore = s.batteryChargeDrawnAh;
+    const double socBefore = perAh > 0 ? 100 - 100 * drawnBefore * perAh : 0.0;
+    const double open = s.cellsSeries * openVoltageAt(curve, socBefore);
     const SourceDraw d = drawFromSource(open - s.batteryRcVoltage, resistance, power);
+    // The cells give what charge they have left and no more: a tick that would draw past it draws
+    // the rest, and the pack is spent.
+    double current = d.current;
+    const double leftAh = capacityAh - drawnBefore;
+    const bool spent = current > 0 && !(current * hours < leftAh);
+    if (spent)
+        current = std::max(0.0, leftAh) / hours;
     s.batteryBrownout = power > 0 && !d.reachable;
     storeFinite(s.batteryOpenVoltage, open, Site::Battery);
-    storeFinite(s.batteryCurrent, d.current, Site::Battery);
+    storeFinite(s.batteryCurrent, current, Site::Battery);
     storeFinite(s.batteryVoltage, d.powered ? d.terminalVoltage : 0.0, Site::Battery);
     // Everything between the open-circuit voltage and the terminals: I²·R and the RC pair.
     storeFinite(s.batteryLoss, (open - s.batteryVoltage) * s.batteryCurrent, Site::Battery);
     storeFinite(s.batteryCRate, s.batteryCurrent * perAh, Site::Battery);
 
-    storeFinite(
-        s.batteryCellEnergyWh, s.batteryCellEnergyWh + open * s.batteryCurrent * hours, Site::Battery);
-    storeFinite(s.batteryLossWh, s.batteryLossWh + s.batteryLoss * hours, Site::Battery);
-    storeFinite(s.batteryChargeDrawnAh, s.batteryChargeDrawnAh + s.batteryCurrent * hours, Site::Battery);
-    storeFinite(s.batteryStateOfCharge, 100 - 100 * s.batteryChargeDrawnAh * perAh, Site::Battery);
+    const double drawnAfter
+        = spent ? std::max(drawnBefore, capacityAh) : drawnBefore + s.batteryCurrent * hours;
+    // At most 100 % drawn, so never below 0 (the product may round past it).
+    const double socAfter = perAh > 0 ? std::max(0.0, 100 - 100 * drawnAfter * perAh) : 0.0;
+    // U_oc·dQ over this tick's charge, exactly along the curve: the cells never give more than the
+    // pack's energy from 100 % to 0 %.
+    const double cellsWh = socAfter <= socBefore
+        ? s.cellsSeries * capacityAh * voltPercentBetween(curve, socAfter, socBefore) / 100
+        : -s.cellsSeries * capacityAh * voltPercentBetween(curve, socBefore, socAfter) / 100;
+    const double deliveredWh = s.batteryVoltage * s.batteryCurrent * hours;
+    storeFinite(s.batteryCellEnergyWh, s.batteryCellEnergyWh + cellsWh, Site::Battery);
+    storeFinite(s.batteryLossWh, s.batteryLossWh + (cellsWh - deliveredWh), Site::Battery);
+    storeFinite(s.batteryChargeDrawnAh, drawnAfter, Site::Battery);
+    storeFinite(s.batteryStateOfCharge, socAfter, Site::Battery);
+    // The cut-off latches, as a pack's protection does: the voltage that recovers at rest does not
+    // bring it back.
+    s.batteryCutOff = s.batteryCutOff || spent || s.batteryVoltage < s.cellsSeries * s.cellCutoffVoltage;
 
     // The RC pair over the tick at this tick's current, exactly: it relaxes toward I·R1 with τ = R1·C1
     // (at once without a capacitance).
@@ -242,6 +275,7 @@ void refillBattery(SimState& s)
     s.batteryLoss = 0;
     s.batteryCRate = 0;
     s.batteryBrownout = false;
+    s.batteryCutOff = false;
     guard::storeFinite(s.batteryOpenVoltage, packOpenVoltage(s, cellCurve(s), 100), guard::Site::Battery);
     s.batteryVoltage = s.batteryOpenVoltage;
 }

@@ -55,8 +55,12 @@ double cutoffStateOfCharge(const SimState& s, double powerW);
 
 // The pack's electrics of one tick, after the motors, the motion and the tether: while the pack feeds
 // (the cable is not connected, or the tether's electrics cannot deliver) it supplies the motors'
-// power; otherwise it rests. A brown-out changes nothing in the flight: it is shown and reported.
+// power; otherwise it rests. The cells give at most the charge they hold: the state of charge stops
+// at 0, and their energy (U_oc·dQ along the curve) at packEnergyWh(). Where the terminal voltage falls
+// below the cut-off (a brown-out's included) or the charge is spent, the pack cuts off: from the next
+// tick on it gives nothing, and off the cable the motors stop (physics/motors.cpp).
 void stepBattery(SimState& s);
 
-// The battery change with the pack on: a full pack, the RC pair at rest, the counters at zero.
+// The battery change with the pack on: a full pack, the RC pair at rest, the counters at zero, the
+// cut-off undone.
 void refillBattery(SimState& s);

@@ -81,6 +81,8 @@ void slewAndEvaluateMotors(SimState& s)
     const double slew = s.escSlewRate / hz; // duty per tick
     const bool follow = s.thrustFollowsVoltage && s.motorNominalVoltage > 0;
     const double voltageRatio = follow ? supplyVoltage(s) / s.motorNominalVoltage : 1.0;
+    // A pack that has cut off feeds nothing, and off the cable nothing else does.
+    const bool unpowered = s.batteryPack && s.batteryCutOff && !s.cableConnected;
     for (MotorRecord& m : s.motors) {
         // Written as "not below" so that a slew rate of 0/0 (0 ms response with equal duty limits)
         // counts as an instant slew instead of moving the duty by NaN.
@@ -91,7 +93,7 @@ void slewAndEvaluateMotors(SimState& s)
         else
             m.duty += slew;
 
-        if (m.enabled) {
+        if (m.enabled && !unpowered) {
             const double x = follow ? effectiveDuty(s, m.duty, voltageRatio) : m.duty;
             // Coefficients near the largest double overflow the cubic: keep the last sound output.
             guard::storeFinite(m.rotorSpeed, motorCubic(s.propSpeedPoly, x) / hz, guard::Site::Motors);

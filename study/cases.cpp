@@ -1,5 +1,6 @@
 #include "cases.h"
 
+#include "batterycurve.h"
 #include "fields.h"
 #include "flight.h"
 #include "inputs.h"
@@ -37,7 +38,8 @@ QString unquoted(const QString& cell)
 
 bool CaseList::isSettable(const QString& name)
 {
-    return name == QLatin1String("physicsRate") || findField(name) || findInput(name);
+    return name == QLatin1String("physicsRate") || name == batteryCurveName || findField(name)
+        || findInput(name);
 }
 
 QString CaseList::addVary(const QString& text)
@@ -80,6 +82,14 @@ QString CaseList::addVary(const QString& text)
                 return refused;
         }
     }
+    // Each case reads its curve file; one that cannot be read is refused before the first case.
+    if (name == batteryCurveName)
+        for (const QString& path : values) {
+            CellTable table;
+            const QString problem = readBatteryCurve(path, table);
+            if (!problem.isEmpty())
+                return where + problem;
+        }
     if (count() * double(values.size()) > double(mostCases))
         return where + QStringLiteral("more than %1 cases").arg(mostCases);
     varied << name;
@@ -139,10 +149,19 @@ QString CaseList::readCasesFile(const QString& path)
             if (cells[i].isEmpty())
                 return where + QStringLiteral("no value for %1").arg(header[i]);
             // Refused before the first case flies, as a bad --set is.
-            const QString refused
-                = checkValueAlone(QStringLiteral("%1:%2").arg(path).arg(lineNumber), header[i], cells[i]);
+            const QString refused = checkValueAlone(
+                QStringLiteral("%1:%2").arg(fileio::excerpt(path), QString::number(lineNumber)), header[i],
+                cells[i]);
             if (!refused.isEmpty())
                 return refused;
+        }
+        // A curve file is found from the cases file's folder, as a parameter set's is, and read now.
+        if (const int curve = header.indexOf(batteryCurveName); curve >= 0) {
+            cells[curve] = curvePathFromSet(path, cells[curve]);
+            CellTable table;
+            const QString problem = readBatteryCurve(cells[curve], table);
+            if (!problem.isEmpty())
+                return where + problem;
         }
         if (readRows.size() >= std::size_t(mostCases))
             return where + QStringLiteral("more than %1 cases").arg(mostCases);

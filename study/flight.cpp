@@ -1,5 +1,6 @@
 #include "flight.h"
 
+#include "battery.h"
 #include "batterycurve.h"
 #include "fields.h"
 #include "inputs.h"
@@ -84,6 +85,19 @@ long long firstMsAtOrPast(double seconds)
     return ms;
 }
 
+// The chemistry "from a file" with no file read would fly the built-in table in its place.
+bool curveMissing(const SimState& s)
+{
+    return s.batteryChemistry == userChemistry && s.batteryCurvePoints < 2;
+}
+
+QString curveMissingProblem(const Assignment* chose)
+{
+    const QString what = QStringLiteral("the chemistry from a file needs its file: batteryCurve = FILE");
+    return chose ? QStringLiteral("%1: %2=%3: %4").arg(chose->origin, chose->name, chose->text, what)
+                 : QStringLiteral("batteryChemistry=2: ") + what;
+}
+
 } // namespace
 
 QString checkValueAlone(const QString& origin, const QString& name, const QString& text)
@@ -124,11 +138,17 @@ QString Flight::start(const RunPlan& runPlan)
     for (const ScriptedChange& c : plan->scripted)
         dueMs.push_back(firstMsAtOrPast(c.atSeconds));
     record.withState([&](SimState& s) { changePhysicsRate(s, plan->rate, rateChangeInputs(s)); });
+    const Assignment* chemistry = nullptr;
     for (const Assignment& a : plan->settings) {
         const QString problem = apply(a);
         if (!problem.isEmpty())
             return problem;
+        if (a.name == QLatin1String("batteryChemistry"))
+            chemistry = &a;
     }
+    // Checked once all are in: a set may name its curve file after the chemistry.
+    if (record.withState([](SimState& s) { return curveMissing(s); }))
+        return curveMissingProblem(chemistry);
     return {};
 }
 
@@ -138,6 +158,8 @@ QString Flight::checkScripted()
         const QString problem = apply(c.change);
         if (!problem.isEmpty())
             return problem;
+        if (record.withState([](SimState& s) { return curveMissing(s); }))
+            return curveMissingProblem(&c.change);
     }
     return {};
 }
@@ -145,9 +167,12 @@ QString Flight::checkScripted()
 QString Flight::applyDueChanges(SimState& s)
 {
     while (nextScripted < dueMs.size() && elapsed >= dueMs[nextScripted]) {
-        const QString problem = apply(plan->scripted[nextScripted++].change, s);
+        const Assignment& change = plan->scripted[nextScripted++].change;
+        const QString problem = apply(change, s);
         if (!problem.isEmpty())
             return problem;
+        if (curveMissing(s))
+            return curveMissingProblem(&change);
     }
     return {};
 }

@@ -90,6 +90,7 @@ def test_fly_equals_runner(kwargs, args, tmp_path):
         (dict(until=["sunset"]), ValueError, "until"),
         (dict(columns=["time", "nothing"]), KeyError, "unknown name"),
         (dict(at=[(1, "payloadMass", -3)]), ValueError, "out of range"),
+        (dict(params={"batteryChemistry": 2}), ValueError, "the chemistry from a file needs its file"),
     ],
 )
 def test_errors(kwargs, error, text):
@@ -169,12 +170,17 @@ def _accepted_bounds():
 
 
 @pytest.mark.parametrize("row,bound,away", list(_accepted_bounds()))
-def test_every_input_refuses_just_past_its_range(row, bound, away):
+def test_every_input_refuses_just_past_its_range(row, bound, away, tmp_path):
     name = row["name"]
     switch, whole = row["unit"] == "switch", row["decimals"] == 0
     assert math.isfinite(bound) and row["minimum"] <= bound <= row["maximum"]
     at = bool(bound) if switch else int(bound) if whole else bound
-    vintorel.fly(seconds=0, every=None, params={name: at})
+    params = {name: at}
+    if name == "batteryChemistry" and bound == 2:  # the chemistry "from a file" flies only with its file
+        curve = tmp_path / "flat.csv"
+        curve.write_text("0,3.5\n100,3.5\n")
+        params = {"batteryCurve": str(curve), name: at}
+    vintorel.fly(seconds=0, every=None, params=params)
     beyond = bound + away if switch or whole else math.nextafter(bound, away * math.inf)
     expected = "expected true, false, 1 or 0" if switch else "out of range"
     with pytest.raises(ValueError, match=f"{re.escape(name)}=.*: {expected}"):
@@ -315,6 +321,8 @@ def test_sweep_takes_ranges_and_case_files(tmp_path):
         (dict(cases="no-such-cases.csv"), OSError),
         (dict(vary={"payloadMass": [1]}, jobs=0), ValueError),
         (dict(vary={"payloadMass": [1]}, every=5), TypeError),
+        (dict(vary={"batteryCurve": ["no-such-curve.csv"]}), ValueError),
+        (dict(vary={"payloadMass": [1]}, params={"batteryChemistry": 2}), ValueError),
     ],
 )
 def test_sweep_errors(kwargs, error):

@@ -1,4 +1,5 @@
 #include "BatteryWindow.h"
+#include "FileCommands.h"
 #include "MainWindow.h"
 #include "SharedRecord.h"
 #include "Simulation.h"
@@ -12,10 +13,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -109,6 +113,64 @@ private slots:
         QCOMPARE(window->ui->spinBoxChemistry->value(), 2);
         QVERIFY(window->ui->labelCurveFile->text().startsWith(QStringLiteral("good.csv")));
         QCOMPARE(window->curveFile(), good);
+    }
+
+    // A saved set names its curve from its own folder, and loads it from there into another window;
+    // a set whose curve cannot be read is refused by its line.
+    void curveTravelsWithItsSet()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("curves") && QDir(dir.path()).mkpath("sets"));
+        const QString curve
+            = testkit::writeFixture(dir.filePath("curves/cell.csv"), "0,3.1\n50,3.7\n100,4.1\n");
+        const QString set = dir.filePath("sets/pack.params");
+        {
+            MainWindow w;
+            QCOMPARE(w.findChild<BatteryWindow*>()->loadCurve(curve), QString());
+            QVERIFY(w.fileCommands().saveParameters(set));
+        }
+        QFile saved(set);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("batteryCurve = ../curves/cell.csv\n"));
+
+        MainWindow loaded;
+        QVERIFY(loaded.fileCommands().loadParameters(set));
+        const SimState s = loaded.simulation().record().snapshot();
+        QCOMPARE(s.batteryCurvePoints, 3);
+        QCOMPARE(s.batteryChemistry, 2);
+        QCOMPARE(QFileInfo(loaded.findChild<BatteryWindow*>()->curveFile()).canonicalFilePath(),
+            QFileInfo(curve).canonicalFilePath());
+
+        const QString bad = testkit::writeFixture(
+            dir.filePath("sets/bad.params"), "payloadMass = 8\nbatteryCurve = none.csv\n");
+        MainWindow refused;
+        QVERIFY(!refused.fileCommands().loadParameters(bad));
+        auto* box = refused.findChild<QMessageBox*>();
+        QVERIFY(box && box->text().contains(QStringLiteral("строка 2:")));
+        QCOMPARE(refused.simulation().record().snapshot().payloadMass, SimState {}.payloadMass);
+    }
+
+    // The chemistry "from a file" with none loaded, and a pack that has cut off, are said in red.
+    void warnings()
+    {
+        MainWindow w;
+        BatteryWindow* window = openFromToolsMenu(w);
+        QVERIFY(window);
+        window->ui->spinBoxChemistry->setValue(2);
+        window->showReadouts();
+        QVERIFY(window->ui->labelCurveFile->text().startsWith(QStringLiteral("Файл кривой не загружен")));
+        QVERIFY(window->ui->labelCurveFile->styleSheet().contains("red"));
+        QVERIFY(!window->ui->labelBrownout->isVisible());
+        w.simulation().record().withState([](SimState& s) {
+            s.batteryPack = true;
+            s.batteryCutOff = true;
+        });
+        window->showReadouts();
+        QVERIFY(window->ui->labelBrownout->isVisible());
+        QVERIFY(window->ui->labelBrownout->text().startsWith(QStringLiteral("Сборка отключена")));
+        window->ui->spinBoxChemistry->setValue(0);
+        window->showReadouts();
+        QVERIFY(window->ui->labelCurveFile->styleSheet().isEmpty());
     }
 
     // With the option on the battery bar shows the pack's state of charge and its energy; off, the

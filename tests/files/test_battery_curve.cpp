@@ -2,6 +2,7 @@
 #include "batterycurve.h"
 #include "scratch_files.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +24,9 @@ private slots:
             << QVector<double> {0, 50, 100} << QVector<double> {3.0, 3.7, 4.2};
         QTest::newRow("a flat stretch")
             << QByteArray("0,3.6\n100,3.6\n") << QVector<double> {0, 100} << QVector<double> {3.6, 3.6};
+        QTest::newRow("a header of three words, semicolons")
+            << QByteArray("state of charge; volts; note\n0;3.0\n100;4.2\n") << QVector<double> {0, 100}
+            << QVector<double> {3.0, 4.2};
     }
     void reads()
     {
@@ -54,6 +58,14 @@ private slots:
         QTest::newRow("charge above 100") << QByteArray("0,3.0\n101,4.2\n") << "c.csv:2: state of charge";
         QTest::newRow("no voltage") << QByteArray("0,0\n100,4.2\n") << "c.csv:1: voltage";
         QTest::newRow("infinite") << QByteArray("0,3\n100,inf\n") << "c.csv:2: expected";
+        // A first line with any number in it is data, not a header.
+        QTest::newRow("first line not finite") << QByteArray("0,nan\n0,3\n100,4\n") << "c.csv:1: expected";
+        QTest::newRow("first line infinite") << QByteArray("inf,3\n0,3\n100,4\n") << "c.csv:1: expected";
+        QTest::newRow("first line half a header")
+            << QByteArray("soc,4.2\n0,3\n100,4\n") << "c.csv:1: expected";
+        QTest::newRow("first line one number") << QByteArray("50\n0,3\n100,4\n") << "c.csv:1: expected";
+        QTest::newRow("a second header")
+            << QByteArray("soc,volts\nsoc,volts\n0,3\n100,4\n") << "c.csv:2: expected";
         QTest::newRow("one point") << QByteArray("soc,volts\n50,3.7\n") << "c.csv: a curve needs at least 2";
         QTest::newRow("empty") << QByteArray("") << "c.csv: a curve needs at least 2";
         QByteArray many;
@@ -70,6 +82,40 @@ private slots:
         const QString problem = parseBatteryCurve(text, "c.csv", t);
         QVERIFY2(problem.startsWith(where), qPrintable(problem));
         QCOMPARE(t.soc.size(), std::size_t(2)); // left as it was
+    }
+
+    // A parameter set names its curve relative to its own folder, and a saved set writes it so.
+    void pathsFromAndForASet_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("found"); // as the current folder finds it
+        QTest::newRow("beside a set here") << "pack.params"
+                                           << "cell.csv"
+                                           << "cell.csv";
+        QTest::newRow("beside a set in a folder") << "sets/pack.params"
+                                                  << "cell.csv"
+                                                  << "sets/cell.csv";
+        QTest::newRow("up from the set") << "a/b/pack.params"
+                                         << "../cell.csv"
+                                         << "a/cell.csv";
+        QTest::newRow("an absolute name") << "sets/pack.params"
+                                          << "/data/cell.csv"
+                                          << "/data/cell.csv";
+        QTest::newRow("a set on standard input") << "-"
+                                                 << "cell.csv"
+                                                 << "cell.csv";
+    }
+    void pathsFromAndForASet()
+    {
+        QFETCH(QString, set);
+        QFETCH(QString, named);
+        QFETCH(QString, found);
+        QCOMPARE(curvePathFromSet(set, named), found);
+        // Written back to the same set, the name finds the same file from the set's folder.
+        if (set != "-")
+            QCOMPARE(QFileInfo(curvePathFromSet(set, curvePathForSet(set, found))).absoluteFilePath(),
+                QFileInfo(found).absoluteFilePath());
     }
 
     void unreadableFiles()

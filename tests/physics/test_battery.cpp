@@ -99,6 +99,7 @@ private slots:
         SimState s = packAt(power);
         s.batteryChemistry = chemistry;
         s.cellResistanceOhm = cellResistance;
+        s.cellCutoffVoltage = 0; // the stiff cells sag past the cut-off before the reserve
         const double series = s.cellsSeries;
         const double r = series * cellResistance / s.cellsParallel;
         const double capacityAh = s.cellsParallel * s.cellCapacityAh;
@@ -160,6 +161,113 @@ private slots:
             qPrintable(QStringLiteral("cells %1 Wh, motors + loss %2 Wh")
                            .arg(s.batteryCellEnergyWh, 0, 'g', 17)
                            .arg(sum, 0, 'g', 17)));
+    }
+
+    // Flown to empty and on past it, the cells give no more than they hold: the charge stops at 0,
+    // their energy never passes the pack's, it reaches it where the charge runs out before the
+    // cut-off, and once the pack has cut off it gives nothing at all.
+    void emptyPackGivesNothingMore_data()
+    {
+        QTest::addColumn<QStringList>("settings"); // member=value
+        QTest::addColumn<double>("power");         // W
+        QTest::addColumn<bool>("spent");           // the charge runs out before the voltage cuts off
+        QTest::newRow("default pack, voltage cut-off") << QStringList {} << 2500.0 << false;
+        // A thirtieth of the charge a tick: it runs out within the tick that would sag past the cut-off.
+        QTest::newRow("a tiny capacity") << QStringList {"cellCapacityAh=0.001"} << 2500.0 << true;
+        QTest::newRow("no cut-off voltage") << QStringList {"cellCutoffVoltage=0"} << 2500.0 << true;
+        QTest::newRow("tiny and no cut-off")
+            << QStringList {"cellCapacityAh=0.001", "cellCutoffVoltage=0"} << 2500.0 << true;
+        QTest::newRow("ideal cells") << QStringList {"cellResistanceOhm=0", "cellCutoffVoltage=0"} << 2500.0
+                                     << true;
+        QTest::newRow("LiPo with an RC pair, no cut-off")
+            << QStringList {"batteryChemistry=1", "cellR1Ohm=0.01", "cellC1Farad=500", "cellCutoffVoltage=0"}
+            << 3000.0 << true;
+        QTest::newRow("brown-out at once") << QStringList {"cellResistanceOhm=2"} << 2500.0 << false;
+        QTest::newRow("no capacity") << QStringList {"cellCapacityAh=0"} << 2500.0 << true;
+    }
+    void emptyPackGivesNothingMore()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(double, power);
+        QFETCH(bool, spent);
+        SimState s = packAt(power);
+        for (const QString& setting : settings)
+            findField(setting.section('=', 0, 0))->set(s, setting.section('=', 1).toDouble());
+        refillBattery(s);
+        const double packWh = packEnergyWh(s);
+        const double capacityAh = s.cellsParallel * s.cellCapacityAh;
+        long long ticks = 0;
+        while (!s.batteryCutOff && ticks < 10'000'000) {
+            stepBattery(s);
+            ++ticks;
+            QVERIFY2(s.batteryStateOfCharge >= 0, qPrintable(QString::number(s.batteryStateOfCharge)));
+            QVERIFY(s.batteryChargeDrawnAh <= capacityAh);
+            QVERIFY2(s.batteryCellEnergyWh <= packWh * (1 + 1e-12),
+                qPrintable(QStringLiteral("cells %1 Wh of %2 Wh at tick %3")
+                               .arg(s.batteryCellEnergyWh, 0, 'g', 17)
+                               .arg(packWh, 0, 'g', 17)
+                               .arg(ticks)));
+        }
+        QVERIFY(s.batteryCutOff);
+        if (spent) {
+            QCOMPARE(s.batteryStateOfCharge, 0.0);
+            QVERIFY(std::fabs(s.batteryCellEnergyWh - packWh) <= 1e-9 * packWh);
+        } else {
+            QVERIFY(s.batteryCellEnergyWh < packWh);
+        }
+        // Past the cut-off, however long the motors keep asking, and the tether's own brown-out
+        // does not bring the pack back.
+        const SimState cut = s;
+        s.cableConnected = s.tetherElectric = s.tetherBrownout = true;
+        for (int k = 0; k < 1000; ++k) {
+            stepBattery(s);
+            if (k == 500)
+                s.cableConnected = false;
+        }
+        QVERIFY(!s.batteryFeeding);
+        QCOMPARE(s.batteryCurrent, 0.0);
+        QCOMPARE(s.batteryCellEnergyWh, cut.batteryCellEnergyWh);
+        QCOMPARE(s.batteryChargeDrawnAh, cut.batteryChargeDrawnAh);
+        QCOMPARE(s.batteryLossWh, cut.batteryLossWh);
+        QVERIFY(s.batteryCutOff);
+        QVERIFY(testkit::allFinite(s));
+        // A battery change brings it back.
+        refillBattery(s);
+        QVERIFY(!s.batteryCutOff);
+        QCOMPARE(s.batteryCellEnergyWh, 0.0);
+    }
+
+    // A pack that has cut off stops the motors while it is their only source; on the cable the
+    // tether still turns them.
+    void cutOffStopsTheMotorsOffTheCable_data()
+    {
+        QTest::addColumn<bool>("cutOff");
+        QTest::addColumn<bool>("cable");
+        QTest::addColumn<bool>("turns");
+        QTest::newRow("pack sound") << false << false << true;
+        QTest::newRow("cut off, off the cable") << true << false << false;
+        QTest::newRow("cut off, on the cable") << true << true << true;
+    }
+    void cutOffStopsTheMotorsOffTheCable()
+    {
+        QFETCH(bool, cutOff);
+        QFETCH(bool, cable);
+        QFETCH(bool, turns);
+        SimState s;
+        s.batteryPack = true;
+        s.batteryCutOff = cutOff;
+        s.cableConnected = s.tetherElectric = cable;
+        for (MotorRecord& m : s.motors) {
+            m.enabled = true;
+            m.duty = m.dutyTarget = 0.8;
+        }
+        stepMotors(s);
+        for (const MotorRecord& m : s.motors) {
+            QCOMPARE(m.thrust > 0, turns);
+            QCOMPARE(m.powerPerTick > 0, turns);
+            QCOMPARE(m.rotorSpeed > 0, turns);
+        }
+        QCOMPARE(s.motors[0].duty, 0.8); // the ESCs are still commanded
     }
 
     // P = U_oc² / (4R) is the most the pack delivers: at it the pack runs at half its open-circuit

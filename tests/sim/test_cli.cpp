@@ -2,6 +2,7 @@
 #include "scratch_files.h"
 #include "sim_process.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -76,6 +78,43 @@ class TestCli : public QObject {
     }
 
 private slots:
+    // A curve file named in a parameter set is found from the set's folder, wherever the runner runs;
+    // --write-params names it so that the saved set finds it again from its own folder; --set stays
+    // with the current folder.
+    void curveFoundFromItsParameterSet()
+    {
+        for (const char* folder : {"sets", "elsewhere", "saved"})
+            QVERIFY(QDir(dir.path()).mkpath(folder));
+        writeFile("sets/flat.csv", "0,3.5\n100,3.5\n");
+        writeFile("sets/pack.params", "batteryPack = true\nbatteryCurve = flat.csv\n");
+        const double flatWh = 12 * (10 * 4.7) * 3.5; // S × P × Ah × V
+        const auto packEnergy = [&](const QStringList& arguments, const QString& from) {
+            const Result r = testkit::runSimText(QStringLiteral(VINTOREL_SIM_PATH),
+                arguments
+                    + QStringList {"--ticks", "1", "--columns", "tick", "--report", dir.filePath("r.json")},
+                dir.filePath(from));
+            if (r.status != 0)
+                return std::pair {r.status, qQNaN()};
+            QFile f(dir.filePath("r.json"));
+            f.open(QIODevice::ReadOnly);
+            return std::pair {
+                r.status, QJsonDocument::fromJson(f.readAll()).object().value("packEnergyWh").toDouble()};
+        };
+        auto [status, wh]
+            = packEnergy({"--params", "../sets/pack.params", "--write-params", "../saved/again.params"},
+                QStringLiteral("elsewhere"));
+        QCOMPARE(status, 0);
+        QVERIFY2(std::fabs(wh - flatWh) < 1e-9 * flatWh, qPrintable(QString::number(wh)));
+        QFile saved(dir.filePath("saved/again.params"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().contains("batteryCurve = ../sets/flat.csv\n"));
+        std::tie(status, wh) = packEnergy({"--params", "saved/again.params"}, QString());
+        QCOMPARE(status, 0);
+        QVERIFY(std::fabs(wh - flatWh) < 1e-9 * flatWh);
+        QCOMPARE(packEnergy({"--set", "batteryCurve=flat.csv"}, QString()).first, 2);
+        QCOMPARE(packEnergy({"--set", "batteryCurve=flat.csv"}, QStringLiteral("sets")).first, 0);
+    }
+
     // Motors off, no controller, no drag: each tick adds g to the sink rate and lowers the craft by
     // it, until the floor (body radius / 5) stops it on the 21st tick.
     void freeFallReachesTheFloor()

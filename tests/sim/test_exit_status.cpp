@@ -52,6 +52,7 @@ private slots:
         dir.write("badrow.csv", "duty,thrust_kg\n0.55,2.2\n0.65,lots\n");
         dir.write("turns.csv", "soc,volts\n0,3.0\n50,3.7\n40,3.8\n");
         dir.write("curve.params", "batteryPack = true\nbatteryCurve = turns.csv\n");
+        dir.write("chemistry.params", "batteryChemistry = 2\n");
         // A shard of a whole sweep, and one whose only case fails, for the merge.
         // (A duty below the ESC limits passes the check before the sweep and fails in its case.)
         for (const auto& [name, vary] : {std::pair {"shard.csv", "payloadMass=1,2"},
@@ -123,6 +124,17 @@ private slots:
             << QStringList {"--set", "batteryReserve=101"} << "out of range 0 … 100";
         QTest::newRow("curve file out of order") << QStringList {"--params", "curve.params"}
                                                  << "curve.params:2: batteryCurve=turns.csv: turns.csv:4:";
+        // The chemistry "from a file" without one, wherever it is chosen: never the built-in curve
+        // in its place.
+        QTest::newRow("file chemistry without a file")
+            << QStringList {"--set", "batteryChemistry=2"}
+            << "--set: batteryChemistry=2: the chemistry from a file needs its file: batteryCurve = FILE";
+        QTest::newRow("file chemistry in a set without a file") << QStringList {
+            "--params", "chemistry.params"} << "chemistry.params:1: batteryChemistry=2: the chemistry";
+        QTest::newRow("file chemistry scripted without a file")
+            << QStringList {"--at", "1:batteryChemistry=2"} << "--at 1: batteryChemistry=2: the chemistry";
+        QTest::newRow("file chemistry in every case of a sweep") << QStringList {"sweep", "--set",
+            "batteryChemistry=2", "--vary", "payloadMass=1,2"} << "--set: batteryChemistry=2: the chemistry";
         QTest::newRow("report in a missing folder")
             << QStringList {"--report", "no/such/report.json"} << "--report no/such";
         QTest::newRow("parameter set in a missing folder")

@@ -115,6 +115,43 @@ private slots:
         QVERIFY(rows[4].contains(",battery-empty,"));
     }
 
+    // Each case of --vary batteryCurve reads its own curve, its row that of --set with it; a file
+    // that cannot be read is refused before any case flies.
+    void varyBatteryCurve()
+    {
+        const QString low = writeFile("low.csv", "0,3.2\n100,3.6\n");
+        const QString high = writeFile("high.csv", "soc,volts\n0,3.6\n100,4.2\n");
+        const QStringList shared {"--ticks", "5", "--set", "batteryPack=true"};
+        const Result r = sweep(shared + QStringList {"--vary", "batteryCurve=" + low + ',' + high});
+        QCOMPARE(r.status, 0);
+        const QList<QByteArray> rows = lines(r.out);
+        QCOMPARE(rows.size(), 3);
+        const int energy = cells(rows[0]).indexOf("packEnergyWh");
+        QVERIFY(energy > 0);
+        QStringList energies;
+        for (const QString& curve : {low, high}) {
+            const QString json = dir.filePath("curve.json");
+            QCOMPARE(
+                runSim(shared
+                    + QStringList {"--set", "batteryCurve=" + curve, "--report", json, "--columns", "tick"})
+                    .status,
+                0);
+            QFile f(json);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            energies << QString::number(
+                QJsonDocument::fromJson(f.readAll()).object().value("packEnergyWh").toDouble(), 'g', 17);
+        }
+        QVERIFY(energies[0] != energies[1]);
+        QCOMPARE(QString::number(cells(rows[1])[energy].toDouble(), 'g', 17), energies[0]);
+        QCOMPARE(QString::number(cells(rows[2])[energy].toDouble(), 'g', 17), energies[1]);
+
+        const Result missing
+            = sweep(shared + QStringList {"--vary", "batteryCurve=" + low + ',' + dir.filePath("none.csv")});
+        QCOMPARE(missing.status, 2);
+        QVERIFY(missing.out.isEmpty());
+        QVERIFY2(missing.err.contains("none.csv"), qPrintable(missing.err));
+    }
+
     // The first --vary changes slowest; ranges give the decimals written, never an accumulated sum.
     void casesComeInTheDocumentedOrder()
     {

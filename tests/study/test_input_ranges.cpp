@@ -84,8 +84,14 @@ private slots:
         const Input& input = *findInput(name);
         const QString at = name + '=' + valueText(bound, inputKind(input));
 
+        // The chemistry "from a file" flies only with its file.
+        QStringList settings;
+        if (name == QLatin1String("batteryChemistry") && bound == 2)
+            settings << QStringLiteral("batteryCurve=") + dir.write("flat.csv", "0,3.5\n100,3.5\n");
+        settings << at;
+
         for (bool groundContact : {false, true}) {
-            const RunPlan plan = planOf(outdoors(groundContact) << at);
+            const RunPlan plan = planOf(outdoors(groundContact) + settings);
             Flight flight;
             QCOMPARE(flight.start(plan), QString());
             while (!flight.finished())

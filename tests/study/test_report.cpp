@@ -176,6 +176,47 @@ private slots:
         QVERIFY(holds(plain.state()));
     }
 
+    // Flown long past empty, the pack's report is that of a pack that ran out: the charge at 0 or
+    // above, the cells' energy within the pack's, battery-empty when it cut off, and the endurance
+    // its own. --until battery-empty ends the run at that tick, and the hours after it add nothing.
+    void packFlownPastEmpty_data()
+    {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<bool>("airborne"); // the pack lifts the craft before it empties
+        QTest::newRow("default pack") << QStringList {"payloadMass=8", "batteryPack=true"} << true;
+        QTest::newRow("a tiny capacity")
+            << QStringList {"payloadMass=8", "batteryPack=true", "cellCapacityAh=0.001"} << false;
+    }
+    void packFlownPastEmpty()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(bool, airborne);
+        const FlightReport r = flyForReport(planOf(7200, settings)).report;
+        QVERIFY(r.batteryEmptyAtS);
+        QVERIFY(*r.packStateOfChargePercent >= 0);
+        QVERIFY(*r.packCellEnergyWh <= *r.packEnergyWh * (1 + 1e-12));
+        QCOMPARE(r.batteryCapacityWh, *r.packEnergyWh);
+        QCOMPARE(r.batteryLeftPercent, *r.packStateOfChargePercent);
+        QCOMPARE(*r.enduranceS, *r.batteryEmptyAtS);
+        QCOMPARE(*r.packEnduranceToCutoffS, *r.batteryEmptyAtS);
+        QCOMPARE(r.packLimitedBy, QString("reserve"));
+        QVERIFY(r.has(Warning::BatteryEmpty));
+        QCOMPARE(r.leftGround, airborne);
+        if (airborne) {
+            // The motors stop, and the craft comes down within a second.
+            const auto down = std::find_if(r.warnings.begin(), r.warnings.end(),
+                [](const FlightWarning& w) { return w.kind == Warning::TouchedDown; });
+            QVERIFY(down != r.warnings.end());
+            QVERIFY(down->atS > *r.batteryEmptyAtS && down->atS < *r.batteryEmptyAtS + 1);
+        }
+
+        const FlightReport untilEmpty = flyForReport(planOf(7200, settings, {Warning::BatteryEmpty})).report;
+        QCOMPARE(untilEmpty.stoppedBy, QString("battery-empty"));
+        QCOMPARE(untilEmpty.simulatedSeconds, *r.batteryEmptyAtS);
+        QCOMPARE(*untilEmpty.packCellEnergyWh, *r.packCellEnergyWh);
+        QCOMPARE(untilEmpty.batteryEnergyWh, r.batteryEnergyWh);
+    }
+
     // A short flight's endurance to the reserve, extrapolated at its mean power from the charge it
     // ended with, agrees with the flight flown to the reserve.
     void packEnduranceFromAShortFlight()
@@ -193,7 +234,7 @@ private slots:
         QVERIFY(*shortOne.packEnduranceToCutoffS > *shortOne.packEnduranceToReserveS);
         QCOMPARE(shortOne.packLimitedBy, QString("reserve"));
         // The pack is heavier than nothing and lighter than the tank's endurance suggests.
-        QVERIFY(measured < 0.85 * *whole.enduranceS);
+        QVERIFY(measured < 0.85 * capacityWh(SimState {}) * 3600 / whole.meanPowerW);
         // Without the option the pack's figures are absent.
         const FlightReport off = flyForReport(planOf(60, {"payloadMass=8"})).report;
         QVERIFY(!off.packMassKg && !off.packEnduranceToReserveS && off.packLimitedBy.isEmpty());

@@ -1,5 +1,6 @@
 #include "BatteryWindow.h"
 
+#include "FileReasons.h"
 #include "InputWiring.h"
 #include "SharedRecord.h"
 #include "battery.h"
@@ -97,9 +98,9 @@ void BatteryWindow::showReadouts()
 QString BatteryWindow::loadCurve(const QString& path)
 {
     CellTable table;
-    const QString problem = readBatteryCurve(path, table);
+    const CurveProblem problem = readBatteryCurve(path, table);
     if (!problem.isEmpty())
-        return problem;
+        return russianReason(problem);
     record.withState([&](SimState& s) { storeBatteryCurve(s, table); });
     curvePath = path;
     ui->spinBoxChemistry->setValue(userChemistry);

@@ -8,18 +8,6 @@
 
 class FlightRecorder;
 class MainWindow;
-namespace fileio {
-class Problem;
-enum class NotText;
-} // namespace fileio
-
-// Why a file could not be used, in the window's Russian: one sentence, "Нет места на диске". The
-// file layer gives the cause; the runner prints its English.
-QString russianReason(const fileio::Problem& problem);
-// The system's error (an errno) as such a sentence.
-QString russianSystemReason(int error);
-// What is wrong with a line of a text file that is not text, as a clause: "в ней нулевой байт".
-QString russianReason(fileio::NotText why);
 
 // The commands of the menu "Файл": parameter sets saved from and loaded into the panel, and the
 // recording of a flight, every tick's row, to a CSV file. The actions open a file dialog and call

@@ -1,6 +1,7 @@
 #include "PanelSets.h"
 
 #include "BatteryWindow.h"
+#include "FileReasons.h"
 #include "batterycurve.h"
 #include "fields.h"
 #include "inputs.h"
@@ -113,9 +114,10 @@ bool checkParameterSet(
         // is not loaded.
         if (line.name == batteryCurveName) {
             CellTable table;
-            const QString problem = readBatteryCurve(line.value, table);
+            const CurveProblem problem = readBatteryCurve(line.value, table);
             if (!problem.isEmpty()) {
-                refusal.reason = QStringLiteral("кривая напряжения не прочитана: %1").arg(problem);
+                refusal.reason
+                    = QStringLiteral("кривая напряжения не прочитана: %1").arg(russianReason(problem));
                 return false;
             }
             continue;

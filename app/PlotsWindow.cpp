@@ -1,6 +1,6 @@
 #include "PlotsWindow.h"
 
-#include "FileCommands.h"
+#include "FileReasons.h"
 #include "ImageFile.h"
 #include "PlotChannels.h"
 #include "TimePlot.h"

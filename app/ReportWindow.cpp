@@ -1,6 +1,6 @@
 #include "ReportWindow.h"
 
-#include "FileCommands.h"
+#include "FileReasons.h"
 #include "LiveReport.h"
 #include "MainWindow.h"
 #include "safefile.h"

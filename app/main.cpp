@@ -6,10 +6,14 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
+    // Past a file-size limit (ulimit -f) a recording's write fails with EFBIG, which the window
+    // reports, instead of the signal ending the program mid-row.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     setUpWindowLanguage(app);
     WindowOptions options;

@@ -45,14 +45,20 @@ bool noNumbers(const QStringList& cells)
 
 } // namespace
 
-QString parseBatteryCurve(const QByteArray& text, const QString& path, CellTable& out)
+CurveProblem parseBatteryCurve(const QByteArray& text, const QString& path, CellTable& out)
 {
     const QStringList lines = QString::fromUtf8(text).split('\n');
     CellTable table;
     bool headerAllowed = true;
     for (int i = 0; i < lines.size(); ++i) {
-        const auto fail = [&](const QString& what) {
-            return QStringLiteral("%1:%2: %3").arg(fileio::excerpt(path), QString::number(i + 1), what);
+        const auto fail = [&](CurveProblem::Kind kind, double value = 0, const QString& cell = {}) {
+            CurveProblem problem;
+            problem.kind = kind;
+            problem.path = fileio::excerpt(path);
+            problem.line = i + 1;
+            problem.value = value;
+            problem.cell = fileio::excerpt(cell);
+            return problem;
         };
         QString line = lines[i];
         const int hash = line.indexOf('#');
@@ -68,35 +74,36 @@ QString parseBatteryCurve(const QByteArray& text, const QString& path, CellTable
                 headerAllowed = false;
                 continue;
             }
-            return fail(QStringLiteral("expected a state of charge in % and a voltage, got \"%1\"")
-                            .arg(fileio::excerpt(line)));
+            return fail(CurveProblem::NotAPoint, 0, line);
         }
         headerAllowed = false;
         if (soc < 0 || soc > 100)
-            return fail(QStringLiteral("state of charge %1 % outside 0 … 100").arg(soc));
+            return fail(CurveProblem::ChargeOutside, soc);
         if (!(volts > 0))
-            return fail(QStringLiteral("voltage %1 V: expected above 0").arg(volts));
+            return fail(CurveProblem::VoltageNotPositive, volts);
         if (table.soc.size() == mostPoints)
-            return fail(QStringLiteral("more than %1 points").arg(mostPoints));
+            return fail(CurveProblem::TooManyPoints, double(mostPoints));
         const std::size_t n = table.soc.size();
         if (n >= 1) {
             // The first step fixes the direction; every later one keeps it, and the voltage follows.
             const double step = soc - table.soc[n - 1];
             const double rise = n >= 2 ? table.soc[1] - table.soc[0] : step;
             if (step == 0 || (rise > 0) != (step > 0))
-                return fail(QStringLiteral("state of charge %1 %: not monotonic").arg(soc));
+                return fail(CurveProblem::ChargeNotMonotonic, soc);
             const double dv = volts - table.volts[n - 1];
             if ((step > 0 && dv < 0) || (step < 0 && dv > 0))
-                return fail(
-                    QStringLiteral("voltage %1 V falls as the charge rises: not monotonic").arg(volts));
+                return fail(CurveProblem::VoltageFalls, volts);
         }
         table.soc.push_back(soc);
         table.volts.push_back(volts);
     }
-    if (table.soc.size() < 2)
-        return QStringLiteral("%1: a curve needs at least 2 points, found %2")
-            .arg(path)
-            .arg(table.soc.size());
+    if (table.soc.size() < 2) {
+        CurveProblem problem;
+        problem.kind = CurveProblem::TooFewPoints;
+        problem.path = fileio::excerpt(path);
+        problem.value = double(table.soc.size());
+        return problem;
+    }
     if (table.soc.front() > table.soc.back()) {
         std::reverse(table.soc.begin(), table.soc.end());
         std::reverse(table.volts.begin(), table.volts.end());
@@ -105,13 +112,46 @@ QString parseBatteryCurve(const QByteArray& text, const QString& path, CellTable
     return {};
 }
 
-QString readBatteryCurve(const QString& path, CellTable& out)
+CurveProblem readBatteryCurve(const QString& path, CellTable& out)
 {
     QByteArray text;
-    const QString problem = fileio::readInput(path, largestFile, text);
-    if (!problem.isEmpty())
-        return QStringLiteral("cannot read curve file %1: %2").arg(fileio::excerpt(path), problem);
-    return parseBatteryCurve(text, fileio::excerpt(path), out);
+    const fileio::Problem problem = fileio::readInput(path, largestFile, text);
+    if (!problem.isEmpty()) {
+        CurveProblem unreadable;
+        unreadable.kind = CurveProblem::Unreadable;
+        unreadable.path = fileio::excerpt(path);
+        unreadable.file = problem;
+        return unreadable;
+    }
+    return parseBatteryCurve(text, path, out);
+}
+
+QString CurveProblem::text() const
+{
+    const auto atLine = [this](const QString& what) {
+        return QStringLiteral("%1:%2: %3").arg(path, QString::number(line), what);
+    };
+    switch (kind) {
+    case None:
+        return {};
+    case Unreadable:
+        return QStringLiteral("cannot read curve file %1: %2").arg(path, QString(file));
+    case NotAPoint:
+        return atLine(QStringLiteral("expected a state of charge in % and a voltage, got \"%1\"").arg(cell));
+    case ChargeOutside:
+        return atLine(QStringLiteral("state of charge %1 % outside 0 … 100").arg(value));
+    case VoltageNotPositive:
+        return atLine(QStringLiteral("voltage %1 V: expected above 0").arg(value));
+    case TooManyPoints:
+        return atLine(QStringLiteral("more than %1 points").arg(value));
+    case ChargeNotMonotonic:
+        return atLine(QStringLiteral("state of charge %1 %: not monotonic").arg(value));
+    case VoltageFalls:
+        return atLine(QStringLiteral("voltage %1 V falls as the charge rises: not monotonic").arg(value));
+    case TooFewPoints:
+        return QStringLiteral("%1: a curve needs at least 2 points, found %2").arg(path).arg(value);
+    }
+    return {};
 }
 
 void storeBatteryCurve(SimState& s, const CellTable& table)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SimState.h"
+#include "safefile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,11 +16,36 @@ struct CellTable {
     std::vector<double> volts; // V, one cell, above 0, never falling as the charge rises
 };
 
-// The line that refuses a file, with the file's name and line: "FILE:LINE: what"; the whole-file
-// problems (unreadable, too few points) name the file only. Empty on success, when `out` holds the
-// table; otherwise `out` is left as it was.
-QString parseBatteryCurve(const QByteArray& text, const QString& path, CellTable& out);
-QString readBatteryCurve(const QString& path, CellTable& out);
+// Why a curve file was refused, kept apart from its wording: the runner says it in English
+// (text(), or the conversion to QString), the window in Russian.
+struct CurveProblem {
+    enum Kind {
+        None,
+        Unreadable,         // `file` says why
+        NotAPoint,          // `line` holds no two numbers: `cell` is the line as read
+        ChargeOutside,      // `value`: a state of charge outside 0 … 100 %
+        VoltageNotPositive, // `value`: V
+        TooManyPoints,      // `value`: the most a curve holds
+        ChargeNotMonotonic, // `value`: the state of charge that breaks the order
+        VoltageFalls,       // `value`: the voltage that falls as the charge rises
+        TooFewPoints,       // `value`: the points found
+    };
+    Kind kind = None;
+    QString path; // as given, cut short for quoting
+    int line = 0; // 1-based; 0 for a problem of the whole file
+    double value = 0;
+    QString cell;
+    fileio::Problem file;
+
+    bool isEmpty() const { return kind == None; }
+    // "FILE:LINE: what"; the whole-file problems (unreadable, too few points) name the file only.
+    QString text() const;
+    operator QString() const { return text(); }
+};
+
+// Empty on success, when `out` holds the table; otherwise `out` is left as it was.
+CurveProblem parseBatteryCurve(const QByteArray& text, const QString& path, CellTable& out);
+CurveProblem readBatteryCurve(const QString& path, CellTable& out);
 
 // The name a parameter set and the runner give the file: "batteryCurve = FILE".
 extern const QString batteryCurveName;

@@ -1,6 +1,7 @@
 #include "HeatMap.h"
 
 #include "ImageFile.h"
+#include "safefile.h"
 
 #include <qwt_color_map.h>
 #include <qwt_matrix_raster_data.h>
@@ -186,12 +187,10 @@ void HeatMapPlot::setGrid(const HeatGrid& grid)
 QString heatMapImageProblem(const QString& path, QSize size)
 {
     if (QFileInfo(path).suffix().toLower() != QLatin1String("png"))
-        return QStringLiteral("%1: the heat map is written as .png").arg(path);
+        return QStringLiteral("%1: the heat map is written as .png").arg(fileio::excerpt(path));
     if (size.width() < 200 || size.height() < 150 || size.width() > 10000 || size.height() > 10000)
         return QStringLiteral("%1: %2 × %3 pixels: the heat map takes 200 × 150 to 10000 × 10000")
-            .arg(path)
-            .arg(size.width())
-            .arg(size.height());
+            .arg(fileio::excerpt(path), QString::number(size.width()), QString::number(size.height()));
     return {};
 }
 

@@ -7,8 +7,12 @@
 
 #include <QCommandLineParser>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -126,8 +130,11 @@ int fitMotor(const QStringList& arguments)
         if (!failure.isEmpty())
             return complain(failure, outputFailed);
     }
+    // As every CSV leaves: in whole rows, a full disk or a file-size limit cutting none.
     const std::string out = report(path, fits, ignored).toStdString();
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-        return complain(QStringLiteral("cannot write to standard output"), outputFailed);
+    if (!fileio::writeRows(STDOUT_FILENO, out))
+        return complain(QStringLiteral("cannot write to standard output: %1")
+                            .arg(QString::fromLocal8Bit(std::strerror(errno))),
+            outputFailed);
     return 0;
 }

@@ -100,7 +100,7 @@ private slots:
         const QString bad
             = testkit::writeFixture(dir.filePath("bad.csv"), "soc,volts\n0,3.0\n50,3.7\n40,3.8\n");
         const QString problem = window->loadCurve(bad);
-        QVERIFY2(problem.contains(bad + ":4:"), qPrintable(problem));
+        QCOMPARE(problem, QStringLiteral("«%1», строка 4: степень заряда 40 %: не монотонна").arg(bad));
         QCOMPARE(w.simulation().record().snapshot().batteryCurvePoints, 0);
         QCOMPARE(window->ui->spinBoxChemistry->value(), 0);
 

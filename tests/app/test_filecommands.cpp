@@ -3,6 +3,7 @@
 // worker thread, the others work on the panel alone.
 #include "Construct3D.h"
 #include "FileCommands.h"
+#include "FileReasons.h"
 #include "MainWindow.h"
 #include "Physics.h"
 #include "Simulation.h"

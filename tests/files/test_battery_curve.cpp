@@ -34,7 +34,7 @@ private slots:
         QFETCH(QVector<double>, soc);
         QFETCH(QVector<double>, volts);
         CellTable t;
-        QCOMPARE(parseBatteryCurve(text, "c.csv", t), QString());
+        QCOMPARE(parseBatteryCurve(text, "c.csv", t).text(), QString());
         QCOMPARE(QVector<double>(t.soc.begin(), t.soc.end()), soc);
         QCOMPARE(QVector<double>(t.volts.begin(), t.volts.end()), volts);
 
@@ -122,11 +122,11 @@ private slots:
     {
         QTemporaryDir dir;
         CellTable t;
-        QVERIFY(readBatteryCurve(dir.filePath("none.csv"), t).startsWith("cannot read curve file"));
+        QVERIFY(readBatteryCurve(dir.filePath("none.csv"), t).text().startsWith("cannot read curve file"));
         const QString big = testkit::writeFixture(dir.filePath("big.csv"), QByteArray(2 << 20, '\n'));
-        QVERIFY(readBatteryCurve(big, t).contains("larger than"));
+        QVERIFY(readBatteryCurve(big, t).text().contains("larger than"));
         const QString fine = testkit::writeFixture(dir.filePath("fine.csv"), "0,3\n100,4\n");
-        QCOMPARE(readBatteryCurve(fine, t), QString());
+        QCOMPARE(readBatteryCurve(fine, t).text(), QString());
     }
 };
 

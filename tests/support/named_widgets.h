@@ -38,13 +38,14 @@ inline QString panelObjectName(const QString& name)
         return QString::fromLatin1(row->widget);
     if (const Readout* row = findReadout(name))
         return QString::fromLatin1(row->widget);
-    using namespace panelwidget;
-    const char* const others[] = {startStop, setViewPreset, setPosition, getPosition, resetLinearVelocity,
-        resetAngularVelocity, replaceBattery, physicsRate, tickRate, flightTime, battery, view};
+    namespace pw = panelwidget;
+    const char* const others[] = {pw::startStop, pw::setViewPreset, pw::setPosition, pw::getPosition,
+        pw::resetLinearVelocity, pw::resetAngularVelocity, pw::replaceBattery, pw::physicsRate, pw::tickRate,
+        pw::flightTime, pw::battery, pw::view};
     for (const char* other : others)
         if (name == QLatin1String(other))
             return name;
-    for (const char* box : positionBoxes)
+    for (const char* box : pw::positionBoxes)
         if (name == QLatin1String(box))
             return name;
     qFatal("nothing on the panel is named %s", qPrintable(name));

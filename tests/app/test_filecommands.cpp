@@ -105,7 +105,7 @@ QVariant otherValue(MainWindow& w, const QString& name)
     QWidget* target = panelWidget<QWidget>(w, name);
     if (auto* box = qobject_cast<QDoubleSpinBox*>(target)) {
         // Within what the flight accepts: a refused value is not entered, so not saved either.
-        const Input* row = findInputForWidget(name);
+        const Input* row = findInput(name);
         const double top = row ? std::min(box->maximum(), acceptedRange(*row).highest) : box->maximum();
         const double step = std::min(1.25, 0.37 * (top - box->minimum()));
         const double v = box->value() + step <= top ? box->value() + step : box->value() - step;

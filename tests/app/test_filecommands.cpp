@@ -531,9 +531,9 @@ void TestFileCommands::fullDiskIsNamed()
         QSKIP("no /dev/full here");
     MainWindow w;
     QVERIFY(w.fileCommands().startRecording(full));
-    FORM(w, pushButton)->click();
+    panelWidget<QPushButton>(w, panelwidget::startStop)->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.fileCommands().recording(), 20000);
-    FORM(w, pushButton)->click();
+    panelWidget<QPushButton>(w, panelwidget::startStop)->click();
     const QString message = takeMessage(w);
     QVERIFY2(message.contains(QStringLiteral("«/dev/full». Нет места на диске.")), qPrintable(message));
 }

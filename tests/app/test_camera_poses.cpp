@@ -1,9 +1,8 @@
 #include "Construct3D.h"
 #include "MainWindow.h"
 #include "Simulation.h"
-#include "form_widgets.h"
+#include "named_widgets.h"
 #include "steps.h"
-#include "ui_mainwindow.h"
 #include "view_picture.h"
 
 #include <QAction>
@@ -19,6 +18,8 @@
 namespace {
 
 using testkit::anyNear;
+using testkit::inputWidget;
+using testkit::panelWidget;
 using testkit::project;
 
 // Body, arms and blades: light greys, which neither sky, ground, mast nor cable show.
@@ -59,7 +60,7 @@ private slots:
         w = new MainWindow;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        view = FORM(*w, openGLWidget_2);
+        view = panelWidget<Construct3D>(*w, panelwidget::view);
         if (!view->isValid() || !view->context() || !view->context()->isValid()) {
             if (qEnvironmentVariableIsSet("CI"))
                 QFAIL("no OpenGL context");
@@ -107,7 +108,7 @@ private slots:
     // The craft at the end of a 40 m cable: T shows the mast from foot to top and the craft.
     void showTetherFramesMastAndCraft()
     {
-        FORM(*w, checkBox_11)->click(); // "Подключить кабель"
+        inputWidget<QCheckBox>(*w, "cableConnected")->click(); // "Подключить кабель"
         w->simulation().record().withState([](SimState& s) {
             s.positionX = 40, s.positionY = 10, s.positionZ = 12;
             tick(s); // the cable's shape for the drawing

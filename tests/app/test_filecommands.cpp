@@ -9,23 +9,29 @@
 #include "Simulation.h"
 #include "fields.h"
 #include "flightcsv.h"
-#include "form_widgets.h"
 #include "inputs.h"
+#include "named_widgets.h"
 #include "record_compare.h"
 #include "safefile.h"
 #include "scratch_files.h"
 #include "sim_process.h"
-#include "ui_mainwindow.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDial>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <cerrno>
 #include <cmath>
 #include <sys/stat.h>
 
-using Edits = QList<QPair<QString, QVariant>>; // widget, value, applied in order
+using Edits = QList<QPair<QString, QVariant>>; // input or the rate box, value, applied in order
 Q_DECLARE_METATYPE(Edits)
 Q_DECLARE_METATYPE(fileio::Problem)
 
@@ -33,6 +39,8 @@ namespace {
 
 using testkit::differingFields;
 using testkit::FileSizeLimit;
+using testkit::mirrorWidget;
+using testkit::panelWidget;
 using testkit::readAll;
 using testkit::writeAll;
 
@@ -49,7 +57,7 @@ long long ticksFlown(MainWindow& w)
 // What the panel shows: every bound input with its range and whether it is enabled, and the rate.
 QStringList panelState(MainWindow& w)
 {
-    QStringList out {FORM(w, comboBox)->currentText()};
+    QStringList out {panelWidget<QComboBox>(w, panelwidget::physicsRate)->currentText()};
     for (const Input& p : inputCatalogue()) {
         QWidget* widget = w.findChild<QWidget*>(QLatin1String(p.widget));
         QString text;
@@ -67,17 +75,16 @@ QStringList panelState(MainWindow& w)
             text = check->isChecked() ? "ticked" : "unticked";
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))
             text = QString::number(edit->text().toDouble(), 'g', 17); // the number, however written
-        out << QStringLiteral("%1=%2%3").arg(p.widget, text, widget->isEnabled() ? "" : " (disabled)");
+        out << QStringLiteral("%1=%2%3").arg(p.name, text, widget->isEnabled() ? "" : " (disabled)");
     }
-    out << QStringLiteral("spinBox_4=%1").arg(FORM(w, spinBox_4)->value());
+    out << QStringLiteral("course shown=%1").arg(mirrorWidget<QSpinBox>(w, "targetCourseDeg")->value());
     return out;
 }
 
-// Sets a widget as a user would, so that its binding runs.
+// Sets an input (or the rate box) as a user would, so that its binding runs.
 void setPanel(MainWindow& w, const QString& name, const QVariant& value)
 {
-    QWidget* target = w.findChild<QWidget*>(name);
-    QVERIFY2(target, qPrintable(name));
+    QWidget* target = panelWidget<QWidget>(w, name);
     if (auto* box = qobject_cast<QDoubleSpinBox*>(target))
         box->setValue(value.toDouble());
     else if (auto* box = qobject_cast<QSpinBox*>(target))
@@ -96,10 +103,10 @@ void setPanel(MainWindow& w, const QString& name, const QVariant& value)
 // Another value than the widget holds, inside its range and to its decimals.
 QVariant otherValue(MainWindow& w, const QString& name)
 {
-    QWidget* target = w.findChild<QWidget*>(name);
+    QWidget* target = panelWidget<QWidget>(w, name);
     if (auto* box = qobject_cast<QDoubleSpinBox*>(target)) {
         // Within what the flight accepts: a refused value is not entered, so not saved either.
-        const Input* row = findInputForWidget(name);
+        const Input* row = findInput(name);
         const double top = row ? std::min(box->maximum(), acceptedRange(*row).highest) : box->maximum();
         const double step = std::min(1.25, 0.37 * (top - box->minimum()));
         const double v = box->value() + step <= top ? box->value() + step : box->value() - step;
@@ -142,12 +149,12 @@ QByteArray runSim(const QStringList& arguments)
 // sleeps in uneven steps between its events, so the read-outs fall behind and catch up.
 void flyWindow(MainWindow& w, long long ticks)
 {
-    FORM(w, pushButton)->click();
+    panelWidget<QPushButton>(w, panelwidget::startStop)->click();
     for (int i = 0; ticksFlown(w) < ticks && i < 2000; ++i) {
         QThread::msleep(5 + 37 * (i % 3));
         QCoreApplication::processEvents();
     }
-    FORM(w, pushButton)->click();
+    panelWidget<QPushButton>(w, panelwidget::startStop)->click();
 }
 
 } // namespace
@@ -177,19 +184,19 @@ private slots:
 
 void TestFileCommands::savedSetLoadsBack_data()
 {
-    QTest::addColumn<QString>("widget");
-    QTest::newRow("physicsRate") << "comboBox";
+    QTest::addColumn<QString>("input");
+    QTest::newRow("physicsRate") << QString::fromLatin1(panelwidget::physicsRate);
     for (const Input& p : inputCatalogue())
-        QTest::newRow(p.name) << QString(p.widget);
+        QTest::newRow(p.name) << QString::fromLatin1(p.name);
 }
 
 // One input changed, saved, loaded into a fresh window: the same panel and the same record.
 void TestFileCommands::savedSetLoadsBack()
 {
-    QFETCH(QString, widget);
+    QFETCH(QString, input);
     const QString path = dir.filePath("roundtrip.params");
     MainWindow edited;
-    setPanel(edited, widget, otherValue(edited, widget));
+    setPanel(edited, input, otherValue(edited, input));
     QVERIFY(edited.fileCommands().saveParameters(path));
 
     MainWindow loaded;
@@ -230,7 +237,7 @@ void TestFileCommands::refusedSetChangesNothing()
     const QString path = dir.filePath("refused.params");
     QVERIFY(writeAll(path, text));
     MainWindow w;
-    setPanel(w, "doubleSpinBox_44", 2.5); // an edit of the user's, which the refusal keeps
+    setPanel(w, "bodyMass", 2.5); // an edit of the user's, which the refusal keeps
     const SimState before = record(w);
     const QStringList panelBefore = panelState(w);
     QVERIFY(!w.fileCommands().loadParameters(path));
@@ -338,10 +345,10 @@ void TestFileCommands::runnerWritesTheWindowsSet()
     QCOMPARE(runSim({"--ticks", "0", "--write-params", runnerSet}).left(4), QByteArray("tick"));
     QCOMPARE(readAll(runnerSet), readAll(windowSet));
 
-    for (const char* widget :
-        {"comboBox", "doubleSpinBox_39", "spinBox", "doubleSpinBox_13", "doubleSpinBox_53",
-            "doubleSpinBox_45", "spinBox_12", "lineEdit_38", "checkBox_10", "checkBox_11", "dial"})
-        setPanel(w, widget, otherValue(w, widget));
+    for (const char* input :
+        {panelwidget::physicsRate, "escDutyMax", "escResponseMs", "gravity", "targetSpeed", "accelAddX",
+            "rodThickness", "powerPoly[1]", "stabilizationEnabled", "cableConnected", "targetCourseDeg"})
+        setPanel(w, input, otherValue(w, input));
     QVERIFY(w.fileCommands().saveParameters(windowSet));
     QCOMPARE(runSim({"--ticks", "0", "--params", windowSet, "--write-params", runnerSet}).left(4),
         QByteArray("tick"));
@@ -356,19 +363,19 @@ void TestFileCommands::recordingHoldsTheRunnersRows_data()
     QTest::addColumn<bool>("cable");
     QTest::newRow("no edits") << Edits {} << QStringList {} << false << false;
     QTest::newRow("the cable connected")
-        << Edits {{"checkBox_11", true}} << QStringList {"--set", "cableConnected=true"} << false << true;
+        << Edits {{"cableConnected", true}} << QStringList {"--set", "cableConnected=true"} << false << true;
     // Values finer than the boxes show: the window's boxes and the runner round them alike, the duty
     // box to the duty step's decimals once the step is set.
     QTest::newRow("values rounded as the boxes hold them")
-        << Edits {{"doubleSpinBox_40", 0.001}, {"doubleSpinBox_30", 0.6666}, {"doubleSpinBox_60", 5.123449}}
+        << Edits {{"dutyStep", 0.001}, {"motors[0].dutyTarget", 0.6666}, {"payloadMass", 5.123449}}
         << QStringList {"--set", "dutyStep=0.001", "--set", "motors[0].dutyTarget=0.6666", "--set",
                "payloadMass=5.123449"}
         << false << false;
     // Inputs of every kind and conversion, flown by the runner from the set the window saved.
     QTest::newRow("a set saved in the window")
-        << Edits {{"comboBox", "25"}, {"doubleSpinBox_39", 0.9}, {"doubleSpinBox_52", 3.0},
-               {"doubleSpinBox_60", 6.5}, {"doubleSpinBox_13", 9.7}, {"doubleSpinBox_53", 1.5}, {"dial", 30},
-               {"spinBox_12", 30}, {"lineEdit_8", "2.1"}, {"doubleSpinBox_47", 0.2}}
+        << Edits {{panelwidget::physicsRate, "25"}, {"escDutyMax", 0.9}, {"targetHeight", 3.0},
+               {"payloadMass", 6.5}, {"gravity", 9.7}, {"targetSpeed", 1.5}, {"targetCourseDeg", 30},
+               {"rodThickness", 30}, {"liftPoly[1]", "2.1"}, {"accelAddZ", 0.2}}
         << QStringList {} << true << false;
 }
 
@@ -429,7 +436,7 @@ void TestFileCommands::recordingTakesTheRunnersColumns()
     const QString csv = dir.filePath("columns.csv");
     const QStringList columns {"tick", "time", "positionZ", "targetHeight", "motors[1].duty", "battery"};
     MainWindow w;
-    setPanel(w, "doubleSpinBox_52", 3.0); // "H, м:"
+    setPanel(w, "targetHeight", 3.0); // "H, м:"
     QVERIFY(!w.fileCommands().startRecording(csv, {"tick", "noSuchColumn"}));
     QVERIFY(!QFileInfo::exists(csv));
     QVERIFY(w.fileCommands().startRecording(csv, columns));
@@ -454,7 +461,7 @@ void TestFileCommands::closingTheWindowKeepsTheRecording()
     {
         MainWindow w;
         QVERIFY(w.fileCommands().startRecording(csv));
-        FORM(w, pushButton)->click();
+        panelWidget<QPushButton>(w, panelwidget::startStop)->click();
         QTRY_VERIFY(ticksFlown(w) >= 20);
     }
     QList<QByteArray> rows = readAll(csv).split('\n');
@@ -477,7 +484,7 @@ void TestFileCommands::writeErrorStopsTheRecordingNotTheFlight()
     {
         FileSizeLimit limit(16384);
         QVERIFY(w.fileCommands().startRecording(csv));
-        FORM(w, pushButton)->click();
+        panelWidget<QPushButton>(w, panelwidget::startStop)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!w.fileCommands().recording(), 20000);
     }
     QVERIFY(!w.recordFlightAction()->isChecked());
@@ -488,7 +495,7 @@ void TestFileCommands::writeErrorStopsTheRecordingNotTheFlight()
     const long long after = ticksFlown(w);
     QTRY_VERIFY(ticksFlown(w) > after + 5);
     QVERIFY(w.simulation().worker()->running);
-    FORM(w, pushButton)->click();
+    panelWidget<QPushButton>(w, panelwidget::startStop)->click();
     // The file is a log: every whole row written before the disk refused more, nothing after.
     const QByteArray written = readAll(csv);
     QVERIFY(written.size() <= 16384 && written.endsWith('\n'));
@@ -525,9 +532,9 @@ void TestFileCommands::fullDiskIsNamed()
         QSKIP("no /dev/full here");
     MainWindow w;
     QVERIFY(w.fileCommands().startRecording(full));
-    FORM(w, pushButton)->click();
+    panelWidget<QPushButton>(w, panelwidget::startStop)->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w.fileCommands().recording(), 20000);
-    FORM(w, pushButton)->click();
+    panelWidget<QPushButton>(w, panelwidget::startStop)->click();
     const QString message = takeMessage(w);
     QVERIFY2(message.contains(QStringLiteral("«/dev/full». Нет места на диске.")), qPrintable(message));
 }

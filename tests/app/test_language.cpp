@@ -1,5 +1,6 @@
 #include "Language.h"
 #include "MainWindow.h"
+#include "named_widgets.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -36,12 +37,12 @@ private slots:
     void readoutsWithoutGroupSeparators()
     {
         MainWindow w;
-        auto* power = w.findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBox_54")); // "Мощность, Вт:"
+        auto* power = testkit::readoutWidget<QDoubleSpinBox>(w, "powerAverage"); // "Мощность, Вт:"
         power->setValue(1980.25);
         QCOMPARE(power->text(), QStringLiteral("1980.2500"));
         QCOMPARE(QLocale().toString(1980.0), QStringLiteral("1980"));
         // The dial's mirror box is a display: it takes no focus, so no typing reaches it.
-        QCOMPARE(w.findChild<QSpinBox*>(QStringLiteral("spinBox_4"))->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(testkit::mirrorWidget<QSpinBox>(w, "targetCourseDeg")->focusPolicy(), Qt::NoFocus);
     }
 };
 

@@ -3,13 +3,21 @@
 #include "PanelSets.h"
 #include "Simulation.h"
 #include "fields.h"
-#include "form_widgets.h"
 #include "inputs.h"
+#include "named_widgets.h"
 #include "record_compare.h"
 #include "steps.h"
-#include "ui_mainwindow.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDial>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QTimeEdit>
 #include <QtTest>
 
 #include <cmath>
@@ -19,8 +27,13 @@
 // The window is never shown, so nothing here needs a GL context; ticks are driven
 // by hand under the record's lock, except in the one test of the start button.
 
-using Edits = QList<QPair<QString, QVariant>>; // widget, value, applied in order
+using Edits = QList<QPair<QString, QVariant>>; // input or the rate box, value, applied in order
 Q_DECLARE_METATYPE(Edits)
+
+using testkit::inputWidget;
+using testkit::mirrorWidget;
+using testkit::panelWidget;
+using testkit::readoutWidget;
 
 namespace {
 
@@ -50,20 +63,12 @@ void setMember(MainWindow& w, const QString& name, double value)
     w.simulation().record().withState([&](SimState& s) { f->set(s, value); });
 }
 
-template <class W> W* child(MainWindow& w, const QString& name)
-{
-    W* widget = w.findChild<W*>(name);
-    if (!widget)
-        qFatal("no widget %s", qPrintable(name));
-    return widget;
-}
-
 // Sets a widget the way a user would, so that its signal fires even when it already
 // holds the value: spin boxes and the dial are moved away first, a line edit gets
 // another text first, a check box is clicked when its state differs.
 void setPanel(MainWindow& w, const QString& name, const QVariant& value)
 {
-    QWidget* target = child<QWidget>(w, name);
+    QWidget* target = panelWidget<QWidget>(w, name);
     if (auto* box = qobject_cast<QDoubleSpinBox*>(target)) {
         const double v = value.toDouble();
         if (std::abs(box->value() - v) < 0.5 * std::pow(10.0, -box->decimals()))
@@ -175,25 +180,24 @@ void TestMainWindow::wiredWithoutWarningsOrPerWidgetSlots()
 // and a forwarder into the wrong row.
 void TestMainWindow::everyBindingAppliesItsRow_data()
 {
-    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("input");
     for (const Input& p : inputCatalogue())
-        QTest::newRow(p.widget) << QString::fromLatin1(p.widget);
+        QTest::newRow(p.name) << QString::fromLatin1(p.name);
 }
 
 void TestMainWindow::everyBindingAppliesItsRow()
 {
-    QFETCH(QString, widget);
+    QFETCH(QString, input);
     MainWindow w;
-    const Input* row = findInputForWidget(widget);
+    const Input* row = findInput(input);
     const SimState before = w.simulation().record().snapshot();
-    QWidget* target = child<QWidget>(w, widget);
+    QWidget* target = inputWidget<QWidget>(w, input);
 
     double panelValue = 0;
     if (auto* box = qobject_cast<QDoubleSpinBox*>(target)) {
         // Halfway towards the top of the range the flight accepts; the lower ESC limit and the duty
         // step go down instead, since raising them would clamp or round the duty boxes.
-        const bool down
-            = widget == QLatin1String("doubleSpinBox_38") || widget == QLatin1String("doubleSpinBox_40");
+        const bool down = input == QLatin1String("escDutyMin") || input == QLatin1String("dutyStep");
         const double top = std::min(box->maximum(), acceptedRange(*row).highest);
         box->setValue((box->value() + (down ? box->minimum() : top)) / 2);
         panelValue = box->value();
@@ -226,22 +230,21 @@ void TestMainWindow::bindingValues_data()
     QTest::addColumn<QString>("member");
     QTest::addColumn<double>("expected");
 
-    const QString g = QStringLiteral("doubleSpinBox_13"), rb = QStringLiteral("doubleSpinBox_41");
-    const QString rho = QStringLiteral("doubleSpinBox_74"), rate = QStringLiteral("comboBox");
+    const QString g = QStringLiteral("gravity"), rb = QStringLiteral("bodyRadius");
+    const QString rho = QStringLiteral("airDensity"), rate = QString::fromLatin1(panelwidget::physicsRate);
     QTest::newRow("g: 9.8164 at 50 Hz") << Edits {{g, 9.8164}} << "gravity" << 0.00392656;
     QTest::newRow("g: 9.8164 at 10 Hz") << Edits {{rate, "10"}, {g, 9.8164}} << "gravity" << 9.8164 / 100;
-    QTest::newRow("aX+: 2.5 at 50 Hz") << Edits {{"doubleSpinBox_45", 2.5}} << "accelAddX" << 0.001;
+    QTest::newRow("aX+: 2.5 at 50 Hz") << Edits {{"accelAddX", 2.5}} << "accelAddX" << 0.001;
     QTest::newRow("εZ+: -1 at 20 Hz")
-        << Edits {{rate, "20"}, {"doubleSpinBox_50", -1.0}} << "angAccelAddZ" << -0.0025;
-    QTest::newRow("ϑ: 2 m/s at 50 Hz") << Edits {{"doubleSpinBox_53", 2.0}} << "targetSpeed" << 0.04;
-    QTest::newRow("rod 40 mm") << Edits {{"spinBox_12", 40}} << "rodThickness" << 0.04;
-    QTest::newRow("fixed motor 1.2 kg: pod")
-        << Edits {{"doubleSpinBox_42", 1.2}} << "fixedMotorRadius" << 0.12;
-    QTest::newRow("tilt motor 0.5 kg: pod") << Edits {{"doubleSpinBox_43", 0.5}} << "tiltMotorRadius" << 0.05;
-    QTest::newRow("ESC 50 ms") << Edits {{"spinBox", 50}} << "escSlewRate" << 8.4;
+        << Edits {{rate, "20"}, {"angAccelAddZ", -1.0}} << "angAccelAddZ" << -0.0025;
+    QTest::newRow("ϑ: 2 m/s at 50 Hz") << Edits {{"targetSpeed", 2.0}} << "targetSpeed" << 0.04;
+    QTest::newRow("rod 40 mm") << Edits {{"rodThickness", 40}} << "rodThickness" << 0.04;
+    QTest::newRow("fixed motor 1.2 kg: pod") << Edits {{"fixedMotorMass", 1.2}} << "fixedMotorRadius" << 0.12;
+    QTest::newRow("tilt motor 0.5 kg: pod") << Edits {{"tiltMotorMass", 0.5}} << "tiltMotorRadius" << 0.05;
+    QTest::newRow("ESC 50 ms") << Edits {{"escResponseMs", 50}} << "escSlewRate" << 8.4;
     QTest::newRow("ESC 100 ms from 0.5")
-        << Edits {{"doubleSpinBox_38", 0.5}, {"spinBox", 100}} << "escSlewRate" << 4.7;
-    QTest::newRow("ESC 0 ms") << Edits {{"spinBox", 0}} << "escSlewRate" << instantSlewRate;
+        << Edits {{"escDutyMin", 0.5}, {"escResponseMs", 100}} << "escSlewRate" << 4.7;
+    QTest::newRow("ESC 0 ms") << Edits {{"escResponseMs", 0}} << "escSlewRate" << instantSlewRate;
     QTest::newRow("Rб 0.528: top") << Edits {{rb, 0.528}} << "dragTop" << 0.2199417455717249;
     QTest::newRow("Rб 0.528: bottom") << Edits {{rb, 0.528}} << "dragBottom" << 0.2199417455717249;
     QTest::newRow("Rб 0.528: side") << Edits {{rb, 0.528}} << "dragSide" << 0.010728865637645118;
@@ -249,22 +252,22 @@ void TestMainWindow::bindingValues_data()
     QTest::newRow("ρ 1, Rб 0.6: bottom")
         << Edits {{rho, 1.0}, {rb, 0.6}} << "dragBottom" << 0.23184953783492668;
     QTest::newRow("ρ 1, Rб 0.6: side") << Edits {{rho, 1.0}, {rb, 0.6}} << "dragSide" << 0.011309733552923255;
-    QTest::newRow("С3 0.2: side") << Edits {{"doubleSpinBox_65", 0.2}} << "dragSide" << 0.021457731275290236;
-    QTest::newRow("decimal comma") << Edits {{"lineEdit_7", "1,5"}} << "liftPoly[0]" << 0.0;
-    QTest::newRow("empty text") << Edits {{"lineEdit_10", ""}} << "liftPoly[3]" << 0.0;
-    QTest::newRow("exponent") << Edits {{"lineEdit_13", "-2.5e-1"}} << "torquePoly[2]" << -0.25;
-    QTest::newRow("power x³ is lineEdit_39") << Edits {{"lineEdit_39", "7"}} << "powerPoly[0]" << 7.0;
-    QTest::newRow("power x² is lineEdit_38") << Edits {{"lineEdit_38", "8"}} << "powerPoly[1]" << 8.0;
+    QTest::newRow("С3 0.2: side") << Edits {{"dragCoefSide", 0.2}} << "dragSide" << 0.021457731275290236;
+    QTest::newRow("decimal comma") << Edits {{"liftPoly[0]", "1,5"}} << "liftPoly[0]" << 0.0;
+    QTest::newRow("empty text") << Edits {{"liftPoly[3]", ""}} << "liftPoly[3]" << 0.0;
+    QTest::newRow("exponent") << Edits {{"torquePoly[2]", "-2.5e-1"}} << "torquePoly[2]" << -0.25;
+    QTest::newRow("power Ax^3: is powerPoly[0]") << Edits {{"powerPoly[0]", "7"}} << "powerPoly[0]" << 7.0;
+    QTest::newRow("power Bx^2: is powerPoly[1]") << Edits {{"powerPoly[1]", "8"}} << "powerPoly[1]" << 8.0;
     QTest::newRow("infinity keeps the value")
-        << Edits {{"lineEdit_17", "inf"}} << "propSpeedPoly[2]" << 744.3346149269491;
-    QTest::newRow("cable moves the craft: x") << Edits {{"checkBox_11", true}} << "positionX" << 2.0;
-    QTest::newRow("cable moves the craft: y") << Edits {{"checkBox_11", true}} << "positionY" << 0.0;
-    QTest::newRow("cable moves the craft: z") << Edits {{"checkBox_11", true}} << "positionZ" << 0.0;
-    QTest::newRow("gravity off") << Edits {{"checkBox_2", false}} << "gravityEnabled" << 0.0;
-    QTest::newRow("tk1 duty") << Edits {{"doubleSpinBox_29", 0.8}} << "motors[1].dutyTarget" << 0.8;
-    QTest::newRow("ts21 switch") << Edits {{"checkBox_5", true}} << "motors[4].enabled" << 1.0;
-    QTest::newRow("stepper 7 steps") << Edits {{"spinBox_9", 7}} << "tiltSteps" << 7.0;
-    QTest::newRow("course 90°") << Edits {{"dial", 90}} << "targetCourseDeg" << 90.0;
+        << Edits {{"propSpeedPoly[2]", "inf"}} << "propSpeedPoly[2]" << 744.3346149269491;
+    QTest::newRow("cable moves the craft: x") << Edits {{"cableConnected", true}} << "positionX" << 2.0;
+    QTest::newRow("cable moves the craft: y") << Edits {{"cableConnected", true}} << "positionY" << 0.0;
+    QTest::newRow("cable moves the craft: z") << Edits {{"cableConnected", true}} << "positionZ" << 0.0;
+    QTest::newRow("gravity off") << Edits {{"gravityEnabled", false}} << "gravityEnabled" << 0.0;
+    QTest::newRow("tk1 duty") << Edits {{"motors[1].dutyTarget", 0.8}} << "motors[1].dutyTarget" << 0.8;
+    QTest::newRow("ts21 switch") << Edits {{"motors[4].enabled", true}} << "motors[4].enabled" << 1.0;
+    QTest::newRow("stepper 7 steps") << Edits {{"tiltSteps", 7}} << "tiltSteps" << 7.0;
+    QTest::newRow("course 90°") << Edits {{"targetCourseDeg", 90}} << "targetCourseDeg" << 90.0;
 }
 
 void TestMainWindow::bindingValues()
@@ -280,35 +283,35 @@ void TestMainWindow::bindingValues()
 
 void TestMainWindow::motorSwitchEnablesItsDutyBox_data()
 {
-    QTest::addColumn<QString>("checkBox");
-    QTest::addColumn<QString>("dutyBox");
+    QTest::addColumn<QString>("motorSwitch");
+    QTest::addColumn<QString>("duty");
     QTest::addColumn<int>("motor");
-    QTest::newRow("tk2") << "checkBox_4"
-                         << "doubleSpinBox_30" << int(TK2);
-    QTest::newRow("tk1") << "checkBox_7"
-                         << "doubleSpinBox_29" << int(TK1);
-    QTest::newRow("ts11") << "checkBox_8"
-                          << "doubleSpinBox_31" << int(TS11);
-    QTest::newRow("ts12") << "checkBox_9"
-                          << "doubleSpinBox_32" << int(TS12);
-    QTest::newRow("ts21") << "checkBox_5"
-                          << "doubleSpinBox_33" << int(TS21);
-    QTest::newRow("ts22") << "checkBox_6"
-                          << "doubleSpinBox_34" << int(TS22);
+    QTest::newRow("tk2") << "motors[0].enabled"
+                         << "motors[0].dutyTarget" << int(TK2);
+    QTest::newRow("tk1") << "motors[1].enabled"
+                         << "motors[1].dutyTarget" << int(TK1);
+    QTest::newRow("ts11") << "motors[2].enabled"
+                          << "motors[2].dutyTarget" << int(TS11);
+    QTest::newRow("ts12") << "motors[3].enabled"
+                          << "motors[3].dutyTarget" << int(TS12);
+    QTest::newRow("ts21") << "motors[4].enabled"
+                          << "motors[4].dutyTarget" << int(TS21);
+    QTest::newRow("ts22") << "motors[5].enabled"
+                          << "motors[5].dutyTarget" << int(TS22);
 }
 
 void TestMainWindow::motorSwitchEnablesItsDutyBox()
 {
-    QFETCH(QString, checkBox);
-    QFETCH(QString, dutyBox);
+    QFETCH(QString, motorSwitch);
+    QFETCH(QString, duty);
     QFETCH(int, motor);
     MainWindow w;
-    auto* check = child<QCheckBox>(w, checkBox);
-    auto* duty = child<QDoubleSpinBox>(w, dutyBox);
-    QVERIFY(!duty->isEnabled());
+    auto* check = inputWidget<QCheckBox>(w, motorSwitch);
+    auto* dutyBox = inputWidget<QDoubleSpinBox>(w, duty);
+    QVERIFY(!dutyBox->isEnabled());
     for (bool on : {true, false}) {
         check->click();
-        QCOMPARE(duty->isEnabled(), on);
+        QCOMPARE(dutyBox->isEnabled(), on);
         QCOMPARE(w.simulation().record().snapshot().motors[motor].enabled, on);
     }
 }
@@ -316,11 +319,14 @@ void TestMainWindow::motorSwitchEnablesItsDutyBox()
 void TestMainWindow::dutyBoxesFollowEscLimits()
 {
     MainWindow w;
-    const QDoubleSpinBox* duties[]
-        = {FORM(w, doubleSpinBox_29), FORM(w, doubleSpinBox_30), FORM(w, doubleSpinBox_31),
-            FORM(w, doubleSpinBox_32), FORM(w, doubleSpinBox_33), FORM(w, doubleSpinBox_34)};
-    FORM(w, doubleSpinBox_38)->setValue(0.6);
-    FORM(w, doubleSpinBox_39)->setValue(0.9);
+    const QDoubleSpinBox* duties[] = {inputWidget<QDoubleSpinBox>(w, "motors[1].dutyTarget"),
+        inputWidget<QDoubleSpinBox>(w, "motors[0].dutyTarget"),
+        inputWidget<QDoubleSpinBox>(w, "motors[2].dutyTarget"),
+        inputWidget<QDoubleSpinBox>(w, "motors[3].dutyTarget"),
+        inputWidget<QDoubleSpinBox>(w, "motors[4].dutyTarget"),
+        inputWidget<QDoubleSpinBox>(w, "motors[5].dutyTarget")};
+    inputWidget<QDoubleSpinBox>(w, "escDutyMin")->setValue(0.6);
+    inputWidget<QDoubleSpinBox>(w, "escDutyMax")->setValue(0.9);
     const SimState s = w.simulation().record().snapshot();
     QCOMPARE(s.escDutyMin, 0.6);
     QCOMPARE(s.escDutyMax, 0.9);
@@ -349,19 +355,20 @@ void TestMainWindow::dutyStepSetsDecimals()
     QFETCH(double, step);
     QFETCH(int, decimals);
     MainWindow w;
-    setPanel(w, QStringLiteral("doubleSpinBox_40"), step);
+    setPanel(w, QStringLiteral("dutyStep"), step);
     QCOMPARE(w.simulation().record().snapshot().dutyStep, step);
-    for (const char* name : {"doubleSpinBox_29", "doubleSpinBox_30", "doubleSpinBox_31", "doubleSpinBox_32",
-             "doubleSpinBox_33", "doubleSpinBox_34", "doubleSpinBox_38", "doubleSpinBox_39"})
-        QCOMPARE(child<QDoubleSpinBox>(w, QLatin1String(name))->decimals(), decimals);
+    for (const char* name :
+        {"motors[1].dutyTarget", "motors[0].dutyTarget", "motors[2].dutyTarget", "motors[3].dutyTarget",
+            "motors[4].dutyTarget", "motors[5].dutyTarget", "escDutyMin", "escDutyMax"})
+        QCOMPARE(inputWidget<QDoubleSpinBox>(w, QLatin1String(name))->decimals(), decimals);
 }
 
 void TestMainWindow::dialMirrorsItsValue()
 {
     MainWindow w;
     for (int course : {90, -179, 180}) {
-        FORM(w, dial)->setValue(course);
-        QCOMPARE(FORM(w, spinBox_4)->value(), course);
+        inputWidget<QDial>(w, "targetCourseDeg")->setValue(course);
+        QCOMPARE(mirrorWidget<QSpinBox>(w, "targetCourseDeg")->value(), course);
         QCOMPARE(w.simulation().record().snapshot().targetCourseDeg, double(course));
     }
 }
@@ -369,7 +376,7 @@ void TestMainWindow::dialMirrorsItsValue()
 void TestMainWindow::cameraBinding()
 {
     MainWindow w;
-    FORM(w, checkBox)->click();
+    inputWidget<QCheckBox>(w, "cameraBound")->click();
     SimState s = w.simulation().record().snapshot();
     QVERIFY(s.cameraBound);
     QCOMPARE(s.cameraOffsetX, 3.0f);
@@ -382,7 +389,7 @@ void TestMainWindow::cameraBinding()
         st.viewShiftY = -0.25f;
         st.viewShiftZ = -2.5f;
     });
-    FORM(w, checkBox)->click();
+    inputWidget<QCheckBox>(w, "cameraBound")->click();
     s = w.simulation().record().snapshot();
     QVERIFY(!s.cameraBound);
     QCOMPARE(s.cameraOffsetX, 0.75f);
@@ -394,18 +401,18 @@ void TestMainWindow::cableConnection()
 {
     MainWindow w;
     // Ticking from code is no click: nothing happens.
-    FORM(w, checkBox_11)->setChecked(true);
+    inputWidget<QCheckBox>(w, "cableConnected")->setChecked(true);
     QVERIFY(!w.simulation().record().snapshot().cableConnected);
-    FORM(w, checkBox_11)->setChecked(false);
+    inputWidget<QCheckBox>(w, "cableConnected")->setChecked(false);
 
-    FORM(w, checkBox_11)->click();
+    inputWidget<QCheckBox>(w, "cableConnected")->click();
     QVERIFY(w.simulation().record().snapshot().cableConnected);
     w.simulation().record().withState([](SimState& s) {
         s.positionX = 4;
         s.positionY = 5;
         s.positionZ = 6;
     });
-    FORM(w, checkBox_11)->click();
+    inputWidget<QCheckBox>(w, "cableConnected")->click();
     const SimState s = w.simulation().record().snapshot();
     QVERIFY(!s.cableConnected);
     QCOMPARE(s.positionX, 4.0);
@@ -417,9 +424,9 @@ void TestMainWindow::cableConnection()
 void TestMainWindow::refusedValueKeepsTheRecord()
 {
     MainWindow w;
-    FORM(w, checkBox_11)->click();
-    FORM(w, doubleSpinBox_77)->setValue(-5);
-    QCOMPARE(FORM(w, doubleSpinBox_77)->value(), -5.0);
+    inputWidget<QCheckBox>(w, "cableConnected")->click();
+    inputWidget<QDoubleSpinBox>(w, "cableLength")->setValue(-5);
+    QCOMPARE(inputWidget<QDoubleSpinBox>(w, "cableLength")->value(), -5.0);
     const QString message = w.statusBar()->currentMessage();
     QVERIFY2(message.contains(
                  QStringLiteral("«Электрокабель» / «L, м:»: -5 вне допустимого диапазона 0.00001 … 10000")),
@@ -430,7 +437,7 @@ void TestMainWindow::refusedValueKeepsTheRecord()
     for (const SetLine& line : panelParameterSet(w, w.simulation().record().snapshot()))
         if (line.name == QLatin1String("cableLength"))
             QCOMPARE(line.value, QStringLiteral("70"));
-    FORM(w, doubleSpinBox_77)->setValue(12);
+    inputWidget<QDoubleSpinBox>(w, "cableLength")->setValue(12);
     QCOMPARE(w.simulation().record().snapshot().cableLength, 12.0);
 }
 
@@ -451,39 +458,46 @@ void TestMainWindow::frameRateField()
     QFETCH(int, ms);
     QFETCH(QString, shown);
     MainWindow w;
-    FORM(w, lineEdit_19)->setText(QStringLiteral("7"));
+    panelWidget<QLineEdit>(w, panelwidget::tickRate)->setText(QStringLiteral("7"));
     w.time_HZ(ms);
-    QCOMPARE(FORM(w, lineEdit_19)->text(), shown);
+    QCOMPARE(panelWidget<QLineEdit>(w, panelwidget::tickRate)->text(), shown);
 }
 
 void TestMainWindow::firstRefresh()
 {
     MainWindow w;
     // What the view's first paint does: the free camera's offset becomes the shift.
-    FORM(w, openGLWidget_2)->setCameraPosition();
+    panelWidget<Construct3D>(w, panelwidget::view)->setCameraPosition();
     w.time_HZ(20);
 
-    QCOMPARE(FORM(w, lineEdit)->text(), QStringLiteral("-64.0599"));
-    QCOMPARE(FORM(w, lineEdit_2)->text(), QStringLiteral("0"));
-    QCOMPARE(FORM(w, lineEdit_3)->text(), QStringLiteral("72.3993"));
-    QCOMPARE(FORM(w, lineEdit_4)->text(), QStringLiteral("-1.9"));
-    QCOMPARE(FORM(w, lineEdit_5)->text(), QStringLiteral("-0.1"));
-    QCOMPARE(FORM(w, lineEdit_6)->text(), QStringLiteral("1.82"));
+    QCOMPARE(readoutWidget<QLineEdit>(w, "viewAngleX")->text(), QStringLiteral("-64.0599"));
+    QCOMPARE(readoutWidget<QLineEdit>(w, "viewAngleY")->text(), QStringLiteral("0"));
+    QCOMPARE(readoutWidget<QLineEdit>(w, "viewAngleZ")->text(), QStringLiteral("72.3993"));
+    QCOMPARE(readoutWidget<QLineEdit>(w, "viewShiftX")->text(), QStringLiteral("-1.9"));
+    QCOMPARE(readoutWidget<QLineEdit>(w, "viewShiftY")->text(), QStringLiteral("-0.1"));
+    QCOMPARE(readoutWidget<QLineEdit>(w, "viewShiftZ")->text(), QStringLiteral("1.82"));
 
-    QCOMPARE(FORM(w, progressBar)->value(), 100);
-    QCOMPARE(
-        FORM(w, progressBar)->format(), QStringLiteral("АКБ: %p% (2113Втч) | 00:00:00 время | 0.000 км"));
+    QCOMPARE(panelWidget<QProgressBar>(w, panelwidget::battery)->value(), 100);
+    QCOMPARE(panelWidget<QProgressBar>(w, panelwidget::battery)->format(),
+        QStringLiteral("АКБ: %p% (2113Втч) | 00:00:00 время | 0.000 км"));
 
     // The start attitude: identity but for the 1e-5 between Y and Z, at (1, 1, 1).
     const double shown[12] = {1, 1, 1, 1, 0, 0, 0, 1, 0.00001, 0, 0.00001, 1};
-    const QDoubleSpinBox* boxes[12]
-        = {FORM(w, doubleSpinBox_17), FORM(w, doubleSpinBox_18), FORM(w, doubleSpinBox_19),
-            FORM(w, doubleSpinBox_20), FORM(w, doubleSpinBox_21), FORM(w, doubleSpinBox_22),
-            FORM(w, doubleSpinBox_23), FORM(w, doubleSpinBox_24), FORM(w, doubleSpinBox_25),
-            FORM(w, doubleSpinBox_26), FORM(w, doubleSpinBox_27), FORM(w, doubleSpinBox_28)};
+    const QDoubleSpinBox* boxes[12] = {panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[0]),
+        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[1]),
+        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[2]),
+        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[3]),
+        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[4]),
+        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[5]),
+        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[6]),
+        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[7]),
+        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[8]),
+        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[9]),
+        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[10]),
+        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[11])};
     for (int i = 0; i < 12; ++i)
         QCOMPARE(boxes[i]->value(), shown[i]);
-    QCOMPARE(FORM(w, doubleSpinBox_13)->value(), 9.8164);
+    QCOMPARE(readoutWidget<QDoubleSpinBox>(w, "gravity")->value(), 9.8164);
     QCOMPARE(w.simulation().record().snapshot().gravity, 0.00392656);
 }
 
@@ -492,35 +506,34 @@ void TestMainWindow::readoutsInSi_data()
     QTest::addColumn<int>("rate");
     QTest::addColumn<QString>("member");
     QTest::addColumn<double>("stored");
-    QTest::addColumn<QString>("box");
     QTest::addColumn<double>("shown");
 
-    QTest::newRow("ϑX") << 50 << "bodyVelocityX" << 0.02 << "doubleSpinBox" << 1.0;
-    QTest::newRow("ϑY") << 10 << "bodyVelocityY" << -0.05 << "doubleSpinBox_2" << -0.5;
-    QTest::newRow("ϑZ") << 10 << "bodyVelocityZ" << 0.1 << "doubleSpinBox_3" << 1.0;
-    QTest::newRow("aX") << 10 << "accelBodyX" << 0.01 << "doubleSpinBox_4" << 1.0;
-    QTest::newRow("aY") << 50 << "accelBodyY" << 0.0008 << "doubleSpinBox_5" << 2.0;
-    QTest::newRow("aZ is negated") << 50 << "accelBodyZ" << -0.0004 << "doubleSpinBox_6" << 1.0;
-    QTest::newRow("ωX") << 20 << "angVelX" << 0.01 << "doubleSpinBox_7" << 0.2;
-    QTest::newRow("ωY") << 50 << "angVelY" << 0.01 << "doubleSpinBox_8" << 0.5;
-    QTest::newRow("ωZ") << 50 << "angVelZ" << -0.002 << "doubleSpinBox_9" << -0.1;
-    QTest::newRow("εX") << 10 << "angAccelX" << 0.03 << "doubleSpinBox_10" << 3.0;
-    QTest::newRow("εY") << 50 << "angAccelY" << 0.0002 << "doubleSpinBox_11" << 0.5;
-    QTest::newRow("εZ") << 50 << "angAccelZ" << 0.0008 << "doubleSpinBox_12" << 2.0;
-    QTest::newRow("∠α°") << 50 << "pitchDeg" << 12.5 << "doubleSpinBox_15" << 12.5;
-    QTest::newRow("∠β°") << 50 << "rollDeg" << -3.0 << "doubleSpinBox_14" << -3.0;
-    QTest::newRow("∠γ°") << 50 << "uprightDeg" << 90.0 << "doubleSpinBox_16" << 90.0;
-    QTest::newRow("∠k°") << 50 << "headingDeg" << 45.0 << "doubleSpinBox_51" << 45.0;
-    QTest::newRow("ϑК°") << 20 << "tiltDeflection" << 0.1 << "doubleSpinBox_58" << 2.0;
-    QTest::newRow("power") << 50 << "powerAverage" << 812.25 << "doubleSpinBox_54" << 812.25;
-    QTest::newRow("Atk1 is motor 1") << 50 << "motors[1].energyWh" << 1.5 << "doubleSpinBox_114" << 1.5;
-    QTest::newRow("Atk2 is motor 0") << 50 << "motors[0].energyWh" << 2.5 << "doubleSpinBox_115" << 2.5;
-    QTest::newRow("Aтс11 is motor 2") << 50 << "motors[2].energyWh" << 3.5 << "doubleSpinBox_116" << 3.5;
-    QTest::newRow("Aтс12 is motor 3") << 50 << "motors[3].energyWh" << 4.5 << "doubleSpinBox_119" << 4.5;
-    QTest::newRow("Aтс21 is motor 4") << 50 << "motors[4].energyWh" << 5.5 << "doubleSpinBox_117" << 5.5;
-    QTest::newRow("Aтс22 is motor 5") << 50 << "motors[5].energyWh" << 6.5 << "doubleSpinBox_118" << 6.5;
-    QTest::newRow("A total") << 50 << "energyTotalWh" << 20.0 << "doubleSpinBox_122" << 20.0;
-    QTest::newRow("Sx") << 50 << "travelX" << 123.4 << "doubleSpinBox_120" << 123.4;
+    QTest::newRow("ϑX") << 50 << "bodyVelocityX" << 0.02 << 1.0;
+    QTest::newRow("ϑY") << 10 << "bodyVelocityY" << -0.05 << -0.5;
+    QTest::newRow("ϑZ") << 10 << "bodyVelocityZ" << 0.1 << 1.0;
+    QTest::newRow("aX") << 10 << "accelBodyX" << 0.01 << 1.0;
+    QTest::newRow("aY") << 50 << "accelBodyY" << 0.0008 << 2.0;
+    QTest::newRow("aZ is negated") << 50 << "accelBodyZ" << -0.0004 << 1.0;
+    QTest::newRow("ωX") << 20 << "angVelX" << 0.01 << 0.2;
+    QTest::newRow("ωY") << 50 << "angVelY" << 0.01 << 0.5;
+    QTest::newRow("ωZ") << 50 << "angVelZ" << -0.002 << -0.1;
+    QTest::newRow("εX") << 10 << "angAccelX" << 0.03 << 3.0;
+    QTest::newRow("εY") << 50 << "angAccelY" << 0.0002 << 0.5;
+    QTest::newRow("εZ") << 50 << "angAccelZ" << 0.0008 << 2.0;
+    QTest::newRow("∠α°") << 50 << "pitchDeg" << 12.5 << 12.5;
+    QTest::newRow("∠β°") << 50 << "rollDeg" << -3.0 << -3.0;
+    QTest::newRow("∠γ°") << 50 << "uprightDeg" << 90.0 << 90.0;
+    QTest::newRow("∠k°") << 50 << "headingDeg" << 45.0 << 45.0;
+    QTest::newRow("ϑК°") << 20 << "tiltDeflection" << 0.1 << 2.0;
+    QTest::newRow("power") << 50 << "powerAverage" << 812.25 << 812.25;
+    QTest::newRow("Atk1 is motor 1") << 50 << "motors[1].energyWh" << 1.5 << 1.5;
+    QTest::newRow("Atk2 is motor 0") << 50 << "motors[0].energyWh" << 2.5 << 2.5;
+    QTest::newRow("Aтс11 is motor 2") << 50 << "motors[2].energyWh" << 3.5 << 3.5;
+    QTest::newRow("Aтс12 is motor 3") << 50 << "motors[3].energyWh" << 4.5 << 4.5;
+    QTest::newRow("Aтс21 is motor 4") << 50 << "motors[4].energyWh" << 5.5 << 5.5;
+    QTest::newRow("Aтс22 is motor 5") << 50 << "motors[5].energyWh" << 6.5 << 6.5;
+    QTest::newRow("A total") << 50 << "energyTotalWh" << 20.0 << 20.0;
+    QTest::newRow("Sx") << 50 << "travelX" << 123.4 << 123.4;
 }
 
 void TestMainWindow::readoutsInSi()
@@ -528,13 +541,12 @@ void TestMainWindow::readoutsInSi()
     QFETCH(int, rate);
     QFETCH(QString, member);
     QFETCH(double, stored);
-    QFETCH(QString, box);
     QFETCH(double, shown);
     MainWindow w;
     setMember(w, QStringLiteral("physicsRate"), rate);
     setMember(w, member, stored);
     w.time_HZ(20);
-    QCOMPARE(child<QDoubleSpinBox>(w, box)->value(), shown);
+    QCOMPARE(readoutWidget<QDoubleSpinBox>(w, member)->value(), shown);
 }
 
 void TestMainWindow::gravityBoxReentersItsBinding()
@@ -543,7 +555,7 @@ void TestMainWindow::gravityBoxReentersItsBinding()
     // The box shows 10.0000, differs from what it held, and stores what it shows.
     setMember(w, QStringLiteral("gravity"), 0.0040000123);
     w.time_HZ(20);
-    QCOMPARE(FORM(w, doubleSpinBox_13)->value(), 10.0);
+    QCOMPARE(readoutWidget<QDoubleSpinBox>(w, "gravity")->value(), 10.0);
     QCOMPARE(w.simulation().record().snapshot().gravity, 10.0 / 2500);
 }
 
@@ -551,12 +563,12 @@ void TestMainWindow::positionBoxesOnlyWhileOnline()
 {
     MainWindow w;
     setMember(w, QStringLiteral("positionZ"), 3.5);
-    FORM(w, checkBox_3)->click(); // "Онлайн" off
+    inputWidget<QCheckBox>(w, "onlineReadout")->click(); // "Онлайн" off
     w.time_HZ(20);
-    QCOMPARE(FORM(w, doubleSpinBox_19)->value(), 0.25);
-    FORM(w, checkBox_3)->click();
+    QCOMPARE(panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[2])->value(), 0.25);
+    inputWidget<QCheckBox>(w, "onlineReadout")->click();
     w.time_HZ(20);
-    QCOMPARE(FORM(w, doubleSpinBox_19)->value(), 3.5);
+    QCOMPARE(panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[2])->value(), 3.5);
 }
 
 void TestMainWindow::cableReadoutsOnlyWhileConnected()
@@ -564,9 +576,11 @@ void TestMainWindow::cableReadoutsOnlyWhileConnected()
     const char* members[] = {"cableHeightDiff", "cableSpan", "catenaryParam", "cableHorizForce",
         "cableVertexOffset", "cableSag", "cableTension", "cableVertForce"};
     MainWindow w;
-    const QDoubleSpinBox* boxes[] = {FORM(w, doubleSpinBox_78), FORM(w, doubleSpinBox_62),
-        FORM(w, doubleSpinBox_76), FORM(w, doubleSpinBox_80), FORM(w, doubleSpinBox_66),
-        FORM(w, doubleSpinBox_75), FORM(w, doubleSpinBox_82), FORM(w, doubleSpinBox_83)};
+    const QDoubleSpinBox* boxes[] = {readoutWidget<QDoubleSpinBox>(w, "cableHeightDiff"),
+        readoutWidget<QDoubleSpinBox>(w, "cableSpan"), readoutWidget<QDoubleSpinBox>(w, "catenaryParam"),
+        readoutWidget<QDoubleSpinBox>(w, "cableHorizForce"),
+        readoutWidget<QDoubleSpinBox>(w, "cableVertexOffset"), readoutWidget<QDoubleSpinBox>(w, "cableSag"),
+        readoutWidget<QDoubleSpinBox>(w, "cableTension"), readoutWidget<QDoubleSpinBox>(w, "cableVertForce")};
     for (int i = 0; i < 8; ++i)
         setMember(w, QLatin1String(members[i]), 1.5 + i);
     w.time_HZ(20);
@@ -595,20 +609,20 @@ void TestMainWindow::batteryEstimateOnlyOnADrop()
     };
 
     refreshAt(0.003, 30); // 99.7 % truncates to 99
-    QCOMPARE(FORM(w, progressBar)->value(), 99);
-    QCOMPARE(FORM(w, progressBar)->format(), text("00:50:00"));
+    QCOMPARE(panelWidget<QProgressBar>(w, panelwidget::battery)->value(), 99);
+    QCOMPARE(panelWidget<QProgressBar>(w, panelwidget::battery)->format(), text("00:50:00"));
     QCOMPARE(w.simulation().record().snapshot().flightTimeEstimate, QTime(0, 50));
 
     refreshAt(0.008, 40); // still 99 %: the estimate stays
-    QCOMPARE(FORM(w, progressBar)->format(), text("00:50:00"));
+    QCOMPARE(panelWidget<QProgressBar>(w, panelwidget::battery)->format(), text("00:50:00"));
 
     refreshAt(0.012, 45); // 98 %: 45 s for 2 %
-    QCOMPARE(FORM(w, progressBar)->value(), 98);
-    QCOMPARE(FORM(w, progressBar)->format(), text("00:37:30"));
+    QCOMPARE(panelWidget<QProgressBar>(w, panelwidget::battery)->value(), 98);
+    QCOMPARE(panelWidget<QProgressBar>(w, panelwidget::battery)->format(), text("00:37:30"));
 
     refreshAt(1.02, 50); // beyond the capacity: the bar stays as it was
-    QCOMPARE(FORM(w, progressBar)->value(), 98);
-    QCOMPARE(FORM(w, progressBar)->format(), text("00:37:30"));
+    QCOMPARE(panelWidget<QProgressBar>(w, panelwidget::battery)->value(), 98);
+    QCOMPARE(panelWidget<QProgressBar>(w, panelwidget::battery)->format(), text("00:37:30"));
 }
 
 // ---- Commands --------------------------------------------------------------------
@@ -622,11 +636,11 @@ void TestMainWindow::rateChangeRescales()
         s.tiltDeflection = 0.06; // shown as 3
     });
     w.time_HZ(20);
-    FORM(w, doubleSpinBox_7)->setValue(0.5); // typed into "ωX:"
-    FORM(w, doubleSpinBox_45)->setValue(2.5);
-    FORM(w, doubleSpinBox_53)->setValue(2.0);
+    readoutWidget<QDoubleSpinBox>(w, "angVelX")->setValue(0.5); // typed into "ωX:"
+    inputWidget<QDoubleSpinBox>(w, "accelAddX")->setValue(2.5);
+    inputWidget<QDoubleSpinBox>(w, "targetSpeed")->setValue(2.0);
 
-    FORM(w, comboBox)->setCurrentText(QStringLiteral("10"));
+    panelWidget<QComboBox>(w, panelwidget::physicsRate)->setCurrentText(QStringLiteral("10"));
     const SimState s = w.simulation().record().snapshot();
     QCOMPARE(s.previousRate, 50);
     QCOMPARE(s.physicsRate, 10);
@@ -652,13 +666,13 @@ void TestMainWindow::rateChangeRescalesEveryAxis_data()
     QTest::newRow("velocityZ") << "velocityZ" << -0.04 << "" << 0.0 << -0.2;
     QTest::newRow("ϑY") << "bodyVelocityY" << 0.02 << "" << 0.0 << 0.1;
     QTest::newRow("ϑZ") << "bodyVelocityZ" << -0.03 << "" << 0.0 << -0.15;
-    QTest::newRow("ωY") << "angVelY" << 0.0 << "doubleSpinBox_8" << 0.5 << 0.05;
-    QTest::newRow("ωZ") << "angVelZ" << 0.0 << "doubleSpinBox_9" << -1.0 << -0.1;
-    QTest::newRow("aY+") << "accelAddY" << 0.0 << "doubleSpinBox_46" << 2.5 << 0.025;
-    QTest::newRow("aZ+") << "accelAddZ" << 0.0 << "doubleSpinBox_47" << -5.0 << -0.05;
-    QTest::newRow("εX+") << "angAccelAddX" << 0.0 << "doubleSpinBox_48" << 1.5 << 0.015;
-    QTest::newRow("εY+") << "angAccelAddY" << 0.0 << "doubleSpinBox_49" << -0.5 << -0.005;
-    QTest::newRow("εZ+") << "angAccelAddZ" << 0.0 << "doubleSpinBox_50" << 3.0 << 0.03;
+    QTest::newRow("ωY") << "angVelY" << 0.0 << "angVelY" << 0.5 << 0.05;
+    QTest::newRow("ωZ") << "angVelZ" << 0.0 << "angVelZ" << -1.0 << -0.1;
+    QTest::newRow("aY+") << "accelAddY" << 0.0 << "accelAddY" << 2.5 << 0.025;
+    QTest::newRow("aZ+") << "accelAddZ" << 0.0 << "accelAddZ" << -5.0 << -0.05;
+    QTest::newRow("εX+") << "angAccelAddX" << 0.0 << "angAccelAddX" << 1.5 << 0.015;
+    QTest::newRow("εY+") << "angAccelAddY" << 0.0 << "angAccelAddY" << -0.5 << -0.005;
+    QTest::newRow("εZ+") << "angAccelAddZ" << 0.0 << "angAccelAddZ" << 3.0 << 0.03;
 }
 
 void TestMainWindow::rateChangeRescalesEveryAxis()
@@ -672,8 +686,8 @@ void TestMainWindow::rateChangeRescalesEveryAxis()
     setMember(w, member, stored);
     w.time_HZ(20);
     if (!box.isEmpty())
-        child<QDoubleSpinBox>(w, box)->setValue(typed);
-    FORM(w, comboBox)->setCurrentText(QStringLiteral("10"));
+        panelWidget<QDoubleSpinBox>(w, box)->setValue(typed);
+    panelWidget<QComboBox>(w, panelwidget::physicsRate)->setCurrentText(QStringLiteral("10"));
     QCOMPARE(::member(w.simulation().record().snapshot(), member), afterward);
 }
 
@@ -690,8 +704,8 @@ void TestMainWindow::getThenSetKeepsTheState()
         s.positionZ = 7.77777777;
         s.attitude = rotation;
     });
-    FORM(w, pushButton_6)->click();
-    FORM(w, pushButton_2)->click();
+    panelWidget<QPushButton>(w, panelwidget::getPosition)->click();
+    panelWidget<QPushButton>(w, panelwidget::setPosition)->click();
     const SimState s = w.simulation().record().snapshot();
     QVERIFY(std::abs(s.positionX - 12.3456789) <= 0.5e-5);
     QVERIFY(std::abs(s.positionY + 0.0000042) <= 0.5e-5);
@@ -704,7 +718,7 @@ void TestMainWindow::setFromTheStartBoxes()
 {
     MainWindow w;
     w.simulation().record().withState([](SimState& s) { s.velocityZ = 0.01; });
-    FORM(w, pushButton_2)->click();
+    panelWidget<QPushButton>(w, panelwidget::setPosition)->click();
     const SimState s = w.simulation().record().snapshot();
     QCOMPARE(s.positionX, 1.0);
     QCOMPARE(s.positionY, 1.0);
@@ -718,8 +732,8 @@ void TestMainWindow::velocityResets_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("linear");
-    QTest::newRow("row of ϑК°: linear") << "pushButton_5" << true;
-    QTest::newRow("row of ∠k°: angular") << "pushButton_3" << false;
+    QTest::newRow("row of ϑК°: linear") << panelwidget::resetLinearVelocity << true;
+    QTest::newRow("row of ∠k°: angular") << panelwidget::resetAngularVelocity << false;
 }
 
 void TestMainWindow::velocityResets()
@@ -731,7 +745,7 @@ void TestMainWindow::velocityResets()
         s.velocityX = s.velocityY = s.velocityZ = 0.1;
         s.angVelX = s.angVelY = s.angVelZ = 0.2;
     });
-    child<QPushButton>(w, button)->click();
+    panelWidget<QPushButton>(w, button)->click();
     const SimState s = w.simulation().record().snapshot();
     const double velocity = linear ? 0.0 : 0.1, angular = linear ? 0.2 : 0.0;
     for (double v : {s.velocityX, s.velocityY, s.velocityZ})
@@ -752,7 +766,7 @@ void TestMainWindow::batteryReplacement()
         s.travelX = 1500;
         s.powerAverage = 700;
     });
-    FORM(w, pushButton_10)->click();
+    panelWidget<QPushButton>(w, panelwidget::replaceBattery)->click();
     const SimState s = w.simulation().record().snapshot();
     for (const MotorRecord& m : s.motors)
         QCOMPARE(m.energyWh, 0.0);
@@ -763,21 +777,21 @@ void TestMainWindow::batteryReplacement()
     QCOMPARE(s.powerAverage, 700.0);
 
     w.time_HZ(20);
-    QCOMPARE(FORM(w, doubleSpinBox_114)->value(), 0.0);
-    QCOMPARE(FORM(w, timeEdit)->time(), QTime(0, 0));
-    QCOMPARE(FORM(w, doubleSpinBox_120)->value(), 0.0);
+    QCOMPARE(readoutWidget<QDoubleSpinBox>(w, "motors[1].energyWh")->value(), 0.0);
+    QCOMPARE(panelWidget<QTimeEdit>(w, panelwidget::flightTime)->time(), QTime(0, 0));
+    QCOMPARE(readoutWidget<QDoubleSpinBox>(w, "travelX")->value(), 0.0);
 }
 
 void TestMainWindow::viewPreset()
 {
     MainWindow w;
-    FORM(w, lineEdit)->setText(QStringLiteral("-30.5"));
-    FORM(w, lineEdit_2)->setText(QStringLiteral("abc")); // not a number: 0
-    FORM(w, lineEdit_3)->setText(QStringLiteral("inf")); // not finite: the angle stays
-    FORM(w, lineEdit_4)->setText(QStringLiteral("1.5"));
-    FORM(w, lineEdit_5)->setText(QStringLiteral("-0.5"));
-    FORM(w, lineEdit_6)->setText(QStringLiteral("2"));
-    FORM(w, pushButton_4)->click();
+    readoutWidget<QLineEdit>(w, "viewAngleX")->setText(QStringLiteral("-30.5"));
+    readoutWidget<QLineEdit>(w, "viewAngleY")->setText(QStringLiteral("abc")); // not a number: 0
+    readoutWidget<QLineEdit>(w, "viewAngleZ")->setText(QStringLiteral("inf")); // not finite: the angle stays
+    readoutWidget<QLineEdit>(w, "viewShiftX")->setText(QStringLiteral("1.5"));
+    readoutWidget<QLineEdit>(w, "viewShiftY")->setText(QStringLiteral("-0.5"));
+    readoutWidget<QLineEdit>(w, "viewShiftZ")->setText(QStringLiteral("2"));
+    panelWidget<QPushButton>(w, panelwidget::setViewPreset)->click();
     const SimState s = w.simulation().record().snapshot();
     QCOMPARE(s.viewAngleX, -30.5f);
     QCOMPARE(s.viewAngleY, 0.0f);
@@ -792,29 +806,35 @@ void TestMainWindow::viewPreset()
 void TestMainWindow::startButtonRunsTheWorker()
 {
     MainWindow w;
-    FORM(w, pushButton)->click();
-    QCOMPARE(FORM(w, pushButton)->text(), QStringLiteral("Остановить"));
+    panelWidget<QPushButton>(w, panelwidget::startStop)->click();
+    QCOMPARE(panelWidget<QPushButton>(w, panelwidget::startStop)->text(), QStringLiteral("Остановить"));
     // Waits for the first report however slow the machine; the value depends on it.
-    QTRY_VERIFY_WITH_TIMEOUT(FORM(w, lineEdit_19)->text() != QLatin1String("0"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        panelWidget<QLineEdit>(w, panelwidget::tickRate)->text() != QLatin1String("0"), 60000);
     bool ok = false;
-    const int shownRate = FORM(w, lineEdit_19)->text().toInt(&ok);
+    const int shownRate = panelWidget<QLineEdit>(w, panelwidget::tickRate)->text().toInt(&ok);
     QVERIFY(ok);
     QVERIFY(shownRate >= 1 && shownRate <= 1000);
-    FORM(w, pushButton)->click();
-    QCOMPARE(FORM(w, pushButton)->text(), QStringLiteral("Запуск"));
+    panelWidget<QPushButton>(w, panelwidget::startStop)->click();
+    QCOMPARE(panelWidget<QPushButton>(w, panelwidget::startStop)->text(), QStringLiteral("Запуск"));
     QVERIFY(w.simulation().record().snapshot().flightTime > QTime(0, 0));
 }
 
 void TestMainWindow::singularAttitudeStaysFinite()
 {
     MainWindow w;
-    FORM(w, checkBox_3)->click(); // "Онлайн" off, so the boxes keep what is typed
-    for (QDoubleSpinBox* box :
-        {FORM(w, doubleSpinBox_20), FORM(w, doubleSpinBox_21), FORM(w, doubleSpinBox_22),
-            FORM(w, doubleSpinBox_23), FORM(w, doubleSpinBox_24), FORM(w, doubleSpinBox_25),
-            FORM(w, doubleSpinBox_26), FORM(w, doubleSpinBox_27), FORM(w, doubleSpinBox_28)})
+    inputWidget<QCheckBox>(w, "onlineReadout")->click(); // "Онлайн" off, so the boxes keep what is typed
+    for (QDoubleSpinBox* box : {panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[3]),
+             panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[4]),
+             panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[5]),
+             panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[6]),
+             panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[7]),
+             panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[8]),
+             panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[9]),
+             panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[10]),
+             panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[11])})
         box->setValue(0);
-    FORM(w, pushButton_2)->click();
+    panelWidget<QPushButton>(w, panelwidget::setPosition)->click();
     fly(w, 50);
     const SimState s = w.simulation().record().snapshot();
     for (const Field& f : stateFields())
@@ -824,31 +844,32 @@ void TestMainWindow::singularAttitudeStaysFinite()
 void TestMainWindow::rateChangeKeepsTheShownSpeed()
 {
     MainWindow w;
-    FORM(w, checkBox_10)->click(); // stabilization off: nothing but the given motion
-    FORM(w, checkBox_2)->click();  // gravity off
-    FORM(w, checkBox_15)->click(); // no air drag
+    inputWidget<QCheckBox>(w, "stabilizationEnabled")
+        ->click();                                        // stabilization off: nothing but the given motion
+    inputWidget<QCheckBox>(w, "gravityEnabled")->click(); // gravity off
+    inputWidget<QCheckBox>(w, "airDragEnabled")->click(); // no air drag
     w.simulation().record().withState([](SimState& s) { s.velocityX = -0.02; }); // 1 m/s along +X
     fly(w, 1);
-    const double before = FORM(w, doubleSpinBox)->value();
+    const double before = readoutWidget<QDoubleSpinBox>(w, "bodyVelocityX")->value();
     const double x0 = w.simulation().record().snapshot().positionX;
 
-    FORM(w, comboBox)->setCurrentText(QStringLiteral("10"));
+    panelWidget<QComboBox>(w, panelwidget::physicsRate)->setCurrentText(QStringLiteral("10"));
     QCOMPARE(w.simulation().record().snapshot().velocityX, -0.1);
     fly(w, 1);
     QCOMPARE(w.simulation().record().snapshot().positionX - x0, 0.1);
-    QCOMPARE(FORM(w, doubleSpinBox)->value(), before);
+    QCOMPARE(readoutWidget<QDoubleSpinBox>(w, "bodyVelocityX")->value(), before);
 }
 
 void TestMainWindow::flightToHeightAndSpeed()
 {
     MainWindow w;
-    setPanel(w, QStringLiteral("doubleSpinBox_52"), 5.0); // "H, м:"
-    setPanel(w, QStringLiteral("doubleSpinBox_53"), 2.0); // "ϑ, м/с:"
+    setPanel(w, QStringLiteral("targetHeight"), 5.0); // "H, м:"
+    setPanel(w, QStringLiteral("targetSpeed"), 2.0);  // "ϑ, м/с:"
     fly(w, 50 * 30); // half a simulated minute at 50 Hz: the climb and the run-up are over
-    QVERIFY2(std::abs(FORM(w, doubleSpinBox_19)->value() - 5.0) < 0.2,
-        qPrintable(FORM(w, doubleSpinBox_19)->text()));
-    QVERIFY2(
-        std::abs(FORM(w, doubleSpinBox)->value() - 2.0) < 0.05, qPrintable(FORM(w, doubleSpinBox)->text()));
+    QVERIFY2(std::abs(panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[2])->value() - 5.0) < 0.2,
+        qPrintable(panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[2])->text()));
+    QVERIFY2(std::abs(readoutWidget<QDoubleSpinBox>(w, "bodyVelocityX")->value() - 2.0) < 0.05,
+        qPrintable(readoutWidget<QDoubleSpinBox>(w, "bodyVelocityX")->text()));
 }
 
 QTEST_MAIN(TestMainWindow)

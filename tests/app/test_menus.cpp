@@ -1,8 +1,7 @@
 #include "Construct3D.h"
 #include "MainWindow.h"
 #include "Simulation.h"
-#include "form_widgets.h"
-#include "ui_mainwindow.h"
+#include "named_widgets.h"
 
 #include <QAction>
 #include <QLayout>
@@ -116,7 +115,7 @@ void TestMenus::shortcutsWhileTheViewHasFocus()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // Set directly: parallel GUI tests on one display can take the window manager's activation.
     QApplication::setActiveWindow(&w);
-    Construct3D* view = FORM(w, openGLWidget_2);
+    Construct3D* view = testkit::panelWidget<Construct3D>(w, panelwidget::view);
     view->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(view));
     // Turned away from every pose first, so each of them visibly changes the camera.
@@ -141,7 +140,7 @@ void TestMenus::typingIntoABoxIsNoShortcut()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QApplication::setActiveWindow(&w);
-    QLineEdit* edit = FORM(w, lineEdit_7); // a motor curve coefficient
+    QLineEdit* edit = testkit::inputWidget<QLineEdit>(w, "liftPoly[0]"); // a motor curve coefficient
     edit->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edit));
     edit->setText(QStringLiteral("12"));

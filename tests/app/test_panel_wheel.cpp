@@ -1,13 +1,16 @@
 #include "MainWindow.h"
-#include "form_widgets.h"
-#include "ui_mainwindow.h"
+#include "named_widgets.h"
 
 #include <QComboBox>
 #include <QDial>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
+
+using testkit::inputWidget;
+using testkit::panelWidget;
 
 // The wheel over a scrolled page of the panel, delivered as the window system delivers it: to the
 // widget under the pointer, marked spontaneous, so that Qt's own focus-on-wheel and its passing
@@ -55,7 +58,7 @@ void TestPanelWheel::wheelOverASpinBox()
     // Set directly: parallel GUI tests on one display can take the window manager's activation.
     QApplication::setActiveWindow(&w);
 
-    QSpinBox* box = FORM(w, spinBox_12); // "Тс", 25 at start, on the page "Параметры"
+    QSpinBox* box = inputWidget<QSpinBox>(w, "rodThickness"); // "Тс", 25 at start, on the page "Параметры"
     QCOMPARE(box->value(), 25);
     QScrollArea* page = nullptr;
     for (QWidget* p = box->parentWidget(); p && !page; p = p->parentWidget())
@@ -94,7 +97,7 @@ void TestPanelWheel::wheelBesideThePages_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("focused");
     for (const char* name :
-        {"doubleSpinBox_13", "doubleSpinBox_52", "doubleSpinBox_53", "dial", "comboBox"}) {
+        {"gravity", "targetHeight", "targetSpeed", "targetCourseDeg", panelwidget::physicsRate}) {
         QTest::newRow(qPrintable(QStringLiteral("%1, focus in the view").arg(QLatin1String(name))))
             << QString::fromLatin1(name) << false;
         QTest::newRow(qPrintable(QStringLiteral("%1, focused").arg(QLatin1String(name))))
@@ -110,9 +113,8 @@ void TestPanelWheel::wheelBesideThePages()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QApplication::setActiveWindow(&w);
-    QWidget* box = w.findChild<QWidget*>(name);
-    QVERIFY(box);
-    if (name == QLatin1String("comboBox"))
+    QWidget* box = panelWidget<QWidget>(w, name);
+    if (name == QLatin1String(panelwidget::physicsRate))
         qobject_cast<QComboBox*>(box)->setCurrentIndex(4); // "20", so that a notch has somewhere to go
     const auto value = [box] {
         if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
@@ -122,7 +124,7 @@ void TestPanelWheel::wheelBesideThePages()
         return qobject_cast<QComboBox*>(box)->currentText();
     };
     const QString before = value();
-    QWidget* focus = focused ? box : static_cast<QWidget*>(FORM(w, openGLWidget_2));
+    QWidget* focus = focused ? box : panelWidget<QWidget>(w, panelwidget::view);
     focus->setFocus(Qt::MouseFocusReason);
     QVERIFY(focus->hasFocus());
     notchDown(w, box);

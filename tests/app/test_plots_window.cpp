@@ -4,15 +4,16 @@
 #include "PlotsWindow.h"
 #include "Simulation.h"
 #include "TimePlot.h"
-#include "form_widgets.h"
+#include "named_widgets.h"
 #include "scratch_files.h"
 #include "steps.h"
 #include "ui_PlotsWindow.h"
-#include "ui_mainwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -24,6 +25,9 @@
 
 // The plots window through the real main window: ticks are driven by hand, each followed by the
 // read-out refresh that feeds the plots' history, as the worker's report would.
+using testkit::inputWidget;
+using testkit::panelWidget;
+
 class TestPlotsWindow : public QObject {
     Q_OBJECT
 
@@ -94,7 +98,7 @@ void TestPlotsWindow::heightCurveAfterAStep()
 {
     MainWindow w;
     fly(w, 5 * 50);
-    FORM(w, doubleSpinBox_52)->setValue(6);
+    inputWidget<QDoubleSpinBox>(w, "targetHeight")->setValue(6);
     fly(w, 25 * 50);
     PlotsWindow* plots = openPlots(w);
     QVERIFY(plots);
@@ -174,7 +178,7 @@ void TestPlotsWindow::autoscaleOffKeepsTheValueAxis()
     plots->ui->autoscaleBox->click();
     const QwtInterval before = height->axisInterval(QwtPlot::yLeft);
     QVERIFY(before.maxValue() < 5);
-    FORM(w, doubleSpinBox_52)->setValue(20);
+    inputWidget<QDoubleSpinBox>(w, "targetHeight")->setValue(20);
     fly(w, 30 * 50);
     plots->redraw();
     QCOMPARE(height->axisInterval(QwtPlot::yLeft).maxValue(), before.maxValue());
@@ -187,7 +191,7 @@ void TestPlotsWindow::valueUnderTheCursor()
 {
     MainWindow w;
     fly(w, 50);
-    FORM(w, doubleSpinBox_52)->setValue(6);
+    inputWidget<QDoubleSpinBox>(w, "targetHeight")->setValue(6);
     fly(w, 200);
     PlotsWindow* plots = openPlots(w);
     QVERIFY(plots);
@@ -213,7 +217,7 @@ void TestPlotsWindow::historyRunsOnAcrossABatteryChange()
 {
     MainWindow w;
     fly(w, 100);
-    FORM(w, pushButton_10)->click();
+    panelWidget<QPushButton>(w, panelwidget::replaceBattery)->click();
     fly(w, 100);
     const SampleRing& ring = w.plotHistory().ring();
     QCOMPARE(int(ring.size()), 200);
@@ -312,8 +316,8 @@ void TestPlotsWindow::everyChannelReadableAndOfOneHeight()
 void TestPlotsWindow::setPointDrawnOverTheValueItCommands()
 {
     MainWindow w;
-    FORM(w, doubleSpinBox_52)->setValue(6);
-    FORM(w, doubleSpinBox_53)->setValue(0.5);
+    inputWidget<QDoubleSpinBox>(w, "targetHeight")->setValue(6);
+    inputWidget<QDoubleSpinBox>(w, "targetSpeed")->setValue(0.5);
     fly(w, 200);
     PlotsWindow* plots = openPlots(w);
     QVERIFY(plots);
@@ -339,7 +343,7 @@ void TestPlotsWindow::setPointDrawnOverTheValueItCommands()
 void TestPlotsWindow::savedImagesAndSamples()
 {
     MainWindow w;
-    FORM(w, doubleSpinBox_52)->setValue(3);
+    inputWidget<QDoubleSpinBox>(w, "targetHeight")->setValue(3);
     fly(w, 15 * 50);
     PlotsWindow* plots = openPlots(w);
     QVERIFY(plots);

@@ -2,16 +2,19 @@
 // on the shown view. Without a GL context the test skips on a desk but fails under CI.
 #include "Construct3D.h"
 #include "MainWindow.h"
-#include "form_widgets.h"
 #include "inputs.h"
-#include "ui_mainwindow.h"
+#include "named_widgets.h"
 
 #include <QCheckBox>
 #include <QDial>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
+
+using testkit::inputWidget;
+using testkit::panelWidget;
 
 namespace {
 
@@ -63,7 +66,7 @@ class TestRepaints : public QObject {
     void paintPending()
     {
         marked.paints = 0;
-        FORM(*w, pushButton)->update();
+        panelWidget<QPushButton>(*w, panelwidget::startStop)->update();
         QTRY_VERIFY(marked.paints > 0);
     }
 
@@ -73,14 +76,14 @@ private slots:
         w = new MainWindow;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        Construct3D* view = FORM(*w, openGLWidget_2);
+        Construct3D* view = panelWidget<Construct3D>(*w, panelwidget::view);
         if (!view->isValid() || !view->context() || !view->context()->isValid()) {
             if (qEnvironmentVariableIsSet("CI"))
                 QFAIL("no OpenGL context");
             QSKIP("no OpenGL context");
         }
         view->installEventFilter(&counter);
-        FORM(*w, pushButton)->installEventFilter(&marked);
+        panelWidget<QPushButton>(*w, panelwidget::startStop)->installEventFilter(&marked);
         view->update();
         QTRY_VERIFY(counter.paints > 0); // paint events reach the counter
         // A repaint of the view asked for just before the marker's is in the marker's pass.
@@ -93,48 +96,46 @@ private slots:
 
     void bindingRepaintsTheView_data()
     {
-        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("input");
         QTest::addColumn<bool>("repaints");
         // The SI accelerations and gravity, the motor switches, the ESC response and limits, the duty
         // step, the camera binding, "Гравитация" and "Онлайн" change nothing the view draws at once.
-        const QStringList still {"doubleSpinBox_45", "doubleSpinBox_46", "doubleSpinBox_47",
-            "doubleSpinBox_48", "doubleSpinBox_49", "doubleSpinBox_50", "doubleSpinBox_13", "checkBox_4",
-            "checkBox_7", "checkBox_8", "checkBox_9", "checkBox_5", "checkBox_6", "spinBox",
-            "doubleSpinBox_38", "doubleSpinBox_39", "doubleSpinBox_40", "checkBox", "checkBox_2",
-            "checkBox_3"};
+        const QStringList still {"accelAddX", "accelAddY", "accelAddZ", "angAccelAddX", "angAccelAddY",
+            "angAccelAddZ", "gravity", "motors[0].enabled", "motors[1].enabled", "motors[2].enabled",
+            "motors[3].enabled", "motors[4].enabled", "motors[5].enabled", "escResponseMs", "escDutyMin",
+            "escDutyMax", "dutyStep", "cameraBound", "gravityEnabled", "onlineReadout"};
         // The tether window's electrics neither; its cable model changes how the cable is drawn.
-        const QStringList tetherStill {"checkBoxTetherElectric", "doubleSpinBoxSupplyVoltage",
-            "doubleSpinBoxResistance", "doubleSpinBoxMinVoltage"};
+        const QStringList tetherStill {
+            "tetherElectric", "tetherSupplyVoltage", "tetherResistancePerMetre", "tetherMinCraftVoltage"};
         // The wind window's turbulence, gust, cable drag and hold gains neither; the wind's switch,
         // speed and heading (its arrow), the hold's switch and point (its mark) do.
-        const QStringList windStill {"doubleSpinBoxWindShear", "checkBoxTurbulence", "spinBoxTurbulenceSeed",
-            "doubleSpinBoxGustAmplitude", "doubleSpinBoxGustStart", "doubleSpinBoxGustDuration",
-            "doubleSpinBoxCableDiameter", "doubleSpinBoxCableDrag", "doubleSpinBoxHoldGain",
-            "doubleSpinBoxHoldMaxSpeed", "doubleSpinBoxHoldTolerance", "doubleSpinBoxHoldIntegralGain"};
+        const QStringList windStill {"windShearExponent", "windTurbulence", "windTurbulenceSeed",
+            "windGustAmplitude", "windGustStart", "windGustDuration", "cableDiameter", "cableDragCoefficient",
+            "holdGain", "holdMaxSpeed", "holdTolerance", "holdIntegralGain"};
         QStringList bound;
         for (const Input& p : inputCatalogue()) {
-            const QString widget = QString::fromLatin1(p.widget);
-            bound << widget;
+            const QString input = QString::fromLatin1(p.name);
+            bound << input;
             // Nothing of the battery window's is drawn.
             const bool battery = QString::fromUtf8(p.page) == QStringLiteral("Аккумулятор");
-            QTest::newRow(p.widget) << widget
-                                    << (!still.contains(widget) && !tetherStill.contains(widget) && !battery
-                                           && !windStill.contains(widget));
+            QTest::newRow(p.name) << input
+                                  << (!still.contains(input) && !tetherStill.contains(input) && !battery
+                                         && !windStill.contains(input));
         }
         // A name that is no input (mistyped, or its binding gone) would make no row of its own.
-        for (const QString& widget : still + tetherStill + windStill)
-            QVERIFY2(bound.contains(widget), qPrintable(widget));
+        for (const QString& input : still + tetherStill + windStill)
+            QVERIFY2(bound.contains(input), qPrintable(input));
     }
 
     // A repaint is asked for at once and arrives within Qt's frame pacing; one that is not asked for
     // is not in the window's next pass of repaints.
     void bindingRepaintsTheView()
     {
-        QFETCH(QString, widget);
+        QFETCH(QString, input);
         QFETCH(bool, repaints);
         paintPending(); // whatever an earlier row asked for is drawn
         counter.paints = 0;
-        changeValue(w->findChild<QWidget*>(widget));
+        changeValue(inputWidget<QWidget>(*w, input));
         if (repaints) {
             QTRY_VERIFY(counter.paints > 0);
         } else {

@@ -3,6 +3,7 @@
 #include "ReportWindow.h"
 #include "Simulation.h"
 #include "assessedflight.h"
+#include "named_widgets.h"
 #include "scratch_files.h"
 #include "ui_ReportWindow.h"
 
@@ -59,7 +60,7 @@ private slots:
         QFETCH(int, ticks);
         MainWindow w;
         if (rate != 50) {
-            auto* box = w.findChild<QComboBox*>(QStringLiteral("comboBox"));
+            auto* box = testkit::panelWidget<QComboBox>(w, panelwidget::physicsRate);
             box->setCurrentIndex(box->findText(QString::number(rate)));
         }
         ReportWindow* report = open(w);

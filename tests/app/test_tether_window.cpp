@@ -7,6 +7,7 @@
 #include "envelope.h"
 #include "fields.h"
 #include "inputs.h"
+#include "named_widgets.h"
 #include "tool_window_inputs.h"
 #include "ui_TetherWindow.h"
 #include "ui_mainwindow.h"
@@ -103,7 +104,7 @@ private slots:
         QCOMPARE(reach, 70.0);
         const int before = feasibleCount();
         QVERIFY(before > 0 && before < int(window->envelope().points.size()));
-        w.findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBox_77"))->setValue(100);
+        testkit::inputWidget<QDoubleSpinBox>(w, "cableLength")->setValue(100);
         QCOMPARE(window->envelope().spans.back(), 70.0); // not at once
         window->ui->refreshButton->click();
         QCOMPARE(window->envelope().spans.back(), 100.0);
@@ -123,7 +124,7 @@ private slots:
         QVERIFY(map->mark()->isVisible());
         QCOMPARE(map->mark()->value(), QPointF(std::sqrt(2.0), 1.0));
 
-        w.findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBox_77"))->setValue(100); // "L, м:"
+        testkit::inputWidget<QDoubleSpinBox>(w, "cableLength")->setValue(100); // "L, м:"
         QTRY_COMPARE_WITH_TIMEOUT(window->envelope().spans.back(), 100.0,
             TetherWindow::redrawDelayMs + 20 * TetherWindow::refreshMs);
 

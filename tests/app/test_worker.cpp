@@ -1,8 +1,7 @@
 #include "MainWindow.h"
 #include "Physics.h"
 #include "Simulation.h"
-#include "form_widgets.h"
-#include "ui_mainwindow.h"
+#include "named_widgets.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -14,6 +13,8 @@
 // The worker loop: pacing, stopping, restarting and shutdown. Where a test needs to know that
 // nothing more happens, it waits for the worker to leave its loop (a call queued behind it returns),
 // never for a while.
+using testkit::panelWidget;
+
 class TestWorker : public QObject {
     Q_OBJECT
 
@@ -114,13 +115,14 @@ private slots:
         MainWindow window;
         Simulation& sim = window.simulation();
         QSignalSpy reports(sim.worker(), &Physics::time_HZ);
-        QCOMPARE(FORM(window, pushButton)->text(), QStringLiteral("Запуск"));
-        QTest::mouseClick(FORM(window, pushButton), Qt::LeftButton);
-        QCOMPARE(FORM(window, pushButton)->text(), QStringLiteral("Остановить"));
+        QCOMPARE(panelWidget<QPushButton>(window, panelwidget::startStop)->text(), QStringLiteral("Запуск"));
+        QTest::mouseClick(panelWidget<QPushButton>(window, panelwidget::startStop), Qt::LeftButton);
+        QCOMPARE(
+            panelWidget<QPushButton>(window, panelwidget::startStop)->text(), QStringLiteral("Остановить"));
         QVERIFY(sim.running());
         QTRY_VERIFY_WITH_TIMEOUT(sim.ticksFlown() >= 2, 3000);
-        QTest::mouseClick(FORM(window, pushButton), Qt::LeftButton);
-        QCOMPARE(FORM(window, pushButton)->text(), QStringLiteral("Запуск"));
+        QTest::mouseClick(panelWidget<QPushButton>(window, panelwidget::startStop), Qt::LeftButton);
+        QCOMPARE(panelWidget<QPushButton>(window, panelwidget::startStop)->text(), QStringLiteral("Запуск"));
         QVERIFY(!sim.running());
         drain(sim); // the loop has returned: nothing ticks any more
         const long long flown = sim.ticksFlown();
@@ -129,7 +131,7 @@ private slots:
         drain(sim);
         QCOMPARE(sim.ticksFlown(), flown);
         // Started again, it flies on from the same record.
-        QTest::mouseClick(FORM(window, pushButton), Qt::LeftButton);
+        QTest::mouseClick(panelWidget<QPushButton>(window, panelwidget::startStop), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(sim.ticksFlown() > flown, 3000);
     }
 
@@ -144,11 +146,11 @@ private slots:
             auto* window = new MainWindow(sim);
             window->show();
             QSignalSpy reports(sim.worker(), &Physics::time_HZ);
-            QTest::mouseClick(FORM(*window, pushButton), Qt::LeftButton);
+            QTest::mouseClick(panelWidget<QPushButton>(*window, panelwidget::startStop), Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(sim.ticksFlown() >= 1, 3000);
             QVERIFY(sim.workerThread()->isRunning());
             bool stoppedFirst = false;
-            connect(FORM(*window, openGLWidget_2), &QObject::destroyed, this,
+            connect(panelWidget<QWidget>(*window, panelwidget::view), &QObject::destroyed, this,
                 [&] { stoppedFirst = sim.workerThread()->isFinished() && !sim.running(); });
             delete window;
             QVERIFY(stoppedFirst);

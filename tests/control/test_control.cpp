@@ -383,7 +383,7 @@ void TestControl::readoutTableShowsEachWidgetOnce()
         QVERIFY2(r.sign == 1 || r.sign == -1, r.widget);
         // A read-out box is written every refresh: a binding on it would fight the refresh, except
         // for "g:", which stores back what it shows.
-        QVERIFY2(!findInputForWidget(widget) || widget == QLatin1String("doubleSpinBox_13"), r.widget);
+        QVERIFY2(!findInputForWidget(widget) || name == QLatin1String("gravity"), r.widget);
     }
     QCOMPARE(int(widgets.size()), 41);
     QCOMPARE(findReadout(QStringLiteral("positionX")), nullptr); // shown in a position box, not a read-out

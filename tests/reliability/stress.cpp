@@ -16,7 +16,7 @@
 //             each followed by a drawn frame, then back to its start value
 #include "MainWindow.h"
 #include "Simulation.h"
-#include "form_widgets.h"
+#include "named_widgets.h"
 #include "scratch_files.h"
 
 #include "Construct3D.h"
@@ -30,7 +30,6 @@
 #include "record_probe.h"
 #include "timed_application.h"
 #include "ui_PlotsWindow.h"
-#include "ui_mainwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -53,6 +52,9 @@
 #include <vector>
 
 namespace {
+
+using testkit::inputWidget;
+using testkit::panelWidget;
 
 struct Options {
     int seconds = 10;
@@ -92,7 +94,7 @@ public:
     Stress(TimedApplication& app, MainWindow& w, const Options& o)
         : app(app)
         , w(w)
-        , view(FORM(w, openGLWidget_2))
+        , view(panelWidget<Construct3D>(w, panelwidget::view))
         , random(o.seed)
     {
         QObject::connect(w.simulation().worker(), &Physics::time_HZ, &w, [this](int ms) { ++tickMs[ms]; });
@@ -127,12 +129,10 @@ public:
         wasFinite = finite;
     }
 
-    template <class T> T* widget(const char* name) { return w.findChild<T*>(QLatin1String(name)); }
-
     void startLoop()
     {
         if (!w.simulation().worker()->running)
-            FORM(w, pushButton)->click();
+            panelWidget<QPushButton>(w, panelwidget::startStop)->click();
     }
 
     // A value around the widget's start value, within its range.
@@ -145,8 +145,8 @@ public:
 
     void editRow(const Input& row)
     {
-        const QString name = QLatin1String(row.widget);
-        QWidget* target = w.findChild<QWidget*>(name);
+        const QString name = QLatin1String(row.name);
+        QWidget* target = inputWidget<QWidget>(w, name);
         if (auto* box = qobject_cast<QDoubleSpinBox*>(target)) {
             const double start = startValues.value(name);
             const double v = nearStart(start, box->minimum(), box->maximum());
@@ -170,18 +170,20 @@ public:
     // The inputs that are not a row of the parameter table, one chosen at random.
     void otherInput()
     {
-        static const char* buttons[] = {
-            "pushButton_2", "pushButton_3", "pushButton_4", "pushButton_5", "pushButton_6", "pushButton_10"};
+        static const char* buttons[]
+            = {panelwidget::setPosition, panelwidget::resetAngularVelocity, panelwidget::setViewPreset,
+                panelwidget::resetLinearVelocity, panelwidget::getPosition, panelwidget::replaceBattery};
         std::uniform_int_distribution<int> pick(0, 4);
         switch (pick(random)) {
         case 0:
-            act(QStringLiteral("cable"), [&] { widget<QCheckBox>("checkBox_11")->click(); });
+            act(QStringLiteral("cable"), [&] { inputWidget<QCheckBox>(w, "cableConnected")->click(); });
             break;
         case 1:
-            act(QStringLiteral("stabilization"), [&] { widget<QCheckBox>("checkBox_10")->click(); });
+            act(QStringLiteral("stabilization"),
+                [&] { inputWidget<QCheckBox>(w, "stabilizationEnabled")->click(); });
             break;
         case 2: {
-            QComboBox* rate = FORM(w, comboBox);
+            QComboBox* rate = panelWidget<QComboBox>(w, panelwidget::physicsRate);
             std::uniform_int_distribution<int> any(0, rate->count() - 1);
             // Mostly the fast rates: they give the worker the most ticks to race the window with.
             const int index = any(random) % 2 ? rate->count() - 1 : any(random);
@@ -191,19 +193,20 @@ public:
         case 3: {
             std::uniform_int_distribution<int> any(0, int(std::size(buttons)) - 1);
             const char* name = buttons[any(random)];
-            act(QLatin1String(name), [&] { widget<QPushButton>(name)->click(); });
+            act(QLatin1String(name), [&] { panelWidget<QPushButton>(w, name)->click(); });
             break;
         }
         default:
-            act(QStringLiteral("start/stop"), [&] { FORM(w, pushButton)->click(); });
+            act(QStringLiteral("start/stop"),
+                [&] { panelWidget<QPushButton>(w, panelwidget::startStop)->click(); });
         }
     }
 
     void rememberStartValues()
     {
         for (const Input& row : inputCatalogue()) {
-            const QString name = QLatin1String(row.widget);
-            QWidget* target = w.findChild<QWidget*>(name);
+            const QString name = QLatin1String(row.name);
+            QWidget* target = inputWidget<QWidget>(w, name);
             if (auto* box = qobject_cast<QDoubleSpinBox*>(target))
                 startValues[name] = box->value();
             else if (auto* box = qobject_cast<QSpinBox*>(target))
@@ -232,9 +235,9 @@ public:
             // Now and then back to a sane start, so the edits keep meeting a flying craft.
             if (next % 400 == 0)
                 act(QStringLiteral("battery, velocities"), [&] {
-                    FORM(w, pushButton_10)->click();
-                    FORM(w, pushButton_5)->click();
-                    FORM(w, pushButton_3)->click();
+                    panelWidget<QPushButton>(w, panelwidget::replaceBattery)->click();
+                    panelWidget<QPushButton>(w, panelwidget::resetLinearVelocity)->click();
+                    panelWidget<QPushButton>(w, panelwidget::resetAngularVelocity)->click();
                 });
             if (next % 300 == 1)
                 act(QStringLiteral("recording"), [&] {
@@ -264,16 +267,18 @@ public:
         const double span = 70;
         act(QStringLiteral("place"), [&] {
             // Connecting puts the craft at (2, 0, 0), so it comes first and the placement after.
-            widget<QCheckBox>("checkBox_11")->click();
-            widget<QCheckBox>("checkBox_2")->click();  // gravity off
-            widget<QCheckBox>("checkBox_10")->click(); // stabilization off: the motors stay off
-            FORM(w, doubleSpinBox_77)->setValue(span);
-            FORM(w, doubleSpinBox_60)->setValue(1000000);
-            FORM(w, pushButton_6)->click(); // the attitude boxes from the record
-            FORM(w, doubleSpinBox_17)->setValue(span);
-            FORM(w, doubleSpinBox_18)->setValue(0);
-            FORM(w, doubleSpinBox_19)->setValue(15);
-            FORM(w, pushButton_2)->click();
+            inputWidget<QCheckBox>(w, "cableConnected")->click();
+            inputWidget<QCheckBox>(w, "gravityEnabled")->click(); // gravity off
+            inputWidget<QCheckBox>(w, "stabilizationEnabled")
+                ->click(); // stabilization off: the motors stay off
+            inputWidget<QDoubleSpinBox>(w, "cableLength")->setValue(span);
+            inputWidget<QDoubleSpinBox>(w, "payloadMass")->setValue(1000000);
+            panelWidget<QPushButton>(w, panelwidget::getPosition)
+                ->click(); // the attitude boxes from the record
+            panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[0])->setValue(span);
+            panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[1])->setValue(0);
+            panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[2])->setValue(15);
+            panelWidget<QPushButton>(w, panelwidget::setPosition)->click();
         });
         if (plots)
             openPlots();
@@ -324,8 +329,8 @@ public:
         rememberStartValues();
         startLoop();
         for (const Input& row : inputCatalogue()) {
-            const QString name = QLatin1String(row.widget);
-            QWidget* target = w.findChild<QWidget*>(name);
+            const QString name = QLatin1String(row.name);
+            QWidget* target = inputWidget<QWidget>(w, name);
             if (auto* box = qobject_cast<QDoubleSpinBox*>(target)) {
                 for (double v : {box->minimum(), box->maximum(), 0.0, box->minimum()})
                     probe(name, QString::number(v), [&] { box->setValue(v); });
@@ -350,9 +355,9 @@ public:
                 probe(name, QStringLiteral("back"), [&] { check->click(); });
             }
         }
-        QComboBox* rate = FORM(w, comboBox);
+        QComboBox* rate = panelWidget<QComboBox>(w, panelwidget::physicsRate);
         for (int i : {0, rate->count() - 1})
-            probe(QStringLiteral("comboBox"), rate->itemText(i), [&] { rate->setCurrentIndex(i); });
+            probe(QStringLiteral("physicsRate"), rate->itemText(i), [&] { rate->setCurrentIndex(i); });
     }
 
     void typeInto(QAbstractSpinBox* box, const char* text)
@@ -449,7 +454,7 @@ int main(int argc, char** argv)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 2;
-    app.view = FORM(window, openGLWidget_2);
+    app.view = panelWidget<Construct3D>(window, panelwidget::view);
 
     Stress stress(app, window, options);
     app.processEvents();

@@ -1,10 +1,9 @@
 #include "MainWindow.h"
-#include "form_widgets.h"
+#include "named_widgets.h"
 
 #include "Physics.h"
 #include "Simulation.h"
 #include "record_probe.h"
-#include "ui_mainwindow.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -16,6 +15,8 @@
 
 // Start/stop and closing the window while the worker is busy: no crash, no leak (run under the
 // address sanitizer), and never more than one tick loop.
+using testkit::panelWidget;
+
 class TestLifecycle : public QObject {
     Q_OBJECT
 
@@ -69,9 +70,9 @@ private slots:
         QElapsedTimer wall;
         wall.start();
         for (int i = 0; i < 1000; ++i) {
-            FORM(w, pushButton)->click();
+            panelWidget<QPushButton>(w, panelwidget::startStop)->click();
             QCOMPARE(w.simulation().worker()->running.load(), i % 2 == 0);
-            QCOMPARE(FORM(w, pushButton)->text(),
+            QCOMPARE(panelWidget<QPushButton>(w, panelwidget::startStop)->text(),
                 i % 2 == 0 ? QStringLiteral("Остановить") : QStringLiteral("Запуск"));
             pump(pause(random));
         }
@@ -104,8 +105,8 @@ private slots:
             QVERIFY(pumpUntil([&] { return w->isVisible() && w->windowHandle()->isExposed(); }, 5000));
             SharedRecord& record = w->simulation().record();
             if (i % 2) // half of them with the tether, whose step is the longest
-                w->findChild<QAbstractButton*>(QStringLiteral("checkBox_11"))->click();
-            FORM(*w, pushButton)->click();
+                testkit::inputWidget<QAbstractButton>(*w, "cableConnected")->click();
+            panelWidget<QPushButton>(*w, panelwidget::startStop)->click();
             QVERIFY(pumpUntil([&] { return ticksSoFar(record) > 0; }, 5000));
 
             // Wait until the worker holds the record's lock, i.e. is inside a tick's steps, and

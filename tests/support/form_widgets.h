@@ -8,7 +8,8 @@
 
 namespace testkit {
 
-// A widget of the main window's form found by its object name; a missing one ends the test run.
+// A widget of the main window's form found by its object name; a missing one ends the test run. For
+// what the catalogues name (inputs, read-outs, the panel's buttons) use named_widgets.h instead.
 template <class T> T* formChild(const QWidget& window, const char* name)
 {
     T* w = window.findChild<T*>(QLatin1String(name));

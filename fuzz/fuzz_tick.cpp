@@ -1,5 +1,5 @@
-// libFuzzer target over the tick. Each input is a rate, any panel values within the widgets'
-// ranges, a starting state, and a number of ticks; after every tick the record must be sound.
+// libFuzzer target over the tick. Each input is a rate, a starting state, panel values within the
+// ranges a flight accepts, and a number of ticks; after every tick the record must be sound.
 // The rest of an input, if any, is a healthy flight from the start values through the pilot's
 // inputs only, where no guard may keep a value.
 // A violated property aborts, which libFuzzer reports with the input that caused it.
@@ -12,10 +12,13 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -56,19 +59,56 @@ bool isFlightInput(const Input& row)
         || name == QLatin1String("targetSpeed") || name == QLatin1String("tiltSteps");
 }
 
+// The rows a healthy flight may set, or every row.
+const std::vector<const Input*>& rowsToSet(bool flightInputsOnly)
+{
+    static const auto rows = [](bool onlyFlight) {
+        std::vector<const Input*> out;
+        for (const Input& row : inputCatalogue())
+            if (!onlyFlight || isFlightInput(row))
+                out.push_back(&row);
+        return out;
+    };
+    static const std::vector<const Input*> all = rows(false), flight = rows(true);
+    return flightInputsOnly ? flight : all;
+}
+
+// A value the runner would take for the row: a switch 0 or 1, a whole number for the integer boxes,
+// and often one of the range's ends, where the models meet their extremes. An end at infinity (a
+// line edit) stands for any finite number.
+double valueFor(FuzzedDataProvider& in, const Input& row)
+{
+    if (inputKind(row) == InputKind::Switch)
+        return in.ConsumeBool() ? 1 : 0;
+    const AcceptedRange range = acceptedRange(row);
+    const double lowest = std::max(range.lowest, std::numeric_limits<double>::lowest());
+    const double highest = std::min(range.highest, std::numeric_limits<double>::max());
+    double v;
+    switch (in.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+        v = lowest;
+        break;
+    case 1:
+        v = highest;
+        break;
+    default:
+        v = in.ConsumeFloatingPointInRange(lowest, highest);
+        break;
+    }
+    if (inputKind(row) == InputKind::Integer)
+        v = std::clamp(std::round(v), std::ceil(lowest), std::floor(highest));
+    return v;
+}
+
+// Rows picked by index, in any order and as often as the input says, so the catalogue's last rows are
+// as near as its first.
 void panelValues(FuzzedDataProvider& in, SimState& s, bool flightInputsOnly)
 {
-    for (const Input& row : inputCatalogue()) {
-        if (!in.ConsumeBool() || (flightInputsOnly && !isFlightInput(row)))
-            continue;
-        double v;
-        if (std::isinf(row.minimum) || std::isinf(row.maximum))
-            v = in.ConsumeFloatingPoint<double>(); // line edits: any finite number
-        else
-            v = in.ConsumeFloatingPointInRange(row.minimum, row.maximum);
-        if (row.minimum == 0 && row.maximum == 1 && in.ConsumeBool())
-            v = std::round(v); // check boxes and the duty limits at their ends
-        row.apply(s, v);
+    const std::vector<const Input*>& rows = rowsToSet(flightInputsOnly);
+    const int edits = in.ConsumeIntegralInRange(0, int(rows.size()));
+    for (int k = 0; k < edits && in.remaining_bytes() > 0; ++k) {
+        const Input& row = *rows[in.ConsumeIntegralInRange<std::size_t>(0, rows.size() - 1)];
+        row.apply(s, valueFor(in, row));
     }
 }
 

@@ -1,5 +1,5 @@
-// libFuzzer target over the tick. Each input is a rate, a starting state, panel values within the
-// ranges a flight accepts, and a number of ticks; after every tick the record must be sound.
+// libFuzzer target over the tick. Each input is a rate, panel values within the ranges a flight
+// accepts, a starting state, and a number of ticks; after every tick the record must be sound.
 // The rest of an input, if any, is a healthy flight from the start values through the pilot's
 // inputs only, where no guard may keep a value.
 // A violated property aborts, which libFuzzer reports with the input that caused it.
@@ -30,9 +30,15 @@ namespace {
 
 void startingState(FuzzedDataProvider& in, SimState& s)
 {
-    s.positionX = in.ConsumeFloatingPointInRange(-1000.0, 1000.0);
-    s.positionY = in.ConsumeFloatingPointInRange(-1000.0, 1000.0);
-    s.positionZ = in.ConsumeFloatingPointInRange(0.0, 1000.0);
+    // Where the panel left the craft (connecting the cable puts it by the mast), within the cable's
+    // reach of the mast foot, or anywhere.
+    const int place = in.ConsumeIntegralInRange(0, 2);
+    if (place > 0) {
+        const double reach = place == 1 ? 100.0 : 1000.0;
+        s.positionX = in.ConsumeFloatingPointInRange(-reach, reach);
+        s.positionY = in.ConsumeFloatingPointInRange(-reach, reach);
+        s.positionZ = in.ConsumeFloatingPointInRange(0.0, reach);
+    }
     // Per tick: up to 50 m and 3 rad per tick, far beyond anything that flies.
     s.velocityX = in.ConsumeFloatingPointInRange(-50.0, 50.0);
     s.velocityY = in.ConsumeFloatingPointInRange(-50.0, 50.0);
@@ -59,18 +65,25 @@ bool isFlightInput(const Input& row)
         || name == QLatin1String("targetSpeed") || name == QLatin1String("tiltSteps");
 }
 
-// The rows a healthy flight may set, or every row.
-const std::vector<const Input*>& rowsToSet(bool flightInputsOnly)
+// The rows a healthy flight may set; every row; the tool windows' rows (the tether, the pack, the
+// wind and the hold), the catalogue's last.
+enum class Rows { Flight, All, ToolWindows };
+const std::vector<const Input*>& rowsToSet(Rows which)
 {
-    static const auto rows = [](bool onlyFlight) {
+    static const auto rows = [](Rows kind) {
         std::vector<const Input*> out;
-        for (const Input& row : inputCatalogue())
-            if (!onlyFlight || isFlightInput(row))
+        bool inToolWindows = false;
+        for (const Input& row : inputCatalogue()) {
+            inToolWindows = inToolWindows || QLatin1String(row.name) == QLatin1String("cableGroundContact");
+            if (kind == Rows::All || (kind == Rows::Flight && isFlightInput(row))
+                || (kind == Rows::ToolWindows && inToolWindows))
                 out.push_back(&row);
+        }
         return out;
     };
-    static const std::vector<const Input*> all = rows(false), flight = rows(true);
-    return flightInputsOnly ? flight : all;
+    static const std::vector<const Input*> flight = rows(Rows::Flight), all = rows(Rows::All),
+                                           toolWindows = rows(Rows::ToolWindows);
+    return which == Rows::Flight ? flight : (which == Rows::All ? all : toolWindows);
 }
 
 // A value the runner would take for the row: a switch 0 or 1, a whole number for the integer boxes,
@@ -100,13 +113,14 @@ double valueFor(FuzzedDataProvider& in, const Input& row)
     return v;
 }
 
-// Rows picked by index, in any order and as often as the input says, so the catalogue's last rows are
-// as near as its first.
+// Rows picked by index, in any order and as often as the input says, half of them from the tool
+// windows, so the catalogue's last rows are as near as its first.
 void panelValues(FuzzedDataProvider& in, SimState& s, bool flightInputsOnly)
 {
-    const std::vector<const Input*>& rows = rowsToSet(flightInputsOnly);
-    const int edits = in.ConsumeIntegralInRange(0, int(rows.size()));
+    const int edits = in.ConsumeIntegralInRange(0, int(rowsToSet(Rows::All).size()));
     for (int k = 0; k < edits && in.remaining_bytes() > 0; ++k) {
+        const std::vector<const Input*>& rows
+            = rowsToSet(flightInputsOnly ? Rows::Flight : (in.ConsumeBool() ? Rows::ToolWindows : Rows::All));
         const Input& row = *rows[in.ConsumeIntegralInRange<std::size_t>(0, rows.size() - 1)];
         row.apply(s, valueFor(in, row));
     }
@@ -166,8 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
 
     SimState s = atRate(in);
-    startingState(in, s);
     panelValues(in, s, false);
+    startingState(in, s);
     fly(s, in.ConsumeIntegralInRange(1, 400), false);
 
     // What the input holds beyond that is a healthy flight: the record's start values flown through

@@ -4,6 +4,7 @@
 #include "flight.h"
 #include "flightcsv.h"
 #include "flightoptions.h"
+#include "guards.h"
 #include "safefile.h"
 #include "wind.h"
 
@@ -75,8 +76,13 @@ int runWindSamples(const QStringList& arguments, std::FILE* out)
     const long long rows = std::llround(seconds * hz);
 
     std::string text = "time,u,v,w\n";
+    guard::KeptValues kept;
+    const guard::CountInto counting(kept);
+    long long keptTicks = 0;
     for (long long k = 0; k < rows; ++k) {
+        const std::uint64_t keptBefore = kept.total();
         stepWind(s);
+        keptTicks += kept.total() != keptBefore;
         appendNumber(text, double(k) / hz);
         for (double v : {s.windX, s.windY, s.windZ}) {
             text += ',';
@@ -96,5 +102,11 @@ int runWindSamples(const QStringList& arguments, std::FILE* out)
         || std::ferror(out))
         return runner::complain(
             command, QStringLiteral("cannot write the CSV to standard output"), runner::outputFailed);
+    // A wind that overflows (a steep shear far from 10 m) is no calm: the rows hold the last finite one.
+    if (keptTicks > 0)
+        runner::complain(command,
+            QStringLiteral("warning: the wind had no finite value in %1 ticks, which repeat the last one")
+                .arg(keptTicks),
+            runner::succeeded);
     return 0;
 }

@@ -233,14 +233,16 @@ private slots:
             QVERIFY(std::isfinite(t));
     }
 
-    // Every corner of the pack's inputs, resting, at a hover's power and at a gigawatt, flown past
-    // empty: the record and the pack's figures stay finite, and no guard has to keep a value.
+    // Every corner of the pack's inputs, resting, at a hover's power, at a gigawatt drawn or fed back,
+    // flown past empty (or full): the record and the pack's figures from where it ends stay finite, and
+    // no guard has to keep a value.
     void finiteAtTheCornersOfItsInputs_data()
     {
         QTest::addColumn<double>("powerW");
         QTest::newRow("resting") << 0.0;
         QTest::newRow("hovering") << 3000.0;
         QTest::newRow("a gigawatt") << 1e9;
+        QTest::newRow("a gigawatt fed back") << -1e9;
     }
     void finiteAtTheCornersOfItsInputs()
     {

@@ -1,5 +1,5 @@
-// libFuzzer target over the tick. Each input is a rate, any panel values within the widgets'
-// ranges, a starting state, and a number of ticks; after every tick the record must be sound.
+// libFuzzer target over the tick. Each input is a rate, panel values within the ranges a flight
+// accepts, a starting state, and a number of ticks; after every tick the record must be sound.
 // The rest of an input, if any, is a healthy flight from the start values through the pilot's
 // inputs only, where no guard may keep a value.
 // A violated property aborts, which libFuzzer reports with the input that caused it.
@@ -12,10 +12,13 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -27,9 +30,15 @@ namespace {
 
 void startingState(FuzzedDataProvider& in, SimState& s)
 {
-    s.positionX = in.ConsumeFloatingPointInRange(-1000.0, 1000.0);
-    s.positionY = in.ConsumeFloatingPointInRange(-1000.0, 1000.0);
-    s.positionZ = in.ConsumeFloatingPointInRange(0.0, 1000.0);
+    // Where the panel left the craft (connecting the cable puts it by the mast), within the cable's
+    // reach of the mast foot, or anywhere.
+    const int place = in.ConsumeIntegralInRange(0, 2);
+    if (place > 0) {
+        const double reach = place == 1 ? 100.0 : 1000.0;
+        s.positionX = in.ConsumeFloatingPointInRange(-reach, reach);
+        s.positionY = in.ConsumeFloatingPointInRange(-reach, reach);
+        s.positionZ = in.ConsumeFloatingPointInRange(0.0, reach);
+    }
     // Per tick: up to 50 m and 3 rad per tick, far beyond anything that flies.
     s.velocityX = in.ConsumeFloatingPointInRange(-50.0, 50.0);
     s.velocityY = in.ConsumeFloatingPointInRange(-50.0, 50.0);
@@ -56,19 +65,64 @@ bool isFlightInput(const Input& row)
         || name == QLatin1String("targetSpeed") || name == QLatin1String("tiltSteps");
 }
 
+// The rows a healthy flight may set; every row; the tool windows' rows (the tether, the pack, the
+// wind and the hold), the catalogue's last.
+enum class Rows { Flight, All, ToolWindows };
+const std::vector<const Input*>& rowsToSet(Rows which)
+{
+    static const auto rows = [](Rows kind) {
+        std::vector<const Input*> out;
+        bool inToolWindows = false;
+        for (const Input& row : inputCatalogue()) {
+            inToolWindows = inToolWindows || QLatin1String(row.name) == QLatin1String("cableGroundContact");
+            if (kind == Rows::All || (kind == Rows::Flight && isFlightInput(row))
+                || (kind == Rows::ToolWindows && inToolWindows))
+                out.push_back(&row);
+        }
+        return out;
+    };
+    static const std::vector<const Input*> flight = rows(Rows::Flight), all = rows(Rows::All),
+                                           toolWindows = rows(Rows::ToolWindows);
+    return which == Rows::Flight ? flight : (which == Rows::All ? all : toolWindows);
+}
+
+// A value the runner would take for the row: a switch 0 or 1, a whole number for the integer boxes,
+// and often one of the range's ends, where the models meet their extremes. An end at infinity (a
+// line edit) stands for any finite number.
+double valueFor(FuzzedDataProvider& in, const Input& row)
+{
+    if (inputKind(row) == InputKind::Switch)
+        return in.ConsumeBool() ? 1 : 0;
+    const AcceptedRange range = acceptedRange(row);
+    const double lowest = std::max(range.lowest, std::numeric_limits<double>::lowest());
+    const double highest = std::min(range.highest, std::numeric_limits<double>::max());
+    double v;
+    switch (in.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+        v = lowest;
+        break;
+    case 1:
+        v = highest;
+        break;
+    default:
+        v = in.ConsumeFloatingPointInRange(lowest, highest);
+        break;
+    }
+    if (inputKind(row) == InputKind::Integer)
+        v = std::clamp(std::round(v), std::ceil(lowest), std::floor(highest));
+    return v;
+}
+
+// Rows picked by index, in any order and as often as the input says, half of them from the tool
+// windows, so the catalogue's last rows are as near as its first.
 void panelValues(FuzzedDataProvider& in, SimState& s, bool flightInputsOnly)
 {
-    for (const Input& row : inputCatalogue()) {
-        if (!in.ConsumeBool() || (flightInputsOnly && !isFlightInput(row)))
-            continue;
-        double v;
-        if (std::isinf(row.minimum) || std::isinf(row.maximum))
-            v = in.ConsumeFloatingPoint<double>(); // line edits: any finite number
-        else
-            v = in.ConsumeFloatingPointInRange(row.minimum, row.maximum);
-        if (row.minimum == 0 && row.maximum == 1 && in.ConsumeBool())
-            v = std::round(v); // check boxes and the duty limits at their ends
-        row.apply(s, v);
+    const int edits = in.ConsumeIntegralInRange(0, int(rowsToSet(Rows::All).size()));
+    for (int k = 0; k < edits && in.remaining_bytes() > 0; ++k) {
+        const std::vector<const Input*>& rows
+            = rowsToSet(flightInputsOnly ? Rows::Flight : (in.ConsumeBool() ? Rows::ToolWindows : Rows::All));
+        const Input& row = *rows[in.ConsumeIntegralInRange<std::size_t>(0, rows.size() - 1)];
+        row.apply(s, valueFor(in, row));
     }
 }
 
@@ -126,8 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider in(data, size);
 
     SimState s = atRate(in);
-    startingState(in, s);
     panelValues(in, s, false);
+    startingState(in, s);
     fly(s, in.ConsumeIntegralInRange(1, 400), false);
 
     // What the input holds beyond that is a healthy flight: the record's start values flown through

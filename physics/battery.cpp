@@ -165,7 +165,9 @@ double secondsAtPower(const SimState& s, double fromSoc, double toSoc, double po
     const double r = pack.resistanceOhm + pack.rcResistanceOhm;
     // dt = dQ / I(U_oc(Q)): Simpson's rule over steps of at most 1 % of the charge, so every step lies
     // within one segment of the curve or straddles one corner.
-    const int steps = std::max(2, int(std::ceil(fromSoc - toSoc)));
+    // At most 10 000 of them, converted only then: a charge pushed far past 100 % (power fed back)
+    // lies on the curve's flat end, where longer steps lose nothing.
+    const int steps = std::max(2, int(std::min(std::ceil(fromSoc - toSoc), 10000.0)));
     const double h = (fromSoc - toSoc) / steps;
     const auto secondsPerPercent = [&](double soc) {
         const SourceDraw d = drawFromSource(packOpenVoltage(s, c, soc), r, powerW);

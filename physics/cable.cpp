@@ -86,6 +86,13 @@ void pullInWind(SimState& s, const CableShape& still)
     const DraggedCableInputs in = draggedCableInputs(s);
     if (s.windSpeed == 0 && in.wind.extra == 0)
         return;
+    // A wind with no finite drag along the cable has no shape: the still-air pull stands, and the
+    // guard says so.
+    if (!draggedCableInputsSound(in)) {
+        guard::countKept(guard::Site::Cable);
+        ++s.cableDragMisses;
+        return;
+    }
     const Vec3 stillPull {s.cableForceX, s.cableForceY, s.cableForceZ};
     // The costly start from a weaker wind is tried when the shape is first lost, then once a second.
     const bool ramp = std::fmod(s.cableDragMisses, double(s.physicsRate)) == 0;

@@ -40,9 +40,21 @@ public:
             speed_[std::size_t(i)] = w.base * std::pow(std::max(z, w.floor) / 10, w.exponent) + w.extra;
         }
     }
+    // Every speed finite, and its drag too: a shear that overflows somewhere along the cable leaves
+    // no profile to integrate.
+    bool finite(double dragFactor) const
+    {
+        if (!std::isfinite(top_) || !std::isfinite(dragFactor))
+            return false;
+        for (double v : speed_)
+            if (!std::isfinite(dragFactor * v * v))
+                return false;
+        return true;
+    }
     double at(double z) const
     {
-        const double x = std::clamp(z, 0.0, top_) / top_ * heightSamples;
+        // Below the ground, and a point the integration has already lost (NaN), take the ground's.
+        const double x = z > 0 ? std::min(z, top_) / top_ * heightSamples : 0.0;
         const int i = std::min(int(x), heightSamples - 1);
         const double f = x - i;
         return speed_[std::size_t(i)] * (1 - f) + speed_[std::size_t(i) + 1] * f;
@@ -252,6 +264,18 @@ double topOf(const DraggedCableInputs& in)
     return std::max(in.craft[2], in.mastTop[2]);
 }
 
+bool isFinite(const Vec3& v)
+{
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+// Ends, length and weight finite, and the wind's drag finite at every height along the cable.
+bool soundInputs(const DraggedCableInputs& in, const SpeedTable& speeds)
+{
+    return isFinite(in.craft) && isFinite(in.mastTop) && std::isfinite(in.length) && std::isfinite(in.weight)
+        && speeds.finite(in.dragFactor);
+}
+
 // The pull on the craft of the still-air catenary between the same ends, the ground left out.
 Vec3 catenaryPull(const DraggedCableInputs& in)
 {
@@ -265,13 +289,18 @@ Vec3 catenaryPull(const DraggedCableInputs& in)
 
 } // namespace
 
+bool draggedCableInputsSound(const DraggedCableInputs& in)
+{
+    return soundInputs(in, SpeedTable(in.wind, topOf(in)));
+}
+
 DraggedCable solveDraggedCable(const DraggedCableInputs& in, const Vec3& guess, Sensitivity& sensitivity)
 {
     DraggedCable out;
     const Cable cable {in, SpeedTable(in.wind, topOf(in))};
     // The ends must be closer than the cable is long.
     const Vec3 chord = add(in.mastTop, in.craft, -1);
-    if (!(norm(chord) < in.length) || !(in.length > 0) || !(in.weight > 0))
+    if (!soundInputs(in, cable.speeds) || !(norm(chord) < in.length) || !(in.length > 0) || !(in.weight > 0))
         return out;
     Eigen::Vector3d F(guess[0], guess[1], guess[2]);
     if (!(F.norm() > 0) || !F.allFinite())
@@ -323,6 +352,8 @@ DraggedCable solveGroundedDraggedCable(
     if (!(norm(add(in.mastTop, in.craft, -1)) < in.length) || !(in.length > 0) || !(in.weight > 0))
         return out;
     const Cable cable {in, SpeedTable(in.wind, topOf(in))};
+    if (!soundInputs(in, cable.speeds))
+        return out;
     // The unknowns: the craft strand's foot and length, the mast strand's, and the run's tension.
     Vector7 y;
     y << guess.craftFoot[0], guess.craftFoot[1], guess.craftArc, guess.mastFoot[0], guess.mastFoot[1],
@@ -391,6 +422,8 @@ DraggedCable solveSlackDraggedCable(
     if (!(in.length > 0) || !(in.weight > 0))
         return out;
     const Cable cable {in, SpeedTable(in.wind, topOf(in))};
+    if (!soundInputs(in, cable.speeds))
+        return out;
     Eigen::Vector3d craft(guess.craftFoot[0], guess.craftFoot[1], guess.strandsKnown ? guess.craftArc : 0.0);
     Eigen::Vector3d mast(guess.mastFoot[0], guess.mastFoot[1], guess.strandsKnown ? guess.mastArc : 0.0);
     Vec3 craftTension, mastTension;
@@ -558,14 +591,26 @@ void draggedCablePoints(const DraggedCableInputs& in, const DraggedCable& shape,
     double lowest = 0;
     const int segments = std::max(count, 2) - 1;
     const double groundLength = shape.groundLength, L = in.length;
+    if (!soundInputs(in, cable.speeds)) {
+        // No profile to integrate along (the inputs changed since the shape was solved): the chord.
+        for (int k = 0; k <= segments; ++k)
+            out[k] = add(in.craft, add(in.mastTop, in.craft, -1), double(k) / segments);
+        return;
+    }
     if (!(groundLength > 0) || segments < 3) {
         cable.integrate(shape.craftForce, end, endT, lowest, segments, out);
         return;
     }
     // Each part takes its share of the points, at least one segment an arc.
     const double mastArc = shape.mastArc;
-    const int craftSteps = std::clamp(int(std::lround(segments * shape.craftArc / L)), 1, segments - 2);
-    const int mastSteps = std::clamp(int(std::lround(segments * mastArc / L)), 1, segments - craftSteps - 1);
+    // An arc's steps, held to lowest … highest before the conversion (a record's arcs over a zero
+    // length are not numbers).
+    const auto stepsFor = [&](double arc, int least, int most) {
+        const double n = segments * arc / L;
+        return n > least ? (n < most ? int(std::lround(n)) : most) : least;
+    };
+    const int craftSteps = stepsFor(shape.craftArc, 1, segments - 2);
+    const int mastSteps = stepsFor(mastArc, 1, segments - craftSteps - 1);
     const int groundSteps = segments - craftSteps - mastSteps;
     if (!shape.slack) {
         const double y[7] = {shape.craftFoot[0], shape.craftFoot[1], shape.craftArc, shape.mastFoot[0],

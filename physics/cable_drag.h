@@ -45,6 +45,11 @@ struct DraggedCableInputs {
 // the drawing take it from.
 DraggedCableInputs draggedCableInputs(const SimState& s);
 
+// Whether there is a cable in wind to solve at all: finite ends, length and weight, and a wind whose
+// drag is finite at every height along the cable (a shear whose power overflows there has none).
+// Every solver below gives no shape without it.
+bool draggedCableInputsSound(const DraggedCableInputs& in);
+
 struct DraggedCable {
     bool solved = false;
     Vec3 craftForce {};      // N, the cable's pull on the craft, world axes

@@ -19,6 +19,10 @@ constexpr double shearFloorM = 0.5;
 // without bound; σ is proportional to the mean wind, so the field is nearly still there anyway.
 constexpr double slowestPassage = 0.1;
 const double rootHalf = std::sqrt(0.5);
+// Past this many scale lengths per tick the last state's weight e^(−θ) is below 1e-130, nothing a
+// double adds to a draw of order one: the new state is a fresh draw from the stationary law. The
+// general form would meet inf · 0 there (the wind passing at an infinite speed).
+constexpr double decorrelated = 300;
 
 // Σ_{k ≥ n} x^k / k! for x ≥ 0: what is left of e^x after its first n Taylor terms, without the
 // cancellation of e^x minus the terms for small x.
@@ -50,6 +54,8 @@ namespace dryden {
 // z ← a·z + √(1 − a²)·n with a = e^(−θ): the Ornstein–Uhlenbeck process, correlation e^(−Vτ/L).
 double advanceLongitudinal(double z, double theta, double n)
 {
+    if (theta > decorrelated)
+        return n;
     return std::exp(-theta) * z + std::sqrt(-std::expm1(-2 * theta)) * n;
 }
 
@@ -60,6 +66,12 @@ double advanceLongitudinal(double z, double theta, double n)
 // digits at the smallest θ.
 void advanceTransverse(double z[2], double theta, double n1, double n2)
 {
+    if (theta > decorrelated) {
+        // Q = P: the stationary covariance's Cholesky factor [[1, 0], [1/√2, 1/√2]].
+        z[0] = n1;
+        z[1] = rootHalf * n1 + rootHalf * n2;
+        return;
+    }
     const double e = std::exp(-theta);
     const double x = 2 * theta;
     const double e2 = e * e;
@@ -157,10 +169,14 @@ Noise reseed(SimState& s)
 
 void stepWind(SimState& s)
 {
+    using guard::Site;
+    using guard::storeFinite;
     const int hz = s.physicsRate;
     const double heading = s.windHeadingDeg / constants::degPerRad;
     const double ex = std::cos(heading), ey = std::sin(heading);
-    const double mean = meanWindAt(s, s.positionZ);
+    // A shear whose power overflows at this height keeps the last mean wind, and says so.
+    storeFinite(s.windMeanAtCraft, meanWindAt(s, s.positionZ), Site::Motion);
+    const double mean = s.windMeanAtCraft;
     double along = mean + gustAt(s, s.flightTime.msecsSinceStartOfDay() / 1000.0);
     double across = 0, up = 0;
 
@@ -174,25 +190,26 @@ void stepWind(SimState& s)
         const double passY = mean * ey + s.velocityY * hz;
         const double passage = std::max(std::hypot(passX, passY), slowestPassage);
         const double dt = 1.0 / hz;
-        std::array<double, 5>& z = s.windFilter;
+        std::array<double, 5> z = s.windFilter;
         z[0] = dryden::advanceLongitudinal(z[0], passage * dt / d.lengthU, noise.normal());
         const double nv1 = noise.normal(), nv2 = noise.normal();
         dryden::advanceTransverse(&z[1], passage * dt / d.lengthV, nv1, nv2);
         const double nw1 = noise.normal(), nw2 = noise.normal();
         dryden::advanceTransverse(&z[3], passage * dt / d.lengthW, nw1, nw2);
-        along += d.sigmaU * z[0];
-        across = d.sigmaV * dryden::transverseOutput(&z[1]);
-        up = d.sigmaW * dryden::transverseOutput(&z[3]);
+        for (std::size_t k = 0; k < z.size(); ++k)
+            storeFinite(s.windFilter[k], z[k], Site::Motion);
+        along += d.sigmaU * s.windFilter[0];
+        across = d.sigmaV * dryden::transverseOutput(&s.windFilter[1]);
+        up = d.sigmaW * dryden::transverseOutput(&s.windFilter[3]);
         s.windNoiseState = noise.state();
     }
 
-    guard::storeFinite(s.windX, along * ex - across * ey, guard::Site::Motion);
-    guard::storeFinite(s.windY, along * ey + across * ex, guard::Site::Motion);
-    guard::storeFinite(s.windZ, up, guard::Site::Motion);
-    guard::storeFinite(s.windMeanAtCraft, mean, guard::Site::Motion);
+    storeFinite(s.windX, along * ex - across * ey, Site::Motion);
+    storeFinite(s.windY, along * ey + across * ex, Site::Motion);
+    storeFinite(s.windZ, up, Site::Motion);
     // The stored velocity is opposite to the motion, per tick.
     const double ax = -s.velocityX * hz - s.windX;
     const double ay = -s.velocityY * hz - s.windY;
     const double az = -s.velocityZ * hz - s.windZ;
-    guard::storeFinite(s.airspeed, std::sqrt(ax * ax + ay * ay + az * az), guard::Site::Motion);
+    storeFinite(s.airspeed, std::sqrt(ax * ax + ay * ay + az * az), Site::Motion);
 }

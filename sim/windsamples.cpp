@@ -4,6 +4,7 @@
 #include "flight.h"
 #include "flightcsv.h"
 #include "flightoptions.h"
+#include "guards.h"
 #include "interrupt.h"
 #include "safefile.h"
 #include "wind.h"
@@ -90,9 +91,14 @@ int runWindSamples(const QStringList& arguments, std::FILE* out)
     // SIGINT or SIGTERM ends the samples after the row under way.
     const runner::StopOnSignals stopOnSignals;
     std::string text = "time,u,v,w\n";
+    guard::KeptValues kept;
+    const guard::CountInto counting(kept);
+    long long keptTicks = 0;
     long long k = 0;
     for (; k < rows && !runner::stopRequest(); ++k) {
+        const std::uint64_t keptBefore = kept.total();
         stepWind(s);
+        keptTicks += kept.total() != keptBefore;
         appendNumber(text, double(k) / hz);
         for (double v : {s.windX, s.windY, s.windZ}) {
             text += ',';
@@ -109,6 +115,12 @@ int runWindSamples(const QStringList& arguments, std::FILE* out)
     // The header goes out with the first block, or alone when there are no rows.
     if (!write(text))
         return cannotWrite(errno);
+    // A wind that overflows (a steep shear far from 10 m) is no calm: the rows hold the last finite one.
+    if (keptTicks > 0)
+        runner::complain(command,
+            QStringLiteral("warning: the wind had no finite value in %1 ticks, which repeat the last one")
+                .arg(keptTicks),
+            runner::succeeded);
     if (const int signal = runner::stopRequest())
         return runner::complain(command,
             QStringLiteral("stopped by %1 at %2 s of wind; the rows written are whole")

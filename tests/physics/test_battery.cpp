@@ -1,13 +1,16 @@
 #include "battery.h"
 #include "fields.h"
 #include "guards.h"
+#include "input_corners.h"
 #include "invariants.h"
 #include "motor_model.h"
 #include "steps.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -336,6 +339,52 @@ private slots:
             = {secondsAtPower(s, 100, 0, 3000), cutoffStateOfCharge(s, 3000), packEnergyWh(s)};
         for (double t : times)
             QVERIFY(std::isfinite(t));
+    }
+
+    // Every corner of the pack's inputs, resting, at a hover's power, at a gigawatt drawn or fed back,
+    // flown past empty (or full): the record and the pack's figures from where it ends stay finite, and
+    // no guard has to keep a value.
+    void finiteAtTheCornersOfItsInputs_data()
+    {
+        QTest::addColumn<double>("powerW");
+        QTest::newRow("resting") << 0.0;
+        QTest::newRow("hovering") << 3000.0;
+        QTest::newRow("a gigawatt") << 1e9;
+        QTest::newRow("a gigawatt fed back") << -1e9;
+    }
+    void finiteAtTheCornersOfItsInputs()
+    {
+        QFETCH(double, powerW);
+        SimState base = packAt(powerW);
+        base.physicsRate = 1;
+        base.motors[0].powerPerTick = powerW;
+        const QStringList inputs = {"batteryChemistry", "cellCapacityAh", "cellResistanceOhm", "cellMassKg",
+            "cellCutoffVoltage", "cellMaxCRate", "cellR1Ohm", "cellC1Farad", "cellsSeries", "cellsParallel",
+            "packMassOverhead", "batteryReserve"};
+        QString fault;
+        testkit::forEachCorner(base, inputs, [&](SimState s, const QString& corner) {
+            guard::KeptValues kept;
+            guard::CountInto counting(kept);
+            refillBattery(s);
+            for (int k = 0; k < 30; ++k)
+                stepBattery(s);
+            const PackRatings pack = packRatings(s);
+            const double figures[]
+                = {secondsAtPower(s, 100, s.batteryReserve, powerW), cutoffStateOfCharge(s, powerW),
+                    packEnergyWh(s), batteryMassInUse(s), pack.capacityAh, pack.resistanceOhm,
+                    pack.rcResistanceOhm, pack.rcTimeS, pack.massKg, pack.cutoffVoltage, pack.maxCurrentA};
+            QString bad, problem;
+            if (!testkit::allFinite(s, &bad))
+                problem = bad + QStringLiteral(" not finite");
+            else if (!std::all_of(
+                         std::begin(figures), std::end(figures), [](double v) { return std::isfinite(v); }))
+                problem = QStringLiteral("a figure not finite");
+            else if (kept.total() != 0)
+                problem = QStringLiteral("%1 values kept").arg(kept.total());
+            if (fault.isEmpty() && !problem.isEmpty())
+                fault = problem + QStringLiteral(" at ") + corner;
+        });
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // Under the option the pack's mass replaces the battery mass; the default pack is close to the

@@ -1,5 +1,8 @@
+#include "cable.h"
 #include "cable_drag.h"
 #include "cable_shape.h"
+#include "input_corners.h"
+#include "invariants.h"
 #include "steps.h"
 
 #include <QtTest>
@@ -392,6 +395,54 @@ private slots:
         QVERIFY(!calm.cableDragActive);
         QVERIFY(windy.cableDragActive);
         QVERIFY(windy.positionX != still.positionX);
+    }
+
+    // Every corner of the cable in wind's inputs, the craft where the cable hangs free and where it
+    // lies on the ground: the record and the drawn cable stay finite, whatever shape there is or is
+    // not. Where every input's range is bounded, the wind's drag is finite all along the cable.
+    void finiteAtTheCornersOfItsInputs_data()
+    {
+        QTest::addColumn<double>("out"); // m from the mast foot
+        QTest::addColumn<double>("height");
+        QTest::newRow("hanging free") << 20.0 << 30.0;
+        QTest::newRow("on the ground") << 10.0 << 2.0;
+    }
+    void finiteAtTheCornersOfItsInputs()
+    {
+        QFETCH(double, out);
+        QFETCH(double, height);
+        SimState base;
+        base.cableConnected = true;
+        base.windEnabled = true;
+        base.positionX = out;
+        base.positionZ = height;
+        // In the middle of the gust.
+        base.windGustStart = 0;
+        base.windGustDuration = 2;
+        base.flightTime = QTime::fromMSecsSinceStartOfDay(1000);
+        const QStringList inputs
+            = {"windSpeed", "windShearExponent", "windGustAmplitude", "cableDiameter", "cableDragCoefficient",
+                "cableGroundContact", "cableLength", "cableLinearDensity", "mastHeight", "airDensity"};
+        const bool bounded = testkit::allBounded(inputs);
+        QString fault;
+        testkit::forEachCorner(base, inputs, [&](SimState s, const QString& corner) {
+            for (int t = 0; t < 2; ++t)
+                stepCable(s);
+            std::array<Vec3, 33> points;
+            cableInWindPoints(s, int(points.size()), points.data());
+            QString bad, problem;
+            if (!testkit::allFinite(s, &bad))
+                problem = bad + QStringLiteral(" not finite");
+            else if (s.cableDragActive && !std::all_of(points.begin(), points.end(), [](const Vec3& p) {
+                         return std::isfinite(norm(p));
+                     }))
+                problem = QStringLiteral("a drawn point not finite");
+            else if (bounded && !draggedCableInputsSound(draggedCableInputs(s)))
+                problem = QStringLiteral("no finite drag");
+            if (fault.isEmpty() && !problem.isEmpty())
+                fault = problem + QStringLiteral(" at ") + corner;
+        });
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };
 

@@ -1,4 +1,6 @@
 #include "fields.h"
+#include "guards.h"
+#include "input_corners.h"
 #include "invariants.h"
 #include "steps.h"
 #include "wind.h"
@@ -262,6 +264,58 @@ private slots:
         QCOMPARE(meanWindAt(s, 10), 10.0);
         QVERIFY(std::fabs(meanWindAt(s, 80) - 10 * std::pow(8.0, 1.0 / 7)) < 1e-12);
         QCOMPARE(meanWindAt(s, 0.1), meanWindAt(s, 0.5));
+    }
+
+    // Every corner of the field's inputs, at the ground, in a hover, high up at one tick a second,
+    // with the field passing at 50 km/s (hundreds of scale lengths a tick) and at a speed that
+    // overflows: the record stays finite. Where every input's range is bounded, no step needs a
+    // guard for it either; only the overflowing speed may leave the airspeed to one.
+    void finiteAtTheCornersOfItsInputs_data()
+    {
+        QTest::addColumn<double>("height");   // m
+        QTest::addColumn<double>("velocity"); // m per tick, along X
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<bool>("keepsNothing");
+        QTest::newRow("on the ground") << 0.0 << 0.0 << 50 << true;
+        QTest::newRow("hovering at 30 m") << 30.0 << 0.1 << 50 << true;
+        QTest::newRow("10 km up at 1 tick/s") << 1e4 << 0.0 << 1 << true;
+        QTest::newRow("passing at 50 km/s") << 1.0 << 1000.0 << 50 << true;
+        QTest::newRow("passing at an overflowing speed") << 30.0 << 1e308 << 50 << false;
+    }
+    void finiteAtTheCornersOfItsInputs()
+    {
+        QFETCH(double, height);
+        QFETCH(double, velocity);
+        QFETCH(int, rate);
+        QFETCH(bool, keepsNothing);
+        SimState base;
+        base.windEnabled = true;
+        base.physicsRate = rate;
+        base.positionZ = height;
+        base.velocityX = velocity;
+        const QStringList inputs = {"windSpeed", "windHeadingDeg", "windShearExponent", "windTurbulence",
+            "windTurbulenceSeed", "windGustAmplitude", "windGustStart", "windGustDuration"};
+        const bool bounded = testkit::allBounded(inputs);
+        QString fault;
+        testkit::forEachCorner(base, inputs, [&](SimState s, const QString& corner) {
+            // Into the gust, at its middle as far as the day's clock reaches.
+            const double gustMiddle = s.windGustStart + s.windGustDuration / 2;
+            s.flightTime = QTime::fromMSecsSinceStartOfDay(int(std::min(gustMiddle, 86399.0) * 1000));
+            guard::KeptValues kept;
+            guard::CountInto counting(kept);
+            for (int t = 0; t < 5; ++t)
+                stepWind(s);
+            QString bad, problem;
+            if (!testkit::allFinite(s, &bad))
+                problem = bad + QStringLiteral(" not finite");
+            else if (!std::isfinite(gustAt(s, gustMiddle)))
+                problem = QStringLiteral("the gust not finite");
+            else if (bounded && keepsNothing && kept.total() != 0)
+                problem = QStringLiteral("%1 values kept").arg(kept.total());
+            if (fault.isEmpty() && !problem.isEmpty())
+                fault = problem + QStringLiteral(" at ") + corner;
+        });
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };
 

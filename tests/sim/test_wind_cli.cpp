@@ -45,6 +45,18 @@ private slots:
         QVERIFY(first.out != r.out);
         QCOMPARE(runSim(turbulent).out, first.out);
     }
+
+    // A mean wind that overflows far up is no calm: the rows repeat the last finite wind, and
+    // standard error says in how many ticks.
+    void anOverflowingWindIsWarnedAbout()
+    {
+        const Result r = runSim({"--height", "1e308", "--seconds", "1", "--set", "physicsRate=10", "--set",
+            "windSpeed=100", "--set", "windShearExponent=1"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.contains(QLatin1String("warning")) && r.err.contains(QLatin1String("in 10 ticks")),
+            qPrintable(r.err));
+        QCOMPARE(r.out.count('\n'), 11);
+    }
 };
 
 QTEST_MAIN(TestWindCli)

@@ -228,6 +228,10 @@ void stepBattery(SimState& s)
     const bool spent = current > 0 && !(current * hours < leftAh);
     if (spent)
         current = std::max(0.0, leftAh) / hours;
+    // Nor do they take back more than they gave: a motor curve that feeds power back (a negative
+    // power) charges a full pack no further.
+    else if (current < 0 && drawnBefore + current * hours < 0)
+        current = -std::max(0.0, drawnBefore) / hours;
     s.batteryBrownout = power > 0 && !d.reachable;
     storeFinite(s.batteryOpenVoltage, open, Site::Battery);
     storeFinite(s.batteryCurrent, current, Site::Battery);
@@ -237,7 +241,7 @@ void stepBattery(SimState& s)
     storeFinite(s.batteryCRate, s.batteryCurrent * perAh, Site::Battery);
 
     const double drawnAfter
-        = spent ? std::max(drawnBefore, capacityAh) : drawnBefore + s.batteryCurrent * hours;
+        = spent ? std::max(drawnBefore, capacityAh) : std::max(0.0, drawnBefore + s.batteryCurrent * hours);
     // At most 100 % drawn, so never below 0 (the product may round past it).
     const double socAfter = perAh > 0 ? std::max(0.0, 100 - 100 * drawnAfter * perAh) : 0.0;
     // U_oc·dQ over this tick's charge, exactly along the curve: the cells never give more than the

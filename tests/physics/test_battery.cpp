@@ -152,7 +152,9 @@ private slots:
         s.cellC1Farad = 2000;
         double motorsWh = 0;
         for (int k = 0; k < 100000; ++k) {
-            const double power = 2500 + 1500 * std::sin(k * 0.001) - (k % 977 == 0 ? 4000 : 0);
+            // Pulses fed back now and then, never into the full pack of the first tick, which takes
+            // no charge.
+            const double power = 2500 + 1500 * std::sin(k * 0.001) - (k % 977 == 976 ? 4000 : 0);
             s.motors[0].powerPerTick = power / s.physicsRate;
             stepBattery(s);
             QVERIFY(!s.batteryBrownout);
@@ -381,6 +383,8 @@ private slots:
                 problem = QStringLiteral("a figure not finite");
             else if (kept.total() != 0)
                 problem = QStringLiteral("%1 values kept").arg(kept.total());
+            else if (!(s.batteryStateOfCharge >= 0 && s.batteryStateOfCharge <= 100)) // fed back, too
+                problem = QStringLiteral("a charge of %1 %").arg(s.batteryStateOfCharge);
             if (fault.isEmpty() && !problem.isEmpty())
                 fault = problem + QStringLiteral(" at ") + corner;
         });

@@ -12,6 +12,9 @@
 
 QWidget* inputWidget(const QWidget& form, const Input& input)
 {
+    // An empty name would find any unnamed child.
+    if (!*input.widget)
+        return nullptr;
     QWidget* w = form.findChild<QWidget*>(QLatin1String(input.widget));
     // A tool window is a child of the window that opened it, with inputs of its own.
     return w && w->window() == form.window() ? w : nullptr;

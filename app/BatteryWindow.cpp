@@ -32,6 +32,8 @@ BatteryWindow::BatteryWindow(SharedRecord& shared, EnterInput enterInput, QWidge
     , record(shared)
 {
     ui->setupUi(this);
+    // The inputs take their ranges, decimals and start values from their declarations.
+    shapeInputs(*this);
     // The inputs are rows of the catalogue, wired by the one loop as the panel's are.
     connectInputs(*this, [this, enter = std::move(enterInput)](const Input& input, double v) {
         enter(input, v);

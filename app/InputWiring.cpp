@@ -1,5 +1,6 @@
 #include "InputWiring.h"
 
+#include "fields.h"
 #include "inputs.h"
 #include "parameterset.h"
 
@@ -11,6 +12,9 @@
 
 QWidget* inputWidget(const QWidget& form, const Input& input)
 {
+    // An empty name would find any unnamed child.
+    if (!*input.widget)
+        return nullptr;
     QWidget* w = form.findChild<QWidget*>(QLatin1String(input.widget));
     // A tool window is a child of the window that opened it, with inputs of its own.
     return w && w->window() == form.window() ? w : nullptr;
@@ -55,6 +59,40 @@ void connectInputs(QWidget& form, EnterInput entered)
             break;
         case InputWidget::Switch:
             QObject::connect(as<QCheckBox>(w, input), &QCheckBox::clicked, &form, enter);
+            break;
+        }
+    }
+}
+
+void shapeInputs(QWidget& form)
+{
+    const SimState start;
+    for (const Input& input : inputCatalogue()) {
+        QWidget* w = inputWidget(form, input);
+        if (!w)
+            continue;
+        const Field* field = findField(QLatin1String(input.name));
+        Q_ASSERT_X(field, "shapeInputs", input.name);
+        const double value = field->get(start) * input.panelPerSi;
+        switch (input.kind) {
+        case InputWidget::Box: {
+            auto* box = as<QDoubleSpinBox>(w, input);
+            box->setDecimals(input.decimals);
+            box->setRange(input.minimum, input.maximum);
+            box->setValue(value);
+            break;
+        }
+        case InputWidget::Whole: {
+            auto* box = as<QSpinBox>(w, input);
+            box->setRange(int(input.minimum), int(input.maximum));
+            box->setValue(int(value));
+            break;
+        }
+        case InputWidget::Switch:
+            as<QCheckBox>(w, input)->setChecked(value != 0);
+            break;
+        case InputWidget::Dial:
+        case InputWidget::Text:
             break;
         }
     }

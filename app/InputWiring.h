@@ -18,6 +18,11 @@ struct Input;
 using EnterInput = std::function<void(const Input& input, double panelValue)>;
 void connectInputs(QWidget& form, EnterInput entered);
 
+// Sets every input widget `form` holds to its row's range and decimals and to the record's start
+// value in the row's unit. A tool window calls it after setupUi and before connectInputs, so its
+// form need not repeat them; the main form keeps its own.
+void shapeInputs(QWidget& form);
+
 // The widget of `input` on `form`, or nullptr when the form does not hold it.
 QWidget* inputWidget(const QWidget& form, const Input& input);
 

@@ -73,7 +73,8 @@ MainWindow::MainWindow(Simulation* simulation, bool owned, QWidget* parent)
     keepTheWheelFromUnfocusedBoxes(centralWidget());
     // The dial's mirror box is a display of the course, not an input: it takes no focus and shows
     // no frame or field, so nothing invites typing into it.
-    auto* courseShown = findChild<QSpinBox*>(QStringLiteral("spinBox_4"));
+    auto* courseShown
+        = findChild<QSpinBox*>(QLatin1String(findInput(QStringLiteral("targetCourseDeg"))->partner));
     courseShown->setFocusPolicy(Qt::NoFocus);
     courseShown->setFrame(false);
     QPalette display = courseShown->palette();

@@ -47,6 +47,8 @@ TetherWindow::TetherWindow(SharedRecord& shared, EnterInput enterInput, QWidget*
     , record(shared)
 {
     ui->setupUi(this);
+    // The inputs take their ranges, decimals and start values from their declarations.
+    shapeInputs(*this);
     // The inputs are rows of the catalogue, wired by the one loop as the panel's are.
     connectInputs(*this, std::move(enterInput));
     connect(ui->refreshButton, &QPushButton::clicked, this, &TetherWindow::refreshEnvelope);

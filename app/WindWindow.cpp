@@ -3,13 +3,26 @@
 #include "InputWiring.h"
 #include "SharedRecord.h"
 #include "inputs.h"
+#include "toolwidgets.h"
 #include "ui_WindWindow.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
 
 #include <cmath>
+
+namespace {
+
+// The widget of a catalogue row on `form`, as the class the row's kind gives it.
+template <class T> T* inputOn(const QWidget& form, const char* name)
+{
+    return qobject_cast<T*>(inputWidget(form, *findInput(QLatin1String(name))));
+}
+
+} // namespace
 
 WindWindow::WindWindow(SharedRecord& shared, EnterInput enterInput, QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -17,20 +30,26 @@ WindWindow::WindWindow(SharedRecord& shared, EnterInput enterInput, QWidget* par
     , record(shared)
 {
     ui->setupUi(this);
-    // The form's file keeps 15 digits of a double; the box starts at the record's start exactly.
-    ui->doubleSpinBoxWindShear->setValue(SimState().windShearExponent);
+    // The inputs take their ranges, decimals and start values from their declarations.
+    shapeInputs(*this);
     // The inputs are rows of the catalogue, wired by the one loop as the panel's are.
     connectInputs(*this, std::move(enterInput));
     // Ticking the hold holds where the craft is (its row takes the position): the point's boxes
     // show what the record now holds.
-    connect(ui->checkBoxHold, &QCheckBox::clicked, this, [this](bool on) {
-        if (!on)
-            return;
-        const SimState s = record.snapshot();
-        const QSignalBlocker x(ui->doubleSpinBoxHoldX), y(ui->doubleSpinBoxHoldY);
-        ui->doubleSpinBoxHoldX->setValue(s.holdX);
-        ui->doubleSpinBoxHoldY->setValue(s.holdY);
-    });
+    auto* holdX = inputOn<QDoubleSpinBox>(*this, "holdX");
+    auto* holdY = inputOn<QDoubleSpinBox>(*this, "holdY");
+    connect(
+        inputOn<QCheckBox>(*this, "positionHold"), &QCheckBox::clicked, this, [this, holdX, holdY](bool on) {
+            if (!on)
+                return;
+            const SimState s = record.snapshot();
+            const QSignalBlocker x(holdX), y(holdY);
+            holdX->setValue(s.holdX);
+            holdY->setValue(s.holdY);
+        });
+    windAtCraft = findChild<QLineEdit*>(QLatin1String(toolwidget::windAtCraft));
+    airspeed = findChild<QLineEdit*>(QLatin1String(toolwidget::airspeed));
+    holdError = findChild<QLineEdit*>(QLatin1String(toolwidget::holdError));
     refresh.setInterval(refreshMs);
     connect(&refresh, &QTimer::timeout, this, &WindWindow::showReadouts);
     showReadouts();
@@ -46,10 +65,9 @@ void WindWindow::showReadouts()
     const SimState s = record.snapshot();
     const auto number = [](double v, int decimals) { return QString::number(v, 'f', decimals); };
     const double wind = std::sqrt(s.windX * s.windX + s.windY * s.windY + s.windZ * s.windZ);
-    ui->lineEditWindAtCraft->setText(s.windEnabled ? number(wind, 2) : QString());
-    ui->lineEditAirspeed->setText(s.windEnabled ? number(s.airspeed, 2) : QString());
-    ui->lineEditHoldError->setText(
-        s.positionHold && s.stabilizationEnabled ? number(s.holdError, 2) : QString());
+    windAtCraft->setText(s.windEnabled ? number(wind, 2) : QString());
+    airspeed->setText(s.windEnabled ? number(s.airspeed, 2) : QString());
+    holdError->setText(s.positionHold && s.stabilizationEnabled ? number(s.holdError, 2) : QString());
 }
 
 void WindWindow::showEvent(QShowEvent* event)

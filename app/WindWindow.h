@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class QDoubleSpinBox;
+class QLineEdit;
 class QMenu;
 class SharedRecord;
 class Ui_WindWindow;
@@ -37,6 +39,9 @@ protected:
 private:
     SharedRecord& record;
     QTimer refresh;
+    QLineEdit* windAtCraft = nullptr; // the read-outs
+    QLineEdit* airspeed = nullptr;
+    QLineEdit* holdError = nullptr;
 };
 
 // Builds the window, hidden, as a child of `parent` (so its inputs bind from the start), and the

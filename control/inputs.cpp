@@ -1,11 +1,14 @@
 #include "inputs.h"
 
 #include "constants.h"
+#include "declaredinputs.h"
 #include "guards.h"
 
 #include <QHash>
 
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -60,22 +63,6 @@ template <int Motor> void motorEnabled(SimState& s, double v)
 template <auto Poly, int Element> void coefficient(SimState& s, double v)
 {
     storeFinite((s.*Poly)[Element], v, guard::Site::Binding);
-}
-
-// Switching the hold on holds where the craft is; a hold point set after it moves it on.
-void positionHold(SimState& s, double v)
-{
-    s.positionHold = v != 0;
-    if (s.positionHold) {
-        s.holdX = s.positionX;
-        s.holdY = s.positionY;
-        s.holdIntegralX = s.holdIntegralY = 0;
-    }
-}
-
-void cableDiameter(SimState& s, double mm)
-{
-    storeFinite(s.cableDiameter, mm / 1000, guard::Site::Binding);
 }
 
 void rodThickness(SimState& s, double mm)
@@ -185,18 +172,14 @@ void cableConnected(SimState& s, double v)
     }
 }
 
-void batteryChemistry(SimState& s, double v)
-{
-    s.batteryChemistry = int(v);
-}
-
 constexpr double big = 1000000;     // ±1000000: most spin boxes
 constexpr double huge = 1000000000; // 1000000000: the widest integer boxes
 
+// The main panel's inputs.
 // clang-format off
 // name, widget, widget class, page, group, label, unit, panel per SI, minimum, maximum, decimals,
 // repaint, conversion[, coupling, partner]
-const std::vector<Input> table = {
+const std::vector<Input> panelRows = {
     // Duty of each motor, copied as is; the window moves the range with the ESC limits.
     {"motors[0].dutyTarget", "doubleSpinBox_30", Box, "ШИМ", "", "Fтк2:", "duty", 1, 0.55, 0.97, 2, true, dutyTarget<TK2>, Duty},
     {"motors[1].dutyTarget", "doubleSpinBox_29", Box, "ШИМ", "", "Fтк1:", "duty", 1, 0.55, 0.97, 2, true, dutyTarget<TK1>, Duty},
@@ -290,49 +273,101 @@ const std::vector<Input> table = {
     {"targetSpeed", "doubleSpinBox_53", Box, "", "", "ϑ, м/с:", "m/s", 1, -big, big, 4, true, targetSpeed},
     {"cameraBound", "checkBox", Switch, "", "", "Привязать камеру", "switch", 1, 0, 1, 0, false, cameraBound},
     {"cableConnected", "checkBox_11", Switch, "Электрокабель", "", "Подключить кабель", "switch", 1, 0, 1, 0, true, cableConnected}, // the mast and the moved craft show at once
-    // The tether window: the cable model and the electrics
-    {"cableGroundContact", "checkBoxGroundContact", Switch, "Привязь и питание", "Модель кабеля", "Физический кабель", "switch", 1, 0, 1, 0, true, flag<&SimState::cableGroundContact>}, // the drawing follows the model
-    {"tetherElectric", "checkBoxTetherElectric", Switch, "Привязь и питание", "Питание по кабелю", "Считать питание по кабелю", "switch", 1, 0, 1, 0, false, flag<&SimState::tetherElectric>},
-    {"tetherSupplyVoltage", "doubleSpinBoxSupplyVoltage", Box, "Привязь и питание", "Питание по кабелю", "U₀ у земли, В:", "V", 1, 1, 100000, 1, false, copy<&SimState::tetherSupplyVoltage>},
-    {"tetherResistancePerMetre", "doubleSpinBoxResistance", Box, "Привязь и питание", "Питание по кабелю", "R жил на метр, Ом/м:", "Ω/m", 1, 0.00001, 1000, 5, false, copy<&SimState::tetherResistancePerMetre>},
-    {"tetherMinCraftVoltage", "doubleSpinBoxMinVoltage", Box, "Привязь и питание", "Питание по кабелю", "Мин. напряжение аппарата, В:", "V", 1, 0.1, 100000, 1, false, copy<&SimState::tetherMinCraftVoltage>},
-    // The battery window: the pack of cells, its curve and the motors' voltage
-    {"batteryPack", "checkBoxBatteryPack", Switch, "Аккумулятор", "Модель аккумулятора", "Аккумулятор из элементов", "switch", 1, 0, 1, 0, false, flag<&SimState::batteryPack>},
-    {"batteryChemistry", "spinBoxChemistry", Whole, "Аккумулятор", "Элементы", "Кривая (0 NMC, 1 LiPo, 2 файл):", "0 NMC, 1 LiPo, 2 file", 1, 0, 2, 0, false, batteryChemistry},
-    {"cellCapacityAh", "doubleSpinBoxCellCapacity", Box, "Аккумулятор", "Элементы", "Ёмкость, А·ч:", "Ah", 1, 0.001, 1000, 4, false, copy<&SimState::cellCapacityAh>},
-    {"cellResistanceOhm", "doubleSpinBoxCellResistance", Box, "Аккумулятор", "Элементы", "Сопротивление, Ом:", "Ω", 1, 0, 100, 4, false, copy<&SimState::cellResistanceOhm>},
-    {"cellMassKg", "doubleSpinBoxCellMass", Box, "Аккумулятор", "Элементы", "Масса, кг:", "kg", 1, 0, 100, 4, false, copy<&SimState::cellMassKg>},
-    {"cellCutoffVoltage", "doubleSpinBoxCellCutoff", Box, "Аккумулятор", "Элементы", "Напряжение отсечки, В:", "V", 1, 0, 100, 4, false, copy<&SimState::cellCutoffVoltage>},
-    {"cellMaxCRate", "doubleSpinBoxCellMaxCRate", Box, "Аккумулятор", "Элементы", "Макс. ток, C:", "1/h", 1, 0, 1000, 4, false, copy<&SimState::cellMaxCRate>},
-    {"cellR1Ohm", "doubleSpinBoxCellR1", Box, "Аккумулятор", "RC-звено элемента", "R1, Ом:", "Ω", 1, 0, 100, 4, false, copy<&SimState::cellR1Ohm>},
-    {"cellC1Farad", "doubleSpinBoxCellC1", Box, "Аккумулятор", "RC-звено элемента", "C1, Ф:", "F", 1, 0, big, 4, false, copy<&SimState::cellC1Farad>},
-    {"cellsSeries", "spinBoxCellsSeries", Whole, "Аккумулятор", "Сборка", "Последовательно, S:", "cells", 1, 1, 1000, 0, false, copy<&SimState::cellsSeries>},
-    {"cellsParallel", "spinBoxCellsParallel", Whole, "Аккумулятор", "Сборка", "Параллельно, P:", "cells", 1, 1, 1000, 0, false, copy<&SimState::cellsParallel>},
-    {"packMassOverhead", "doubleSpinBoxPackOverhead", Box, "Аккумулятор", "Сборка", "Надбавка массы на сборку:", "fraction", 1, 0, 10, 4, false, copy<&SimState::packMassOverhead>},
-    {"batteryReserve", "doubleSpinBoxBatteryReserve", Box, "Аккумулятор", "Сборка", "Резерв заряда, %:", "%", 1, 0, 100, 4, false, copy<&SimState::batteryReserve>},
-    {"thrustFollowsVoltage", "checkBoxThrustFollowsVoltage", Switch, "Аккумулятор", "Моторы", "Тяга по напряжению", "switch", 1, 0, 1, 0, false, flag<&SimState::thrustFollowsVoltage>},
-    {"motorNominalVoltage", "doubleSpinBoxMotorNominalVoltage", Box, "Аккумулятор", "Моторы", "Номинальное напряжение, В:", "V", 1, 0.1, 100000, 4, false, copy<&SimState::motorNominalVoltage>},
-    // The wind and hold window: the wind field, the cable's drag, the station keeping
-    {"windEnabled", "checkBoxWind", Switch, "Ветер и удержание", "Ветер", "Ветер", "switch", 1, 0, 1, 0, true, flag<&SimState::windEnabled>}, // the wind's arrow shows
-    {"windSpeed", "doubleSpinBoxWindSpeed", Box, "Ветер и удержание", "Ветер", "Скорость на 10 м, м/с:", "m/s", 1, 0, 100, 2, true, copy<&SimState::windSpeed>},
-    {"windHeadingDeg", "doubleSpinBoxWindHeading", Box, "Ветер и удержание", "Ветер", "Куда дует, °:", "deg", 1, -180, 180, 1, true, copy<&SimState::windHeadingDeg>},
-    {"windShearExponent", "doubleSpinBoxWindShear", Box, "Ветер и удержание", "Ветер", "Показатель профиля высоты:", "", 1, 0, 1, 17, false, copy<&SimState::windShearExponent>},
-    {"windTurbulence", "checkBoxTurbulence", Switch, "Ветер и удержание", "Ветер", "Турбулентность (Драйден)", "switch", 1, 0, 1, 0, false, flag<&SimState::windTurbulence>},
-    {"windTurbulenceSeed", "spinBoxTurbulenceSeed", Whole, "Ветер и удержание", "Ветер", "Зерно турбулентности:", "", 1, 0, 2147483647, 0, false, copy<&SimState::windTurbulenceSeed>},
-    {"windGustAmplitude", "doubleSpinBoxGustAmplitude", Box, "Ветер и удержание", "Ветер", "Порыв 1 − cos, м/с:", "m/s", 1, 0, 100, 2, false, copy<&SimState::windGustAmplitude>},
-    {"windGustStart", "doubleSpinBoxGustStart", Box, "Ветер и удержание", "Ветер", "Начало порыва, с:", "s", 1, 0, 86400, 1, false, copy<&SimState::windGustStart>},
-    {"windGustDuration", "doubleSpinBoxGustDuration", Box, "Ветер и удержание", "Ветер", "Длительность порыва, с:", "s", 1, 0, 3600, 1, false, copy<&SimState::windGustDuration>},
-    {"cableDiameter", "doubleSpinBoxCableDiameter", Box, "Ветер и удержание", "Кабель в потоке", "d кабеля, мм:", "mm", 1000, 0, 100, 1, false, cableDiameter},
-    {"cableDragCoefficient", "doubleSpinBoxCableDrag", Box, "Ветер и удержание", "Кабель в потоке", "Cx кабеля поперёк потока:", "", 1, 0, 10, 2, false, copy<&SimState::cableDragCoefficient>},
-    {"positionHold", "checkBoxHold", Switch, "Ветер и удержание", "Удержание точки", "Удерживать точку", "switch", 1, 0, 1, 0, true, positionHold}, // the hold mark shows
-    {"holdX", "doubleSpinBoxHoldX", Box, "Ветер и удержание", "Удержание точки", "X точки, м:", "m", 1, -big, big, 2, true, copy<&SimState::holdX>},
-    {"holdY", "doubleSpinBoxHoldY", Box, "Ветер и удержание", "Удержание точки", "Y точки, м:", "m", 1, -big, big, 2, true, copy<&SimState::holdY>},
-    {"holdGain", "doubleSpinBoxHoldGain", Box, "Ветер и удержание", "Удержание точки", "Усиление, 1/с:", "1/s", 1, 0, 10, 3, false, copy<&SimState::holdGain>},
-    {"holdMaxSpeed", "doubleSpinBoxHoldMaxSpeed", Box, "Ветер и удержание", "Удержание точки", "Макс. скорость возврата, м/с:", "m/s", 1, 0, 50, 2, false, copy<&SimState::holdMaxSpeed>},
-    {"holdTolerance", "doubleSpinBoxHoldTolerance", Box, "Ветер и удержание", "Удержание точки", "Допуск, м:", "m", 1, 0, 10000, 2, false, copy<&SimState::holdTolerance>},
-    {"holdIntegralGain", "doubleSpinBoxHoldIntegralGain", Box, "Ветер и удержание", "Удержание точки", "Интегральное усиление, 1/с²:", "1/s²", 1, 0, 1, 4, false, copy<&SimState::holdIntegralGain>},
 };
 // clang-format on
+
+// The object names the tool windows' forms give the declared inputs.
+const std::pair<DeclaredInput, const char*> declaredWidgets[] = {
+    {DeclaredInput::cableGroundContact, "checkBoxGroundContact"},
+    {DeclaredInput::tetherElectric, "checkBoxTetherElectric"},
+    {DeclaredInput::tetherSupplyVoltage, "doubleSpinBoxSupplyVoltage"},
+    {DeclaredInput::tetherResistancePerMetre, "doubleSpinBoxResistance"},
+    {DeclaredInput::tetherMinCraftVoltage, "doubleSpinBoxMinVoltage"},
+    {DeclaredInput::batteryPack, "checkBoxBatteryPack"},
+    {DeclaredInput::batteryChemistry, "spinBoxChemistry"},
+    {DeclaredInput::cellCapacityAh, "doubleSpinBoxCellCapacity"},
+    {DeclaredInput::cellResistanceOhm, "doubleSpinBoxCellResistance"},
+    {DeclaredInput::cellMassKg, "doubleSpinBoxCellMass"},
+    {DeclaredInput::cellCutoffVoltage, "doubleSpinBoxCellCutoff"},
+    {DeclaredInput::cellMaxCRate, "doubleSpinBoxCellMaxCRate"},
+    {DeclaredInput::cellR1Ohm, "doubleSpinBoxCellR1"},
+    {DeclaredInput::cellC1Farad, "doubleSpinBoxCellC1"},
+    {DeclaredInput::cellsSeries, "spinBoxCellsSeries"},
+    {DeclaredInput::cellsParallel, "spinBoxCellsParallel"},
+    {DeclaredInput::packMassOverhead, "doubleSpinBoxPackOverhead"},
+    {DeclaredInput::batteryReserve, "doubleSpinBoxBatteryReserve"},
+    {DeclaredInput::thrustFollowsVoltage, "checkBoxThrustFollowsVoltage"},
+    {DeclaredInput::motorNominalVoltage, "doubleSpinBoxMotorNominalVoltage"},
+    {DeclaredInput::windEnabled, "checkBoxWind"},
+    {DeclaredInput::windSpeed, "doubleSpinBoxWindSpeed"},
+    {DeclaredInput::windHeadingDeg, "doubleSpinBoxWindHeading"},
+    {DeclaredInput::windShearExponent, "doubleSpinBoxWindShear"},
+    {DeclaredInput::windTurbulence, "checkBoxTurbulence"},
+    {DeclaredInput::windTurbulenceSeed, "spinBoxTurbulenceSeed"},
+    {DeclaredInput::windGustAmplitude, "doubleSpinBoxGustAmplitude"},
+    {DeclaredInput::windGustStart, "doubleSpinBoxGustStart"},
+    {DeclaredInput::windGustDuration, "doubleSpinBoxGustDuration"},
+    {DeclaredInput::cableDiameter, "doubleSpinBoxCableDiameter"},
+    {DeclaredInput::cableDragCoefficient, "doubleSpinBoxCableDrag"},
+    {DeclaredInput::positionHold, "checkBoxHold"},
+    {DeclaredInput::holdX, "doubleSpinBoxHoldX"},
+    {DeclaredInput::holdY, "doubleSpinBoxHoldY"},
+    {DeclaredInput::holdGain, "doubleSpinBoxHoldGain"},
+    {DeclaredInput::holdMaxSpeed, "doubleSpinBoxHoldMaxSpeed"},
+    {DeclaredInput::holdTolerance, "doubleSpinBoxHoldTolerance"},
+    {DeclaredInput::holdIntegralGain, "doubleSpinBoxHoldIntegralGain"},
+};
+
+const char* declaredWidget(DeclaredInput which)
+{
+    for (const auto& [input, widget] : declaredWidgets)
+        if (input == which)
+            return widget;
+    Q_ASSERT_X(false, "declaredWidget", "a declared input without its widget");
+    return "";
+}
+
+// The widget a declared input is typed into, by its type and decimals.
+template <typename T> constexpr InputWidget declaredKind(int decimals)
+{
+    return std::is_same_v<T, bool> ? Switch : decimals == 0 ? Whole : Box;
+}
+
+// The bindings a declaration names (declaredinputs.inc).
+#define BIND_copy(member, panelPerSi)                                                                        \
+    [](SimState& s, double v) { storeFinite(s.member, v / (panelPerSi), guard::Site::Binding); }
+#define BIND_flag(member, panelPerSi) [](SimState& s, double v) { s.member = v != 0; }
+#define BIND_whole(member, panelPerSi) [](SimState& s, double v) { s.member = int(v); }
+// Switching the hold on holds where the craft is; a hold point set after it moves it on.
+#define BIND_holdHere(member, panelPerSi)                                                                    \
+    [](SimState& s, double v) {                                                                              \
+        s.member = v != 0;                                                                                   \
+        if (s.member) {                                                                                      \
+            s.holdX = s.positionX;                                                                           \
+            s.holdY = s.positionY;                                                                           \
+            s.holdIntegralX = s.holdIntegralY = 0;                                                           \
+        }                                                                                                    \
+    }
+
+std::vector<Input> buildTable()
+{
+    std::vector<Input> rows = panelRows;
+#define INPUT(member, type, start, storedIn, page, group, label, unit, panelPerSi, minimum, maximum,         \
+    decimals, repaint, binding)                                                                              \
+    rows.push_back(                                                                                          \
+        {#member, declaredWidget(DeclaredInput::member), declaredKind<type>(decimals), page, group, label,   \
+            unit, panelPerSi, minimum, maximum, decimals, repaint, BIND_##binding(member, panelPerSi)});
+#include "declaredinputs.inc"
+#undef INPUT
+    return rows;
+}
+
+#undef BIND_copy
+#undef BIND_flag
+#undef BIND_whole
+#undef BIND_holdHere
+
+const std::vector<Input> table = buildTable();
 
 } // namespace
 

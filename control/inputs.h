@@ -5,14 +5,13 @@
 // The window's pages and tool windows, the runner, the parameter-set files, the sweep and the fuzz
 // target all read it; it is the only place outside the .ui forms that names the input widgets.
 //
-// To add an input: give SimState its member (and the fields table its row, so --columns and the
-// CSV know it), put the widget on its form, then add one row at the end of the table in inputs.cpp:
-// the member's name, the widget's object name and class, the page or tool window and the label it
-// sits under, the unit and range it is typed in, its decimals, whether a change repaints the view
-// and the function that writes it. A tool window wires every row its form holds with
-// connectInputs() (app/InputWiring.h), handing each value to the main window, which enters it
-// through its InputPanel; --set, --list, the parameter sets and the sweep's --vary take the name
-// at once. New rows go at the end: the fuzz corpus reads the table in order.
+// To add an input to a tool window: one line in model/declaredinputs.inc (the member, its unit and
+// start value, where it sits, its range, decimals and binding), its widget on the window's form with
+// no range of its own, and its object name in declaredWidgets (inputs.cpp); the record, the fields
+// table, this catalogue and the window's widget all take it from that line. --set, --list, the
+// parameter sets and the sweep's --vary take the name at once. The main panel's inputs are rows of
+// the table in inputs.cpp, beside their members in SimState and their columns in fields.cpp. New
+// rows go at the end: the fuzz corpus reads the table in order.
 
 #include "SimState.h"
 

@@ -138,67 +138,17 @@ struct CraftParameters {
     double sinhSearchStep = 0.0001;     // step of the catenary shape search
     double sinhSearchLimit = 100;       // upper end of the shape search (no widget)
 
-    // Physical tether (option; off: the free catenary above): the cable lies on the ground where the
-    // free catenary would dip below it, the shape root is exact and V is the true vertical pull.
-    bool cableGroundContact = false;
-
-    // Tether electrics (option): the motors are fed from a DC supply at the mast foot through the
-    // cable's two conductors. Defaults: a 400 V tether with two AWG 20 copper conductors.
-    bool tetherElectric = false;
-    double tetherSupplyVoltage = 400;         // V at the ground
-    double tetherResistancePerMetre = 0.0666; // Ω per metre of cable, both conductors together
-    double tetherMinCraftVoltage = 300;       // V, the craft's lowest input voltage
-
-    // Wind (option; off: still air). The air at the craft moves with a mean wind that grows with
-    // height, Dryden turbulence and a discrete gust; the body's drag acts on the velocity relative to
-    // it. Velocities in m/s, world axes, the direction the air moves.
-    bool windEnabled = false;
-    double windSpeed = 0;               // m/s at 10 m above the ground
-    double windHeadingDeg = 0;          // deg, where the air goes: 0 towards +X, 90 towards +Y
-    double windShearExponent = 1.0 / 7; // power law of the mean wind over height
-    bool windTurbulence = false;        // Dryden turbulence on the mean wind
-    double windTurbulenceSeed = 1;      // seed of the turbulence's noise
-    double windGustAmplitude = 0;       // m/s, peak of the 1 − cos gust along the mean wind
-    double windGustStart = 0;           // s of flight time
-    double windGustDuration = 0;        // s; 0: no gust
-
-    // Station keeping (option; only under stabilization): an outer loop that sets the controller's
-    // heading and speed targets so that the craft stays over the hold point, nose into the wind.
-    bool positionHold = false;
-    double holdX = 0;               // m, the hold point
-    double holdY = 0;               // m
-    double holdGain = 0.1;          // 1/s, ground speed asked for per metre from the hold point
-    double holdMaxSpeed = 3;        // m/s, the fastest the hold flies back
-    double holdTolerance = 5;       // m, the excursion beyond which the hold counts as lost
-    double holdIntegralGain = 0.01; // 1/s², ground speed asked for per metre-second of excursion
-
-    // The cable in wind: while the wind blows, the cable's shape and pull come from its weight and
-    // the drag of the flow normal to it (physics/cable_drag.h); otherwise from the cable model above.
-    double cableDiameter = 0.006;      // m
-    double cableDragCoefficient = 1.2; // for the flow normal to the cable
-
-    // Battery pack (option; off: the energy counter above, the battery as a tank of capacity
-    // batteryMass / batteryGramsPerWh). The motors draw their power at the pack's terminals: the
-    // voltage follows the charge along an open-circuit curve and sags under the current. Defaults:
-    // 12S10P of 21700-class Li-ion NMC cells, 9.0 kg and 2109 Wh, close to the tank above.
-    bool batteryPack = false;
-    double cellsSeries = 12;                   // cells in series (a whole number, 1 or more)
-    double cellsParallel = 10;                 // strings in parallel (a whole number, 1 or more)
-    double cellCapacityAh = 4.7;               // Ah, one cell, 100 % to 0 % of the curve
-    double cellResistanceOhm = 0.030;          // Ω, one cell's DC resistance
-    double cellMassKg = 0.069;                 // kg, one cell
-    double packMassOverhead = 0.087;           // fraction of the cells' mass added for wiring, BMS and case
-    double cellCutoffVoltage = 3.0;            // V, one cell's lowest terminal voltage
-    double cellMaxCRate = 2.0;                 // 1/h, the largest continuous current over the capacity
-    double batteryReserve = 20;                // % of the charge kept at landing
-    double cellR1Ohm = 0;                      // Ω, one cell's RC pair (0: none)
-    double cellC1Farad = 0;                    // F, one cell's RC pair
-    int batteryChemistry = 0;                  // open-circuit curve: 0 Li-ion NMC, 1 LiPo, 2 the user's table
-    int batteryCurvePoints = 0;                // points of the user's table in use
-    std::array<double, 32> batteryCurveSoc {}; // %, the user's table, rising
+    // The user's open-circuit table of the battery pack (chemistry 2)
+    int batteryCurvePoints = 0;                  // points of the user's table in use
+    std::array<double, 32> batteryCurveSoc {};   // %, the user's table, rising
     std::array<double, 32> batteryCurveVolts {}; // V, one cell's open-circuit voltage at each point
-    bool thrustFollowsVoltage = false; // a motor's effective duty is duty × U / motorNominalVoltage
-    double motorNominalVoltage = 44.4; // V, at which the motor curves were measured
+
+    // The options of the tool windows, each declared once with its unit, start value and row of the
+    // catalogue: the physical tether, the tether electrics, the battery pack, the wind, the cable in
+    // wind and the station keeping.
+#define INPUT(member, type, start, ...) type member = start;
+#include "declaredinputs.inc"
+#undef INPUT
 };
 
 struct FlightState {

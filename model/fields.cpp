@@ -1,5 +1,7 @@
 #include "fields.h"
 
+#include "declaredinputs.h"
+
 #include <limits>
 
 namespace {
@@ -76,6 +78,21 @@ class TableBuilder {
 public:
     std::vector<Field> fields;
 
+    // The column of a declared input, here; one declared and not placed follows at the end.
+    void declared(DeclaredInput which)
+    {
+        placed[std::size_t(which)] = true;
+        addDeclared(which);
+    }
+
+    // The declared inputs that no line of the table placed, in their declared order.
+    void addUnplaced()
+    {
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            if (!placed[i])
+                addDeclared(DeclaredInput(i));
+    }
+
     // `member` of a part of SimState; `&SimState::positionX` names the part it is declared in.
     template <class Part, typename T>
     void add(const char* name, T Part::*member, FieldScale scale = FieldScale::None, const char* unit = "")
@@ -118,6 +135,21 @@ public:
         const double start = load(ViewState {}.*member);
         fields.push_back({name, kindOf(T {}), FieldScale::None, "", FieldPart::View,
             [start](const SimState&) { return start; }, [](SimState&, double) {}});
+    }
+
+private:
+    std::array<bool, declaredInputCount> placed {};
+
+    void addDeclared(DeclaredInput which)
+    {
+        switch (which) {
+#define INPUT(member, ...)                                                                                   \
+    case DeclaredInput::member:                                                                              \
+        add(#member, &CraftParameters::member);                                                              \
+        break;
+#include "declaredinputs.inc"
+#undef INPUT
+        }
     }
 };
 
@@ -287,15 +319,15 @@ std::vector<Field> buildTable()
     t.add("cableDirX", &S::cableDirX);
     t.add("cableDirY", &S::cableDirY);
     t.add("sinhSearchLimit", &S::sinhSearchLimit);
-    t.add("cableGroundContact", &S::cableGroundContact);
+    t.declared(DeclaredInput::cableGroundContact);
     t.add("cableMastTension", &S::cableMastTension);
     t.add("cableGroundLength", &S::cableGroundLength);
     t.add("cableTouchdownMast", &S::cableTouchdownMast);
     t.add("cableTouchdownCraft", &S::cableTouchdownCraft);
-    t.add("tetherElectric", &S::tetherElectric);
-    t.add("tetherSupplyVoltage", &S::tetherSupplyVoltage);
-    t.add("tetherResistancePerMetre", &S::tetherResistancePerMetre);
-    t.add("tetherMinCraftVoltage", &S::tetherMinCraftVoltage);
+    t.declared(DeclaredInput::tetherElectric);
+    t.declared(DeclaredInput::tetherSupplyVoltage);
+    t.declared(DeclaredInput::tetherResistancePerMetre);
+    t.declared(DeclaredInput::tetherMinCraftVoltage);
     t.add("tetherCurrent", &S::tetherCurrent);
     t.add("tetherCraftVoltage", &S::tetherCraftVoltage);
     t.add("tetherLoss", &S::tetherLoss);
@@ -303,15 +335,15 @@ std::vector<Field> buildTable()
     t.add("tetherEfficiency", &S::tetherEfficiency);
     t.add("tetherBrownout", &S::tetherBrownout);
 
-    t.add("windEnabled", &S::windEnabled);
-    t.add("windSpeed", &S::windSpeed);
-    t.add("windHeadingDeg", &S::windHeadingDeg);
-    t.add("windShearExponent", &S::windShearExponent);
-    t.add("windTurbulence", &S::windTurbulence);
-    t.add("windTurbulenceSeed", &S::windTurbulenceSeed);
-    t.add("windGustAmplitude", &S::windGustAmplitude);
-    t.add("windGustStart", &S::windGustStart);
-    t.add("windGustDuration", &S::windGustDuration);
+    t.declared(DeclaredInput::windEnabled);
+    t.declared(DeclaredInput::windSpeed);
+    t.declared(DeclaredInput::windHeadingDeg);
+    t.declared(DeclaredInput::windShearExponent);
+    t.declared(DeclaredInput::windTurbulence);
+    t.declared(DeclaredInput::windTurbulenceSeed);
+    t.declared(DeclaredInput::windGustAmplitude);
+    t.declared(DeclaredInput::windGustStart);
+    t.declared(DeclaredInput::windGustDuration);
     t.add("windX", &S::windX);
     t.add("windY", &S::windY);
     t.add("windZ", &S::windZ);
@@ -320,18 +352,18 @@ std::vector<Field> buildTable()
     t.addArray("windFilter", &S::windFilter);
     t.add("windSeedInUse", &S::windSeedInUse);
     t.add("windNoiseState", &S::windNoiseState);
-    t.add("positionHold", &S::positionHold);
-    t.add("holdX", &S::holdX);
-    t.add("holdY", &S::holdY);
-    t.add("holdGain", &S::holdGain);
-    t.add("holdMaxSpeed", &S::holdMaxSpeed);
-    t.add("holdTolerance", &S::holdTolerance);
+    t.declared(DeclaredInput::positionHold);
+    t.declared(DeclaredInput::holdX);
+    t.declared(DeclaredInput::holdY);
+    t.declared(DeclaredInput::holdGain);
+    t.declared(DeclaredInput::holdMaxSpeed);
+    t.declared(DeclaredInput::holdTolerance);
     t.add("holdError", &S::holdError);
-    t.add("holdIntegralGain", &S::holdIntegralGain);
+    t.declared(DeclaredInput::holdIntegralGain);
     t.add("holdIntegralX", &S::holdIntegralX);
     t.add("holdIntegralY", &S::holdIntegralY);
-    t.add("cableDiameter", &S::cableDiameter);
-    t.add("cableDragCoefficient", &S::cableDragCoefficient);
+    t.declared(DeclaredInput::cableDiameter);
+    t.declared(DeclaredInput::cableDragCoefficient);
     t.add("cableDragActive", &S::cableDragActive);
     t.add("cableForceX", &S::cableForceX);
     t.add("cableForceY", &S::cableForceY);
@@ -367,24 +399,24 @@ std::vector<Field> buildTable()
     t.addView("cameraStrafeStep", &ViewState::cameraStrafeStep);
     t.addView("terrainList", &ViewState::terrainList);
 
-    t.add("batteryPack", &S::batteryPack);
-    t.add("cellsSeries", &S::cellsSeries);
-    t.add("cellsParallel", &S::cellsParallel);
-    t.add("cellCapacityAh", &S::cellCapacityAh);
-    t.add("cellResistanceOhm", &S::cellResistanceOhm);
-    t.add("cellMassKg", &S::cellMassKg);
-    t.add("packMassOverhead", &S::packMassOverhead);
-    t.add("cellCutoffVoltage", &S::cellCutoffVoltage);
-    t.add("cellMaxCRate", &S::cellMaxCRate);
-    t.add("batteryReserve", &S::batteryReserve);
-    t.add("cellR1Ohm", &S::cellR1Ohm);
-    t.add("cellC1Farad", &S::cellC1Farad);
-    t.add("batteryChemistry", &S::batteryChemistry);
+    t.declared(DeclaredInput::batteryPack);
+    t.declared(DeclaredInput::cellsSeries);
+    t.declared(DeclaredInput::cellsParallel);
+    t.declared(DeclaredInput::cellCapacityAh);
+    t.declared(DeclaredInput::cellResistanceOhm);
+    t.declared(DeclaredInput::cellMassKg);
+    t.declared(DeclaredInput::packMassOverhead);
+    t.declared(DeclaredInput::cellCutoffVoltage);
+    t.declared(DeclaredInput::cellMaxCRate);
+    t.declared(DeclaredInput::batteryReserve);
+    t.declared(DeclaredInput::cellR1Ohm);
+    t.declared(DeclaredInput::cellC1Farad);
+    t.declared(DeclaredInput::batteryChemistry);
     t.add("batteryCurvePoints", &S::batteryCurvePoints);
     t.addArray("batteryCurveSoc", &S::batteryCurveSoc);
     t.addArray("batteryCurveVolts", &S::batteryCurveVolts);
-    t.add("thrustFollowsVoltage", &S::thrustFollowsVoltage);
-    t.add("motorNominalVoltage", &S::motorNominalVoltage);
+    t.declared(DeclaredInput::thrustFollowsVoltage);
+    t.declared(DeclaredInput::motorNominalVoltage);
     t.add("batteryPackMass", &S::batteryPackMass);
     t.add("batteryChargeDrawnAh", &S::batteryChargeDrawnAh);
     t.add("batteryStateOfCharge", &S::batteryStateOfCharge);
@@ -399,6 +431,7 @@ std::vector<Field> buildTable()
     t.add("batteryBrownout", &S::batteryBrownout);
     t.add("batteryFeeding", &S::batteryFeeding);
     t.add("batteryCutOff", &S::batteryCutOff);
+    t.addUnplaced();
 
     return std::move(t.fields);
 }

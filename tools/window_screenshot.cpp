@@ -8,6 +8,7 @@
 #include "PlotChannels.h"
 #include "PlotsWindow.h"
 #include "ReportWindow.h"
+#include "inputs.h"
 #include "panelwidgets.h"
 #include "ui_PlotsWindow.h"
 
@@ -62,7 +63,8 @@ int main(int argc, char* argv[])
                     || QByteArray(plotChannels()[std::size_t(c)].title) == "Крен ∠β, °");
         window.findChild<QAction*>(QStringLiteral("actionFlightReport"))->trigger();
         // A climb to 3 m, so the height follows its set-point on the plot.
-        window.findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBox_52"))->setValue(3);
+        window.findChild<QDoubleSpinBox*>(QLatin1String(findInput(QStringLiteral("targetHeight"))->widget))
+            ->setValue(3);
     }
     int status = 0;
     QTimer::singleShot(500, &window,

@@ -2,7 +2,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <set>
 #include <utility>
@@ -185,6 +187,55 @@ private slots:
         QVERIFY(f);
         QTEST(siFactor(*f, s), "factor");
         QTEST(QString::fromUtf8(f->siUnit), "unit");
+    }
+
+    // The declared inputs' columns sit in `--columns all` where they always have, each once, and
+    // belong to the craft's parameters.
+    void declaredInputsKeepTheirColumns_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("before");
+        QTest::newRow("physical tether") << "cableGroundContact"
+                                         << "sinhSearchLimit";
+        QTest::newRow("electrics after the touchdowns") << "tetherElectric"
+                                                        << "cableTouchdownCraft";
+        QTest::newRow("wind after the brownout") << "windEnabled"
+                                                 << "tetherBrownout";
+        QTest::newRow("shear") << "windShearExponent"
+                               << "windHeadingDeg";
+        QTest::newRow("hold after the wind's state") << "positionHold"
+                                                     << "windNoiseState";
+        QTest::newRow("integral gain after the error") << "holdIntegralGain"
+                                                       << "holdError";
+        QTest::newRow("cable diameter") << "cableDiameter"
+                                        << "holdIntegralY";
+        QTest::newRow("pack after the view's own") << "batteryPack"
+                                                   << "terrainList";
+        QTest::newRow("series after the pack") << "cellsSeries"
+                                               << "batteryPack";
+        QTest::newRow("chemistry") << "batteryChemistry"
+                                   << "cellC1Farad";
+        QTest::newRow("thrust after the curve") << "thrustFollowsVoltage"
+                                                << "batteryCurveVolts[31]";
+        QTest::newRow("pack mass after the voltage") << "batteryPackMass"
+                                                     << "motorNominalVoltage";
+    }
+
+    void declaredInputsKeepTheirColumns()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, before);
+        const std::vector<Field>& table = stateFields();
+        const auto at = [&](const QString& n) {
+            return std::find_if(table.begin(), table.end(), [&](const Field& f) { return f.name == n; });
+        };
+        const auto field = at(name);
+        QVERIFY(field != table.end() && field != table.begin());
+        QCOMPARE(std::prev(field)->name, before);
+        QVERIFY(std::find_if(std::next(field), table.end(), [&](const Field& f) { return f.name == name; })
+            == table.end());
+        if (name != QLatin1String("batteryPackMass")) // a flight member
+            QCOMPARE(int(field->part), int(FieldPart::Parameters));
     }
 
     void storedValuesConvertSafely()

@@ -1,6 +1,7 @@
 // The report's figures: one table behind the JSON, the CSV keys and the summary for a reader.
 #include "report.h"
 
+#include <QJsonObject>
 #include <QtTest>
 
 namespace {
@@ -174,6 +175,49 @@ private slots:
         QFETCH(QString, expected);
         const FlightReport reports[] = {fullReport(), sparseReport(), FlightReport {}};
         QCOMPARE(reportText(reports[which]), expected);
+    }
+
+    // The table behind the keys: each key once, in the keys' order, each a member written in the
+    // JSON as its format says, and each figure with words of its own on a line of the summary.
+    void everyFigureOnceAsItsFormatSays()
+    {
+        const FlightReport full = fullReport();
+        const QJsonObject json = full.toJson();
+        const QString text = reportText(full);
+        QStringList keys;
+        for (const ReportFigure& f : reportFigures()) {
+            const QString key = QString::fromLatin1(f.key);
+            QVERIFY2(!keys.contains(key), f.key);
+            QCOMPARE(int(f.figure), keys.size());
+            keys << key;
+            const QJsonValue v = json.value(key);
+            switch (f.format) {
+            case FigureFormat::Fixed:
+            case FigureFormat::Count:
+            case FigureFormat::Duration:
+                QVERIFY2(v.isDouble(), f.key);
+                break;
+            case FigureFormat::YesNo:
+                QVERIFY2(v.isBool(), f.key);
+                break;
+            case FigureFormat::Text:
+            case FigureFormat::TextOrNone:
+                QVERIFY2(v.isString(), f.key);
+                break;
+            }
+            QVERIFY2(f.label && *f.label, f.key);
+            if (f.summary)
+                QVERIFY2(
+                    text.contains('\n' + QString::fromUtf8(f.summary) + ": ") || text.startsWith(f.summary),
+                    f.key);
+        }
+        QCOMPARE(keys, reportScalarKeys());
+        QCOMPARE(json.size(), keys.size() + 1);
+        // Absent figures are null, so a row or a cell can tell them from a zero.
+        const QJsonObject empty = FlightReport {}.toJson();
+        for (const char* key : {"enduranceS", "packLimitedBy", "meanWindMS", "holdRmsM", "packMassKg"})
+            QVERIFY2(empty.value(key).isNull(), key);
+        QCOMPARE(empty.value("stoppedBy"), QJsonValue(QString()));
     }
 };
 

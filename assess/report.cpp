@@ -5,6 +5,7 @@
 #include <QJsonValue>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -51,7 +52,8 @@ QJsonValue jsonOf(const QString& v, FigureFormat format)
     return format == FigureFormat::TextOrNone && v.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(v);
 }
 
-const std::vector<ReportFigure> figures = {
+// Constant-initialized, so that no other file's static initializer can read it before it is built.
+const ReportFigure figures[] = {
 #define VINTOREL_FIGURE_ROW(name, group, format, decimals, unit, summary, label)                             \
     {Figure::name, #name, FigureGroup::group, FigureFormat::format, decimals, unit, summary, label,          \
         [](const FlightReport& r) { return jsonOf(r.name, FigureFormat::format); }},
@@ -65,6 +67,7 @@ const char* const groupTitles[] = {
 #undef VINTOREL_GROUP_TITLE
 };
 static_assert(sizeof groupTitles / sizeof groupTitles[0] == std::size_t(FigureGroup::Count));
+static_assert(sizeof figures / sizeof figures[0] == std::size_t(Figure::Count));
 
 QString number(double v, int decimals)
 {
@@ -142,7 +145,8 @@ QByteArray FlightReport::toJsonText() const
 
 const std::vector<ReportFigure>& reportFigures()
 {
-    return figures;
+    static const std::vector<ReportFigure> table(std::begin(figures), std::end(figures));
+    return table;
 }
 
 const char* figureGroupTitle(FigureGroup g)

@@ -3,6 +3,7 @@
 #include "FileReasons.h"
 #include "LiveReport.h"
 #include "MainWindow.h"
+#include "ReportFiguresModel.h"
 #include "safefile.h"
 #include "ui_ReportWindow.h"
 
@@ -24,11 +25,6 @@ QString fixed(double v, int decimals)
     return text.toDouble() == 0 ? QString::number(0.0, 'f', decimals) : text; // no "-0.00"
 }
 
-QString fixed(const std::optional<double>& v, int decimals)
-{
-    return v ? fixed(*v, decimals) : QStringLiteral("—");
-}
-
 // "1:06:30" for 3990 s; longer than a day in hours.
 QString duration(double seconds)
 {
@@ -46,14 +42,22 @@ QString duration(double seconds)
 ReportWindow::ReportWindow(LiveReport& report, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , ui(new Ui_ReportWindow)
+    , figures(new ReportFiguresModel(this))
     , live(report)
 {
     ui->setupUi(this);
-    // A read-out, not a sheet: no current cell, rows as high as their text.
-    ui->figuresTable->setFocusPolicy(Qt::NoFocus);
-    // Fixed rows: measuring every row's contents at every refresh costs more than the rest of it.
-    ui->figuresTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ui->figuresTable->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    ui->figuresTable->setModel(figures);
+    for (int row = 0; row < figures->rowCount(); ++row)
+        if (figures->isGroupRow(row))
+            ui->figuresTable->setSpan(row, 0, 1, 2);
+    ui->figuresTable->resizeColumnToContents(0);
+    for (QTableView* table : std::initializer_list<QTableView*> {ui->figuresTable, ui->craftTable}) {
+        // A read-out, not a sheet: no current cell, rows as high as their text.
+        table->setFocusPolicy(Qt::NoFocus);
+        // Fixed rows: measuring every row's contents at every refresh costs more than the rest of it.
+        table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    }
     timer.setInterval(refreshMs);
     connect(&timer, &QTimer::timeout, this, &ReportWindow::refresh);
     connect(ui->exportButton, &QPushButton::clicked, this, &ReportWindow::chooseAndExport);
@@ -92,26 +96,11 @@ void ReportWindow::refresh()
     if (ui->formulaLabel->text() != formula) // a new text lays the wrapped label out anew
         ui->formulaLabel->setText(formula);
 
+    figures->setReport(r);
+
+    // The craft as it is now, beside the figures of the flight so far.
     const bool cabled = s.cableConnected;
     const std::pair<QString, QString> rows[] = {
-        {QStringLiteral("Время полёта"), duration(r.simulatedSeconds)},
-        {QStringLiteral("Тактов"), QString::number(r.ticks)},
-        {QStringLiteral("Средняя мощность, Вт"), fixed(r.meanPowerW, 1)},
-        {QStringLiteral("Наибольшая мощность за 1 с, Вт"), fixed(r.peakPowerW, 1)},
-        {QStringLiteral("Энергия от АКБ, Втч"), fixed(r.batteryEnergyWh, 3)},
-        {QStringLiteral("Энергия по кабелю, Втч"), fixed(r.cableEnergyWh, 3)},
-        {QStringLiteral("Ёмкость АКБ, Втч"), fixed(r.batteryCapacityWh, 1)},
-        {QStringLiteral("Остаток АКБ, %"), fixed(r.batteryLeftPercent, 2)},
-        {QStringLiteral("Время полёта на полной АКБ"),
-            r.enduranceS ? duration(*r.enduranceS) : QStringLiteral("—")},
-        {QStringLiteral("Тяга / вес при макс. скважности ESC"), fixed(r.thrustToWeight, 3)},
-        {QStringLiteral("Тяга / вес при скважностях регулятора"), fixed(r.controllerThrustToWeight, 3)},
-        {QStringLiteral("Может взлететь"), r.canLift ? QStringLiteral("да") : QStringLiteral("нет")},
-        {QStringLiteral("Оторвался от земли"), r.leftGround ? QStringLiteral("да") : QStringLiteral("нет")},
-        {QStringLiteral("Наибольшая высота, м"), fixed(r.maxHeightM, 3)},
-        {QStringLiteral("Наибольшая скорость, м/с"), fixed(r.maxSpeedMS, 3)},
-        {QStringLiteral("Наибольший наклон, °"), fixed(r.maxTiltDeg, 2)},
-        {QStringLiteral("Пройдено по оси X, м"), fixed(r.travelXM, 2)},
         {QStringLiteral("Масса мотора ts (неповоротного), кг"), fixed(s.fixedMotorMass, 3)},
         {QStringLiteral("Масса мотора tk (поворотного), кг"), fixed(s.tiltMotorMass, 3)},
         {QStringLiteral("Масса корпуса, кг"), fixed(s.bodyMass, 3)},
@@ -122,10 +111,9 @@ void ReportWindow::refresh()
             cabled ? fixed(s.cableMastTension, 2) : QStringLiteral("—")},
         {QStringLiteral("Натяжение кабеля у аппарата, Н"),
             cabled ? fixed(s.cableTension, 2) : QStringLiteral("—")},
-        {QStringLiteral("Наибольшее натяжение у аппарата, Н"), fixed(r.maxCableTensionN, 2)},
     };
     const int count = int(sizeof rows / sizeof rows[0]);
-    QTableWidget* table = ui->figuresTable;
+    QTableWidget* table = ui->craftTable;
     if (table->rowCount() != count) {
         table->setRowCount(count);
         for (int i = 0; i < count; ++i) {
@@ -133,6 +121,7 @@ void ReportWindow::refresh()
             table->setItem(i, 1, new QTableWidgetItem);
         }
         table->resizeColumnToContents(0);
+        table->setFixedHeight(table->verticalHeader()->length() + 2 * table->frameWidth());
     }
     for (int i = 0; i < count; ++i)
         if (table->item(i, 1)->text() != rows[i].second)

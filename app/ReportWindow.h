@@ -5,13 +5,14 @@
 
 class LiveReport;
 class MainWindow;
+class ReportFiguresModel;
 class Ui_ReportWindow;
 
 // "Отчёт полёта": the window's flight report as it stands, refreshed at most twice a second while
-// shown: the energy-based endurance with its formula, thrust to weight and whether the craft can
-// lift, the extremes, the mass breakdown, the cable tension at the mast and at the craft, and every
-// warning with the time it first held. "Экспорт…" writes the JSON that `vintorel-sim --report`
-// writes.
+// shown: the energy-based endurance with its formula, every figure of the report by its group (the
+// table of report figures gives the rows), the craft's masses and cable tensions at the last tick,
+// and every warning with the time it first held. "Экспорт…" writes the JSON that
+// `vintorel-sim --report` writes.
 class ReportWindow : public QWidget {
     Q_OBJECT
 
@@ -36,6 +37,7 @@ protected:
 private:
     void chooseAndExport();
 
+    ReportFiguresModel* figures; // the window's child
     LiveReport& live;
     QTimer timer;
     QString directory;

@@ -5,6 +5,7 @@
 #include <QJsonValue>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -20,67 +21,53 @@ const WarningRow warningRows[] = {
 };
 static_assert(sizeof warningRows / sizeof warningRows[0] == warningCount);
 
-QJsonValue optional(const std::optional<double>& v)
+// A member of the report as its JSON value; an absent figure as null.
+QJsonValue jsonOf(double v, FigureFormat)
+{
+    return QJsonValue(v);
+}
+
+QJsonValue jsonOf(long long v, FigureFormat)
+{
+    return QJsonValue(double(v));
+}
+
+QJsonValue jsonOf(std::uint64_t v, FigureFormat)
+{
+    return QJsonValue(double(v));
+}
+
+QJsonValue jsonOf(bool v, FigureFormat)
+{
+    return QJsonValue(v);
+}
+
+QJsonValue jsonOf(const std::optional<double>& v, FigureFormat)
 {
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
 }
 
-// One scalar of the report: its key, and how to read it. toJson() and the CSV keys share this
-// table, so they cannot differ.
-struct Scalar {
-    const char* key;
-    QJsonValue (*value)(const FlightReport& r);
+QJsonValue jsonOf(const QString& v, FigureFormat format)
+{
+    return format == FigureFormat::TextOrNone && v.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(v);
+}
+
+// Constant-initialized, so that no other file's static initializer can read it before it is built.
+const ReportFigure figures[] = {
+#define VINTOREL_FIGURE_ROW(name, group, format, decimals, unit, summary, label)                             \
+    {Figure::name, #name, FigureGroup::group, FigureFormat::format, decimals, unit, summary, label,          \
+        [](const FlightReport& r) { return jsonOf(r.name, FigureFormat::format); }},
+    VINTOREL_REPORT_FIGURES(VINTOREL_FIGURE_ROW)
+#undef VINTOREL_FIGURE_ROW
 };
 
-const Scalar scalars[] = {
-    {"simulatedSeconds", [](const FlightReport& r) { return QJsonValue(r.simulatedSeconds); }},
-    {"ticks", [](const FlightReport& r) { return QJsonValue(double(r.ticks)); }},
-    {"stoppedBy", [](const FlightReport& r) { return QJsonValue(r.stoppedBy); }},
-    {"meanPowerW", [](const FlightReport& r) { return QJsonValue(r.meanPowerW); }},
-    {"peakPowerW", [](const FlightReport& r) { return QJsonValue(r.peakPowerW); }},
-    {"batteryEnergyWh", [](const FlightReport& r) { return QJsonValue(r.batteryEnergyWh); }},
-    {"cableEnergyWh", [](const FlightReport& r) { return QJsonValue(r.cableEnergyWh); }},
-    {"batteryCapacityWh", [](const FlightReport& r) { return QJsonValue(r.batteryCapacityWh); }},
-    {"batteryLeftPercent", [](const FlightReport& r) { return QJsonValue(r.batteryLeftPercent); }},
-    {"enduranceS", [](const FlightReport& r) { return optional(r.enduranceS); }},
-    {"batteryEmptyAtS", [](const FlightReport& r) { return optional(r.batteryEmptyAtS); }},
-    {"thrustToWeight", [](const FlightReport& r) { return optional(r.thrustToWeight); }},
-    {"controllerThrustToWeight", [](const FlightReport& r) { return optional(r.controllerThrustToWeight); }},
-    {"canLift", [](const FlightReport& r) { return QJsonValue(r.canLift); }},
-    {"leftGround", [](const FlightReport& r) { return QJsonValue(r.leftGround); }},
-    {"maxHeightM", [](const FlightReport& r) { return QJsonValue(r.maxHeightM); }},
-    {"maxSpeedMS", [](const FlightReport& r) { return QJsonValue(r.maxSpeedMS); }},
-    {"maxTiltDeg", [](const FlightReport& r) { return QJsonValue(r.maxTiltDeg); }},
-    {"maxCableTensionN", [](const FlightReport& r) { return QJsonValue(r.maxCableTensionN); }},
-    {"travelXM", [](const FlightReport& r) { return QJsonValue(r.travelXM); }},
-    {"cableOutOfDomainTicks",
-        [](const FlightReport& r) { return QJsonValue(double(r.cableOutOfDomainTicks)); }},
-    {"guardKeptValues", [](const FlightReport& r) { return QJsonValue(double(r.guardKeptValues)); }},
-    // The battery pack
-    {"packEnduranceToReserveS", [](const FlightReport& r) { return optional(r.packEnduranceToReserveS); }},
-    {"packEnduranceToCutoffS", [](const FlightReport& r) { return optional(r.packEnduranceToCutoffS); }},
-    {"packLimitedBy",
-        [](const FlightReport& r) {
-            return r.packLimitedBy.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(r.packLimitedBy);
-        }},
-    {"packMassKg", [](const FlightReport& r) { return optional(r.packMassKg); }},
-    {"packEnergyWh", [](const FlightReport& r) { return optional(r.packEnergyWh); }},
-    {"packStateOfChargePercent", [](const FlightReport& r) { return optional(r.packStateOfChargePercent); }},
-    {"packLowestVoltageV", [](const FlightReport& r) { return optional(r.packLowestVoltageV); }},
-    {"packPeakCurrentA", [](const FlightReport& r) { return optional(r.packPeakCurrentA); }},
-    {"packPeakCRate", [](const FlightReport& r) { return optional(r.packPeakCRate); }},
-    {"packCellEnergyWh", [](const FlightReport& r) { return optional(r.packCellEnergyWh); }},
-    {"packLossWh", [](const FlightReport& r) { return optional(r.packLossWh); }},
-    {"packTakeoverAtS", [](const FlightReport& r) { return optional(r.packTakeoverAtS); }},
-    {"packBackupS", [](const FlightReport& r) { return optional(r.packBackupS); }},
-    {"meanWindMS", [](const FlightReport& r) { return optional(r.meanWindMS); }},
-    {"meanAirspeedMS", [](const FlightReport& r) { return optional(r.meanAirspeedMS); }},
-    {"maxAirspeedMS", [](const FlightReport& r) { return optional(r.maxAirspeedMS); }},
-    {"holdRmsM", [](const FlightReport& r) { return optional(r.holdRmsM); }},
-    {"holdP95M", [](const FlightReport& r) { return optional(r.holdP95M); }},
-    {"holdMaxM", [](const FlightReport& r) { return optional(r.holdMaxM); }},
-    {"maxMastTensionN", [](const FlightReport& r) { return QJsonValue(r.maxMastTensionN); }},
+const char* const groupTitles[] = {
+#define VINTOREL_GROUP_TITLE(name, title) title,
+    VINTOREL_REPORT_GROUPS(VINTOREL_GROUP_TITLE)
+#undef VINTOREL_GROUP_TITLE
 };
+static_assert(sizeof groupTitles / sizeof groupTitles[0] == std::size_t(FigureGroup::Count));
+static_assert(sizeof figures / sizeof figures[0] == std::size_t(Figure::Count));
 
 QString number(double v, int decimals)
 {
@@ -129,8 +116,8 @@ bool FlightReport::has(Warning w) const
 QJsonObject FlightReport::toJson() const
 {
     QJsonObject o;
-    for (const Scalar& s : scalars)
-        o.insert(QLatin1String(s.key), s.value(*this));
+    for (const ReportFigure& f : figures)
+        o.insert(QLatin1String(f.key), f.value(*this));
     QJsonArray list;
     for (const FlightWarning& w : warnings)
         list.append(QJsonObject {{QStringLiteral("code"), QString::fromLatin1(warningCode(w.kind))},
@@ -156,94 +143,176 @@ QByteArray FlightReport::toJsonText() const
     return text + "}\n";
 }
 
+const std::vector<ReportFigure>& reportFigures()
+{
+    static const std::vector<ReportFigure> table(std::begin(figures), std::end(figures));
+    return table;
+}
+
+const char* figureGroupTitle(FigureGroup g)
+{
+    return groupTitles[int(g)];
+}
+
 const QStringList& reportScalarKeys()
 {
     static const QStringList keys = [] {
         QStringList k;
-        for (const Scalar& s : scalars)
-            k << QString::fromLatin1(s.key);
+        for (const ReportFigure& f : figures)
+            k << QString::fromLatin1(f.key);
         return k;
     }();
     return keys;
 }
 
+namespace {
+
+// A figure's value as the summary writes it on a line of its own, its unit after it; none while the
+// figure is absent.
+std::optional<QString> summaryValue(const ReportFigure& f, const QJsonValue& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    const QString unit = *f.unit ? QStringLiteral(" ") + QString::fromUtf8(f.unit) : QString();
+    switch (f.format) {
+    case FigureFormat::Fixed:
+        return number(v.toDouble(), f.decimals) + unit;
+    case FigureFormat::Count:
+        return QString::number(qint64(v.toDouble())) + unit;
+    case FigureFormat::Duration:
+        return QStringLiteral("%1 s (%2)").arg(number(v.toDouble(), 0), durationText(v.toDouble()));
+    case FigureFormat::YesNo:
+        return v.toBool() ? QStringLiteral("yes") : QStringLiteral("no");
+    case FigureFormat::Text:
+    case FigureFormat::TextOrNone:
+        break;
+    }
+    return v.toString();
+}
+
+} // namespace
+
+// Each figure's line in the table's order, "what: value unit", but where a line says more than that
+// or shows several figures (their own words then nullptr): those lines are written here.
 QString reportText(const FlightReport& r)
 {
     QString out;
     const auto line
         = [&out](const QString& what, const QString& value) { out += what + ": " + value + '\n'; };
-    line(QStringLiteral("simulated time"), QString::number(r.simulatedSeconds, 'g', 15) + " s");
-    line(QStringLiteral("ticks"), QString::number(r.ticks));
-    line(QStringLiteral("stopped by"), r.stoppedBy);
-    line(QStringLiteral("mean power"), number(r.meanPowerW, 1) + " W (energy over time)");
-    line(QStringLiteral("peak power"), number(r.peakPowerW, 1) + " W (largest one-second mean)");
-    line(QStringLiteral("energy from the battery"), number(r.batteryEnergyWh, 2) + " Wh");
-    line(QStringLiteral("energy through the cable"), number(r.cableEnergyWh, 2) + " Wh");
-    line(QStringLiteral("battery"),
-        QStringLiteral("%1 Wh capacity, %2 % left")
-            .arg(number(r.batteryCapacityWh, 1), number(r.batteryLeftPercent, 1)));
-    if (r.packMassKg && r.enduranceS)
-        line(QStringLiteral("endurance on a full battery"),
-            QStringLiteral("%1 s (%2), the pack's to its cut-off")
-                .arg(number(*r.enduranceS, 0), durationText(*r.enduranceS)));
-    else
-        line(QStringLiteral("endurance on a full battery"),
-            r.enduranceS ? QStringLiteral("%1 s (%2) = %3 Wh at the mean power of %4 W")
-                               .arg(number(*r.enduranceS, 0), durationText(*r.enduranceS),
-                                   number(r.batteryCapacityWh, 1), number(r.meanPowerW, 1))
-                         : QStringLiteral("none: no power drawn"));
-    line(QStringLiteral("battery empty at"),
-        r.batteryEmptyAtS ? number(*r.batteryEmptyAtS, 2) + " s" : QStringLiteral("not in this flight"));
     const auto ratio
         = [](const std::optional<double>& v) { return v ? number(*v, 3) : QStringLiteral("none"); };
-    line(QStringLiteral("thrust to weight at the upper ESC duty"), ratio(r.thrustToWeight));
-    line(QStringLiteral("thrust to weight at the controller's highest duties"),
-        ratio(r.controllerThrustToWeight));
-    line(QStringLiteral("can lift"), r.canLift ? QStringLiteral("yes") : QStringLiteral("no"));
-    line(QStringLiteral("left the ground"), r.leftGround ? QStringLiteral("yes") : QStringLiteral("no"));
-    line(QStringLiteral("largest height"), number(r.maxHeightM, 3) + " m");
-    line(QStringLiteral("largest speed"), number(r.maxSpeedMS, 3) + " m/s");
-    line(QStringLiteral("largest tilt from level"), number(r.maxTiltDeg, 2) + " deg");
-    line(QStringLiteral("largest cable tension"), number(r.maxCableTensionN, 2) + " N");
-    line(QStringLiteral("distance travelX"), number(r.travelXM, 3) + " m");
-    if (r.packMassKg) {
-        const auto duration = [](const std::optional<double>& v) {
-            return v ? QStringLiteral("%1 s (%2)").arg(number(*v, 0), durationText(*v))
-                     : QStringLiteral("none");
-        };
-        line(QStringLiteral("pack"),
-            QStringLiteral("%1 kg, %2 Wh at open circuit, %3 % charge left")
-                .arg(number(*r.packMassKg, 3), number(r.packEnergyWh.value_or(0), 1),
-                    number(r.packStateOfChargePercent.value_or(0), 1)));
-        line(QStringLiteral("pack endurance to the reserve"), duration(r.packEnduranceToReserveS));
-        line(QStringLiteral("pack endurance to the cut-off"), duration(r.packEnduranceToCutoffS));
-        line(QStringLiteral("pack limited by"),
-            r.packLimitedBy.isEmpty() ? QStringLiteral("none") : r.packLimitedBy);
-        line(QStringLiteral("pack lowest terminal voltage"),
-            number(r.packLowestVoltageV.value_or(0), 2) + " V");
-        line(QStringLiteral("pack peak current"),
-            QStringLiteral("%1 A (%2 C)")
-                .arg(number(r.packPeakCurrentA.value_or(0), 1), number(r.packPeakCRate.value_or(0), 2)));
-        line(QStringLiteral("energy from the cells"),
-            QStringLiteral("%1 Wh, of it %2 Wh lost inside the pack")
-                .arg(number(r.packCellEnergyWh.value_or(0), 2), number(r.packLossWh.value_or(0), 2)));
-        if (r.packTakeoverAtS)
-            line(QStringLiteral("pack behind the tether"),
-                QStringLiteral("took over at %1 s, would last %2 to the reserve")
-                    .arg(number(*r.packTakeoverAtS, 2), duration(r.packBackupS)));
+    const auto duration = [](const std::optional<double>& v) {
+        return v ? QStringLiteral("%1 s (%2)").arg(number(*v, 0), durationText(*v)) : QStringLiteral("none");
+    };
+    const bool pack = bool(r.packMassKg);
+    for (const ReportFigure& f : figures) {
+        const QString what = QString::fromUtf8(f.summary);
+        switch (f.figure) {
+        case Figure::simulatedSeconds:
+            line(what, QString::number(r.simulatedSeconds, 'g', 15) + " s");
+            break;
+        case Figure::meanPowerW:
+            line(what, number(r.meanPowerW, 1) + " W (energy over time)");
+            break;
+        case Figure::peakPowerW:
+            line(what, number(r.peakPowerW, 1) + " W (largest one-second mean)");
+            break;
+        case Figure::batteryCapacityWh:
+            line(what,
+                QStringLiteral("%1 Wh capacity, %2 % left")
+                    .arg(number(r.batteryCapacityWh, 1), number(r.batteryLeftPercent, 1)));
+            break;
+        case Figure::enduranceS:
+            if (pack && r.enduranceS)
+                line(what,
+                    QStringLiteral("%1 s (%2), the pack's to its cut-off")
+                        .arg(number(*r.enduranceS, 0), durationText(*r.enduranceS)));
+            else
+                line(what,
+                    r.enduranceS ? QStringLiteral("%1 s (%2) = %3 Wh at the mean power of %4 W")
+                                       .arg(number(*r.enduranceS, 0), durationText(*r.enduranceS),
+                                           number(r.batteryCapacityWh, 1), number(r.meanPowerW, 1))
+                                 : QStringLiteral("none: no power drawn"));
+            break;
+        case Figure::batteryEmptyAtS:
+            line(what,
+                r.batteryEmptyAtS ? number(*r.batteryEmptyAtS, 2) + " s"
+                                  : QStringLiteral("not in this flight"));
+            break;
+        case Figure::thrustToWeight:
+            line(what, ratio(r.thrustToWeight));
+            break;
+        case Figure::controllerThrustToWeight:
+            line(what, ratio(r.controllerThrustToWeight));
+            break;
+        // The pack's lines, while it is on: its mass, energy and charge first.
+        case Figure::packEnduranceToReserveS:
+            if (pack) {
+                line(QString::fromUtf8(figures[int(Figure::packMassKg)].summary),
+                    QStringLiteral("%1 kg, %2 Wh at open circuit, %3 % charge left")
+                        .arg(number(*r.packMassKg, 3), number(r.packEnergyWh.value_or(0), 1),
+                            number(r.packStateOfChargePercent.value_or(0), 1)));
+                line(what, duration(r.packEnduranceToReserveS));
+            }
+            break;
+        case Figure::packEnduranceToCutoffS:
+            if (pack)
+                line(what, duration(r.packEnduranceToCutoffS));
+            break;
+        case Figure::packLimitedBy:
+            if (pack)
+                line(what, r.packLimitedBy.isEmpty() ? QStringLiteral("none") : r.packLimitedBy);
+            break;
+        case Figure::packMassKg: // on the first of the pack's lines
+            break;
+        case Figure::packLowestVoltageV:
+            if (pack)
+                line(what, number(r.packLowestVoltageV.value_or(0), 2) + " V");
+            break;
+        case Figure::packPeakCurrentA:
+            if (pack)
+                line(what,
+                    QStringLiteral("%1 A (%2 C)")
+                        .arg(number(r.packPeakCurrentA.value_or(0), 1),
+                            number(r.packPeakCRate.value_or(0), 2)));
+            break;
+        case Figure::packCellEnergyWh:
+            if (pack)
+                line(what,
+                    QStringLiteral("%1 Wh, of it %2 Wh lost inside the pack")
+                        .arg(number(r.packCellEnergyWh.value_or(0), 2), number(r.packLossWh.value_or(0), 2)));
+            break;
+        case Figure::packTakeoverAtS:
+            if (pack && r.packTakeoverAtS)
+                line(what,
+                    QStringLiteral("took over at %1 s, would last %2 to the reserve")
+                        .arg(number(*r.packTakeoverAtS, 2), duration(r.packBackupS)));
+            break;
+        case Figure::meanWindMS:
+            if (r.meanWindMS)
+                line(what,
+                    QStringLiteral("%1 m/s mean; airspeed %2 m/s mean, %3 m/s largest")
+                        .arg(number(*r.meanWindMS, 2), number(r.meanAirspeedMS.value_or(0), 2),
+                            number(r.maxAirspeedMS.value_or(0), 2)));
+            break;
+        case Figure::holdRmsM:
+            if (r.holdRmsM)
+                line(what,
+                    QStringLiteral("%1 m RMS, %2 m 95th percentile, %3 m largest")
+                        .arg(number(*r.holdRmsM, 3), number(r.holdP95M.value_or(0), 2),
+                            number(r.holdMaxM.value_or(0), 3)));
+            break;
+        case Figure::maxMastTensionN:
+            if (r.maxCableTensionN > 0 || r.maxMastTensionN > 0)
+                line(what, number(r.maxMastTensionN, 2) + " N");
+            break;
+        default:
+            if (f.summary) {
+                if (const std::optional<QString> value = summaryValue(f, f.value(r)))
+                    line(what, *value);
+            }
+        }
     }
-    if (r.meanWindMS)
-        line(QStringLiteral("wind at the craft"),
-            QStringLiteral("%1 m/s mean; airspeed %2 m/s mean, %3 m/s largest")
-                .arg(number(*r.meanWindMS, 2), number(r.meanAirspeedMS.value_or(0), 2),
-                    number(r.maxAirspeedMS.value_or(0), 2)));
-    if (r.holdRmsM)
-        line(QStringLiteral("hold excursion"),
-            QStringLiteral("%1 m RMS, %2 m 95th percentile, %3 m largest")
-                .arg(number(*r.holdRmsM, 3), number(r.holdP95M.value_or(0), 2),
-                    number(r.holdMaxM.value_or(0), 3)));
-    if (r.maxCableTensionN > 0 || r.maxMastTensionN > 0)
-        line(QStringLiteral("largest cable tension at the mast"), number(r.maxMastTensionN, 2) + " N");
     for (const FlightWarning& w : r.warnings)
         line(QStringLiteral("warning at %1 s").arg(number(w.atS, 2)),
             QStringLiteral("%1: %2").arg(QString::fromLatin1(warningCode(w.kind)), w.message));

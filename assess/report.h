@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
@@ -138,7 +139,115 @@ struct FlightReport {
     QByteArray toJsonText() const;
 };
 
-// The report's scalar keys in a fixed order, for one CSV row per flight.
+// Every figure of a flight report, one line each, in the order of the report's keys and the sweep's
+// columns: the FlightReport member (its name is the key), its group, how it is written with how many
+// decimals, its SI unit as the summary writes it, its words in the summary (nullptr: on another
+// figure's line, or left to the warnings) and its label in the window, its unit after a comma. A new
+// figure is one more line here, and the code that computes it; the JSON, the CSV columns, Python's
+// report, the summary and the window's report take it from here.
+#define VINTOREL_REPORT_FIGURES(X)                                                                           \
+    X(simulatedSeconds, Flight, Duration, 0, "s", "simulated time", "Время полёта")                          \
+    X(ticks, Flight, Count, 0, "", "ticks", "Тактов")                                                        \
+    X(stoppedBy, Flight, Text, 0, "", "stopped by", "Остановлен по")                                         \
+    X(meanPowerW, Energy, Fixed, 1, "W", "mean power", "Средняя мощность, Вт")                               \
+    X(peakPowerW, Energy, Fixed, 1, "W", "peak power", "Наибольшая мощность за 1 с, Вт")                     \
+    X(batteryEnergyWh, Energy, Fixed, 2, "Wh", "energy from the battery", "Энергия от АКБ, Втч")             \
+    X(cableEnergyWh, Energy, Fixed, 2, "Wh", "energy through the cable", "Энергия по кабелю, Втч")           \
+    X(batteryCapacityWh, Energy, Fixed, 1, "Wh", "battery", "Ёмкость АКБ, Втч")                              \
+    X(batteryLeftPercent, Energy, Fixed, 1, "%", nullptr, "Остаток АКБ, %")                                  \
+    X(enduranceS, Energy, Duration, 0, "s", "endurance on a full battery", "Время полёта на полной АКБ")     \
+    X(batteryEmptyAtS, Energy, Fixed, 2, "s", "battery empty at", "АКБ исчерпана на, с")                     \
+    X(thrustToWeight, Lift, Fixed, 3, "", "thrust to weight at the upper ESC duty",                          \
+        "Тяга / вес при макс. скважности ESC")                                                               \
+    X(controllerThrustToWeight, Lift, Fixed, 3, "", "thrust to weight at the controller's highest duties",   \
+        "Тяга / вес при скважностях регулятора")                                                             \
+    X(canLift, Lift, YesNo, 0, "", "can lift", "Может взлететь")                                             \
+    X(leftGround, Lift, YesNo, 0, "", "left the ground", "Оторвался от земли")                               \
+    X(maxHeightM, Motion, Fixed, 3, "m", "largest height", "Наибольшая высота, м")                           \
+    X(maxSpeedMS, Motion, Fixed, 3, "m/s", "largest speed", "Наибольшая скорость, м/с")                      \
+    X(maxTiltDeg, Motion, Fixed, 2, "deg", "largest tilt from level", "Наибольший наклон, °")                \
+    X(maxCableTensionN, Cable, Fixed, 2, "N", "largest cable tension", "Наибольшее натяжение у аппарата, Н") \
+    X(travelXM, Motion, Fixed, 3, "m", "distance travelX", "Пройдено по оси X, м")                           \
+    X(cableOutOfDomainTicks, Computation, Count, 0, "", nullptr, "Тактов без решения для кабеля")            \
+    X(guardKeptValues, Computation, Count, 0, "", nullptr, "Значений, сохранённых защитой")                  \
+    X(packEnduranceToReserveS, Pack, Duration, 0, "s", "pack endurance to the reserve", "Время до резерва")  \
+    X(packEnduranceToCutoffS, Pack, Duration, 0, "s", "pack endurance to the cut-off",                       \
+        "Время до напряжения отсечки")                                                                       \
+    X(packLimitedBy, Pack, TextOrNone, 0, "", "pack limited by", "Раньше наступит")                          \
+    X(packMassKg, Pack, Fixed, 3, "kg", "pack", "Масса аккумулятора, кг")                                    \
+    X(packEnergyWh, Pack, Fixed, 1, "Wh", nullptr, "Энергия полного аккумулятора, Втч")                      \
+    X(packStateOfChargePercent, Pack, Fixed, 1, "%", nullptr, "Заряд в конце, %")                            \
+    X(packLowestVoltageV, Pack, Fixed, 2, "V", "pack lowest terminal voltage",                               \
+        "Наименьшее напряжение на выводах, В")                                                               \
+    X(packPeakCurrentA, Pack, Fixed, 1, "A", "pack peak current", "Наибольший ток, А")                       \
+    X(packPeakCRate, Pack, Fixed, 2, "C", nullptr, "Наибольший ток, C")                                      \
+    X(packCellEnergyWh, Pack, Fixed, 2, "Wh", "energy from the cells", "Энергия от элементов, Втч")          \
+    X(packLossWh, Pack, Fixed, 2, "Wh", nullptr, "Из неё потеряно внутри, Втч")                              \
+    X(packTakeoverAtS, Pack, Fixed, 2, "s", "pack behind the tether", "Принял питание от кабеля на, с")      \
+    X(packBackupS, Pack, Duration, 0, "s", nullptr, "Запас с того момента до резерва")                       \
+    X(meanWindMS, Wind, Fixed, 2, "m/s", "wind at the craft", "Средний ветер у аппарата, м/с")               \
+    X(meanAirspeedMS, Wind, Fixed, 2, "m/s", nullptr, "Средняя воздушная скорость, м/с")                     \
+    X(maxAirspeedMS, Wind, Fixed, 2, "m/s", nullptr, "Наибольшая воздушная скорость, м/с")                   \
+    X(holdRmsM, Hold, Fixed, 3, "m", "hold excursion", "Отход от точки, СКО, м")                             \
+    X(holdP95M, Hold, Fixed, 2, "m", nullptr, "Отход от точки, 95-й процентиль, м")                          \
+    X(holdMaxM, Hold, Fixed, 3, "m", nullptr, "Наибольший отход от точки, м")                                \
+    X(maxMastTensionN, Cable, Fixed, 2, "N", "largest cable tension at the mast",                            \
+        "Наибольшее натяжение у мачты, Н")
+
+// The window's groups of figures, in the order it shows them, with their Russian titles.
+#define VINTOREL_REPORT_GROUPS(X)                                                                            \
+    X(Flight, "Полёт")                                                                                       \
+    X(Energy, "Энергия")                                                                                     \
+    X(Lift, "Тяга и взлёт")                                                                                  \
+    X(Motion, "Движение")                                                                                    \
+    X(Cable, "Кабель")                                                                                       \
+    X(Pack, "Аккумулятор из элементов")                                                                      \
+    X(Wind, "Ветер")                                                                                         \
+    X(Hold, "Удержание точки")                                                                               \
+    X(Computation, "Расчёт")
+
+enum class Figure {
+#define VINTOREL_FIGURE_ENUM(name, group, format, decimals, unit, summary, label) name,
+    VINTOREL_REPORT_FIGURES(VINTOREL_FIGURE_ENUM)
+#undef VINTOREL_FIGURE_ENUM
+        Count
+};
+
+enum class FigureGroup {
+#define VINTOREL_GROUP_ENUM(name, title) name,
+    VINTOREL_REPORT_GROUPS(VINTOREL_GROUP_ENUM)
+#undef VINTOREL_GROUP_ENUM
+        Count
+};
+
+// How a figure is written, in the JSON and for a reader.
+enum class FigureFormat {
+    Fixed,      // a number, to its decimals; none while absent
+    Count,      // a whole number
+    Duration,   // seconds, for a reader also as "51:40"
+    YesNo,      // true or false
+    Text,       // a word, always present
+    TextOrNone, // a word, none while empty
+};
+
+// One line of the table above.
+struct ReportFigure {
+    Figure figure;
+    const char* key; // the JSON key and the CSV column, the FlightReport member's name
+    FigureGroup group;
+    FigureFormat format;
+    int decimals;
+    const char* unit;    // SI, as the summary writes it; "" for a count, a ratio or a word
+    const char* summary; // the words before its value in reportText; nullptr: none of its own
+    const char* label;   // the window's, in Russian, its unit after a comma
+    QJsonValue (*value)(const FlightReport& r); // null while absent
+};
+
+// The table, in its order.
+const std::vector<ReportFigure>& reportFigures();
+const char* figureGroupTitle(FigureGroup g); // Russian, for the window
+
+// The report's scalar keys in a fixed order, for one CSV row per flight: the keys of reportFigures().
 const QStringList& reportScalarKeys();
 
 // 3 100.5 s as "51:40" (or "1:02:03"), for a reader who thinks in minutes.

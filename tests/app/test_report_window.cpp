@@ -1,8 +1,10 @@
 #include "LiveReport.h"
 #include "MainWindow.h"
+#include "ReportFiguresModel.h"
 #include "ReportWindow.h"
 #include "Simulation.h"
 #include "assessedflight.h"
+#include "inputs.h"
 #include "named_widgets.h"
 #include "scratch_files.h"
 #include "ui_ReportWindow.h"
@@ -28,9 +30,10 @@ class TestReportWindow : public QObject {
 
     static QString shown(ReportWindow* r, const QString& what)
     {
-        for (int i = 0; i < r->ui->figuresTable->rowCount(); ++i)
-            if (r->ui->figuresTable->item(i, 0)->text() == what)
-                return r->ui->figuresTable->item(i, 1)->text();
+        const QAbstractItemModel* m = r->ui->figuresTable->model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            if (m->index(i, 0).data().toString() == what)
+                return m->index(i, 1).data().toString();
         return QStringLiteral("(no row %1)").arg(what);
     }
 
@@ -98,6 +101,58 @@ private slots:
         QJsonObject exported = QJsonDocument::fromJson(file.readAll()).object();
         exported.remove("stoppedBy");
         QCOMPARE(QJsonDocument(exported).toJson(), QJsonDocument(expected).toJson());
+    }
+
+    // Every figure of the report has its row, once, under its group's title, in the table's order,
+    // and shows "—" exactly where the report has none; the pack, the wind and the hold on, so that
+    // their figures have values too.
+    void everyFigureHasItsRow()
+    {
+        MainWindow w;
+        ReportWindow* report = open(w);
+        QVERIFY(report);
+        w.simulation().record().withState([](SimState& s) {
+            for (const auto& [name, value] : {std::pair {"batteryPack", 1.0}, {"windEnabled", 1.0},
+                     {"windSpeed", 4.0}, {"positionHold", 1.0}})
+                findInput(QString::fromLatin1(name))->apply(s, value);
+        });
+        for (int i = 0; i < 100; ++i)
+            w.simulation().tickOnce();
+        report->refresh();
+
+        const QJsonObject json = w.findChild<LiveReport*>()->report().toJson();
+        const auto* model = qobject_cast<const ReportFiguresModel*>(report->ui->figuresTable->model());
+        QVERIFY(model);
+        QStringList keys;
+        QStringList titles;
+        int above = -1; // the table's row of the figure above, in this group
+        for (int i = 0; i < model->rowCount(); ++i) {
+            if (model->isGroupRow(i)) {
+                titles << model->index(i, 0).data().toString();
+                above = -1;
+                continue;
+            }
+            const QString key = model->index(i, 0).data(ReportFiguresModel::KeyRole).toString();
+            const int at = reportScalarKeys().indexOf(key);
+            QVERIFY2(at > above && !keys.contains(key), qPrintable(key));
+            above = at;
+            keys << key;
+            const ReportFigure& f = reportFigures()[std::size_t(at)];
+            QVERIFY2(!titles.isEmpty() && titles.last() == QString::fromUtf8(figureGroupTitle(f.group)),
+                qPrintable(key));
+            const QString value = model->index(i, 1).data().toString();
+            QVERIFY2(
+                (value == QStringLiteral("—")) == json.value(key).isNull(), qPrintable(key + ": " + value));
+            QCOMPARE(value, ReportFiguresModel::valueText(f, json.value(key)));
+        }
+        QCOMPARE(titles.removeDuplicates(), 0);
+        QCOMPARE(keys.size(), reportScalarKeys().size());
+        for (const char* key : {"packEnduranceToReserveS", "meanWindMS", "holdRmsM"})
+            QVERIFY2(json.value(key).isDouble(), key);
+
+        QCOMPARE(shown(report, QStringLiteral("Тактов")), QStringLiteral("100"));
+        QCOMPARE(shown(report, QStringLiteral("Время полёта")), durationText(2));
+        QCOMPARE(shown(report, QStringLiteral("Может взлететь")), QStringLiteral("да"));
     }
 };
 

@@ -2,7 +2,6 @@
 
 #include "FileCommands.h"
 #include "LiveReport.h"
-#include "MainWindow.h"
 #include "safefile.h"
 #include "ui_ReportWindow.h"
 
@@ -184,10 +183,9 @@ void ReportWindow::chooseAndExport()
     }
 }
 
-void addFlightReport(MainWindow& window)
+void addFlightReport(QWidget& window, QAction* plots, Simulation& simulation)
 {
-    auto* live = new LiveReport(window.simulation(), &window);
-    QAction* plots = window.plotsAction();
+    auto* live = new LiveReport(simulation, &window);
     auto* view = qobject_cast<QMenu*>(plots->associatedWidgets().value(0));
     auto* action = new QAction(QStringLiteral("Отчёт полёта"), &window);
     action->setObjectName(QStringLiteral("actionFlightReport"));

@@ -28,18 +28,6 @@ QString fixed(const std::optional<double>& v, int decimals)
     return v ? fixed(*v, decimals) : QStringLiteral("—");
 }
 
-// "1:06:30" for 3990 s; longer than a day in hours.
-QString duration(double seconds)
-{
-    if (!(seconds >= 0))
-        return QStringLiteral("—");
-    const long long s = std::llround(seconds);
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600)
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 ReportWindow::ReportWindow(LiveReport& report, QWidget* parent)
@@ -82,18 +70,18 @@ void ReportWindow::refresh()
     const FlightReport r = live.report();
     const SimState& s = live.lastState();
 
-    const QString formula
-        = (QStringLiteral(
-            "Время полёта на полной АКБ по энергии:\nT = ёмкость × 3600 / средняя мощность = %1 "
-            "Втч × 3600 / %2 Вт = %3")
-                .arg(fixed(r.batteryCapacityWh, 1), fixed(r.meanPowerW, 1),
-                    r.enduranceS ? duration(*r.enduranceS) : QStringLiteral("— (мощность не потреблялась)")));
+    const QString formula = (QStringLiteral(
+        "Время полёта на полной АКБ по энергии:\nT = ёмкость × 3600 / средняя мощность = %1 "
+        "Втч × 3600 / %2 Вт = %3")
+                                 .arg(fixed(r.batteryCapacityWh, 1), fixed(r.meanPowerW, 1),
+                                     r.enduranceS ? durationText(*r.enduranceS)
+                                                  : QStringLiteral("— (мощность не потреблялась)")));
     if (ui->formulaLabel->text() != formula) // a new text lays the wrapped label out anew
         ui->formulaLabel->setText(formula);
 
     const bool cabled = s.cableConnected;
     const std::pair<QString, QString> rows[] = {
-        {QStringLiteral("Время полёта"), duration(r.simulatedSeconds)},
+        {QStringLiteral("Время полёта"), durationText(r.simulatedSeconds)},
         {QStringLiteral("Тактов"), QString::number(r.ticks)},
         {QStringLiteral("Средняя мощность, Вт"), fixed(r.meanPowerW, 1)},
         {QStringLiteral("Наибольшая мощность за 1 с, Вт"), fixed(r.peakPowerW, 1)},
@@ -102,7 +90,7 @@ void ReportWindow::refresh()
         {QStringLiteral("Ёмкость АКБ, Втч"), fixed(r.batteryCapacityWh, 1)},
         {QStringLiteral("Остаток АКБ, %"), fixed(r.batteryLeftPercent, 2)},
         {QStringLiteral("Время полёта на полной АКБ"),
-            r.enduranceS ? duration(*r.enduranceS) : QStringLiteral("—")},
+            r.enduranceS ? durationText(*r.enduranceS) : QStringLiteral("—")},
         {QStringLiteral("Тяга / вес при макс. скважности ESC"), fixed(r.thrustToWeight, 3)},
         {QStringLiteral("Тяга / вес при скважностях регулятора"), fixed(r.controllerThrustToWeight, 3)},
         {QStringLiteral("Может взлететь"), r.canLift ? QStringLiteral("да") : QStringLiteral("нет")},

@@ -54,11 +54,7 @@ QString parseBatteryCurve(const QByteArray& text, const QString& path, CellTable
         const auto fail = [&](const QString& what) {
             return QStringLiteral("%1:%2: %3").arg(fileio::excerpt(path), QString::number(i + 1), what);
         };
-        QString line = lines[i];
-        const int hash = line.indexOf('#');
-        if (hash >= 0)
-            line.truncate(hash);
-        line = line.trimmed();
+        const QString line = fileio::withoutComment(lines[i]);
         if (line.isEmpty())
             continue;
         double soc = 0, volts = 0;

@@ -1,7 +1,6 @@
 #include "FileCommands.h"
 
 #include "FileReasons.h"
-#include "MainWindow.h"
 #include "PanelSets.h"
 #include "Simulation.h"
 #include "flightcsv.h"
@@ -13,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -29,9 +29,10 @@ const QString csvFilter = QStringLiteral("CSV (*.csv);;Все файлы (*)");
 
 } // namespace
 
-FileCommands::FileCommands(MainWindow* mainWindow)
-    : QObject(mainWindow)
-    , window(mainWindow)
+FileCommands::FileCommands(FileCommandsWindow& commandsHost)
+    : QObject(&commandsHost.mainWindow())
+    , host(commandsHost)
+    , window(&commandsHost.mainWindow())
 { }
 
 FileCommands::~FileCommands() = default;
@@ -54,7 +55,7 @@ bool FileCommands::loadParameters(const QString& path)
     else if (problem.kind == SetFileProblem::NotText)
         refusal = {problem.line, russianReason(problem.notText)};
     else
-        refused = !checkParameterSet(*window, window->inputPanel(), set, refusal);
+        refused = !checkParameterSet(*window, host.inputPanel(), set, refusal);
     if (refused) {
         warn(loadTitle,
             QStringLiteral("Файл «%1» не загружен: строка %2: %3.\nПараметры не изменены.")
@@ -68,7 +69,7 @@ bool FileCommands::loadParameters(const QString& path)
 
 bool FileCommands::saveParameters(const QString& path)
 {
-    const SimState record = window->simulation().record().snapshot();
+    const SimState record = host.simulation().record().snapshot();
     const fileio::Problem problem
         = writeParameterSet(path, parameterSetComment(), panelParameterSet(*window, record));
     if (!problem.isEmpty()) {
@@ -104,7 +105,7 @@ bool FileCommands::startRecording(const QString& path, const QStringList& column
         return false;
     }
     failedRecording.clear();
-    const int bar = window->batteryBar();
+    const int bar = host.batteryBar();
     FlightRecorder* r = next.get();
     // The writer thread reports an end by itself; the window takes it up in its own thread, unless
     // that recording is over already and another one has begun.
@@ -118,7 +119,7 @@ bool FileCommands::startRecording(const QString& path, const QStringList& column
             Qt::QueuedConnection);
     };
     // The first row and the hook are set under the record's lock, between two ticks.
-    window->simulation().beginRecording(*r, bar, ended);
+    host.simulation().beginRecording(*r, bar, ended);
     recorder = std::move(next);
     setRecordingChecked(true);
     confirm(QStringLiteral("Полёт записывается в «%1»").arg(QFileInfo(path).fileName()));
@@ -139,7 +140,7 @@ void FileCommands::endRecording(bool closing)
 {
     if (!recorder)
         return;
-    window->simulation().endRecording();
+    host.simulation().endRecording();
     QString message;
     switch (recorder->finish()) {
     case FlightRecorder::Outcome::DiskTooSlow:
@@ -275,5 +276,5 @@ void FileCommands::setRecordingChecked(bool on)
 {
     // The action is connected by its triggered signal, which only the user's choice sends, so
     // showing the state here starts or stops nothing.
-    window->recordFlightAction()->setChecked(on);
+    host.recordFlightAction()->setChecked(on);
 }

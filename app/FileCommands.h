@@ -1,5 +1,7 @@
 #pragma once
 
+#include "inputpanel.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -7,7 +9,26 @@
 #include <memory>
 
 class FlightRecorder;
-class MainWindow;
+class QAction;
+class QMainWindow;
+class Simulation;
+
+// What the file commands take of the window they serve; the main window is one.
+class FileCommandsWindow {
+public:
+    // The window itself: the panel's inputs, the dialogs' parent, the status bar.
+    virtual QMainWindow& mainWindow() = 0;
+    virtual Simulation& simulation() const = 0;
+    // What the inputs hold, a copy taken under the record's lock.
+    virtual InputPanel inputPanel() const = 0;
+    // The battery bar's value, %, as the last refresh left it.
+    virtual int batteryBar() const = 0;
+    // The check item that shows whether the flight is recorded.
+    virtual QAction* recordFlightAction() const = 0;
+
+protected:
+    ~FileCommandsWindow() = default;
+};
 
 // The commands of the menu "Файл": parameter sets saved from and loaded into the panel, and the
 // recording of a flight, every tick's row, to a CSV file. The actions open a file dialog and call
@@ -17,7 +38,8 @@ class FileCommands : public QObject {
     Q_OBJECT
 
 public:
-    explicit FileCommands(MainWindow* window);
+    // A child of `host`'s window.
+    explicit FileCommands(FileCommandsWindow& host);
     ~FileCommands() override;
 
     // The whole set or nothing: a file that cannot be read or that has a line the panel refuses
@@ -58,7 +80,8 @@ public:
 private:
     void setRecordingChecked(bool on);
 
-    MainWindow* window;
+    FileCommandsWindow& host;
+    QMainWindow* window; // host's
     std::unique_ptr<FlightRecorder> recorder;
     QString directory;       // where the last file was chosen
     QString failedRecording; // why the last recording could not be written; empty when it could

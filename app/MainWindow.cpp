@@ -62,7 +62,7 @@ MainWindow::MainWindow(Simulation* simulation, bool owned, QWidget* parent)
 
     view->setRecord(&sim.record());
     buildMenuBar();
-    addFlightReport(*this);
+    addFlightReport(*this, plotsAction(), sim);
     addMotorDataAction(toolsMenu(), sim.record(), this);
     addTetherWindow(
         toolsMenu(), sim.record(), [this](const Input& input, double v) { enter(input, v); }, this);
@@ -107,7 +107,7 @@ MainWindow::MainWindow(Simulation* simulation, bool owned, QWidget* parent)
     for (const Readout& row : readoutTable())
         readoutWidgets.emplace_back(&row, readoutWidget(row.name));
 
-    files = new FileCommands(this);
+    files = new FileCommands(*this);
     connect(menus.loadParameters, &QAction::triggered, files, &FileCommands::chooseAndLoad);
     connect(menus.saveParameters, &QAction::triggered, files, &FileCommands::chooseAndSave);
     connect(menus.recordFlight, &QAction::triggered, files, &FileCommands::recordFlightTriggered);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileCommands.h"
 #include "inputpanel.h"
 
 #include <QMainWindow>
@@ -10,7 +11,6 @@
 #include <vector>
 
 class Construct3D;
-class FileCommands;
 class QAction;
 class QComboBox;
 class QDoubleSpinBox;
@@ -29,7 +29,7 @@ struct Readout;
 // The window: owns the form and drives the simulation it is given (the record, the worker and its
 // thread). After the form's set-up every input of the catalogue (control/inputs.h) is connected in
 // one loop, by its widget's class; the commands' buttons and the rate box are connected one by one.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public FileCommandsWindow {
     Q_OBJECT
 
 public:
@@ -40,18 +40,18 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Simulation& simulation() const { return sim; }
+    Simulation& simulation() const override { return sim; }
     // The menu "Файл": parameter sets, flight recording.
     FileCommands& fileCommands() const { return *files; }
     // The battery bar's value, %, as the last refresh left it.
-    int batteryBar() const;
+    int batteryBar() const override;
 
     // The menu bar, built after the form; its actions carry the object names in brackets.
     // "Файл": load and save a parameter set, record the flight (a check item), quit.
-    QAction* loadParametersAction() const { return menus.loadParameters; } // [actionLoadParameters]
-    QAction* saveParametersAction() const { return menus.saveParameters; } // [actionSaveParameters]
-    QAction* recordFlightAction() const { return menus.recordFlight; }     // [actionRecordFlight]
-    QAction* quitAction() const { return menus.quit; }                     // [actionQuit]
+    QAction* loadParametersAction() const { return menus.loadParameters; }      // [actionLoadParameters]
+    QAction* saveParametersAction() const { return menus.saveParameters; }      // [actionSaveParameters]
+    QAction* recordFlightAction() const override { return menus.recordFlight; } // [actionRecordFlight]
+    QAction* quitAction() const { return menus.quit; }                          // [actionQuit]
     // "Вид": the plots window, and the camera poses F, T and Home.
     QAction* plotsAction() const { return menus.plots; }           // [actionPlots]
     QAction* showCraftAction() const { return menus.showCraft; }   // [actionShowCraft]
@@ -67,7 +67,8 @@ public:
     PlotHistory& plotHistory() { return *history; } // for filling it ahead, in tests and benchmarks
 
     // What the inputs hold, a copy taken under the record's lock.
-    InputPanel inputPanel() const;
+    InputPanel inputPanel() const override;
+    QMainWindow& mainWindow() override { return *this; }
 
 signals:
     void Dinamika();

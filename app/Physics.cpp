@@ -1,7 +1,5 @@
 #include "Physics.h"
 
-#include "Simulation.h"
-
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -23,7 +21,7 @@ void Physics::Dinamika()
 
         // The lock covers the tick's steps only, never the wait, so the GUI can write parameters and
         // copy snapshots between ticks. The repaint request goes out after the lock is released.
-        const int rate = simulation->tickOnce();
+        const int rate = tickOnce();
 
         QThread::msleep(pacingWaitMs(rate, timer.elapsed()));
         emit time_HZ(int(timer.elapsed()));

@@ -3,8 +3,7 @@
 #include <QObject>
 
 #include <atomic>
-
-class Simulation;
+#include <functional>
 
 // The worker: runs the tick loop in its own thread at the physics rate.
 class Physics : public QObject {
@@ -13,7 +12,9 @@ class Physics : public QObject {
 public:
     explicit Physics(QObject* parent = nullptr);
 
-    Simulation* simulation = nullptr;  // the record it ticks and who repaints after a tick; not owned
+    // One tick of the simulation that owns the worker, returning the physics rate it ran at, in
+    // ticks per second; set before the worker's thread starts.
+    std::function<int()> tickOnce;
     std::atomic<bool> running {false}; // written by the GUI thread, polled before every tick
 
     // The pacing wait after a tick: one period (1000 / rate, an integer

@@ -2,7 +2,6 @@
 
 #include "FileReasons.h"
 #include "LiveReport.h"
-#include "MainWindow.h"
 #include "ReportFiguresModel.h"
 #include "safefile.h"
 #include "ui_ReportWindow.h"
@@ -23,18 +22,6 @@ QString fixed(double v, int decimals)
 {
     const QString text = QString::number(v, 'f', decimals);
     return text.toDouble() == 0 ? QString::number(0.0, 'f', decimals) : text; // no "-0.00"
-}
-
-// "1:06:30" for 3990 s; longer than a day in hours.
-QString duration(double seconds)
-{
-    if (!(seconds >= 0))
-        return QStringLiteral("—");
-    const long long s = std::llround(seconds);
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600)
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -87,12 +74,12 @@ void ReportWindow::refresh()
     const FlightReport r = live.report();
     const SimState& s = live.lastState();
 
-    const QString formula
-        = (QStringLiteral(
-            "Время полёта на полной АКБ по энергии:\nT = ёмкость × 3600 / средняя мощность = %1 "
-            "Втч × 3600 / %2 Вт = %3")
-                .arg(fixed(r.batteryCapacityWh, 1), fixed(r.meanPowerW, 1),
-                    r.enduranceS ? duration(*r.enduranceS) : QStringLiteral("— (мощность не потреблялась)")));
+    const QString formula = (QStringLiteral(
+        "Время полёта на полной АКБ по энергии:\nT = ёмкость × 3600 / средняя мощность = %1 "
+        "Втч × 3600 / %2 Вт = %3")
+                                 .arg(fixed(r.batteryCapacityWh, 1), fixed(r.meanPowerW, 1),
+                                     r.enduranceS ? durationText(*r.enduranceS)
+                                                  : QStringLiteral("— (мощность не потреблялась)")));
     if (ui->formulaLabel->text() != formula) // a new text lays the wrapped label out anew
         ui->formulaLabel->setText(formula);
 
@@ -173,10 +160,9 @@ void ReportWindow::chooseAndExport()
     }
 }
 
-void addFlightReport(MainWindow& window)
+void addFlightReport(QWidget& window, QAction* plots, Simulation& simulation)
 {
-    auto* live = new LiveReport(window.simulation(), &window);
-    QAction* plots = window.plotsAction();
+    auto* live = new LiveReport(simulation, &window);
     auto* view = qobject_cast<QMenu*>(plots->associatedWidgets().value(0));
     auto* action = new QAction(QStringLiteral("Отчёт полёта"), &window);
     action->setObjectName(QStringLiteral("actionFlightReport"));

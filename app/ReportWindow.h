@@ -4,8 +4,9 @@
 #include <QWidget>
 
 class LiveReport;
-class MainWindow;
+class QAction;
 class ReportFiguresModel;
+class Simulation;
 class Ui_ReportWindow;
 
 // "Отчёт полёта": the window's flight report as it stands, refreshed at most twice a second while
@@ -43,6 +44,6 @@ private:
     QString directory;
 };
 
-// Adds "Отчёт полёта" to the window's menu "Вид" after "Графики", and the report it shows, which
-// watches the window's flight from now on.
-void addFlightReport(MainWindow& window);
+// Adds "Отчёт полёта" to the menu of `plots` ("Вид") after it, and the report it shows, a child
+// window of `window` that watches `simulation`'s flight from now on.
+void addFlightReport(QWidget& window, QAction* plots, Simulation& simulation);

@@ -11,7 +11,7 @@ Simulation::Simulation(QObject* parent)
     , thread(new QThread)
     , physics(new Physics)
 {
-    physics->simulation = this;
+    physics->tickOnce = [this] { return tickOnce(); };
     physics->moveToThread(thread);
     thread->start(QThread::NormalPriority);
 }

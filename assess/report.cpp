@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -321,6 +322,8 @@ QString reportText(const FlightReport& r)
 
 QString durationText(double seconds)
 {
+    if (!(seconds >= 0 && seconds < double(std::numeric_limits<long long>::max())))
+        return QStringLiteral("—");
     const long long s = std::llround(seconds);
     const QString mmss
         = QStringLiteral("%1:%2").arg(s / 60 % 60, 2, 10, QChar('0')).arg(s % 60, 2, 10, QChar('0'));

@@ -250,7 +250,8 @@ const char* figureGroupTitle(FigureGroup g); // Russian, for the window
 // The report's scalar keys in a fixed order, for one CSV row per flight: the keys of reportFigures().
 const QStringList& reportScalarKeys();
 
-// 3 100.5 s as "51:40" (or "1:02:03"), for a reader who thinks in minutes.
+// 3 100.5 s as "51:41" (or "1:02:03" from an hour on), for a reader who thinks in minutes; "—" for
+// what is no duration (negative, not a number, beyond any clock).
 QString durationText(double seconds);
 
 // The report as "what: value" lines for a reader, warnings last.

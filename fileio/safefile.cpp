@@ -506,6 +506,12 @@ QString escaped(const QString& text, int limit)
 
 } // namespace
 
+QString withoutComment(const QString& line)
+{
+    const int hash = line.indexOf(QLatin1Char('#'));
+    return (hash >= 0 ? line.left(hash) : line).trimmed();
+}
+
 QString excerpt(const QString& text)
 {
     return escaped(text, 80);

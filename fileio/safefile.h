@@ -125,6 +125,10 @@ int firstLineNotText(const QByteArray& bytes, NotText& why);
 // "holds a NUL byte", "is not UTF-8 text": for a message after the file and line.
 QString notTextReason(NotText why);
 
+// What a line of a text input file says: the text before its first '#', which starts a comment,
+// without the white space around it (a "\r" of a CRLF line end included).
+QString withoutComment(const QString& line);
+
 // True when both paths name one existing file (one device and inode).
 bool sameFile(const QString& a, const QString& b);
 

@@ -60,11 +60,7 @@ CurveProblem parseBatteryCurve(const QByteArray& text, const QString& path, Cell
             problem.cell = fileio::excerpt(cell);
             return problem;
         };
-        QString line = lines[i];
-        const int hash = line.indexOf('#');
-        if (hash >= 0)
-            line.truncate(hash);
-        line = line.trimmed();
+        const QString line = fileio::withoutComment(lines[i]);
         if (line.isEmpty())
             continue;
         double soc = 0, volts = 0;

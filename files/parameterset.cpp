@@ -28,12 +28,8 @@ SetFileProblem readParameterSet(const QString& path, std::vector<SetLine>& out)
     std::vector<SetLine> lines;
     int lineNumber = 0;
     while (!in.atEnd()) {
-        QString line = in.readLine();
+        const QString line = fileio::withoutComment(in.readLine());
         ++lineNumber;
-        const int hash = line.indexOf('#');
-        if (hash >= 0)
-            line.truncate(hash);
-        line = line.trimmed();
         if (line.isEmpty())
             continue;
         const int eq = line.indexOf('=');

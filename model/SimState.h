@@ -257,8 +257,10 @@ struct FlightState {
     double holdIntegralY = 0; // m·s
 
     // The cable in wind
-    bool cableDragActive = false;                  // this tick's pull is the cable in wind's
-    double cableForceX = 0;                        // N, the cable's pull on the craft, world axes
+    bool cableDragActive = false; // this tick's pull is the cable in wind's
+    // N, the cable's pull on the craft, world axes, the one the motion step and the station hold
+    // take: the cable in wind's, else the still-air −cableHorizForce·cableDir and −cableVertForce.
+    double cableForceX = 0;
     double cableForceY = 0;                        // N
     double cableForceZ = 0;                        // N
     double cableMastForceX = 0;                    // N, its pull on the mast top

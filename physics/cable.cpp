@@ -52,9 +52,10 @@ CableShape searchedCatenary(const SimState& s, double l, double z, double w, boo
     return c;
 }
 
-// The cable's pulls on the craft and the mast top in world axes: in wind, from the cable loaded by
-// its weight and the wind's drag, warm-started from the last tick's; otherwise, and where that has
-// no solution, from the model's forces in the vertical plane through the mast and the craft.
+// The cable's pulls on the craft and the mast top in world axes, the record's one pull the motion
+// takes: in wind, from the cable loaded by its weight and the wind's drag, warm-started from the
+// last tick's; otherwise, and where that has no solution, from the model's forces in the vertical
+// plane through the mast and the craft (H along the direction, V down), exactly.
 void pullInWind(SimState& s, const CableShape& still)
 {
     const CableRegime regime = still.regime;

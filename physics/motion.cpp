@@ -241,8 +241,10 @@ void updateVelocitiesAndAngles(SimState& s)
         vz += s.gravity;
     if (s.airDragEnabled)
         vz = airDrag(vz, airZ, s.dragTop, s.dragBottom, m);
+    // The cable's pull on the craft as the last tick's cable step left it (in still air −H·dir and
+    // −V); the stored velocities point against the motion.
     if (s.cableConnected)
-        vz += quotient(s.cableDragActive ? -s.cableForceZ : s.cableVertForce, m) / hz2;
+        vz += quotient(-s.cableForceZ, m) / hz2;
     guard::storeFinite(s.velocityZ, vz, guard::Site::Motion);
 
     // acos arguments are clamped: even the start attitude (determinant 1 − 1e-10) gives N22 slightly
@@ -256,7 +258,7 @@ void updateVelocitiesAndAngles(SimState& s)
     if (s.airDragEnabled)
         vx = airDrag(vx, airX, s.dragSide, s.dragSide, m);
     if (s.cableConnected)
-        vx += quotient(s.cableDragActive ? -s.cableForceX : s.cableHorizForce * s.cableDirX, m) / hz2;
+        vx += quotient(-s.cableForceX, m) / hz2;
     guard::storeFinite(s.velocityX, vx, guard::Site::Motion);
 
     double vy = s.velocityY;
@@ -297,11 +299,8 @@ void movePosition(SimState& s)
             p = before;
     };
     moveAxis(s.positionX, s.velocityX);
-    guard::storeFinite(s.velocityY,
-        s.velocityY
-            + quotient(s.cableDragActive ? -s.cableForceY : s.cableHorizForce * s.cableDirY, s.massTotal)
-                / hz2,
-        guard::Site::Motion);
+    guard::storeFinite(
+        s.velocityY, s.velocityY + quotient(-s.cableForceY, s.massTotal) / hz2, guard::Site::Motion);
     moveAxis(s.positionY, s.velocityY);
     moveAxis(s.positionZ, s.velocityZ);
 }

@@ -67,8 +67,8 @@ void holdStation(SimState& s)
     double pushX = m * (wantX - damping * flownX) / responseS;
     double pushY = m * (wantY - damping * flownY) / responseS;
     if (s.cableConnected) {
-        pushX -= s.cableDragActive ? s.cableForceX : -s.cableHorizForce * s.cableDirX;
-        pushY -= s.cableDragActive ? s.cableForceY : -s.cableHorizForce * s.cableDirY;
+        pushX -= s.cableForceX;
+        pushY -= s.cableForceY;
     }
     if (s.windEnabled && s.airDragEnabled) {
         const double heading = s.windHeadingDeg / constants::degPerRad;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
-// The four steps of one physics tick, each a plain function of the record.
+// Four of the seven steps of one physics tick, each a plain function of the record; the wind
+// (physics/wind.h), the tether's power (physics/tether_power.h) and the battery pack
+// (physics/battery.h) are the other three.
 void stepMotors(SimState& s);     // mass, inertia, tilt stepper, ESC slew, motor outputs
 void stepMotion(SimState& s);     // forces, attitude, velocities, position, bookkeeping
-void stepController(SimState& s); // the motion controller (only while stabilization is on)
-void stepCable(SimState& s);      // the tether catenary (only while the cable is connected)
+void stepController(SimState& s); // the motion controller and station hold (while stabilization is on)
+void stepCable(SimState& s);      // the tether's shape and pulls, in wind too (while it is connected)
 
 // m, the height of the craft's centre when it rests on the ground: its largest pod or a fifth of
 // the body radius. The motion step holds it there.
@@ -17,6 +19,6 @@ inline double restingHeight(const SimState& s)
     return std::max({s.fixedMotorRadius, s.tiltMotorRadius, s.bodyRadius / 5});
 }
 
-// One tick in order: motors, motion, controller, the cable while connected, and the battery pack
-// while it is on (physics/battery.h).
+// One tick in order: motors, the wind while it is on, motion, controller, the cable while
+// connected and then its power while the tether is electric, and the battery pack while it is on.
 void tick(SimState& s);

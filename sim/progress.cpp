@@ -1,5 +1,7 @@
 #include "progress.h"
 
+#include "report.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,15 +9,6 @@
 namespace {
 
 constexpr long long refreshMs = 100;
-
-QString clock(double seconds)
-{
-    const long long s = std::llround(seconds);
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600)
-        .arg(s / 60 % 60, 2, 10, QChar('0'))
-        .arg(s % 60, 2, 10, QChar('0'));
-}
 
 } // namespace
 
@@ -39,7 +32,7 @@ void ProgressLine::draw(const QString& done, double share)
     share = std::clamp(share, 0.0, 1.0);
     QString text = QStringLiteral("%1, %2 %").arg(done).arg(std::floor(share * 100), 0, 'f', 0);
     if (share > 0)
-        text += QStringLiteral(", %1 left").arg(clock(double(now) / 1000 * (1 - share) / share));
+        text += QStringLiteral(", %1 left").arg(durationText(double(now) / 1000 * (1 - share) / share));
     std::string line = "\r" + text.toStdString();
     if (line.size() < drawnLength + 1)
         line.append(drawnLength + 1 - line.size(), ' ');

@@ -7,8 +7,8 @@
 
 // The runner's one progress line on standard error, for a flight and a sweep alike: what is done,
 // the share of the work and the wall time left at the pace so far ("simulated 12.0 s, 40 %,
-// 0:00:12 left", "sweep: 37 of 240 cases, 15 %, 0:01:12 left"). Redrawn at most ten times a
-// second, erased at the end; never on standard output.
+// 00:12 left", "sweep: 37 of 240 cases, 15 %, 01:12 left", hours from an hour on). Redrawn at most ten times
+// a second, erased at the end; never on standard output.
 class ProgressLine {
 public:
     explicit ProgressLine(bool shown);

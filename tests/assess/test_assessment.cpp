@@ -406,6 +406,31 @@ private slots:
             at = next;
         }
     }
+
+    // Every duration the program shows, in the report, its windows and the runner's progress line:
+    // minutes and seconds, hours from an hour on, rounded to the second; a dash for no duration.
+    void durationTexts_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << "00:00";
+        QTest::newRow("half a second rounds up") << 0.5 << "00:01";
+        QTest::newRow("under an hour") << 3100.5 << "51:41";
+        QTest::newRow("just under an hour") << 3599.4 << "59:59";
+        QTest::newRow("rounds up to the hour") << 3599.5 << "1:00:00";
+        QTest::newRow("hours") << 3723.0 << "1:02:03";
+        QTest::newRow("more than a day") << 90061.0 << "25:01:01";
+        QTest::newRow("negative") << -1.0 << "—";
+        QTest::newRow("not a number") << std::nan("") << "—";
+        QTest::newRow("infinite") << HUGE_VAL << "—";
+        QTest::newRow("beyond any clock") << 1e19 << "—";
+    }
+    void durationTexts()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(durationText(seconds), text);
+    }
 };
 
 QTEST_MAIN(TestAssessment)

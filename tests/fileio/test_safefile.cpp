@@ -72,6 +72,33 @@ private slots:
         QCOMPARE(fileio::firstLineNotText(bytes, found), line);
         QCOMPARE(found, why);
     }
+
+    void commentsAndBlanksAreCut_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no comment") << " payloadMass = 5 "
+                                    << "payloadMass = 5";
+        QTest::newRow("a comment after") << "payloadMass = 5 # kg"
+                                         << "payloadMass = 5";
+        QTest::newRow("only a comment") << "  # payloadMass = 5"
+                                        << "";
+        QTest::newRow("the first hash starts it") << "a # b # c"
+                                                  << "a";
+        QTest::newRow("a CRLF line end") << "0, 3.0\r"
+                                         << "0, 3.0";
+        QTest::newRow("tabs") << "\t50;3.7\t#x"
+                              << "50;3.7";
+        QTest::newRow("blank") << "   "
+                               << "";
+    }
+
+    void commentsAndBlanksAreCut()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, said);
+        QCOMPARE(fileio::withoutComment(line), said);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestSafeFile)

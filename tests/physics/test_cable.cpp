@@ -138,6 +138,68 @@ private slots:
         }
     }
 
+    // Out of the wind the record's one pull on the craft, which the motion step takes, is the
+    // model's H along the direction and V down, to the bit (a zero's sign included), wherever the
+    // craft is and whatever shape the cable takes; the mast top feels H the other way.
+    void stillAirPullIsTheModels_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("z");
+        QTest::addColumn<bool>("physical");
+        QTest::addColumn<bool>("calmWind"); // the wind on at 0 m/s: still no cable in wind
+        QTest::newRow("free, on the X axis") << 20.0 << 0.0 << 15.0 << false << false;
+        QTest::newRow("free, behind the mast") << -3.0 << -4.0 << 8.0 << false << false;
+        QTest::newRow("out of reach") << 5.0 << 0.0 << 100.0 << false << false;
+        QTest::newRow("straight above the mast foot") << 0.0 << 0.0 << 30.0 << false << false;
+        QTest::newRow("physical, on the ground") << 50.0 << 10.0 << 10.0 << true << false;
+        QTest::newRow("physical, slack") << 10.0 << 0.0 << 10.0 << true << false;
+        QTest::newRow("calm wind") << 20.0 << 5.0 << 15.0 << false << true;
+    }
+
+    void stillAirPullIsTheModels()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(double, z);
+        QFETCH(bool, physical);
+        QFETCH(bool, calmWind);
+        SimState s = tetheredAt(20, 0, 15);
+        stepCable(s); // a direction and a pull to keep where there is none
+        s.positionX = x;
+        s.positionY = y;
+        s.positionZ = z;
+        s.cableGroundContact = physical;
+        s.windEnabled = calmWind;
+        s.windSpeed = 0;
+        stepCable(s);
+        QVERIFY(!s.cableDragActive);
+        const auto same = [](double a, double b) { return a == b && std::signbit(a) == std::signbit(b); };
+        const double H = s.cableHorizForce;
+        QVERIFY(same(s.cableForceX, -H * s.cableDirX));
+        QVERIFY(same(s.cableForceY, -H * s.cableDirY));
+        QVERIFY(same(s.cableForceZ, -s.cableVertForce));
+        QVERIFY(same(s.cableMastForceX, H * s.cableDirX));
+        QVERIFY(same(s.cableMastForceY, H * s.cableDirY));
+
+        // The motion step takes that pull: the stored velocities point against the motion.
+        SimState pulled = s;
+        pulled.cableForceX = 3;
+        pulled.cableForceY = -2;
+        pulled.cableForceZ = 5;
+        pulled.gravityEnabled = false;
+        pulled.airDragEnabled = false;
+        pulled.stabilizationEnabled = false;
+        SimState unpulled = pulled;
+        unpulled.cableForceX = unpulled.cableForceY = unpulled.cableForceZ = 0;
+        stepMotion(pulled);
+        stepMotion(unpulled);
+        const double perTick2 = pulled.massTotal * pulled.physicsRate * pulled.physicsRate;
+        QVERIFY(std::fabs(pulled.velocityX - unpulled.velocityX + 3 / perTick2) < 1e-12);
+        QVERIFY(std::fabs(pulled.velocityY - unpulled.velocityY - 2 / perTick2) < 1e-12);
+        QVERIFY(std::fabs(pulled.velocityZ - unpulled.velocityZ + 5 / perTick2) < 1e-12);
+    }
+
     // A pull kept from the last sound tick would go on accelerating a craft that the length limit
     // holds: on the floor 30 m out, with the mast raised to 100 m after one tick at 15 m, the
     // horizontal velocity must not build up (it did, to 3 m/s in 500 ticks).

@@ -35,21 +35,6 @@ double rateSquared(const SimState& s)
     return double(s.physicsRate * s.physicsRate);
 }
 
-template <auto Member> void copy(SimState& s, double v)
-{
-    storeFinite(s.*Member, v, guard::Site::Binding);
-}
-
-template <auto Member> void perTickSquared(SimState& s, double v)
-{
-    storeFinite(s.*Member, v / rateSquared(s), guard::Site::Binding);
-}
-
-template <auto Member> void flag(SimState& s, double v)
-{
-    s.*Member = v != 0;
-}
-
 template <int Motor> void dutyTarget(SimState& s, double v)
 {
     storeFinite(s.motors[Motor].dutyTarget, v, guard::Site::Binding);
@@ -63,11 +48,6 @@ template <int Motor> void motorEnabled(SimState& s, double v)
 template <auto Poly, int Element> void coefficient(SimState& s, double v)
 {
     storeFinite((s.*Poly)[Element], v, guard::Site::Binding);
-}
-
-void rodThickness(SimState& s, double mm)
-{
-    storeFinite(s.rodThickness, mm / 1000, guard::Site::Binding);
 }
 
 void fixedMotorMass(SimState& s, double v)
@@ -140,11 +120,6 @@ void escResponseMs(SimState& s, double ms)
     s.escSlewRate = (range > 0 && slew > 0 && std::isfinite(slew)) ? slew : instantSlewRate;
 }
 
-void targetSpeed(SimState& s, double v)
-{
-    storeFinite(s.targetSpeed, v / rate(s), guard::Site::Binding);
-}
-
 // Bound: the camera sits at a fixed offset from the craft. Free: it starts where
 // the bound camera last put the view, so the picture does not jump.
 void cameraBound(SimState& s, double v)
@@ -175,106 +150,123 @@ void cableConnected(SimState& s, double v)
 constexpr double big = 1000000;     // ±1000000: most spin boxes
 constexpr double huge = 1000000000; // 1000000000: the widest integer boxes
 
-// The main panel's inputs.
+// A motor's regression is evaluated at duties of 0 … 1, so coefficients of at most 1e6 give at most
+// 4e6 kg, N·m, rad/s or W, far beyond any motor, and every product a tick forms from them stays
+// finite. The line edits themselves take any number.
+constexpr double coefficientLimit = 1000000;
+
+// The object names the main form gives the panel's inputs (panelinputs.inc), and the read-only box
+// that mirrors the dial.
+struct PanelWidget {
+    const char* input;
+    const char* widget;
+    const char* mirror = "";
+};
 // clang-format off
-// name, widget, widget class, page, group, label, unit, panel per SI, minimum, maximum, decimals,
-// repaint, conversion[, coupling, partner]
-const std::vector<Input> panelRows = {
-    // Duty of each motor, copied as is; the window moves the range with the ESC limits.
-    {"motors[0].dutyTarget", "doubleSpinBox_30", Box, "ШИМ", "", "Fтк2:", "duty", 1, 0.55, 0.97, 2, true, dutyTarget<TK2>, Duty},
-    {"motors[1].dutyTarget", "doubleSpinBox_29", Box, "ШИМ", "", "Fтк1:", "duty", 1, 0.55, 0.97, 2, true, dutyTarget<TK1>, Duty},
-    {"motors[2].dutyTarget", "doubleSpinBox_31", Box, "ШИМ", "", "Fтс11:", "duty", 1, 0.55, 0.97, 2, true, dutyTarget<TS11>, Duty},
-    {"motors[3].dutyTarget", "doubleSpinBox_32", Box, "ШИМ", "", "Fтс12:", "duty", 1, 0.55, 0.97, 2, true, dutyTarget<TS12>, Duty},
-    {"motors[4].dutyTarget", "doubleSpinBox_33", Box, "ШИМ", "", "Fтс21:", "duty", 1, 0.55, 0.97, 2, true, dutyTarget<TS21>, Duty},
-    {"motors[5].dutyTarget", "doubleSpinBox_34", Box, "ШИМ", "", "Fтс22:", "duty", 1, 0.55, 0.97, 2, true, dutyTarget<TS22>, Duty},
-    // Plain copies
-    {"targetHeight", "doubleSpinBox_52", Box, "", "", "H, м:", "m", 1, -big, big, 4, true, copy<&SimState::targetHeight>},
-    {"armRadius", "doubleSpinBox_35", Box, "Параметры", "", "Rc, м:", "m", 1, 0, big, 4, true, copy<&SimState::armRadius>},
-    {"propellerRadius", "doubleSpinBox_36", Box, "Параметры", "", "Rв, м (нет в расчете):", "m", 1, 0, big, 4, true, copy<&SimState::propellerRadius>},
-    {"torqueArm", "doubleSpinBox_37", Box, "Параметры", "", "Dв, м:", "m", 1, 0, big, 4, true, copy<&SimState::torqueArm>},
-    {"bodyMass", "doubleSpinBox_44", Box, "Параметры", "", "Mб, кг:", "kg", 1, 0.0001, big, 4, true, copy<&SimState::bodyMass>},
-    {"payloadMass", "doubleSpinBox_60", Box, "Параметры", "", "Mполезной нагрузки, кг:", "kg", 1, 0.0001, big, 4, true, copy<&SimState::payloadMass>},
-    {"batteryMass", "doubleSpinBox_121", Box, "Параметры", "", "Mакб, кг:", "kg", 1, 0.0001, big, 4, true, copy<&SimState::batteryMass>},
-    {"batteryGramsPerWh", "doubleSpinBox_123", Box, "Параметры", "", "грАКБ/Втч:", "g/Wh", 1, 0.0001, big, 4, true, copy<&SimState::batteryGramsPerWh>},
-    {"tiltDutyCut", "doubleSpinBox_61", Box, "Параметры", "", "Kсруб:", "duty", 1, 0, 1, 2, true, copy<&SimState::tiltDutyCut>},
-    {"courseDutyLimit", "doubleSpinBox_55", Box, "Параметры", "Правила регулирования ШИМ", "Курс:", "duty", 1, 0, 1, 2, true, copy<&SimState::courseDutyLimit>},
-    {"pitchDutyLimit", "doubleSpinBox_56", Box, "Параметры", "", "Стабил.:", "duty", 1, 0, 1, 2, true, copy<&SimState::pitchDutyLimit>},
-    {"rollDutyLimit", "doubleSpinBox_57", Box, "Параметры", "", "Kстаб.", "duty", 1, 0, 1, 2, true, copy<&SimState::rollDutyLimit>},
-    {"stabDeadbandDeg", "doubleSpinBox_59", Box, "Параметры", "", "∠φ°:", "deg", 1, 0, 90, 4, true, copy<&SimState::stabDeadbandDeg>},
-    {"stabIntensityX", "doubleSpinBox_70", Box, "Параметры", "Интенсивность стабилизации", "ОсьX", "", 1, 0, big, 4, true, copy<&SimState::stabIntensityX>},
-    {"stabIntensityY", "doubleSpinBox_69", Box, "Параметры", "Интенсивность стабилизации", "ОсьY", "", 1, 0, big, 4, true, copy<&SimState::stabIntensityY>},
-    {"speedIntensityCourse", "doubleSpinBox_71", Box, "Параметры", "Интенсивность набора скорости", "Курс:", "", 1, 0, big, 4, true, copy<&SimState::speedIntensityCourse>},
-    {"speedIntensityHeight", "doubleSpinBox_72", Box, "Параметры", "", "Высота:", "", 1, 0, big, 4, true, copy<&SimState::speedIntensityHeight>},
-    {"speedIntensityMotion", "doubleSpinBox_73", Box, "Параметры", "", "Движение:", "", 1, 0, big, 4, true, copy<&SimState::speedIntensityMotion>},
-    {"mastHeight", "doubleSpinBox_67", Box, "Электрокабель", "", "h столба, м:", "m", 1, -big, big, 5, true, copy<&SimState::mastHeight>},
-    {"cableLinearDensity", "doubleSpinBox_79", Box, "Электрокабель", "", "ρ, [кг/м]:", "kg/m", 1, -big, big, 5, true, copy<&SimState::cableLinearDensity>},
-    {"cableLength", "doubleSpinBox_77", Box, "Электрокабель", "", "L, м:", "m", 1, -big, big, 5, true, copy<&SimState::cableLength>},
-    {"beadsPerMetre", "doubleSpinBox_96", Box, "Электрокабель", "", "Кол-во:", "1/m", 1, -big, big, 5, true, copy<&SimState::beadsPerMetre>},
-    {"beadStretch", "doubleSpinBox_97", Box, "Электрокабель", "", "Растяжка:", "", 1, -big, big, 5, true, copy<&SimState::beadStretch>},
-    {"beadRadius", "doubleSpinBox_98", Box, "Электрокабель", "", "R:", "m", 1, -big, big, 5, true, copy<&SimState::beadRadius>},
-    {"mastRadius", "doubleSpinBox_131", Box, "Электрокабель", "", "R столба:", "m", 1, -big, big, 5, true, copy<&SimState::mastRadius>},
-    {"sinhSearchStep", "doubleSpinBox_132", Box, "Электрокабель", "", "Точность sh:", "", 1, 0.00001, big, 5, true, copy<&SimState::sinhSearchStep>},
-    // Integer boxes, stored as doubles
-    {"detailLevel", "spinBox_7", Whole, "Параметры", "", "Детализация:", "steps per quarter turn", 1, 1, huge, 0, true, copy<&SimState::detailLevel>},
-    {"tiltSteps", "spinBox_9", Whole, "ШИМ", "", "Поворот:", "steps", 1, -big, big, 0, true, copy<&SimState::tiltSteps>},
-    {"tiltStepsPer90", "spinBox_2", Whole, "ШИМ", "", "Шагов 0-90°:", "steps", 1, 1, big, 0, true, copy<&SimState::tiltStepsPer90>},
-    {"tiltTravelMs", "spinBox_3", Whole, "ШИМ", "", "Приемистость шагового 0-90°, мс:", "ms", 1, 0, big, 0, true, copy<&SimState::tiltTravelMs>},
-    // SI accelerations, stored per tick² at the rate of the moment
-    {"accelAddX", "doubleSpinBox_45", Box, "", "", "aX+:", "m/s²", 1, -big, big, 4, false, perTickSquared<&SimState::accelAddX>},
-    {"accelAddY", "doubleSpinBox_46", Box, "", "", "aY+:", "m/s²", 1, -big, big, 4, false, perTickSquared<&SimState::accelAddY>},
-    {"accelAddZ", "doubleSpinBox_47", Box, "", "", "aZ+:", "m/s²", 1, -big, big, 4, false, perTickSquared<&SimState::accelAddZ>},
-    {"angAccelAddX", "doubleSpinBox_48", Box, "", "", "εX+:", "rad/s²", 1, -big, big, 4, false, perTickSquared<&SimState::angAccelAddX>},
-    {"angAccelAddY", "doubleSpinBox_49", Box, "", "", "εY+:", "rad/s²", 1, -big, big, 4, false, perTickSquared<&SimState::angAccelAddY>},
-    {"angAccelAddZ", "doubleSpinBox_50", Box, "", "", "εZ+:", "rad/s²", 1, -big, big, 4, false, perTickSquared<&SimState::angAccelAddZ>},
-    {"gravity", "doubleSpinBox_13", Box, "", "", "g:", "m/s²", 1, 0, big, 4, false, perTickSquared<&SimState::gravity>},
-    // Motor regressions, coefficients of x³, x², x, 1 (note the power group's order)
-    {"liftPoly[0]", "lineEdit_7", Text, "Параметры", "Грузоподъемность, [кг]", "Ax^3:", "kg", 1, -inf, inf, -1, true, coefficient<&SimState::liftPoly, 0>},
-    {"liftPoly[1]", "lineEdit_8", Text, "Параметры", "Грузоподъемность, [кг]", "Bx^2:", "kg", 1, -inf, inf, -1, true, coefficient<&SimState::liftPoly, 1>},
-    {"liftPoly[2]", "lineEdit_9", Text, "Параметры", "Грузоподъемность, [кг]", "Cx:", "kg", 1, -inf, inf, -1, true, coefficient<&SimState::liftPoly, 2>},
-    {"liftPoly[3]", "lineEdit_10", Text, "Параметры", "Грузоподъемность, [кг]", "D:", "kg", 1, -inf, inf, -1, true, coefficient<&SimState::liftPoly, 3>},
-    {"torquePoly[0]", "lineEdit_11", Text, "Параметры", "Крутящий момент, [Н*м]", "Ax^3:", "N·m", 1, -inf, inf, -1, true, coefficient<&SimState::torquePoly, 0>},
-    {"torquePoly[1]", "lineEdit_12", Text, "Параметры", "Крутящий момент, [Н*м]", "Bx^2:", "N·m", 1, -inf, inf, -1, true, coefficient<&SimState::torquePoly, 1>},
-    {"torquePoly[2]", "lineEdit_13", Text, "Параметры", "Крутящий момент, [Н*м]", "Cx:", "N·m", 1, -inf, inf, -1, true, coefficient<&SimState::torquePoly, 2>},
-    {"torquePoly[3]", "lineEdit_14", Text, "Параметры", "Крутящий момент, [Н*м]", "D:", "N·m", 1, -inf, inf, -1, true, coefficient<&SimState::torquePoly, 3>},
-    {"propSpeedPoly[0]", "lineEdit_15", Text, "Параметры", "Вращение винта, [рад/с]", "Ax^3:", "rad/s", 1, -inf, inf, -1, true, coefficient<&SimState::propSpeedPoly, 0>},
-    {"propSpeedPoly[1]", "lineEdit_16", Text, "Параметры", "Вращение винта, [рад/с]", "Bx^2:", "rad/s", 1, -inf, inf, -1, true, coefficient<&SimState::propSpeedPoly, 1>},
-    {"propSpeedPoly[2]", "lineEdit_17", Text, "Параметры", "Вращение винта, [рад/с]", "Cx:", "rad/s", 1, -inf, inf, -1, true, coefficient<&SimState::propSpeedPoly, 2>},
-    {"propSpeedPoly[3]", "lineEdit_18", Text, "Параметры", "Вращение винта, [рад/с]", "D:", "rad/s", 1, -inf, inf, -1, true, coefficient<&SimState::propSpeedPoly, 3>},
-    {"powerPoly[0]", "lineEdit_39", Text, "Энергозатраты", "Функция электропотребления моторов", "Ax^3:", "W", 1, -inf, inf, -1, true, coefficient<&SimState::powerPoly, 0>},
-    {"powerPoly[1]", "lineEdit_38", Text, "Энергозатраты", "Функция электропотребления моторов", "Bx^2:", "W", 1, -inf, inf, -1, true, coefficient<&SimState::powerPoly, 1>},
-    {"powerPoly[2]", "lineEdit_40", Text, "Энергозатраты", "Функция электропотребления моторов", "Cx:", "W", 1, -inf, inf, -1, true, coefficient<&SimState::powerPoly, 2>},
-    {"powerPoly[3]", "lineEdit_41", Text, "Энергозатраты", "Функция электропотребления моторов", "D:", "W", 1, -inf, inf, -1, true, coefficient<&SimState::powerPoly, 3>},
-    // Switches
-    {"gravityEnabled", "checkBox_2", Switch, "", "", "Гравитация", "switch", 1, 0, 1, 0, false, flag<&SimState::gravityEnabled>},
-    {"onlineReadout", "checkBox_3", Switch, "Положение", "", "Онлайн", "switch", 1, 0, 1, 0, false, flag<&SimState::onlineReadout>},
-    {"stabilizationEnabled", "checkBox_10", Switch, "", "", "Стабилизация", "switch", 1, 0, 1, 0, true, flag<&SimState::stabilizationEnabled>},
-    {"airDragEnabled", "checkBox_15", Switch, "", "", "Аэрод. сопрот. воздуха", "switch", 1, 0, 1, 0, true, flag<&SimState::airDragEnabled>},
-    // Motors on/off; the window also enables the matching duty box
-    {"motors[0].enabled", "checkBox_4", Switch, "ШИМ", "Fтк2:", "", "switch", 1, 0, 1, 0, false, motorEnabled<TK2>, MotorSwitch, "motors[0].dutyTarget"},
-    {"motors[1].enabled", "checkBox_7", Switch, "ШИМ", "Fтк1:", "", "switch", 1, 0, 1, 0, false, motorEnabled<TK1>, MotorSwitch, "motors[1].dutyTarget"},
-    {"motors[2].enabled", "checkBox_8", Switch, "ШИМ", "Fтс11:", "", "switch", 1, 0, 1, 0, false, motorEnabled<TS11>, MotorSwitch, "motors[2].dutyTarget"},
-    {"motors[3].enabled", "checkBox_9", Switch, "ШИМ", "Fтс12:", "", "switch", 1, 0, 1, 0, false, motorEnabled<TS12>, MotorSwitch, "motors[3].dutyTarget"},
-    {"motors[4].enabled", "checkBox_5", Switch, "ШИМ", "Fтс21:", "", "switch", 1, 0, 1, 0, false, motorEnabled<TS21>, MotorSwitch, "motors[4].dutyTarget"},
-    {"motors[5].enabled", "checkBox_6", Switch, "ШИМ", "Fтс22:", "", "switch", 1, 0, 1, 0, false, motorEnabled<TS22>, MotorSwitch, "motors[5].dutyTarget"},
-    // Derived members and side effects
-    {"rodThickness", "spinBox_12", Whole, "Параметры", "", "Тс (нет в расчете):", "mm", 1000, 1, huge, 0, true, rodThickness},
-    {"fixedMotorMass", "doubleSpinBox_42", Box, "Параметры", "", "Ммс, кг:", "kg", 1, 0.0001, big, 4, true, fixedMotorMass},
-    {"tiltMotorMass", "doubleSpinBox_43", Box, "Параметры", "", "Ммк, кг:", "kg", 1, 0.0001, big, 4, true, tiltMotorMass},
-    {"dragCoefTop", "doubleSpinBox_63", Box, "Параметры", "", "С1(верх)", "", 1, 0, 99.99, 2, true, dragCoefTop},
-    {"dragCoefBottom", "doubleSpinBox_64", Box, "Параметры", "", "С2(низ)", "", 1, 0, 99.99, 2, true, dragCoefBottom},
-    {"dragCoefSide", "doubleSpinBox_65", Box, "Параметры", "", "С3(бок)", "", 1, 0, 99.99, 2, true, dragCoefSide},
-    {"airDensity", "doubleSpinBox_74", Box, "Параметры", "", "ρ воздуха [кг/м^3]:", "kg/m³", 1, 0, big, 4, true, airDensity},
-    {"bodyRadius", "doubleSpinBox_41", Box, "Параметры", "", "Rб, м:", "m", 1, 0, big, 4, true, bodyRadius},
-    {"escResponseMs", "spinBox", Whole, "ШИМ", "", "Приемистость ESC, мс:", "ms", 1, 0, huge, 0, false, escResponseMs},
-    {"escDutyMin", "doubleSpinBox_38", Box, "ШИМ", "", "Мин. скважность ESC", "duty", 1, 0, 1, 4, false, copy<&SimState::escDutyMin>, EscMinimum},
-    {"escDutyMax", "doubleSpinBox_39", Box, "ШИМ", "", "Макс. скважность ESC", "duty", 1, 0, 1, 4, false, copy<&SimState::escDutyMax>, EscMaximum},
-    {"dutyStep", "doubleSpinBox_40", Box, "ШИМ", "", "Мин. шаг скважности:", "duty", 1, 0.0001, 1, 4, false, copy<&SimState::dutyStep>, DutyStep},
-    {"targetCourseDeg", "dial", Dial, "", "", "Поворот, °:", "deg", 1, -179, 180, 0, true, copy<&SimState::targetCourseDeg>, Mirrored, "spinBox_4"},
-    {"targetSpeed", "doubleSpinBox_53", Box, "", "", "ϑ, м/с:", "m/s", 1, -big, big, 4, true, targetSpeed},
-    {"cameraBound", "checkBox", Switch, "", "", "Привязать камеру", "switch", 1, 0, 1, 0, false, cameraBound},
-    {"cableConnected", "checkBox_11", Switch, "Электрокабель", "", "Подключить кабель", "switch", 1, 0, 1, 0, true, cableConnected}, // the mast and the moved craft show at once
+const PanelWidget panelWidgets[] = {
+    {"motors[0].dutyTarget", "doubleSpinBox_30"},
+    {"motors[1].dutyTarget", "doubleSpinBox_29"},
+    {"motors[2].dutyTarget", "doubleSpinBox_31"},
+    {"motors[3].dutyTarget", "doubleSpinBox_32"},
+    {"motors[4].dutyTarget", "doubleSpinBox_33"},
+    {"motors[5].dutyTarget", "doubleSpinBox_34"},
+    {"targetHeight", "doubleSpinBox_52"},
+    {"armRadius", "doubleSpinBox_35"},
+    {"propellerRadius", "doubleSpinBox_36"},
+    {"torqueArm", "doubleSpinBox_37"},
+    {"bodyMass", "doubleSpinBox_44"},
+    {"payloadMass", "doubleSpinBox_60"},
+    {"batteryMass", "doubleSpinBox_121"},
+    {"batteryGramsPerWh", "doubleSpinBox_123"},
+    {"tiltDutyCut", "doubleSpinBox_61"},
+    {"courseDutyLimit", "doubleSpinBox_55"},
+    {"pitchDutyLimit", "doubleSpinBox_56"},
+    {"rollDutyLimit", "doubleSpinBox_57"},
+    {"stabDeadbandDeg", "doubleSpinBox_59"},
+    {"stabIntensityX", "doubleSpinBox_70"},
+    {"stabIntensityY", "doubleSpinBox_69"},
+    {"speedIntensityCourse", "doubleSpinBox_71"},
+    {"speedIntensityHeight", "doubleSpinBox_72"},
+    {"speedIntensityMotion", "doubleSpinBox_73"},
+    {"mastHeight", "doubleSpinBox_67"},
+    {"cableLinearDensity", "doubleSpinBox_79"},
+    {"cableLength", "doubleSpinBox_77"},
+    {"beadsPerMetre", "doubleSpinBox_96"},
+    {"beadStretch", "doubleSpinBox_97"},
+    {"beadRadius", "doubleSpinBox_98"},
+    {"mastRadius", "doubleSpinBox_131"},
+    {"sinhSearchStep", "doubleSpinBox_132"},
+    {"detailLevel", "spinBox_7"},
+    {"tiltSteps", "spinBox_9"},
+    {"tiltStepsPer90", "spinBox_2"},
+    {"tiltTravelMs", "spinBox_3"},
+    {"accelAddX", "doubleSpinBox_45"},
+    {"accelAddY", "doubleSpinBox_46"},
+    {"accelAddZ", "doubleSpinBox_47"},
+    {"angAccelAddX", "doubleSpinBox_48"},
+    {"angAccelAddY", "doubleSpinBox_49"},
+    {"angAccelAddZ", "doubleSpinBox_50"},
+    {"gravity", "doubleSpinBox_13"},
+    {"liftPoly[0]", "lineEdit_7"},
+    {"liftPoly[1]", "lineEdit_8"},
+    {"liftPoly[2]", "lineEdit_9"},
+    {"liftPoly[3]", "lineEdit_10"},
+    {"torquePoly[0]", "lineEdit_11"},
+    {"torquePoly[1]", "lineEdit_12"},
+    {"torquePoly[2]", "lineEdit_13"},
+    {"torquePoly[3]", "lineEdit_14"},
+    {"propSpeedPoly[0]", "lineEdit_15"},
+    {"propSpeedPoly[1]", "lineEdit_16"},
+    {"propSpeedPoly[2]", "lineEdit_17"},
+    {"propSpeedPoly[3]", "lineEdit_18"},
+    {"powerPoly[0]", "lineEdit_39"},
+    {"powerPoly[1]", "lineEdit_38"},
+    {"powerPoly[2]", "lineEdit_40"},
+    {"powerPoly[3]", "lineEdit_41"},
+    {"gravityEnabled", "checkBox_2"},
+    {"onlineReadout", "checkBox_3"},
+    {"stabilizationEnabled", "checkBox_10"},
+    {"airDragEnabled", "checkBox_15"},
+    {"motors[0].enabled", "checkBox_4"},
+    {"motors[1].enabled", "checkBox_7"},
+    {"motors[2].enabled", "checkBox_8"},
+    {"motors[3].enabled", "checkBox_9"},
+    {"motors[4].enabled", "checkBox_5"},
+    {"motors[5].enabled", "checkBox_6"},
+    {"rodThickness", "spinBox_12"},
+    {"fixedMotorMass", "doubleSpinBox_42"},
+    {"tiltMotorMass", "doubleSpinBox_43"},
+    {"dragCoefTop", "doubleSpinBox_63"},
+    {"dragCoefBottom", "doubleSpinBox_64"},
+    {"dragCoefSide", "doubleSpinBox_65"},
+    {"airDensity", "doubleSpinBox_74"},
+    {"bodyRadius", "doubleSpinBox_41"},
+    {"escResponseMs", "spinBox"},
+    {"escDutyMin", "doubleSpinBox_38"},
+    {"escDutyMax", "doubleSpinBox_39"},
+    {"dutyStep", "doubleSpinBox_40"},
+    {"targetCourseDeg", "dial", "spinBox_4"},
+    {"targetSpeed", "doubleSpinBox_53"},
+    {"cameraBound", "checkBox"},
+    {"cableConnected", "checkBox_11"},
 };
 // clang-format on
+
+const PanelWidget& panelWidget(const char* input)
+{
+    for (const PanelWidget& row : panelWidgets)
+        if (qstrcmp(row.input, input) == 0)
+            return row;
+    Q_ASSERT_X(false, "panelWidget", input);
+    static const PanelWidget none {"", ""};
+    return none;
+}
+
+// The partner a row names: the mirroring box is the form's, the switched duty box an input's.
+const char* panelPartner(const char* input, InputCoupling coupling, const char* declared)
+{
+    return coupling == Mirrored ? panelWidget(input).mirror : declared;
+}
 
 // The object names the tool windows' forms give the declared inputs.
 const std::pair<DeclaredInput, const char*> declaredWidgets[] = {
@@ -338,6 +330,13 @@ template <typename T> constexpr InputWidget declaredKind(int decimals)
     [](SimState& s, double v) { storeFinite(s.member, v / (panelPerSi), guard::Site::Binding); }
 #define BIND_flag(member, panelPerSi) [](SimState& s, double v) { s.member = v != 0; }
 #define BIND_whole(member, panelPerSi) [](SimState& s, double v) { s.member = int(v); }
+#define BIND_perTick(member, panelPerSi)                                                                     \
+    [](SimState& s, double v) { storeFinite(s.member, v / rate(s), guard::Site::Binding); }
+#define BIND_perTickSquared(member, panelPerSi)                                                              \
+    [](SimState& s, double v) { storeFinite(s.member, v / rateSquared(s), guard::Site::Binding); }
+// A function of its own: fn(name) names it.
+#define BIND_fn(function) function BIND_DROP
+#define BIND_DROP(member, panelPerSi)
 // Switching the hold on holds where the craft is; a hold point set after it moves it on.
 #define BIND_holdHere(member, panelPerSi)                                                                    \
     [](SimState& s, double v) {                                                                              \
@@ -351,12 +350,25 @@ template <typename T> constexpr InputWidget declaredKind(int decimals)
 
 std::vector<Input> buildTable()
 {
-    std::vector<Input> rows = panelRows;
+    std::vector<Input> rows;
+#define INPUT(part, member, type, start, storedIn, scale, widgetClass, page, group, label, unit, panelPerSi, \
+    minimum, maximum, decimals, lowest, highest, repaint, binding, coupling, partner)                        \
+    rows.push_back({#member, panelWidget(#member).widget, widgetClass, page, group, label, unit, panelPerSi, \
+        minimum, maximum, decimals, repaint, BIND_##binding(member, panelPerSi), InputCoupling::coupling,    \
+        panelPartner(#member, InputCoupling::coupling, partner), lowest, highest});
+#define ELEMENT(name, widgetClass, page, group, label, unit, panelPerSi, minimum, maximum, decimals, lowest, \
+    highest, repaint, binding, coupling, partner)                                                            \
+    rows.push_back({name, panelWidget(name).widget, widgetClass, page, group, label, unit, panelPerSi,       \
+        minimum, maximum, decimals, repaint, binding, InputCoupling::coupling,                               \
+        panelPartner(name, InputCoupling::coupling, partner), lowest, highest});
+#include "panelinputs.inc"
+#undef INPUT
+#undef ELEMENT
 #define INPUT(member, type, start, storedIn, page, group, label, unit, panelPerSi, minimum, maximum,         \
     decimals, repaint, binding)                                                                              \
-    rows.push_back(                                                                                          \
-        {#member, declaredWidget(DeclaredInput::member), declaredKind<type>(decimals), page, group, label,   \
-            unit, panelPerSi, minimum, maximum, decimals, repaint, BIND_##binding(member, panelPerSi)});
+    rows.push_back({#member, declaredWidget(DeclaredInput::member), declaredKind<type>(decimals), page,      \
+        group, label, unit, panelPerSi, minimum, maximum, decimals, repaint,                                 \
+        BIND_##binding(member, panelPerSi), InputCoupling::None, "", minimum, maximum});
 #include "declaredinputs.inc"
 #undef INPUT
     return rows;
@@ -366,6 +378,10 @@ std::vector<Input> buildTable()
 #undef BIND_flag
 #undef BIND_whole
 #undef BIND_holdHere
+#undef BIND_perTick
+#undef BIND_perTickSquared
+#undef BIND_fn
+#undef BIND_DROP
 
 const std::vector<Input> table = buildTable();
 
@@ -398,47 +414,9 @@ const Input* findInputForWidget(const QString& objectName)
     return byWidget.value(objectName, nullptr);
 }
 
-namespace {
-
-// A motor's regression is evaluated at duties of 0 … 1, so coefficients of at most 1e6 give at most
-// 4e6 kg, N·m, rad/s or W, far beyond any motor, and every product a tick forms from them stays
-// finite. The line edits themselves take any number.
-constexpr double coefficientLimit = 1000000;
-
-// The rows whose form range lets in nonsense, or a value a tick survives only with its guards.
-struct Narrowed {
-    const char* name;
-    AcceptedRange range;
-};
-const Narrowed narrowed[] = {
-    {"mastHeight", {0, 1000}},         // m; a mast below the ground is none, a km beyond any mast
-    {"cableLinearDensity", {0, 100}},  // kg/m; 100 is a heavy steel rope
-    {"cableLength", {0.00001, 10000}}, // m; a cable has a length (the box's smallest), 10 km at most
-    {"beadsPerMetre", {0, big}},       // 1/m; 0 draws the end beads only
-    {"beadStretch", {0.00001, big}},   // a divisor of the beads' semi-axes
-    {"beadRadius", {0, big}},          // m
-    {"mastRadius", {0, big}},          // m
-    {"sinhSearchStep", {0.00001, 1}},  // a coarser step finds the shape by chance
-    {"gravity", {0, 1000}},            // m/s²; 100 g, a tick at 1e6 needs its guards
-};
-
-} // namespace
-
 AcceptedRange acceptedRange(const Input& input)
 {
-    // Every line edit is a regression coefficient.
-    if (input.kind == InputWidget::Text)
-        return {-coefficientLimit, coefficientLimit};
-    // The duty boxes follow the ESC limits, which stay within their own boxes' range.
-    if (input.coupling == InputCoupling::Duty) {
-        const Input& lowest = *findInput(QStringLiteral("escDutyMin"));
-        const Input& highest = *findInput(QStringLiteral("escDutyMax"));
-        return {lowest.minimum, highest.maximum};
-    }
-    for (const Narrowed& row : narrowed)
-        if (qstrcmp(row.name, input.name) == 0)
-            return row.range;
-    return {input.minimum, input.maximum};
+    return {input.lowest, input.highest};
 }
 
 int dutyDecimals(double dutyStep)

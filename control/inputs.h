@@ -9,9 +9,9 @@
 // start value, where it sits, its range, decimals and binding), its widget on the window's form with
 // no range of its own, and its object name in declaredWidgets (inputs.cpp); the record, the fields
 // table, this catalogue and the window's widget all take it from that line. --set, --list, the
-// parameter sets and the sweep's --vary take the name at once. The main panel's inputs are rows of
-// the table in inputs.cpp, beside their members in SimState and their columns in fields.cpp. New
-// rows go at the end: the fuzz corpus reads the table in order.
+// parameter sets and the sweep's --vary take the name at once. The main panel's inputs are lines of
+// model/panelinputs.inc in the same way; their object names are in panelWidgets (inputs.cpp). New
+// lines go at the end: the fuzz corpus reads the table in order.
 
 #include "SimState.h"
 
@@ -60,6 +60,8 @@ struct Input {
     void (*convert)(SimState& s, double panelValue);
     InputCoupling coupling = InputCoupling::None;
     const char* partner = ""; // see InputCoupling
+    double lowest = 0;        // the range a flight accepts: acceptedRange()
+    double highest = 0;
 
     // The binding. A non-finite value ("inf", "1e999", "nan" typed into a line edit)
     // is refused: the record keeps its last sound value. The caller holds the lock.
@@ -81,10 +83,11 @@ struct Input {
 // edits), then the tether window's 5, the battery window's 15 and the wind and hold window's 17.
 const std::vector<Input>& inputCatalogue();
 
-// The values a flight takes for an input: the widget's range, narrowed where the form's range
-// allows nonsense (a negative cable length) or a value that would overflow a tick. The runner, the
-// parameter sets, the sweep, Python and the window refuse a value outside it. For the duty boxes,
-// whose widget range follows the ESC limits, it is the widest range they can have.
+// The values a flight takes for an input, as its declaration gives them: the widget's range,
+// narrowed where the form's range allows nonsense (a negative cable length) or a value that would
+// overflow a tick. The runner, the parameter sets, the sweep, Python and the window refuse a value
+// outside it. For the duty boxes, whose widget range follows the ESC limits, it is the widest range
+// they can have.
 struct AcceptedRange {
     double lowest;
     double highest;

@@ -9,4 +9,7 @@ inline constexpr const char* windAtCraft = "lineEditWindAtCraft"; // m/s, the wi
 inline constexpr const char* airspeed = "lineEditAirspeed";       // m/s, the craft's speed in the air
 inline constexpr const char* holdError = "lineEditHoldError";     // m, from the hold point
 
+// "Графики"
+inline constexpr const char* plotSpan = "spanBox"; // the time span the plots show, its data in s
+
 } // namespace toolwidget

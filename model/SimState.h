@@ -43,76 +43,29 @@ enum MotorIndex { TK2 = 0, TK1 = 1, TS11 = 2, TS12 = 3, TS21 = 4, TS22 = 5, MOTO
 //
 // World X, Y horizontal, Z up; lengths m, masses kg.
 
+// Which part of the record a declared panel input's member goes in, switched per part below.
+#define PANEL_IN_craft(declaration) declaration
+#define PANEL_IN_flight(declaration)
+#define PANEL_IN_camera(declaration)
+
 struct CraftParameters {
     // Time and rate
     int previousRate = 50; // ticks/s before the last rate change
     int physicsRate = 50;  // ticks/s: 1, 2, 5, 10, 20, 25, 40 or 50
 
-    // User-added accelerations
-    double accelAddX = 0;    // m per tick², user-added ("aX+:")
-    double accelAddY = 0;    // m per tick² ("aY+:")
-    double accelAddZ = 0;    // m per tick² ("aZ+:")
-    double angAccelAddX = 0; // rad per tick², user-added ("εX+:")
-    double angAccelAddY = 0; // rad per tick² ("εY+:")
-    double angAccelAddZ = 0; // rad per tick² ("εZ+:")
-
-    // Tilt drive of the two tilting motors
-    double tiltStepsPer90 = 100; // steps for 0 to 90 degrees
-    double tiltTravelMs = 1650;  // ms, stepper time for 0 to 90 degrees
-
-    // Body and mass parameters
-    double detailLevel = 4;           // sweep steps per quarter turn of drawn shapes
-    double bodyRadius = 0.528;        // m
-    double fixedMotorMass = 0.896;    // kg
-    double tiltMotorMass = 0.76;      // kg
-    double rodThickness = 0.025;      // m (entered in mm), drawing only
-    double bodyMass = 2.0;            // kg
-    double payloadMass = 5.0;         // kg
-    double batteryMass = 9.0;         // kg
-    double batteryGramsPerWh = 4.26;  // g/Wh of capacity
+    // Derived from the panel's inputs: the pods' radii and the faces' drag factors
     double fixedMotorRadius = 0.0896; // m, fixedMotorMass / 10 (pods, ground contact)
     double tiltMotorRadius = 0.076;   // m, tiltMotorMass / 10
 
-    // Switches and gravity
-    bool gravityEnabled = true;  // "Гравитация"
-    double gravity = 0.00392656; // m per tick² (9.8164 m/s² at 50 ticks/s)
+    // ESC
+    double escSlewRate = 8.4; // duty per second, from "Приемистость ESC, мс:"
 
-    // Geometry
-    double armRadius = 1.1744;       // m, centre to each motor
-    double propellerRadius = 0.6024; // m, drawing only
-    double torqueArm = 0.015;        // m, turns reaction torques into forces
+    // Controller
+    double liftDutyLimit = 0.34; // duty, largest lift correction (no widget)
 
-    // ESC limits
-    double escDutyMin = 0.55; // duty
-    double escDutyMax = 0.97; // duty
-    double dutyStep = 0.01;   // duty, controller step per tick
-    double escSlewRate = 8.4; // duty per second
-
-    // Controller switches and limits
-    bool stabilizationEnabled = true; // "Стабилизация"
-    bool airDragEnabled = true;       // "Аэрод. сопрот. воздуха"
-    double courseDutyLimit = 0.04;    // duty, heading authority
-    double pitchDutyLimit = 0.04;     // duty, pitch authority
-    double rollDutyLimit = 0.08;      // duty, roll authority
-    double liftDutyLimit = 0.34;      // duty, largest lift correction (no widget)
-    double tiltDutyCut = 0.18;        // duty, subtracted from the tilting motors
-
-    // Aerodynamics
     double dragTop = 0.2199417455717249;    // kg/m, top face factor
     double dragBottom = 0.2199417455717249; // kg/m, bottom face factor
     double dragSide = 0.010728865637645118; // kg/m, side factor
-    double dragCoefTop = 0.41;              // dimensionless
-    double dragCoefBottom = 0.41;           // dimensionless
-    double dragCoefSide = 0.1;              // dimensionless
-    double airDensity = 1.225;              // kg/m³
-
-    // Stabilization and speed-gain parameters
-    double stabDeadbandDeg = 0.5;       // deg, φ
-    double stabIntensityX = 0.07;       // pitch gain
-    double stabIntensityY = 0.07;       // roll gain
-    double speedIntensityCourse = 0.13; // heading gain
-    double speedIntensityHeight = 0.36; // height gain
-    double speedIntensityMotion = 230;  // speed gain
 
     // Motor regressions, f(x) = k3·x³ + k2·x² + k1·x + k0 of the duty x, stored k3, k2, k1, k0
     std::array<double, 4> liftPoly {
@@ -125,23 +78,22 @@ struct CraftParameters {
         -471.4599517174065, 1567.5592861939222, -515.0457271914929, 88.90868612891063}; // W
 
     // Tether cable and mast
-    bool cableConnected = false;        // "Подключить кабель"
-    double mastBaseX = 0;               // m, mast foot X
-    double mastBaseY = 0;               // m, mast foot Y
-    double cableLinearDensity = 0.0864; // kg/m
-    double cableLength = 70;            // m
-    double beadRadius = 0.04;           // m, smallest semi-axis of a drawn bead
-    double beadsPerMetre = 12;          // 1/m of span
-    double beadStretch = 1;             // divisor of the beads' gap-sized semi-axes
-    double mastRadius = 0.2;            // m
-    double mastHeight = 15;             // m
-    double sinhSearchStep = 0.0001;     // step of the catenary shape search
-    double sinhSearchLimit = 100;       // upper end of the shape search (no widget)
+    double mastBaseX = 0;         // m, mast foot X
+    double mastBaseY = 0;         // m, mast foot Y
+    double sinhSearchLimit = 100; // upper end of the shape search (no widget)
 
     // The user's open-circuit table of the battery pack (chemistry 2)
     int batteryCurvePoints = 0;                  // points of the user's table in use
     std::array<double, 32> batteryCurveSoc {};   // %, the user's table, rising
     std::array<double, 32> batteryCurveVolts {}; // V, one cell's open-circuit voltage at each point
+
+    // The main panel's inputs, each declared once with its unit, start value and row of the
+    // catalogue.
+#define INPUT(part, member, type, start, ...) PANEL_IN_##part(type member = start;)
+#define ELEMENT(...)
+#include "panelinputs.inc"
+#undef ELEMENT
+#undef INPUT
 
     // The options of the tool windows, each declared once with its unit, start value and row of the
     // catalogue: the physical tether, the tether electrics, the battery pack, the wind, the cable in
@@ -150,6 +102,11 @@ struct CraftParameters {
 #include "declaredinputs.inc"
 #undef INPUT
 };
+
+#undef PANEL_IN_craft
+#undef PANEL_IN_flight
+#define PANEL_IN_craft(declaration)
+#define PANEL_IN_flight(declaration) declaration
 
 struct FlightState {
     // Time
@@ -175,7 +132,6 @@ struct FlightState {
     bool groundTipY = false; // ground contact overrode angVelY this tick
 
     // Tilt drive of the two tilting motors
-    double tiltSteps = 0;                 // steps, commanded stepper position
     double tiltDeflection = 0;            // rad per tick, running sum of tilt decreases
     double tiltAngle = constants::halfPi; // rad, thrust axis of the tilting motors (π/2 = up)
 
@@ -202,10 +158,13 @@ struct FlightState {
     // Motors, in the order of MotorIndex
     std::array<MotorRecord, MOTOR_COUNT> motors {};
 
-    // Controller set points, the panel's, or those the station keeping steers while it holds
-    double targetHeight = 1.0;  // m
-    double targetCourseDeg = 0; // deg, −179 … 180
-    double targetSpeed = 0;     // m per tick
+    // The main panel's inputs, each declared once with its unit, start value and row of the
+    // catalogue.
+#define INPUT(part, member, type, start, ...) PANEL_IN_##part(type member = start;)
+#define ELEMENT(...)
+#include "panelinputs.inc"
+#undef ELEMENT
+#undef INPUT
 
     // Controller outputs
     double yawCorrection = 0;   // duty
@@ -304,6 +263,11 @@ struct FlightState {
     bool batteryCutOff = false;
 };
 
+#undef PANEL_IN_flight
+#undef PANEL_IN_camera
+#define PANEL_IN_flight(declaration)
+#define PANEL_IN_camera(declaration) declaration
+
 // What the view shares with the tick, the commands and the read-outs.
 struct CameraState {
     // Camera (single precision)
@@ -316,11 +280,19 @@ struct CameraState {
     float cameraOffsetX = 1.9f;   // m, camera offset steered by the keys
     float cameraOffsetY = -0.1f;  // m
     float cameraOffsetZ = -1.82f; // m, also the wheel zoom
-    bool cameraBound = false;     // "Привязать камеру"
 
-    // Display
-    bool onlineReadout = true; // "Онлайн": refresh copies position into the position boxes
+    // The main panel's inputs, each declared once with its unit, start value and row of the
+    // catalogue.
+#define INPUT(part, member, type, start, ...) PANEL_IN_##part(type member = start;)
+#define ELEMENT(...)
+#include "panelinputs.inc"
+#undef ELEMENT
+#undef INPUT
 };
+
+#undef PANEL_IN_craft
+#undef PANEL_IN_flight
+#undef PANEL_IN_camera
 
 struct SimState : CraftParameters, FlightState, CameraState { };
 

@@ -143,6 +143,26 @@ private:
     void addDeclared(DeclaredInput which)
     {
         switch (which) {
+#define PART_craft CraftParameters
+#define PART_flight FlightState
+#define PART_camera CameraState
+#define SCALE_none(unit) FieldScale::None, ""
+#define SCALE_perTick(unit) FieldScale::PerTick, unit
+#define SCALE_perTickSquared(unit) FieldScale::PerTickSquared, unit
+#define INPUT(part, member, type, start, storedIn, scale, widget, page, group, label, unit, ...)             \
+    case DeclaredInput::member:                                                                              \
+        add(#member, &PART_##part::member, SCALE_##scale(unit));                                             \
+        break;
+#define ELEMENT(...)
+#include "panelinputs.inc"
+#undef INPUT
+#undef ELEMENT
+#undef PART_craft
+#undef PART_flight
+#undef PART_camera
+#undef SCALE_none
+#undef SCALE_perTick
+#undef SCALE_perTickSquared
 #define INPUT(member, ...)                                                                                   \
     case DeclaredInput::member:                                                                              \
         add(#member, &CraftParameters::member);                                                              \
@@ -174,7 +194,7 @@ std::vector<Field> buildTable()
     t.add("cameraOffsetX", &S::cameraOffsetX);
     t.add("cameraOffsetY", &S::cameraOffsetY);
     t.add("cameraOffsetZ", &S::cameraOffsetZ);
-    t.add("onlineReadout", &S::onlineReadout);
+    t.declared(DeclaredInput::onlineReadout);
 
     t.add("positionX", &S::positionX);
     t.add("positionY", &S::positionY);
@@ -182,9 +202,9 @@ std::vector<Field> buildTable()
     t.add("accelBodyX", &S::accelBodyX, tick2, "m/s²");
     t.add("accelBodyY", &S::accelBodyY, tick2, "m/s²");
     t.add("accelBodyZ", &S::accelBodyZ, tick2, "m/s²");
-    t.add("accelAddX", &S::accelAddX, tick2, "m/s²");
-    t.add("accelAddY", &S::accelAddY, tick2, "m/s²");
-    t.add("accelAddZ", &S::accelAddZ, tick2, "m/s²");
+    t.declared(DeclaredInput::accelAddX);
+    t.declared(DeclaredInput::accelAddY);
+    t.declared(DeclaredInput::accelAddZ);
     t.add("angVelX", &S::angVelX, tick, "rad/s");
     t.add("angVelY", &S::angVelY, tick, "rad/s");
     t.add("angVelZ", &S::angVelZ, tick, "rad/s");
@@ -193,33 +213,33 @@ std::vector<Field> buildTable()
     t.add("angAccelX", &S::angAccelX, tick2, "rad/s²");
     t.add("angAccelY", &S::angAccelY, tick2, "rad/s²");
     t.add("angAccelZ", &S::angAccelZ, tick2, "rad/s²");
-    t.add("angAccelAddX", &S::angAccelAddX, tick2, "rad/s²");
-    t.add("angAccelAddY", &S::angAccelAddY, tick2, "rad/s²");
-    t.add("angAccelAddZ", &S::angAccelAddZ, tick2, "rad/s²");
+    t.declared(DeclaredInput::angAccelAddX);
+    t.declared(DeclaredInput::angAccelAddY);
+    t.declared(DeclaredInput::angAccelAddZ);
     t.add("groundTipX", &S::groundTipX);
     t.add("groundTipY", &S::groundTipY);
 
-    t.add("tiltSteps", &S::tiltSteps);
-    t.add("tiltStepsPer90", &S::tiltStepsPer90);
-    t.add("tiltTravelMs", &S::tiltTravelMs);
+    t.declared(DeclaredInput::tiltSteps);
+    t.declared(DeclaredInput::tiltStepsPer90);
+    t.declared(DeclaredInput::tiltTravelMs);
     t.add("tiltDeflection", &S::tiltDeflection, tick, "rad/s");
 
-    t.add("detailLevel", &S::detailLevel);
-    t.add("bodyRadius", &S::bodyRadius);
-    t.add("fixedMotorMass", &S::fixedMotorMass);
-    t.add("tiltMotorMass", &S::tiltMotorMass);
-    t.add("rodThickness", &S::rodThickness);
-    t.add("bodyMass", &S::bodyMass);
-    t.add("payloadMass", &S::payloadMass);
-    t.add("batteryMass", &S::batteryMass);
-    t.add("batteryGramsPerWh", &S::batteryGramsPerWh);
+    t.declared(DeclaredInput::detailLevel);
+    t.declared(DeclaredInput::bodyRadius);
+    t.declared(DeclaredInput::fixedMotorMass);
+    t.declared(DeclaredInput::tiltMotorMass);
+    t.declared(DeclaredInput::rodThickness);
+    t.declared(DeclaredInput::bodyMass);
+    t.declared(DeclaredInput::payloadMass);
+    t.declared(DeclaredInput::batteryMass);
+    t.declared(DeclaredInput::batteryGramsPerWh);
     t.add("fixedMotorRadius", &S::fixedMotorRadius);
     t.add("tiltMotorRadius", &S::tiltMotorRadius);
 
-    t.add("cameraBound", &S::cameraBound);
+    t.declared(DeclaredInput::cameraBound);
     t.add("tiltAngle", &S::tiltAngle);
-    t.add("gravityEnabled", &S::gravityEnabled);
-    t.add("gravity", &S::gravity, tick2, "m/s²");
+    t.declared(DeclaredInput::gravityEnabled);
+    t.declared(DeclaredInput::gravity);
 
     t.add("pitchDeg", &S::pitchDeg);
     t.add("rollDeg", &S::rollDeg);
@@ -232,19 +252,19 @@ std::vector<Field> buildTable()
     t.add("bodyVelocityZ", &S::bodyVelocityZ, tick, "m/s");
     t.addArray("attitudeInvT", &S::attitudeInvT);
 
-    t.add("armRadius", &S::armRadius);
-    t.add("propellerRadius", &S::propellerRadius);
+    t.declared(DeclaredInput::armRadius);
+    t.declared(DeclaredInput::propellerRadius);
     t.add("massTotal", &S::massTotal);
-    t.add("torqueArm", &S::torqueArm);
+    t.declared(DeclaredInput::torqueArm);
     t.add("inertiaX", &S::inertiaX);
     t.add("inertiaY", &S::inertiaY);
     t.add("inertiaZ", &S::inertiaZ);
     t.add("energyTotalWh", &S::energyTotalWh);
     t.add("travelX", &S::travelX);
 
-    t.add("escDutyMin", &S::escDutyMin);
-    t.add("escDutyMax", &S::escDutyMax);
-    t.add("dutyStep", &S::dutyStep);
+    t.declared(DeclaredInput::escDutyMin);
+    t.declared(DeclaredInput::escDutyMax);
+    t.declared(DeclaredInput::dutyStep);
     t.add("escSlewRate", &S::escSlewRate);
 
     for (std::size_t i = 0; i < MOTOR_COUNT; ++i) {
@@ -260,61 +280,61 @@ std::vector<Field> buildTable()
         t.addMotor(i, "energyWh", &M::energyWh);
     }
 
-    t.add("stabilizationEnabled", &S::stabilizationEnabled);
-    t.add("airDragEnabled", &S::airDragEnabled);
-    t.add("targetHeight", &S::targetHeight);
-    t.add("targetCourseDeg", &S::targetCourseDeg);
-    t.add("targetSpeed", &S::targetSpeed, tick, "m/s");
+    t.declared(DeclaredInput::stabilizationEnabled);
+    t.declared(DeclaredInput::airDragEnabled);
+    t.declared(DeclaredInput::targetHeight);
+    t.declared(DeclaredInput::targetCourseDeg);
+    t.declared(DeclaredInput::targetSpeed);
     t.add("yawCorrection", &S::yawCorrection);
     t.add("pitchCorrection", &S::pitchCorrection);
     t.add("liftCorrection", &S::liftCorrection);
     t.add("rollCorrection", &S::rollCorrection);
-    t.add("courseDutyLimit", &S::courseDutyLimit);
-    t.add("pitchDutyLimit", &S::pitchDutyLimit);
-    t.add("rollDutyLimit", &S::rollDutyLimit);
+    t.declared(DeclaredInput::courseDutyLimit);
+    t.declared(DeclaredInput::pitchDutyLimit);
+    t.declared(DeclaredInput::rollDutyLimit);
     t.add("liftDutyLimit", &S::liftDutyLimit);
-    t.add("tiltDutyCut", &S::tiltDutyCut);
+    t.declared(DeclaredInput::tiltDutyCut);
 
     t.add("dragTop", &S::dragTop);
     t.add("dragBottom", &S::dragBottom);
     t.add("dragSide", &S::dragSide);
-    t.add("dragCoefTop", &S::dragCoefTop);
-    t.add("dragCoefBottom", &S::dragCoefBottom);
-    t.add("dragCoefSide", &S::dragCoefSide);
-    t.add("airDensity", &S::airDensity);
+    t.declared(DeclaredInput::dragCoefTop);
+    t.declared(DeclaredInput::dragCoefBottom);
+    t.declared(DeclaredInput::dragCoefSide);
+    t.declared(DeclaredInput::airDensity);
 
-    t.add("stabDeadbandDeg", &S::stabDeadbandDeg);
-    t.add("stabIntensityX", &S::stabIntensityX);
-    t.add("stabIntensityY", &S::stabIntensityY);
-    t.add("speedIntensityCourse", &S::speedIntensityCourse);
-    t.add("speedIntensityHeight", &S::speedIntensityHeight);
-    t.add("speedIntensityMotion", &S::speedIntensityMotion);
+    t.declared(DeclaredInput::stabDeadbandDeg);
+    t.declared(DeclaredInput::stabIntensityX);
+    t.declared(DeclaredInput::stabIntensityY);
+    t.declared(DeclaredInput::speedIntensityCourse);
+    t.declared(DeclaredInput::speedIntensityHeight);
+    t.declared(DeclaredInput::speedIntensityMotion);
 
     t.addArray("liftPoly", &S::liftPoly);
     t.addArray("torquePoly", &S::torquePoly);
     t.addArray("propSpeedPoly", &S::propSpeedPoly);
     t.addArray("powerPoly", &S::powerPoly);
 
-    t.add("cableConnected", &S::cableConnected);
+    t.declared(DeclaredInput::cableConnected);
     t.add("cableSpan", &S::cableSpan);
     t.add("mastBaseX", &S::mastBaseX);
     t.add("mastBaseY", &S::mastBaseY);
     t.add("cableVertexOffset", &S::cableVertexOffset);
     t.add("cableSag", &S::cableSag);
-    t.add("cableLinearDensity", &S::cableLinearDensity);
+    t.declared(DeclaredInput::cableLinearDensity);
     t.add("catenaryParam", &S::catenaryParam);
     t.add("cableHorizForce", &S::cableHorizForce);
     t.add("cableWeightPerMetre", &S::cableWeightPerMetre);
-    t.add("cableLength", &S::cableLength);
+    t.declared(DeclaredInput::cableLength);
     t.add("cableHeightDiff", &S::cableHeightDiff);
     t.add("cableTension", &S::cableTension);
     t.add("cableVertForce", &S::cableVertForce);
-    t.add("beadRadius", &S::beadRadius);
-    t.add("beadsPerMetre", &S::beadsPerMetre);
-    t.add("beadStretch", &S::beadStretch);
-    t.add("mastRadius", &S::mastRadius);
-    t.add("mastHeight", &S::mastHeight);
-    t.add("sinhSearchStep", &S::sinhSearchStep);
+    t.declared(DeclaredInput::beadRadius);
+    t.declared(DeclaredInput::beadsPerMetre);
+    t.declared(DeclaredInput::beadStretch);
+    t.declared(DeclaredInput::mastRadius);
+    t.declared(DeclaredInput::mastHeight);
+    t.declared(DeclaredInput::sinhSearchStep);
     t.add("cableAzimuth", &S::cableAzimuth);
     t.add("cableDirX", &S::cableDirX);
     t.add("cableDirY", &S::cableDirY);

@@ -10,7 +10,7 @@
 #include "ReportWindow.h"
 #include "inputs.h"
 #include "panelwidgets.h"
-#include "ui_PlotsWindow.h"
+#include "toolwidgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,7 +56,8 @@ int main(int argc, char* argv[])
         window.plotsAction()->trigger();
         PlotsWindow* plots = window.plotsWindow();
         plots->resize(900, 640);
-        plots->ui->spanBox->setCurrentIndex(plots->ui->spanBox->findData(30));
+        auto* span = plots->findChild<QComboBox*>(QLatin1String(toolwidget::plotSpan));
+        span->setCurrentIndex(span->findData(30));
         for (int c = 0; c < int(plotChannels().size()); ++c)
             if (QCheckBox* box = plots->channelBox(c))
                 box->setChecked(c == 0 || QByteArray(plotChannels()[std::size_t(c)].title) == "Мощность, Вт"

@@ -98,6 +98,53 @@ private slots:
         QCOMPARE(following, 8);
     }
 
+    // What a flight takes lies within what the widget can hold, so a value the window enters is
+    // never refused for a range the user cannot see; the duty boxes take what the ESC limits allow.
+    void everyAcceptedRangeIsWithinItsWidgets()
+    {
+        const Input& dutyMin = *findInput(QStringLiteral("escDutyMin"));
+        const Input& dutyMax = *findInput(QStringLiteral("escDutyMax"));
+        for (const Input& p : inputCatalogue()) {
+            const AcceptedRange range = acceptedRange(p);
+            QVERIFY2(range.lowest < range.highest, p.name);
+            if (p.coupling == InputCoupling::Duty) {
+                QVERIFY2(range.lowest == dutyMin.minimum && range.highest == dutyMax.maximum, p.name);
+                continue;
+            }
+            QVERIFY2(range.lowest >= p.minimum && range.highest <= p.maximum, p.name);
+        }
+    }
+
+    // The rows a flight takes narrower than their widgets, and the coefficients.
+    void narrowedRanges_data()
+    {
+        QTest::addColumn<double>("lowest");
+        QTest::addColumn<double>("highest");
+        QTest::newRow("mastHeight") << 0.0 << 1000.0;
+        QTest::newRow("cableLinearDensity") << 0.0 << 100.0;
+        QTest::newRow("cableLength") << 0.00001 << 10000.0;
+        QTest::newRow("beadsPerMetre") << 0.0 << 1000000.0;
+        QTest::newRow("beadStretch") << 0.00001 << 1000000.0;
+        QTest::newRow("beadRadius") << 0.0 << 1000000.0;
+        QTest::newRow("mastRadius") << 0.0 << 1000000.0;
+        QTest::newRow("sinhSearchStep") << 0.00001 << 1.0;
+        QTest::newRow("gravity") << 0.0 << 1000.0;
+        QTest::newRow("liftPoly[0]") << -1000000.0 << 1000000.0;
+        QTest::newRow("powerPoly[3]") << -1000000.0 << 1000000.0;
+    }
+
+    void narrowedRanges()
+    {
+        QFETCH(double, lowest);
+        QFETCH(double, highest);
+        const Input* row = findInput(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(row);
+        const AcceptedRange range = acceptedRange(*row);
+        QCOMPARE(range.lowest, lowest);
+        QCOMPARE(range.highest, highest);
+        QVERIFY(range.lowest > row->minimum || range.highest < row->maximum);
+    }
+
     void roundsAsTheBoxDoes_data()
     {
         QTest::addColumn<double>("value");

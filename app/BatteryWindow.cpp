@@ -7,12 +7,16 @@
 #include "batterycurve.h"
 #include "inputs.h"
 #include "report.h"
+#include "toolwidgets.h"
 #include "ui_BatteryWindow.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include <cmath>
@@ -22,6 +26,13 @@ namespace {
 QString number(double v, int decimals)
 {
     return QString::number(v, 'f', decimals);
+}
+
+template <class T> T* child(const QWidget& form, const char* name)
+{
+    T* w = form.findChild<T*>(QLatin1String(name));
+    Q_ASSERT(w);
+    return w;
 }
 
 } // namespace
@@ -39,7 +50,22 @@ BatteryWindow::BatteryWindow(SharedRecord& shared, EnterInput enterInput, QWidge
         enter(input, v);
         showReadouts();
     });
-    connect(ui->pushButtonCurveFile, &QPushButton::clicked, this, &BatteryWindow::chooseCurveFile);
+    namespace tw = toolwidget;
+    chemistry = qobject_cast<QSpinBox*>(inputWidget(*this, *findInput(QStringLiteral("batteryChemistry"))));
+    Q_ASSERT(chemistry);
+    packMass = child<QLineEdit>(*this, tw::packMass);
+    packEnergy = child<QLineEdit>(*this, tw::packEnergy);
+    openVoltage = child<QLineEdit>(*this, tw::packOpenVoltage);
+    voltage = child<QLineEdit>(*this, tw::packVoltage);
+    current = child<QLineEdit>(*this, tw::packCurrent);
+    cRate = child<QLineEdit>(*this, tw::packCRate);
+    stateOfCharge = child<QLineEdit>(*this, tw::packStateOfCharge);
+    loss = child<QLineEdit>(*this, tw::packLoss);
+    timeToReserve = child<QLineEdit>(*this, tw::packTimeToReserve);
+    curveInUse = child<QLabel>(*this, tw::curveInUse);
+    packFault = child<QLabel>(*this, tw::packFault);
+    connect(child<QPushButton>(*this, tw::curveFileButton), &QPushButton::clicked, this,
+        &BatteryWindow::chooseCurveFile);
     refresh.setInterval(refreshMs);
     connect(&refresh, &QTimer::timeout, this, &BatteryWindow::showReadouts);
     showReadouts();
@@ -55,45 +81,44 @@ void BatteryWindow::showReadouts()
     const SimState s = record.snapshot();
     const PackRatings pack = packRatings(s);
     // What the inputs make of the pack shows always; the electrics only while the pack is on.
-    ui->lineEditPackMass->setText(number(pack.massKg, 3));
-    ui->lineEditPackEnergy->setText(number(packEnergyWh(s), 1));
+    packMass->setText(number(pack.massKg, 3));
+    packEnergy->setText(number(packEnergyWh(s), 1));
     const bool on = s.batteryPack;
     const auto show = [on](QLineEdit* edit, const QString& text) { edit->setText(on ? text : QString()); };
-    show(ui->lineEditOpenVoltage, number(s.batteryOpenVoltage, 2));
-    show(ui->lineEditVoltage, number(s.batteryVoltage, 2));
-    show(ui->lineEditCurrent, number(s.batteryCurrent, 1));
-    show(ui->lineEditCRate, number(s.batteryCRate, 2));
-    show(ui->lineEditStateOfCharge, number(s.batteryStateOfCharge, 1));
-    show(ui->lineEditLoss, number(s.batteryLoss, 1));
+    show(openVoltage, number(s.batteryOpenVoltage, 2));
+    show(voltage, number(s.batteryVoltage, 2));
+    show(current, number(s.batteryCurrent, 1));
+    show(cRate, number(s.batteryCRate, 2));
+    show(stateOfCharge, number(s.batteryStateOfCharge, 1));
+    show(loss, number(s.batteryLoss, 1));
     const double power = s.batteryVoltage * s.batteryCurrent;
     QString toReserve = QStringLiteral("—");
     if (s.batteryStateOfCharge <= s.batteryReserve)
         toReserve = QStringLiteral("резерв");
     else if (power > 0)
         toReserve = durationText(secondsAtPower(s, s.batteryStateOfCharge, s.batteryReserve, power));
-    show(ui->lineEditTimeToReserve, toReserve);
+    show(timeToReserve, toReserve);
     // The chemistry from a file without one flies the built-in NMC curve in its place: said in red.
     const bool curveMissing = s.batteryChemistry == userChemistry && s.batteryCurvePoints < 2;
     if (s.batteryChemistry == userChemistry)
-        ui->labelCurveFile->setText(curveMissing
+        curveInUse->setText(curveMissing
                 ? QStringLiteral("Файл кривой не загружен: расчёт идёт по кривой Li-ion NMC. Выберите «Файл "
                                  "кривой…»")
                 : QStringLiteral("%1: %2 точек")
                       .arg(QFileInfo(curvePath).fileName())
                       .arg(s.batteryCurvePoints));
     else
-        ui->labelCurveFile->setText(
+        curveInUse->setText(
             s.batteryChemistry == 1 ? QStringLiteral("LiPo") : QStringLiteral("Li-ion NMC (21700)"));
-    ui->labelCurveFile->setStyleSheet(curveMissing ? QStringLiteral("color: red;") : QString());
+    curveInUse->setStyleSheet(curveMissing ? QStringLiteral("color: red;") : QString());
     const bool brownout = on && s.batteryBrownout;
     const bool cutOff = on && s.batteryCutOff;
-    ui->labelBrownout->setText(cutOff
-            ? QStringLiteral(
-                "Сборка отключена (напряжение ниже отсечки или заряд исчерпан): моторы от неё не "
-                "питаются до замены АКБ")
-            : QStringLiteral("Сборка не отдаёт требуемую мощность (P > U²/4R)"));
-    ui->labelBrownout->setVisible(brownout || cutOff);
-    ui->lineEditVoltage->setStyleSheet(
+    packFault->setText(cutOff ? QStringLiteral(
+                           "Сборка отключена (напряжение ниже отсечки или заряд исчерпан): моторы от неё не "
+                           "питаются до замены АКБ")
+                              : QStringLiteral("Сборка не отдаёт требуемую мощность (P > U²/4R)"));
+    packFault->setVisible(brownout || cutOff);
+    voltage->setStyleSheet(
         on && s.batteryVoltage < pack.cutoffVoltage ? QStringLiteral("color: red;") : QString());
 }
 
@@ -105,7 +130,7 @@ QString BatteryWindow::loadCurve(const QString& path)
         return russianReason(problem);
     record.withState([&](SimState& s) { storeBatteryCurve(s, table); });
     curvePath = path;
-    ui->spinBoxChemistry->setValue(userChemistry);
+    chemistry->setValue(userChemistry);
     showReadouts();
     return {};
 }

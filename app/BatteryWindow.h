@@ -8,7 +8,10 @@
 
 #include <functional>
 
+class QLabel;
+class QLineEdit;
 class QMenu;
+class QSpinBox;
 class SharedRecord;
 class Ui_BatteryWindow;
 
@@ -24,8 +27,6 @@ public:
     // Each input's new value goes to `enterInput`, which binds it as the panel binds its own.
     BatteryWindow(SharedRecord& record, EnterInput enterInput, QWidget* parent = nullptr);
     ~BatteryWindow() override;
-
-    Ui_BatteryWindow* ui = nullptr;
 
     // The read-outs from a snapshot; the window also does this by itself while it is shown.
     void showReadouts();
@@ -45,9 +46,22 @@ protected:
 private:
     void chooseCurveFile();
 
+    Ui_BatteryWindow* ui = nullptr;
     SharedRecord& record;
     QTimer refresh;
     QString curvePath;
+    QSpinBox* chemistry = nullptr; // the input a read curve file sets
+    QLineEdit* packMass = nullptr; // the read-outs
+    QLineEdit* packEnergy = nullptr;
+    QLineEdit* openVoltage = nullptr;
+    QLineEdit* voltage = nullptr;
+    QLineEdit* current = nullptr;
+    QLineEdit* cRate = nullptr;
+    QLineEdit* stateOfCharge = nullptr;
+    QLineEdit* loss = nullptr;
+    QLineEdit* timeToReserve = nullptr;
+    QLabel* curveInUse = nullptr; // the curve flown, red when a file's is missing
+    QLabel* packFault = nullptr;  // the brownout or the cut-off, shown only then
 };
 
 // Builds the battery window, hidden, as a child of `parent` (so its inputs bind from the start), and

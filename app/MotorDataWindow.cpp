@@ -4,6 +4,7 @@
 #include "inputs.h"
 #include "motor_model.h"
 #include "parameterset.h"
+#include "toolwidgets.h"
 #include "ui_MotorDataWindow.h"
 
 #include <QAction>
@@ -13,7 +14,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTableWidget>
 
 #include <algorithm>
 
@@ -60,6 +63,13 @@ QVector<QPointF> sampled(const Cubic& k, double from, double to)
     return line;
 }
 
+template <class T> T* child(const QWidget& form, const char* name)
+{
+    T* w = form.findChild<T*>(QLatin1String(name));
+    Q_ASSERT(w);
+    return w;
+}
+
 } // namespace
 
 MotorDataWindow::MotorDataWindow(SharedRecord& sharedRecord, QWidget* coefficientPanel, QWidget* parent)
@@ -69,8 +79,17 @@ MotorDataWindow::MotorDataWindow(SharedRecord& sharedRecord, QWidget* coefficien
 {
     ui = new Ui_MotorDataWindow;
     ui->setupUi(this);
-    ui->fitTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    ui->fitTable->horizontalHeader()->setStretchLastSection(true);
+    namespace tw = toolwidget;
+    standFile = child<QLabel>(*this, tw::standFile);
+    applyFitButton = child<QPushButton>(*this, tw::applyFitButton);
+    fitFigures = child<QTableWidget>(*this, tw::fitFigures);
+    for (int q = 0; q < motordata::quantityCount; ++q)
+        plots[q] = child<FitPlot>(*this, tw::fitPlots[q]);
+    connect(child<QPushButton>(*this, tw::standFileButton), &QPushButton::clicked, this,
+        &MotorDataWindow::chooseStandFile);
+    connect(applyFitButton, &QPushButton::clicked, this, &MotorDataWindow::applyFit);
+    fitFigures->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    fitFigures->horizontalHeader()->setStretchLastSection(true);
     for (int q = 0; q < motordata::quantityCount; ++q) {
         for (int e = 0; e < 4; ++e) {
             auto* edit = panel->findChild<QLineEdit*>(QLatin1String(coefficientRow(Quantity(q), e).widget));
@@ -86,7 +105,7 @@ MotorDataWindow::~MotorDataWindow()
     delete ui;
 }
 
-void MotorDataWindow::on_loadButton_clicked()
+void MotorDataWindow::chooseStandFile()
 {
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Данные стенда"), lastDirectory,
         QStringLiteral("Таблицы CSV (*.csv);;Все файлы (*)"));
@@ -94,11 +113,6 @@ void MotorDataWindow::on_loadButton_clicked()
         return;
     lastDirectory = QFileInfo(path).absolutePath();
     loadStandFile(path);
-}
-
-void MotorDataWindow::on_applyButton_clicked()
-{
-    applyFit();
 }
 
 bool MotorDataWindow::loadStandFile(const QString& path)
@@ -115,8 +129,8 @@ bool MotorDataWindow::loadStandFile(const QString& path)
         return false;
     }
     fitted = std::move(fits);
-    ui->fileLabel->setText(QFileInfo(path).fileName());
-    ui->fileLabel->setToolTip(QFileInfo(path).absoluteFilePath());
+    standFile->setText(QFileInfo(path).fileName());
+    standFile->setToolTip(QFileInfo(path).absoluteFilePath());
     showFits();
     return true;
 }
@@ -135,13 +149,12 @@ void MotorDataWindow::applyFit()
     if (auto* main = qobject_cast<QMainWindow*>(panel->window()); main && !fitted.empty())
         main->statusBar()->showMessage(
             QStringLiteral("Применено: коэффициенты моторов из «%1» перенесены на панель")
-                .arg(ui->fileLabel->text()),
+                .arg(standFile->text()),
             10000);
 }
 
 void MotorDataWindow::showFits()
 {
-    FitPlot* plots[] = {ui->liftPlot, ui->torquePlot, ui->propSpeedPlot, ui->powerPlot};
     for (int q = 0; q < motordata::quantityCount; ++q) {
         const auto f = std::find_if(
             fitted.begin(), fitted.end(), [q](const QuantityFit& x) { return int(x.series.quantity) == q; });
@@ -149,7 +162,7 @@ void MotorDataWindow::showFits()
             auto* item = new QTableWidgetItem(text);
             item->setTextAlignment(
                 column == Sources ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-            ui->fitTable->setItem(q, column, item);
+            fitFigures->setItem(q, column, item);
         };
         if (f == fitted.end()) {
             plots[q]->setMeasured({}, {});
@@ -182,14 +195,13 @@ void MotorDataWindow::showFits()
                 .arg(f->fit.largestAtDuty, 0, 'g', 6));
         set(RSquared, QString::number(f->fit.rSquared, 'f', 6));
     }
-    ui->applyButton->setEnabled(!fitted.empty());
+    applyFitButton->setEnabled(!fitted.empty());
     showCurrentCurves();
 }
 
 void MotorDataWindow::showCurrentCurves()
 {
     const SimState s = record.snapshot();
-    FitPlot* plots[] = {ui->liftPlot, ui->torquePlot, ui->propSpeedPlot, ui->powerPlot};
     for (int q = 0; q < motordata::quantityCount; ++q) {
         // Over the ESC's duty range, widened to the measured duties.
         double lo = std::min(s.escDutyMin, s.escDutyMax);

@@ -6,7 +6,11 @@
 
 #include <vector>
 
+class FitPlot;
+class QLabel;
 class QMenu;
+class QPushButton;
+class QTableWidget;
 class SharedRecord;
 class Ui_MotorDataWindow;
 
@@ -31,18 +35,18 @@ public:
 
     const std::vector<motordata::QuantityFit>& fits() const { return fitted; }
 
-    Ui_MotorDataWindow* ui = nullptr;
-
-public slots:
-    void on_loadButton_clicked();
-    void on_applyButton_clicked();
-
 private:
+    void chooseStandFile();
     void showFits();
     void showCurrentCurves(); // also whenever a coefficient line edit changes
 
+    Ui_MotorDataWindow* ui = nullptr;
     SharedRecord& record;
     QWidget* panel;
+    QLabel* standFile = nullptr; // the widgets, resolved once
+    QPushButton* applyFitButton = nullptr;
+    QTableWidget* fitFigures = nullptr;
+    FitPlot* plots[motordata::quantityCount] = {}; // in motordata::Quantity's order
     std::vector<motordata::QuantityFit> fitted;
     QString lastDirectory;
 };

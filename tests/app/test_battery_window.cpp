@@ -5,10 +5,10 @@
 #include "Simulation.h"
 #include "fields.h"
 #include "inputs.h"
+#include "named_widgets.h"
 #include "scratch_files.h"
 #include "telemetry.h"
 #include "tool_window_inputs.h"
-#include "ui_BatteryWindow.h"
 #include "ui_mainwindow.h"
 
 #include <QAction>
@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -39,6 +40,21 @@ BatteryWindow* openFromToolsMenu(MainWindow& w)
     action->trigger();
     auto* window = w.findChild<BatteryWindow*>();
     return window && window->isVisible() ? window : nullptr;
+}
+
+QLineEdit* readout(const BatteryWindow* window, const char* name)
+{
+    return testkit::toolWidget<QLineEdit>(*window, name);
+}
+
+QLabel* label(const BatteryWindow* window, const char* name)
+{
+    return testkit::toolWidget<QLabel>(*window, name);
+}
+
+QSpinBox* chemistry(const BatteryWindow* window)
+{
+    return testkit::inputWidget<QSpinBox>(*window, QStringLiteral("batteryChemistry"));
 }
 
 } // namespace
@@ -66,8 +82,8 @@ private slots:
         BatteryWindow* window = openFromToolsMenu(w);
         QVERIFY(window);
         window->showReadouts();
-        QCOMPARE(window->ui->lineEditPackMass->text(), QStringLiteral("9.000"));
-        QCOMPARE(window->ui->lineEditVoltage->text(), QString());
+        QCOMPARE(readout(window, toolwidget::packMass)->text(), QStringLiteral("9.000"));
+        QCOMPARE(readout(window, toolwidget::packVoltage)->text(), QString());
         w.simulation().record().withState([](SimState& s) {
             s.batteryPack = true;
             s.batteryVoltage = 45.5;
@@ -77,14 +93,14 @@ private slots:
             s.batteryBrownout = true;
         });
         window->showReadouts();
-        QCOMPARE(window->ui->lineEditVoltage->text(), QStringLiteral("45.50"));
-        QCOMPARE(window->ui->lineEditCurrent->text(), QStringLiteral("50.0"));
-        QCOMPARE(window->ui->lineEditCRate->text(), QStringLiteral("1.06"));
-        QCOMPARE(window->ui->lineEditTimeToReserve->text(), QStringLiteral("резерв"));
-        QVERIFY(window->ui->labelBrownout->isVisible());
+        QCOMPARE(readout(window, toolwidget::packVoltage)->text(), QStringLiteral("45.50"));
+        QCOMPARE(readout(window, toolwidget::packCurrent)->text(), QStringLiteral("50.0"));
+        QCOMPARE(readout(window, toolwidget::packCRate)->text(), QStringLiteral("1.06"));
+        QCOMPARE(readout(window, toolwidget::packTimeToReserve)->text(), QStringLiteral("резерв"));
+        QVERIFY(label(window, toolwidget::packFault)->isVisible());
         w.simulation().record().withState([](SimState& s) { s.batteryStateOfCharge = 60; });
         window->showReadouts();
-        const QString time = window->ui->lineEditTimeToReserve->text();
+        const QString time = readout(window, toolwidget::packTimeToReserve)->text();
         QVERIFY2(
             QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(time).hasMatch(), qPrintable(time));
     }
@@ -102,7 +118,7 @@ private slots:
         const QString problem = window->loadCurve(bad);
         QCOMPARE(problem, QStringLiteral("«%1», строка 4: степень заряда 40 %: не монотонна").arg(bad));
         QCOMPARE(w.simulation().record().snapshot().batteryCurvePoints, 0);
-        QCOMPARE(window->ui->spinBoxChemistry->value(), 0);
+        QCOMPARE(chemistry(window)->value(), 0);
 
         const QString good = testkit::writeFixture(dir.filePath("good.csv"), "100;4.1\n50;3.7\n0;3.1\n");
         QCOMPARE(window->loadCurve(good), QString());
@@ -110,8 +126,8 @@ private slots:
         QCOMPARE(s.batteryCurvePoints, 3);
         QCOMPARE(s.batteryChemistry, 2);
         QCOMPARE(s.batteryCurveVolts[0], 3.1);
-        QCOMPARE(window->ui->spinBoxChemistry->value(), 2);
-        QVERIFY(window->ui->labelCurveFile->text().startsWith(QStringLiteral("good.csv")));
+        QCOMPARE(chemistry(window)->value(), 2);
+        QVERIFY(label(window, toolwidget::curveInUse)->text().startsWith(QStringLiteral("good.csv")));
         QCOMPARE(window->curveFile(), good);
     }
 
@@ -156,21 +172,23 @@ private slots:
         MainWindow w;
         BatteryWindow* window = openFromToolsMenu(w);
         QVERIFY(window);
-        window->ui->spinBoxChemistry->setValue(2);
+        chemistry(window)->setValue(2);
         window->showReadouts();
-        QVERIFY(window->ui->labelCurveFile->text().startsWith(QStringLiteral("Файл кривой не загружен")));
-        QVERIFY(window->ui->labelCurveFile->styleSheet().contains("red"));
-        QVERIFY(!window->ui->labelBrownout->isVisible());
+        QVERIFY(label(window, toolwidget::curveInUse)
+                    ->text()
+                    .startsWith(QStringLiteral("Файл кривой не загружен")));
+        QVERIFY(label(window, toolwidget::curveInUse)->styleSheet().contains("red"));
+        QVERIFY(!label(window, toolwidget::packFault)->isVisible());
         w.simulation().record().withState([](SimState& s) {
             s.batteryPack = true;
             s.batteryCutOff = true;
         });
         window->showReadouts();
-        QVERIFY(window->ui->labelBrownout->isVisible());
-        QVERIFY(window->ui->labelBrownout->text().startsWith(QStringLiteral("Сборка отключена")));
-        window->ui->spinBoxChemistry->setValue(0);
+        QVERIFY(label(window, toolwidget::packFault)->isVisible());
+        QVERIFY(label(window, toolwidget::packFault)->text().startsWith(QStringLiteral("Сборка отключена")));
+        chemistry(window)->setValue(0);
         window->showReadouts();
-        QVERIFY(window->ui->labelCurveFile->styleSheet().isEmpty());
+        QVERIFY(label(window, toolwidget::curveInUse)->styleSheet().isEmpty());
     }
 
     // With the option on the battery bar shows the pack's state of charge and its energy; off, the

@@ -7,6 +7,7 @@
 #include "fields.h"
 #include "inputs.h"
 #include "motor_model.h"
+#include "named_widgets.h"
 #include "record_compare.h"
 #include "scratch_files.h"
 #include "sim_process.h"
@@ -50,8 +51,7 @@ MotorDataWindow* openFromToolsMenu(MainWindow& w)
 
 FitPlot* plotOf(MotorDataWindow* window, motordata::Quantity q)
 {
-    static const char* const names[] = {"liftPlot", "torquePlot", "propSpeedPlot", "powerPlot"};
-    return window->findChild<FitPlot*>(QLatin1String(names[int(q)]));
+    return testkit::toolWidget<FitPlot>(*window, toolwidget::fitPlots[int(q)]);
 }
 
 } // namespace
@@ -92,14 +92,14 @@ void TestMotorDataWindow::applyChangesTheRecordAsTyping()
     MainWindow w;
     MotorDataWindow* window = openFromToolsMenu(w);
     QVERIFY(window);
-    auto* apply = window->findChild<QPushButton*>(QStringLiteral("applyButton"));
+    auto* apply = testkit::toolWidget<QPushButton>(*window, toolwidget::applyFitButton);
     QVERIFY(apply && !apply->isEnabled());
     QVERIFY(window->loadStandFile(stand));
     QVERIFY(apply->isEnabled());
     QCOMPARE(int(window->fits().size()), quantities.size());
 
     // Each measured quantity shows its points, residuals and fit; every one the curve in use.
-    auto* table = window->findChild<QTableWidget*>(QStringLiteral("fitTable"));
+    auto* table = testkit::toolWidget<QTableWidget>(*window, toolwidget::fitFigures);
     for (int q = 0; q < motordata::quantityCount; ++q) {
         FitPlot* plot = plotOf(window, motordata::Quantity(q));
         QVERIFY(plot);
@@ -171,7 +171,7 @@ void TestMotorDataWindow::badFileChangesNothing()
     QVERIFY(window);
     QVERIFY(window->loadStandFile(QStringLiteral(VINTOREL_EXAMPLE_STAND)));
     const motordata::Cubic shownLift = window->fits().front().fit.coefficients;
-    auto* table = window->findChild<QTableWidget*>(QStringLiteral("fitTable"));
+    auto* table = testkit::toolWidget<QTableWidget>(*window, toolwidget::fitFigures);
     const QString shownRms = table->item(0, 6)->text();
     const SimState before = snapshot(w);
 

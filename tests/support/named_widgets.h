@@ -3,6 +3,7 @@
 #include "inputs.h"
 #include "panelwidgets.h"
 #include "readouts.h"
+#include "toolwidgets.h"
 
 #include <QString>
 #include <QWidget>
@@ -80,6 +81,13 @@ template <class T> T* mirrorWidget(const QWidget& window, const QString& name)
     if (!row || row->coupling != InputCoupling::Mirrored)
         qFatal("no box mirrors the input %s", qPrintable(name));
     return childNamed<T>(window, QString::fromLatin1(row->partner), name);
+}
+
+// A tool window's widget that is not an input, by its name in toolwidgets.h, as
+// toolWidget<QLineEdit>(window, toolwidget::packMass).
+template <class T> T* toolWidget(const QWidget& window, const char* name)
+{
+    return childNamed<T>(window, QString::fromLatin1(name), QString::fromLatin1(name));
 }
 
 // Any of the above: see panelObjectName().

@@ -138,8 +138,8 @@ private slots:
         const QPoint at(int(map->canvasMap(QwtPlot::xBottom).transform(e.spans[10])),
             int(map->canvasMap(QwtPlot::yLeft).transform(e.heights[5])));
         const QString text = static_cast<const QwtPicker*>(map->picker())->trackerText(at).text();
-        QVERIFY2(
-            text.endsWith(marked ? QStringLiteral("×") : QString::number(value, 'g', 5)), qPrintable(text));
+        QVERIFY2(text.endsWith(marked ? QStringLiteral("×") : QString::number(value, 'g', 5) + " Вт"),
+            qPrintable(text));
         QVERIFY(!map->cellAt(-50, 5, value, marked));
     }
 
@@ -185,8 +185,9 @@ private slots:
                 const QPoint at(int(map->canvasMap(QwtPlot::xBottom).transform(spans[b])),
                     int(map->canvasMap(QwtPlot::yLeft).transform(heights[a])));
                 const QString text = static_cast<const QwtPicker*>(map->picker())->trackerText(at).text();
-                QVERIFY2(text.endsWith(marked ? QStringLiteral("×") : QString::number(value, 'g', 5)),
-                    qPrintable(text));
+                const QString reads = value >= tether::strongestWind ? QStringLiteral("≥ 60")
+                                                                     : QString::number(value, 'g', 5);
+                QVERIFY2(text.endsWith(marked ? QStringLiteral("×") : reads + " м/с"), qPrintable(text));
             }
         QVERIFY(held > 0 && held < int(rows.size() * columns.size()));
         window->showReadouts();

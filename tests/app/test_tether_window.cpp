@@ -208,6 +208,27 @@ private slots:
             QVERIFY(map->cellAt(e.spans.back(), e.heights.back(), value, marked));
         }
     }
+
+    // Shown, the largest wind follows an input as the other fields do: a shorter cable, and the map
+    // reaches only as far.
+    void largestWindFollowsTheInputs()
+    {
+        MainWindow w;
+        TetherWindow* window = openFromToolsMenu(w);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        HeatMapPlot* map = window->ui->heatMap;
+        window->ui->comboBoxField->setCurrentIndex(3);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->windEnvelope().points.empty(), 120000);
+        QCOMPARE(map->grid().xs.back(), 70.0);
+
+        testkit::inputWidget<QDoubleSpinBox>(w, "cableLength")->setValue(50);
+        QTRY_COMPARE_WITH_TIMEOUT(window->envelope().spans.back(), 50.0,
+            TetherWindow::redrawDelayMs + 20 * TetherWindow::refreshMs);
+        QTRY_COMPARE_WITH_TIMEOUT(map->grid().xs.back(), 50.0, 120000);
+        QCOMPARE(window->windEnvelope().spans.back(), 50.0);
+        QCOMPARE(map->grid().valueTitle, tether::fieldTitle(tether::EnvelopeField::MaxWind));
+    }
 };
 
 QTEST_MAIN(TestTetherWindow)

@@ -117,7 +117,7 @@ void ReportWindow::refresh()
     QStringList warnings;
     for (const FlightWarning& w : r.warnings)
         warnings << QStringLiteral("%1 с — %2: %3")
-                        .arg(fixed(w.atS, 2), QLatin1String(warningCode(w.kind)), w.message);
+                        .arg(fixed(w.atS, 2), QLatin1String(warningCode(w.kind)), w.russian);
     if (warnings.isEmpty())
         warnings << QStringLiteral("нет");
     bool same = ui->warningsList->count() == warnings.size();

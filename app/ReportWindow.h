@@ -12,8 +12,8 @@ class Ui_ReportWindow;
 // "Отчёт полёта": the window's flight report as it stands, refreshed at most twice a second while
 // shown: the energy-based endurance with its formula, every figure of the report by its group (the
 // table of report figures gives the rows), the craft's masses and cable tensions at the last tick,
-// and every warning with the time it first held. "Экспорт…" writes the JSON that
-// `vintorel-sim --report` writes.
+// and every warning with the time it first held and its meaning in Russian. "Экспорт…" writes the
+// JSON that `vintorel-sim --report` writes.
 class ReportWindow : public QWidget {
     Q_OBJECT
 

@@ -214,7 +214,8 @@ FlightReport FlightAssessment::report(const SimState& s, long long elapsedMs, lo
             continue;
         const Warning w = Warning(i);
         QString message = QString::fromUtf8(warningMeaning(w)); // the meanings are UTF-8 ("²")
-        if (w == Warning::BatteryEmpty && packCutOff)
+        QString russian = QString::fromUtf8(warningRussianMeaning(w));
+        if (w == Warning::BatteryEmpty && packCutOff) {
             message = packCutOffSpent
                 ? QStringLiteral("the pack gave its whole charge and cut off; from then on it fed the motors "
                                  "nothing")
@@ -223,12 +224,20 @@ FlightReport FlightAssessment::report(const SimState& s, long long elapsedMs, lo
                     "cut off; from then on it fed the motors nothing")
                       .arg(packCutOffVoltage, 0, 'f', 2)
                       .arg(s.cellsSeries * s.cellCutoffVoltage, 0, 'f', 2);
-        else if (w == Warning::CannotLift)
-            message += QStringLiteral(" (thrust to weight %1)")
-                           .arg(r.controllerThrustToWeight.value_or(r.thrustToWeight.value_or(0)), 0, 'f', 3);
-        else if (w == Warning::CableOutOfDomain)
+            russian = packCutOffSpent
+                ? QStringLiteral("аккумулятор отдал весь заряд и отключился; с тех пор он не питал моторы")
+                : QStringLiteral("напряжение на выводах аккумулятора упало до %1 В, ниже отсечки %2 В, и он "
+                                 "отключился; с тех пор он не питал моторы")
+                      .arg(packCutOffVoltage, 0, 'f', 2)
+                      .arg(s.cellsSeries * s.cellCutoffVoltage, 0, 'f', 2);
+        } else if (w == Warning::CannotLift) {
+            const double ratio = r.controllerThrustToWeight.value_or(r.thrustToWeight.value_or(0));
+            message += QStringLiteral(" (thrust to weight %1)").arg(ratio, 0, 'f', 3);
+            russian += QStringLiteral(" (тяга / вес %1)").arg(ratio, 0, 'f', 3);
+        } else if (w == Warning::CableOutOfDomain) {
             message += QStringLiteral(" (%1 ticks)").arg(outOfDomainTicks);
-        else if (w == Warning::GuardKeptValue) {
+            russian += QStringLiteral(" (тактов: %1)").arg(outOfDomainTicks);
+        } else if (w == Warning::GuardKeptValue) {
             QStringList sites;
             for (int k = 0; k < guard::siteCount; ++k)
                 if (kept.bySite[std::size_t(k)] > 0)
@@ -236,8 +245,9 @@ FlightReport FlightAssessment::report(const SimState& s, long long elapsedMs, lo
                                  .arg(guard::siteName(guard::Site(k)))
                                  .arg(kept.bySite[std::size_t(k)]);
             message += QStringLiteral(" (%1)").arg(sites.join(QStringLiteral(", ")));
+            russian += QStringLiteral(" (%1)").arg(sites.join(QStringLiteral(", ")));
         }
-        r.warnings.push_back({w, seconds(at[std::size_t(i)]), message});
+        r.warnings.push_back({w, seconds(at[std::size_t(i)]), message, russian});
     }
     std::stable_sort(r.warnings.begin(), r.warnings.end(),
         [](const FlightWarning& a, const FlightWarning& b) { return a.atS < b.atS; });

@@ -22,6 +22,46 @@ const WarningRow warningRows[] = {
 };
 static_assert(sizeof warningRows / sizeof warningRows[0] == warningCount);
 
+// The meanings in Russian, one row per warning in the table's order (a new warning needs its row).
+struct RussianMeaning {
+    Warning kind;
+    const char* meaning; // UTF-8
+};
+
+constexpr RussianMeaning russianMeanings[] = {
+    {Warning::CannotLift, "тяга моторов при наибольших скважностях, которые задаёт полёт, не превышает вес"},
+    {Warning::NeverLeftGround, "аппарат так и не оторвался от земли"},
+    {Warning::TouchedDown, "после взлёта аппарат снова опустился на землю"},
+    {Warning::Inverted, "аппарат перевернулся (угол от горизонта ниже 0)"},
+    {Warning::BatteryEmpty,
+        "взятая от АКБ энергия достигла её ёмкости; моторы работали дальше как ни в чём не бывало"},
+    {Warning::CableBelowGround,
+        "нижняя точка провисающего кабеля ушла под землю, поэтому его силы завышают тягу"},
+    {Warning::CableOutOfDomain, "в части тактов форма кабеля не нашлась, и в них он не тянул вовсе"},
+    {Warning::GuardKeptValue, "расчёт дал не конечное значение, и защита сохранила прежнее"},
+    {Warning::TetherBrownout, "кабель не смог подать мощность моторов при наименьшем напряжении на аппарате"},
+    {Warning::BatteryReserve, "заряд аккумулятора упал до резерва, оставленного на посадку"},
+    {Warning::BatteryCutoff, "напряжение на выводах аккумулятора упало ниже напряжения отсечки элементов"},
+    {Warning::BatteryOvercurrent, "ток аккумулятора превысил наибольший длительный ток элементов (C)"},
+    {Warning::BatteryBrownout,
+        "моторы потребляли больше, чем может отдать аккумулятор (U_oc² / 4R); моторы работали дальше как ни "
+        "в чём не бывало"},
+    {Warning::HoldLost, "аппарат был дальше от точки удержания, чем её допуск, дольше 2 с"},
+    {Warning::WindBeyondThrust, "моторы дольше 2 с тянули на пределе, а аппарат сносило с точки удержания"},
+    {Warning::LostControl,
+        "при включённой стабилизации аппарат наклонился больше чем на 20° или ошибка высоты превысила 5 м, "
+        "дольше 2 с"},
+};
+
+constexpr bool inTheTablesOrder()
+{
+    for (int i = 0; i < warningCount; ++i)
+        if (russianMeanings[i].kind != Warning(i))
+            return false;
+    return true;
+}
+static_assert(sizeof russianMeanings / sizeof russianMeanings[0] == warningCount && inTheTablesOrder());
+
 // A member of the report as its JSON value; an absent figure as null.
 QJsonValue jsonOf(double v, FigureFormat)
 {
@@ -85,6 +125,11 @@ const char* warningCode(Warning w)
 const char* warningMeaning(Warning w)
 {
     return warningRows[int(w)].meaning;
+}
+
+const char* warningRussianMeaning(Warning w)
+{
+    return russianMeanings[int(w)].meaning;
 }
 
 bool warningFromCode(const QString& code, Warning& out)

@@ -52,6 +52,8 @@ constexpr int warningCount = int(Warning::Count);
 
 const char* warningCode(Warning w);    // "cannot-lift"
 const char* warningMeaning(Warning w); // the sentence of the table above
+// The same in Russian, UTF-8, for the window (the runner and the JSON keep the English).
+const char* warningRussianMeaning(Warning w);
 // By code; false when there is no such warning.
 bool warningFromCode(const QString& code, Warning& out);
 // Every code in the table's order.
@@ -60,8 +62,9 @@ QStringList warningCodes();
 // One warning of a flight: when its condition first held, and what it says about this flight.
 struct FlightWarning {
     Warning kind;
-    double atS;      // s of simulated time
-    QString message; // the meaning, with this flight's figures where they help
+    double atS;           // s of simulated time
+    QString message;      // the meaning, with this flight's figures where they help
+    QString russian = {}; // the same in Russian, for the window
 };
 
 // What a flight came to. Figures in SI; powers are electrical, at the motors.

@@ -16,5 +16,9 @@ HeatGrid envelopeGrid(const tether::Envelope& envelope, tether::EnvelopeField fi
     grid.xTitle = QStringLiteral("Расстояние от мачты, м");
     grid.yTitle = QStringLiteral("Высота над землёй, м");
     grid.valueTitle = tether::fieldTitle(field);
+    grid.unit = tether::fieldTitle(field).section(QStringLiteral(", "), -1);
+    if (field == tether::EnvelopeField::MaxWind)
+        grid.ceiling = tether::strongestWind; // the search goes no higher
+
     return grid;
 }

@@ -52,7 +52,7 @@ QwtInterval cellSpan(const std::vector<double>& centres)
     return QwtInterval(centres.front() - half, centres.back() + half);
 }
 
-// Beside the pointer: "12.3, 40.5: 1234.5", the cell's value under it, or "×" for a marked cell.
+// Beside the pointer: "12.3, 40.5: 1234.5 Вт", the cell under it as cellText() reads it.
 class CellPicker : public QwtPlotPicker {
 public:
     CellPicker(const HeatMapPlot& plot, QWidget* canvas)
@@ -73,7 +73,7 @@ protected:
         QwtText text(QStringLiteral("%1, %2: %3")
                          .arg(p.x(), 0, 'f', 1)
                          .arg(p.y(), 0, 'f', 1)
-                         .arg(marked ? QStringLiteral("×") : QString::number(value, 'g', 5)));
+                         .arg(cellText(plot.grid(), value, marked)));
         text.setBackgroundBrush(QColor(255, 255, 255, 220));
         return text;
     }
@@ -97,6 +97,18 @@ int nearest(const std::vector<double>& centres, double v)
 }
 
 } // namespace
+
+QString cellText(const HeatGrid& grid, double value, bool marked)
+{
+    if (marked)
+        return QStringLiteral("×");
+    const bool capped = value >= grid.ceiling;
+    QString text = capped ? QStringLiteral("≥ ") + QString::number(grid.ceiling, 'g', 5)
+                          : QString::number(value, 'g', 5);
+    if (!grid.unit.isEmpty())
+        text += QLatin1Char(' ') + grid.unit;
+    return text;
+}
 
 HeatMapPlot::HeatMapPlot(QWidget* parent)
     : QwtPlot(parent)

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+#include <limits>
 #include <vector>
 
 class QwtPlotMarker;
@@ -19,10 +20,17 @@ struct HeatGrid {
     std::vector<double> values; // row-major: values[i·xs.size() + j] at ys[i], xs[j]
     std::vector<bool> marked;   // same layout: true where the cell is marked instead of coloured
     QString xTitle, yTitle, valueTitle;
+    QString unit; // after a value the pointer reads ("Вт"); empty: none
+    // A search's upper bound: a value at or above it reads "≥ ceiling", the search stopped there.
+    double ceiling = std::numeric_limits<double>::infinity();
 };
 
+// What the pointer reads for a cell: "×" for a marked one, else the value with its unit, or
+// "≥ ceiling" at the ceiling.
+QString cellText(const HeatGrid& grid, double value, bool marked);
+
 // A spectrogram of a HeatGrid with a colour bar on the right and labelled axes.
-// In a window, the pointer shows the value of the cell under it ("×" for a marked cell), and a mark
+// In a window, the pointer shows the cell under it (cellText), and a mark
 // can show a place on the grid (the craft's).
 class HeatMapPlot : public QwtPlot {
 public:
@@ -31,6 +39,7 @@ public:
 
     // The cell at (x, y): its value and whether it is marked; false outside the grid.
     bool cellAt(double x, double y, double& value, bool& marked) const;
+    const HeatGrid& grid() const { return shown; }
     // A cross at (x, y); hidden when `shown` is false.
     void setMark(double x, double y, bool shown);
     QwtPlotMarker* mark() const { return place; }

@@ -45,8 +45,9 @@ private:
     const TimePlot& plot;
 };
 
-// Ctrl + wheel zooms the time axis; the event is taken, so the column the plot sits in does not
-// scroll as well. The plain wheel is left to the column.
+// Ctrl + wheel zooms the time axis; the event is taken and accepted, so the column the plot sits in
+// does not scroll as well (a wheel event a filter takes without accepting it goes on to the
+// parents). The plain wheel is left to the column.
 class TimeMagnifier : public QwtPlotMagnifier {
 public:
     TimeMagnifier(QWidget* canvas, std::function<void()> rescaled)
@@ -63,6 +64,8 @@ public:
         const bool zoomWheel = event->type() == QEvent::Wheel
             && (static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier);
         const bool handled = QwtPlotMagnifier::eventFilter(object, event);
+        if (zoomWheel)
+            event->accept();
         return handled || zoomWheel;
     }
 

@@ -127,7 +127,7 @@ double maxWindAt(const SimState& s, double span, double height)
 {
     if (!stationAt(s, span, height).feasible)
         return 0;
-    constexpr double strongest = 60;
+    constexpr double strongest = strongestWind;
     SimState windy = s;
     windy.windEnabled = true;
     double worst = strongest;

@@ -33,8 +33,12 @@ struct StationPoint {
 
 StationPoint stationAt(const SimState& s, double span, double height);
 
+// m/s at 10 m: the strongest wind maxWindAt tries; a station feasible in it reads this.
+constexpr double strongestWind = 60;
+
 // m/s at 10 m: the largest steady wind, along the worst of eight headings, in which the station
-// stays feasible (bisection to 0.01 m/s, at most 60 m/s); 0 where it is not feasible in still air.
+// stays feasible (bisection to 0.01 m/s, at most strongestWind); 0 where it is not feasible in still
+// air.
 double maxWindAt(const SimState& s, double span, double height);
 
 // Grid limits: so a mistyped step cannot ask for more memory than the machine has.

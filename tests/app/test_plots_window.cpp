@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
 #include <qwt_plot_curve.h>
@@ -39,6 +40,8 @@ private slots:
     void historyRunsOnAcrossABatteryChange();
     void zoomHoldsTheAxesAndFollowRestoresThem();
     void everyChannelReadableAndOfOneHeight();
+    void wheelOverAPlot_data();
+    void wheelOverAPlot();
     void setPointDrawnOverTheValueItCommands();
     void savedImagesAndSamples();
 
@@ -309,6 +312,62 @@ void TestPlotsWindow::everyChannelReadableAndOfOneHeight()
             QCOMPARE(plot->height(), height);
         }
     QVERIFY(plots->ui->plotsScroll->verticalScrollBar()->maximum() > 0);
+}
+
+// The wheel over a plot in the scrolled column, sent as the window system sends it: with Ctrl it
+// zooms the time axis about the centre and the column stays; without, the column scrolls.
+void TestPlotsWindow::wheelOverAPlot_data()
+{
+    QTest::addColumn<bool>("ctrl");
+    QTest::newRow("Ctrl + wheel zooms") << true;
+    QTest::newRow("the wheel scrolls") << false;
+}
+
+void TestPlotsWindow::wheelOverAPlot()
+{
+    QFETCH(bool, ctrl);
+    MainWindow w;
+    fly(w, 20 * 50);
+    PlotsWindow* plots = openPlots(w);
+    QVERIFY(plots);
+    plots->resize(1000, 720);
+    for (int c = 0; c < int(plotChannels().size()); ++c)
+        if (plots->channelBox(c))
+            plots->channelBox(c)->setChecked(true);
+    QApplication::processEvents();
+    plots->redraw();
+    QScrollBar* bar = plots->ui->plotsScroll->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    TimePlot* height = plots->plot(channel("H, м")); // scrolled out of sight
+    TimePlot* shown = nullptr;                       // one in the middle of the column's view
+    for (int c = 0; c < int(plotChannels().size()) && !shown; ++c)
+        if (TimePlot* plot = plots->plot(c);
+            plot && plot->canvas()->visibleRegion().contains(plot->canvas()->rect().center()))
+            shown = plot;
+    QVERIFY(shown && shown != height);
+    const QwtInterval before = height->axisInterval(QwtPlot::xBottom);
+
+    QWidget* canvas = shown->canvas();
+    const QPoint at = canvas->rect().center();
+    QWheelEvent wheel(QPointF(at), QPointF(canvas->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+        ctrl ? Qt::ControlModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(canvas, &wheel); // as delivered, so an unaccepted wheel goes on to the column
+
+    QCOMPARE(bar->value() == scrolled, ctrl);
+    for (TimePlot* plot : {height, shown}) {
+        const QwtInterval time = plot->axisInterval(QwtPlot::xBottom);
+        if (ctrl) {
+            QVERIFY2(std::abs(time.width() - before.width()) > 0.05 * before.width(),
+                qPrintable(QStringLiteral("%1 of %2 s").arg(time.width()).arg(before.width())));
+            QVERIFY(
+                std::abs(time.minValue() + time.maxValue() - before.minValue() - before.maxValue()) < 0.1);
+        } else
+            QCOMPARE(time.width(), before.width());
+    }
+    QCOMPARE(plots->following(), !ctrl);
 }
 
 // The height box set to 6 m: the dashed set-point line over "H, м" stands at 6 m, and nothing but

@@ -10,6 +10,7 @@
 #include "ui_ReportWindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QMenu>
@@ -54,18 +55,24 @@ private slots:
     {
         QTest::addColumn<int>("rate");
         QTest::addColumn<int>("ticks");
-        QTest::newRow("50 Hz, 30 s") << 50 << 1500;
-        QTest::newRow("10 Hz, 60 s: lost control") << 10 << 600;
+        QTest::addColumn<bool>("hold");
+        QTest::newRow("50 Hz, 30 s") << 50 << 1500 << false;
+        QTest::newRow("10 Hz, 60 s: lost control") << 10 << 600 << false;
+        // The hold on: it loses control later, after a touch-down, and the window says so as well.
+        QTest::newRow("10 Hz, 120 s, the hold on: lost control") << 10 << 1200 << true;
     }
     void figuresEqualTheRunnersReport()
     {
         QFETCH(int, rate);
         QFETCH(int, ticks);
+        QFETCH(bool, hold);
         MainWindow w;
         if (rate != 50) {
             auto* box = testkit::panelWidget<QComboBox>(w, panelwidget::physicsRate);
             box->setCurrentIndex(box->findText(QString::number(rate)));
         }
+        if (hold)
+            testkit::inputWidget<QCheckBox>(w, "positionHold")->click();
         ReportWindow* report = open(w);
         QVERIFY(report);
         for (int i = 0; i < ticks; ++i)
@@ -76,6 +83,8 @@ private slots:
         plan.rate = rate;
         plan.countTicks = true;
         plan.ticks = ticks;
+        if (hold)
+            plan.settings.push_back({QStringLiteral("positionHold"), QStringLiteral("true"), false, "--set"});
         FlightOutcome runner = flyForReport(plan);
         QVERIFY(runner.problem.isEmpty());
         QJsonObject expected = runner.report.toJson();
@@ -92,6 +101,16 @@ private slots:
         QCOMPARE(shown(report, QStringLiteral("Наибольшая высота, м")),
             QString::number(runner.report.maxHeightM, 'f', 3));
         QCOMPARE(report->ui->warningsList->count(), std::max<int>(1, int(runner.report.warnings.size())));
+        // Each warning as the runner has it, its meaning in Russian.
+        for (std::size_t i = 0; i < runner.report.warnings.size(); ++i) {
+            const FlightWarning& warning = runner.report.warnings[i];
+            const QString text = report->ui->warningsList->item(int(i))->text();
+            QVERIFY2(text.startsWith(QStringLiteral("%1 с — %2: ")
+                                         .arg(warning.atS, 0, 'f', 2)
+                                         .arg(QLatin1String(warningCode(warning.kind)))),
+                qPrintable(text));
+            QVERIFY2(text.contains(QString::fromUtf8(warningRussianMeaning(warning.kind))), qPrintable(text));
+        }
 
         testkit::ScratchFolder dir;
         const QString path = dir.filePath(QStringLiteral("report.json"));

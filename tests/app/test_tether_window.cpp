@@ -138,8 +138,8 @@ private slots:
         const QPoint at(int(map->canvasMap(QwtPlot::xBottom).transform(e.spans[10])),
             int(map->canvasMap(QwtPlot::yLeft).transform(e.heights[5])));
         const QString text = static_cast<const QwtPicker*>(map->picker())->trackerText(at).text();
-        QVERIFY2(
-            text.endsWith(marked ? QStringLiteral("×") : QString::number(value, 'g', 5)), qPrintable(text));
+        QVERIFY2(text.endsWith(marked ? QStringLiteral("×") : QString::number(value, 'g', 5) + " Вт"),
+            qPrintable(text));
         QVERIFY(!map->cellAt(-50, 5, value, marked));
     }
 
@@ -185,8 +185,9 @@ private slots:
                 const QPoint at(int(map->canvasMap(QwtPlot::xBottom).transform(spans[b])),
                     int(map->canvasMap(QwtPlot::yLeft).transform(heights[a])));
                 const QString text = static_cast<const QwtPicker*>(map->picker())->trackerText(at).text();
-                QVERIFY2(text.endsWith(marked ? QStringLiteral("×") : QString::number(value, 'g', 5)),
-                    qPrintable(text));
+                const QString reads = value >= tether::strongestWind ? QStringLiteral("≥ 60")
+                                                                     : QString::number(value, 'g', 5);
+                QVERIFY2(text.endsWith(marked ? QStringLiteral("×") : reads + " м/с"), qPrintable(text));
             }
         QVERIFY(held > 0 && held < int(rows.size() * columns.size()));
         window->showReadouts();
@@ -206,6 +207,27 @@ private slots:
             QCOMPARE(value, tether::fieldValue(p, others[index], want) ? want : 0.0);
             QVERIFY(map->cellAt(e.spans.back(), e.heights.back(), value, marked));
         }
+    }
+
+    // Shown, the largest wind follows an input as the other fields do: a shorter cable, and the map
+    // reaches only as far.
+    void largestWindFollowsTheInputs()
+    {
+        MainWindow w;
+        TetherWindow* window = openFromToolsMenu(w);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        HeatMapPlot* map = window->ui->heatMap;
+        window->ui->comboBoxField->setCurrentIndex(3);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->windEnvelope().points.empty(), 120000);
+        QCOMPARE(map->grid().xs.back(), 70.0);
+
+        testkit::inputWidget<QDoubleSpinBox>(w, "cableLength")->setValue(50);
+        QTRY_COMPARE_WITH_TIMEOUT(window->envelope().spans.back(), 50.0,
+            TetherWindow::redrawDelayMs + 20 * TetherWindow::refreshMs);
+        QTRY_COMPARE_WITH_TIMEOUT(map->grid().xs.back(), 50.0, 120000);
+        QCOMPARE(window->windEnvelope().spans.back(), 50.0);
+        QCOMPARE(map->grid().valueTitle, tether::fieldTitle(tether::EnvelopeField::MaxWind));
     }
 };
 

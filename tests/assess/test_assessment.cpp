@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
 
 #include <algorithm>
@@ -179,6 +181,7 @@ private slots:
         QCOMPARE(*r.packLowestVoltageV, std::min(44.0, s.batteryVoltage));
         // The meaning as written, its non-ASCII signs ("U_oc²") included.
         QVERIFY(r.warnings[0].message.startsWith(QString::fromUtf8(warningMeaning(w))));
+        QVERIFY(r.warnings[0].russian.startsWith(QString::fromUtf8(warningRussianMeaning(w))));
     }
 
     // The hold's excursion: RMS, 95th percentile and largest over the ticks it flew, none without it.
@@ -364,6 +367,15 @@ private slots:
         Warning back;
         for (const QString& code : warningCodes())
             QVERIFY(warningFromCode(code, back) && code == QLatin1String(warningCode(back)));
+        // Each has its own meaning in Russian for the window.
+        QSet<QString> russian;
+        for (int i = 0; i < warningCount; ++i) {
+            const QString meaning = QString::fromUtf8(warningRussianMeaning(Warning(i)));
+            QVERIFY2(
+                meaning.contains(QRegularExpression(QStringLiteral("^[а-яА-ЯёЁ]"))), warningCode(Warning(i)));
+            russian.insert(meaning);
+        }
+        QCOMPARE(russian.size(), warningCount);
     }
 
     // The report file: the same document as Qt writes it, its keys in the order of the sweep's

@@ -7,12 +7,16 @@
 #include "flightcsv.h"
 #include "parameterset.h"
 #include "safefile.h"
+#include "toolwidgets.h"
 #include "ui_PlotsWindow.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 #include <qwt_plot_zoomer.h>
@@ -34,6 +38,13 @@ void appendQuoted(std::string& out, const QString& text)
     out += '"';
 }
 
+template <class T> T* child(const QWidget& form, const char* name)
+{
+    T* w = form.findChild<T*>(QLatin1String(name));
+    Q_ASSERT(w);
+    return w;
+}
+
 } // namespace
 
 PlotsWindow::PlotsWindow(const PlotHistory& history, QWidget* parent)
@@ -42,9 +53,17 @@ PlotsWindow::PlotsWindow(const PlotHistory& history, QWidget* parent)
     , history(history)
 {
     ui->setupUi(this);
+    namespace tw = toolwidget;
+    spanChoice = child<QComboBox>(*this, tw::plotSpan);
+    pauseSwitch = child<QCheckBox>(*this, tw::pausePlots);
+    followSwitch = child<QCheckBox>(*this, tw::followPlots);
+    column = child<QWidget>(*this, tw::plotColumnContents);
+    auto* channelList = child<QWidget>(*this, tw::plotChannels);
+    auto* plotsLayout = qobject_cast<QBoxLayout*>(column->layout());
+    Q_ASSERT(plotsLayout);
     for (const Span& span : spans)
-        ui->spanBox->addItem(QString::fromUtf8(span.text), span.seconds);
-    ui->spanBox->setCurrentIndex(defaultSpan);
+        spanChoice->addItem(QString::fromUtf8(span.text), span.seconds);
+    spanChoice->setCurrentIndex(defaultSpan);
 
     const std::vector<PlotChannel>& channels = plotChannels();
     for (std::size_t c = 0; c < channels.size(); ++c) {
@@ -54,12 +73,12 @@ PlotsWindow::PlotsWindow(const PlotHistory& history, QWidget* parent)
             continue;
         }
         const QString title = QString::fromUtf8(channels[c].title);
-        auto* box = new QCheckBox(title, ui->channelsBox);
+        auto* box = new QCheckBox(title, channelList);
         box->setObjectName(QStringLiteral("channelBox_%1").arg(c));
-        ui->channelsLayout->addWidget(box);
+        channelList->layout()->addWidget(box);
         boxes.push_back(box);
 
-        auto* plot = new TimePlot(title, QStringLiteral("t, с"), ui->plotsArea);
+        auto* plot = new TimePlot(title, QStringLiteral("t, с"), column);
         plot->setObjectName(QStringLiteral("plot_%1").arg(c));
         plot->setLineColour(TimePlot::colour(int(c)));
         plot->setMinimumHeight(plotMinimumHeight);
@@ -67,7 +86,7 @@ PlotsWindow::PlotsWindow(const PlotHistory& history, QWidget* parent)
         plot->setAxisMaxMajor(QwtPlot::yLeft, 5);
         plot->addStudyTools();
         plot->setVisible(false);
-        ui->plotsLayout->addWidget(plot, 1); // one stretch for all: plots of one height
+        plotsLayout->addWidget(plot, 1); // one stretch for all: plots of one height
         plots.push_back(plot);
         connect(plot, &TimePlot::scalesChosen, this, [this, plot] { takeScalesOf(plot); });
 
@@ -75,20 +94,22 @@ PlotsWindow::PlotsWindow(const PlotHistory& history, QWidget* parent)
         showChannel(int(c), channels[c].shownAtStart);
         connect(box, &QCheckBox::toggled, this, [this, c](bool on) { showChannel(int(c), on); });
     }
-    connect(ui->autoscaleBox, &QCheckBox::toggled, this, &PlotsWindow::setAutoscale);
-    connect(ui->pauseBox, &QCheckBox::toggled, this, [this](bool paused) {
+    connect(
+        child<QCheckBox>(*this, tw::autoscalePlots), &QCheckBox::toggled, this, &PlotsWindow::setAutoscale);
+    connect(pauseSwitch, &QCheckBox::toggled, this, [this](bool paused) {
         const SampleRing& ring = this->history.ring();
         pausedAt = ring.empty() ? 0 : ring.newestTime();
         if (!paused)
             redraw();
     });
-    connect(ui->spanBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { redraw(); });
-    connect(ui->followBox, &QCheckBox::toggled, this, &PlotsWindow::follow);
-    connect(ui->saveButton, &QPushButton::clicked, this, &PlotsWindow::chooseAndSave);
+    connect(spanChoice, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { redraw(); });
+    connect(followSwitch, &QCheckBox::toggled, this, &PlotsWindow::follow);
+    connect(
+        child<QPushButton>(*this, tw::savePlots), &QPushButton::clicked, this, &PlotsWindow::chooseAndSave);
 
     refresh.setInterval(refreshMs);
     connect(&refresh, &QTimer::timeout, this, [this] {
-        if (!ui->pauseBox->isChecked())
+        if (!pauseSwitch->isChecked())
             redraw();
     });
 }
@@ -100,7 +121,7 @@ PlotsWindow::~PlotsWindow()
 
 double PlotsWindow::spanSeconds() const
 {
-    return ui->spanBox->currentData().toDouble();
+    return spanChoice->currentData().toDouble();
 }
 
 void PlotsWindow::shownRange(double& from, double& to) const
@@ -113,7 +134,7 @@ void PlotsWindow::shownRange(double& from, double& to) const
     const SampleRing& ring = history.ring();
     // Paused, the plots stay at the moment of the pause, also when a channel is added or the
     // span changes.
-    to = ui->pauseBox->isChecked() ? pausedAt : ring.empty() ? 0 : ring.newestTime();
+    to = pauseSwitch->isChecked() ? pausedAt : ring.empty() ? 0 : ring.newestTime();
     const double span = spanSeconds();
     from = to - span;
     if (from < 0) {
@@ -193,8 +214,8 @@ void PlotsWindow::takeScalesOf(const TimePlot* chosen)
     heldTo = time.maxValue();
     isFollowing = false;
     {
-        const QSignalBlocker quiet(ui->followBox);
-        ui->followBox->setChecked(false);
+        const QSignalBlocker quiet(followSwitch);
+        followSwitch->setChecked(false);
     }
     redraw();
 }
@@ -231,7 +252,7 @@ QString PlotsWindow::save(const QString& path) const
     if (shown.empty())
         return QStringLiteral("Нет графиков: отметьте хотя бы один канал.");
     // Each plot as large as the window shows it, one above the other.
-    const int width = std::max(ui->plotsArea->width(), 600);
+    const int width = std::max(column->width(), 600);
     std::vector<int> heights;
     int height = 0;
     for (TimePlot* plot : shown) {

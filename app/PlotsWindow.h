@@ -7,6 +7,7 @@
 
 class PlotHistory;
 class QCheckBox;
+class QComboBox;
 class TimePlot;
 class Ui_PlotsWindow;
 
@@ -20,8 +21,6 @@ class PlotsWindow : public QWidget {
 public:
     explicit PlotsWindow(const PlotHistory& history, QWidget* parent = nullptr);
     ~PlotsWindow() override;
-
-    Ui_PlotsWindow* ui;
 
     // The channel's check box and its plot, in the order of plotChannels(); nullptr for a
     // set-point, which is drawn over the channel it commands.
@@ -61,7 +60,12 @@ private:
     std::vector<TimePlot*> shownPlots() const;
     QString saveCsv(const QString& path) const;
 
+    Ui_PlotsWindow* ui;
     const PlotHistory& history;
+    QComboBox* spanChoice = nullptr; // the form's widgets the window reads, resolved once
+    QCheckBox* pauseSwitch = nullptr;
+    QCheckBox* followSwitch = nullptr;
+    QWidget* column = nullptr; // holds the plots
     std::vector<QCheckBox*> boxes;
     std::vector<TimePlot*> plots;
     QTimer refresh;

@@ -4,14 +4,20 @@
 #include "LiveReport.h"
 #include "ReportFiguresModel.h"
 #include "safefile.h"
+#include "toolwidgets.h"
 #include "ui_ReportWindow.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
 
 #include <cmath>
 #include <optional>
@@ -24,6 +30,13 @@ QString fixed(double v, int decimals)
     return text.toDouble() == 0 ? QString::number(0.0, 'f', decimals) : text; // no "-0.00"
 }
 
+template <class T> T* child(const QWidget& form, const char* name)
+{
+    T* w = form.findChild<T*>(QLatin1String(name));
+    Q_ASSERT(w);
+    return w;
+}
+
 } // namespace
 
 ReportWindow::ReportWindow(LiveReport& report, QWidget* parent)
@@ -33,12 +46,18 @@ ReportWindow::ReportWindow(LiveReport& report, QWidget* parent)
     , live(report)
 {
     ui->setupUi(this);
-    ui->figuresTable->setModel(figures);
+    namespace tw = toolwidget;
+    formula = child<QLabel>(*this, tw::enduranceFormula);
+    figuresView = child<QTableView>(*this, tw::reportFigures);
+    craft = child<QTableWidget>(*this, tw::craftFigures);
+    warningList = child<QListWidget>(*this, tw::reportWarnings);
+    lag = child<QLabel>(*this, tw::reportLag);
+    figuresView->setModel(figures);
     for (int row = 0; row < figures->rowCount(); ++row)
         if (figures->isGroupRow(row))
-            ui->figuresTable->setSpan(row, 0, 1, 2);
-    ui->figuresTable->resizeColumnToContents(0);
-    for (QTableView* table : std::initializer_list<QTableView*> {ui->figuresTable, ui->craftTable}) {
+            figuresView->setSpan(row, 0, 1, 2);
+    figuresView->resizeColumnToContents(0);
+    for (QTableView* table : std::initializer_list<QTableView*> {figuresView, craft}) {
         // A read-out, not a sheet: no current cell, rows as high as their text.
         table->setFocusPolicy(Qt::NoFocus);
         // Fixed rows: measuring every row's contents at every refresh costs more than the rest of it.
@@ -47,7 +66,8 @@ ReportWindow::ReportWindow(LiveReport& report, QWidget* parent)
     }
     timer.setInterval(refreshMs);
     connect(&timer, &QTimer::timeout, this, &ReportWindow::refresh);
-    connect(ui->exportButton, &QPushButton::clicked, this, &ReportWindow::chooseAndExport);
+    connect(child<QPushButton>(*this, tw::exportReport), &QPushButton::clicked, this,
+        &ReportWindow::chooseAndExport);
 }
 
 ReportWindow::~ReportWindow()
@@ -74,14 +94,14 @@ void ReportWindow::refresh()
     const FlightReport r = live.report();
     const SimState& s = live.lastState();
 
-    const QString formula = (QStringLiteral(
+    const QString worked = (QStringLiteral(
         "Время полёта на полной АКБ по энергии:\nT = ёмкость × 3600 / средняя мощность = %1 "
         "Втч × 3600 / %2 Вт = %3")
-                                 .arg(fixed(r.batteryCapacityWh, 1), fixed(r.meanPowerW, 1),
-                                     r.enduranceS ? durationText(*r.enduranceS)
-                                                  : QStringLiteral("— (мощность не потреблялась)")));
-    if (ui->formulaLabel->text() != formula) // a new text lays the wrapped label out anew
-        ui->formulaLabel->setText(formula);
+                                .arg(fixed(r.batteryCapacityWh, 1), fixed(r.meanPowerW, 1),
+                                    r.enduranceS ? durationText(*r.enduranceS)
+                                                 : QStringLiteral("— (мощность не потреблялась)")));
+    if (formula->text() != worked) // a new text lays the wrapped label out anew
+        formula->setText(worked);
 
     figures->setReport(r);
 
@@ -100,7 +120,7 @@ void ReportWindow::refresh()
             cabled ? fixed(s.cableTension, 2) : QStringLiteral("—")},
     };
     const int count = int(sizeof rows / sizeof rows[0]);
-    QTableWidget* table = ui->craftTable;
+    QTableWidget* table = craft;
     if (table->rowCount() != count) {
         table->setRowCount(count);
         for (int i = 0; i < count; ++i) {
@@ -120,17 +140,17 @@ void ReportWindow::refresh()
                         .arg(fixed(w.atS, 2), QLatin1String(warningCode(w.kind)), w.russian);
     if (warnings.isEmpty())
         warnings << QStringLiteral("нет");
-    bool same = ui->warningsList->count() == warnings.size();
+    bool same = warningList->count() == warnings.size();
     for (int i = 0; same && i < warnings.size(); ++i)
-        same = ui->warningsList->item(i)->text() == warnings[i];
+        same = warningList->item(i)->text() == warnings[i];
     if (!same) {
-        ui->warningsList->clear();
-        ui->warningsList->addItems(warnings);
+        warningList->clear();
+        warningList->addItems(warnings);
     }
     const QString state
         = live.complete() ? QString() : QStringLiteral("Окно отстало от полёта: часть тактов не учтена.");
-    if (ui->stateLabel->text() != state)
-        ui->stateLabel->setText(state);
+    if (lag->text() != state)
+        lag->setText(state);
 }
 
 QString ReportWindow::exportTo(const QString& path) const

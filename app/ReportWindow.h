@@ -5,6 +5,10 @@
 
 class LiveReport;
 class QAction;
+class QLabel;
+class QListWidget;
+class QTableView;
+class QTableWidget;
 class ReportFiguresModel;
 class Simulation;
 class Ui_ReportWindow;
@@ -21,8 +25,6 @@ public:
     ReportWindow(LiveReport& report, QWidget* parent);
     ~ReportWindow() override;
 
-    Ui_ReportWindow* ui;
-
     // Brings the report up to the last tick and shows it; the window does this by itself every
     // refreshMs while shown.
     void refresh();
@@ -38,7 +40,13 @@ protected:
 private:
     void chooseAndExport();
 
-    ReportFiguresModel* figures; // the window's child
+    Ui_ReportWindow* ui;
+    ReportFiguresModel* figures;       // the window's child
+    QLabel* formula = nullptr;         // the form's widgets the window writes, resolved once
+    QTableView* figuresView = nullptr; // shows `figures`
+    QTableWidget* craft = nullptr;
+    QListWidget* warningList = nullptr;
+    QLabel* lag = nullptr;
     LiveReport& live;
     QTimer timer;
     QString directory;

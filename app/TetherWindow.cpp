@@ -4,11 +4,16 @@
 #include "SharedRecord.h"
 #include "fields.h"
 #include "inputs.h"
+#include "toolwidgets.h"
 #include "ui_TetherWindow.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -39,6 +44,13 @@ void envelopeAxes(
 const tether::EnvelopeField listedFields[] = {tether::EnvelopeField::Power, tether::EnvelopeField::Tension,
     tether::EnvelopeField::Voltage, tether::EnvelopeField::MaxWind};
 
+template <class T> T* child(const QWidget& form, const char* name)
+{
+    T* w = form.findChild<T*>(QLatin1String(name));
+    Q_ASSERT(w);
+    return w;
+}
+
 } // namespace
 
 TetherWindow::TetherWindow(SharedRecord& shared, EnterInput enterInput, QWidget* parent)
@@ -51,9 +63,20 @@ TetherWindow::TetherWindow(SharedRecord& shared, EnterInput enterInput, QWidget*
     shapeInputs(*this);
     // The inputs are rows of the catalogue, wired by the one loop as the panel's are.
     connectInputs(*this, std::move(enterInput));
-    connect(ui->refreshButton, &QPushButton::clicked, this, &TetherWindow::refreshEnvelope);
-    connect(ui->comboBoxField, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-        &TetherWindow::drawEnvelope);
+    namespace tw = toolwidget;
+    groundLength = child<QLineEdit>(*this, tw::groundLength);
+    current = child<QLineEdit>(*this, tw::tetherCurrent);
+    craftVoltage = child<QLineEdit>(*this, tw::craftVoltage);
+    loss = child<QLineEdit>(*this, tw::tetherLoss);
+    groundPower = child<QLineEdit>(*this, tw::groundPower);
+    efficiency = child<QLineEdit>(*this, tw::tetherEfficiency);
+    brownoutNote = child<QLabel>(*this, tw::tetherBrownout);
+    fieldChoice = child<QComboBox>(*this, tw::envelopeField);
+    map = child<HeatMapPlot>(*this, tw::envelopeMap);
+    connect(child<QPushButton>(*this, tw::envelopeRefresh), &QPushButton::clicked, this,
+        &TetherWindow::refreshEnvelope);
+    connect(
+        fieldChoice, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &TetherWindow::drawEnvelope);
     refresh.setInterval(refreshMs);
     connect(&refresh, &QTimer::timeout, this, &TetherWindow::showReadouts);
     redrawSoon.setSingleShot(true);
@@ -90,22 +113,21 @@ void TetherWindow::showReadouts()
 {
     const SimState s = record.snapshot();
     const bool electric = s.cableConnected && s.tetherElectric;
-    ui->lineEditGroundLength->setText(
-        number(s.cableDragActive ? s.cableDragGroundLength : s.cableGroundLength, 2));
+    groundLength->setText(number(s.cableDragActive ? s.cableDragGroundLength : s.cableGroundLength, 2));
     const auto show = [electric](QLineEdit* edit, double v, int decimals) {
         edit->setText(electric ? number(v, decimals) : QString());
     };
-    show(ui->lineEditCurrent, s.tetherCurrent, 2);
-    show(ui->lineEditCraftVoltage, s.tetherCraftVoltage, 1);
-    show(ui->lineEditLoss, s.tetherLoss, 1);
-    show(ui->lineEditGroundPower, s.tetherGroundPower, 1);
-    show(ui->lineEditEfficiency, s.tetherEfficiency, 3);
+    show(current, s.tetherCurrent, 2);
+    show(craftVoltage, s.tetherCraftVoltage, 1);
+    show(loss, s.tetherLoss, 1);
+    show(groundPower, s.tetherGroundPower, 1);
+    show(efficiency, s.tetherEfficiency, 3);
     const bool brownout = electric && s.tetherBrownout;
-    ui->labelBrownout->setVisible(brownout);
-    ui->lineEditCraftVoltage->setStyleSheet(brownout ? QStringLiteral("color: red;") : QString());
+    brownoutNote->setVisible(brownout);
+    craftVoltage->setStyleSheet(brownout ? QStringLiteral("color: red;") : QString());
 
     // The craft on the map: its distance from the mast foot and its height.
-    ui->heatMap->setMark(
+    map->setMark(
         std::hypot(s.positionX - s.mastBaseX, s.positionY - s.mastBaseY), s.positionZ, !shown.points.empty());
     // An input changed since the envelope was computed: once the edits pause, compute it anew.
     std::vector<double> now = inputsOf(s);
@@ -131,12 +153,11 @@ void TetherWindow::drawEnvelope()
     if (shown.points.empty())
         return;
     const int count = int(std::size(listedFields));
-    const tether::EnvelopeField field
-        = listedFields[std::clamp(ui->comboBoxField->currentIndex(), 0, count - 1)];
+    const tether::EnvelopeField field = listedFields[std::clamp(fieldChoice->currentIndex(), 0, count - 1)];
     if (field != tether::EnvelopeField::MaxWind)
-        ui->heatMap->setGrid(envelopeGrid(shown, field));
+        map->setGrid(envelopeGrid(shown, field));
     else if (!windShown.points.empty() && windFor == shownFor)
-        ui->heatMap->setGrid(envelopeGrid(windShown, field));
+        map->setGrid(envelopeGrid(windShown, field));
     else
         startWindEnvelope(); // the map keeps what it shows until the grid is done
 }
@@ -158,7 +179,7 @@ void TetherWindow::windEnvelopeDone()
 {
     windShown = windWork.result();
     windFor = windWorkFor;
-    if (listedFields[std::clamp(ui->comboBoxField->currentIndex(), 0, int(std::size(listedFields)) - 1)]
+    if (listedFields[std::clamp(fieldChoice->currentIndex(), 0, int(std::size(listedFields)) - 1)]
         == tether::EnvelopeField::MaxWind)
         drawEnvelope();
 }

@@ -9,6 +9,10 @@
 
 #include <functional>
 
+class HeatMapPlot;
+class QComboBox;
+class QLabel;
+class QLineEdit;
 class QMenu;
 class SharedRecord;
 class Ui_TetherWindow;
@@ -26,8 +30,6 @@ public:
     // `enterInput`, which binds it as the panel binds its own.
     TetherWindow(SharedRecord& record, EnterInput enterInput, QWidget* parent = nullptr);
     ~TetherWindow() override;
-
-    Ui_TetherWindow* ui = nullptr;
 
     // The read-outs from a snapshot, and the craft's mark on the envelope; the window also does this
     // by itself while it is shown, and redraws the envelope redrawDelayMs after an input changed.
@@ -59,7 +61,17 @@ private:
     // Every input of the catalogue as the record holds it: what the envelope was computed for.
     std::vector<double> inputsOf(const SimState& s) const;
 
+    Ui_TetherWindow* ui = nullptr;
     SharedRecord& record;
+    QLineEdit* groundLength = nullptr; // the read-outs
+    QLineEdit* current = nullptr;
+    QLineEdit* craftVoltage = nullptr;
+    QLineEdit* loss = nullptr;
+    QLineEdit* groundPower = nullptr;
+    QLineEdit* efficiency = nullptr;
+    QLabel* brownoutNote = nullptr;
+    QComboBox* fieldChoice = nullptr; // the envelope's field, in listedFields' order
+    HeatMapPlot* map = nullptr;
     QTimer refresh;
     QTimer redrawSoon; // single shot, restarted by every change of an input
     tether::Envelope shown;

@@ -6,7 +6,7 @@
 #include "SampleRing.h"
 #include "Simulation.h"
 #include "TimePlot.h"
-#include "ui_PlotsWindow.h"
+#include "toolwidgets.h"
 
 #include <benchmark/benchmark.h>
 
@@ -115,7 +115,8 @@ void BM_PlotsWindowSixChannels(benchmark::State& state)
     for (int c = 0; c < int(plotChannels().size()); ++c)
         if (window.channelBox(c))
             window.channelBox(c)->setChecked(c < 6);
-    window.ui->spanBox->setCurrentIndex(window.ui->spanBox->findData(600));
+    auto* span = window.findChild<QComboBox*>(QLatin1String(toolwidget::plotSpan));
+    span->setCurrentIndex(span->findData(600));
     window.resize(1000, 720);
     showExposed(window);
     PaintCounter counter;

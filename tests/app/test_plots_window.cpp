@@ -7,7 +7,6 @@
 #include "named_widgets.h"
 #include "scratch_files.h"
 #include "steps.h"
-#include "ui_PlotsWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -65,7 +64,8 @@ private:
 
     static void setSpan(PlotsWindow* plots, int seconds)
     {
-        plots->ui->spanBox->setCurrentIndex(plots->ui->spanBox->findData(seconds));
+        auto* span = testkit::toolWidget<QComboBox>(*plots, toolwidget::plotSpan);
+        span->setCurrentIndex(span->findData(seconds));
         QCOMPARE(plots->spanSeconds(), double(seconds));
     }
 
@@ -155,7 +155,7 @@ void TestPlotsWindow::channelBoxesMinutesAndPause()
     QCOMPARE(shown.maxValue(), 14.0);
     QCOMPARE(shown.width(), 10.0);
 
-    plots->ui->pauseBox->click();
+    testkit::toolWidget<QCheckBox>(*plots, toolwidget::pausePlots)->click();
     fly(w, 100);
     // Two rounds of the window's own redraws, each of which would have moved the plots.
     QSignalSpy redraws(&plots->refreshTimer(), &QTimer::timeout);
@@ -165,7 +165,7 @@ void TestPlotsWindow::channelBoxesMinutesAndPause()
     plots->channelBox(tension)->click(); // a channel added while paused shows the same moment
     QCOMPARE(plots->plot(tension)->axisInterval(QwtPlot::xBottom).maxValue(), 14.0);
     QCOMPARE(height->axisInterval(QwtPlot::xBottom).maxValue(), 14.0);
-    plots->ui->pauseBox->click();
+    testkit::toolWidget<QCheckBox>(*plots, toolwidget::pausePlots)->click();
     QCOMPARE(height->axisInterval(QwtPlot::xBottom).maxValue(), 16.0);
 }
 
@@ -178,14 +178,14 @@ void TestPlotsWindow::autoscaleOffKeepsTheValueAxis()
     PlotsWindow* plots = openPlots(w);
     QVERIFY(plots);
     TimePlot* height = plots->plot(channel("H, м"));
-    plots->ui->autoscaleBox->click();
+    testkit::toolWidget<QCheckBox>(*plots, toolwidget::autoscalePlots)->click();
     const QwtInterval before = height->axisInterval(QwtPlot::yLeft);
     QVERIFY(before.maxValue() < 5);
     inputWidget<QDoubleSpinBox>(w, "targetHeight")->setValue(20);
     fly(w, 30 * 50);
     plots->redraw();
     QCOMPARE(height->axisInterval(QwtPlot::yLeft).maxValue(), before.maxValue());
-    plots->ui->autoscaleBox->click();
+    testkit::toolWidget<QCheckBox>(*plots, toolwidget::autoscalePlots)->click();
     plots->redraw();
     QVERIFY(height->axisInterval(QwtPlot::yLeft).maxValue() >= 15);
 }
@@ -257,7 +257,7 @@ void TestPlotsWindow::zoomHoldsTheAxesAndFollowRestoresThem()
     send(QEvent::MouseButtonRelease, b, Qt::NoButton);
 
     QVERIFY(!plots->following());
-    QVERIFY(!plots->ui->followBox->isChecked());
+    QVERIFY(!testkit::toolWidget<QCheckBox>(*plots, toolwidget::followPlots)->isChecked());
     for (TimePlot* plot : {height, power}) {
         const QwtInterval time = plot->axisInterval(QwtPlot::xBottom);
         QVERIFY2(std::abs(time.minValue() - 5.0) < 0.2 && std::abs(time.maxValue() - 10.0) < 0.2,
@@ -276,7 +276,7 @@ void TestPlotsWindow::zoomHoldsTheAxesAndFollowRestoresThem()
     QVERIFY(std::abs(height->axisInterval(QwtPlot::xBottom).maxValue() - 10.0) < 0.2);
     QCOMPARE(height->axisInterval(QwtPlot::yLeft).maxValue(), values.maxValue());
 
-    plots->ui->followBox->click();
+    testkit::toolWidget<QCheckBox>(*plots, toolwidget::followPlots)->click();
     QVERIFY(plots->following());
     QVERIFY(!height->valueAxisHeld());
     QCOMPARE(height->axisInterval(QwtPlot::xBottom).minValue(), 0.0);
@@ -311,7 +311,8 @@ void TestPlotsWindow::everyChannelReadableAndOfOneHeight()
                 height = plot->height();
             QCOMPARE(plot->height(), height);
         }
-    QVERIFY(plots->ui->plotsScroll->verticalScrollBar()->maximum() > 0);
+    QVERIFY(
+        testkit::toolWidget<QScrollArea>(*plots, toolwidget::plotColumn)->verticalScrollBar()->maximum() > 0);
 }
 
 // The wheel over a plot in the scrolled column, sent as the window system sends it: with Ctrl it
@@ -336,7 +337,7 @@ void TestPlotsWindow::wheelOverAPlot()
             plots->channelBox(c)->setChecked(true);
     QApplication::processEvents();
     plots->redraw();
-    QScrollBar* bar = plots->ui->plotsScroll->verticalScrollBar();
+    QScrollBar* bar = testkit::toolWidget<QScrollArea>(*plots, toolwidget::plotColumn)->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     bar->setValue(bar->maximum() / 2);
     const int scrolled = bar->value();

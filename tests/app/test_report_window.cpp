@@ -7,13 +7,14 @@
 #include "inputs.h"
 #include "named_widgets.h"
 #include "scratch_files.h"
-#include "ui_ReportWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonDocument>
+#include <QListWidget>
 #include <QMenu>
+#include <QTableView>
 #include <QtTest>
 
 // "Вид" → "Отчёт полёта" against the runner's report of the same flight.
@@ -31,7 +32,7 @@ class TestReportWindow : public QObject {
 
     static QString shown(ReportWindow* r, const QString& what)
     {
-        const QAbstractItemModel* m = r->ui->figuresTable->model();
+        const QAbstractItemModel* m = testkit::toolWidget<QTableView>(*r, toolwidget::reportFigures)->model();
         for (int i = 0; i < m->rowCount(); ++i)
             if (m->index(i, 0).data().toString() == what)
                 return m->index(i, 1).data().toString();
@@ -100,11 +101,13 @@ private slots:
         QCOMPARE(shown(report, QStringLiteral("Тактов")), QString::number(ticks));
         QCOMPARE(shown(report, QStringLiteral("Наибольшая высота, м")),
             QString::number(runner.report.maxHeightM, 'f', 3));
-        QCOMPARE(report->ui->warningsList->count(), std::max<int>(1, int(runner.report.warnings.size())));
+        QCOMPARE(testkit::toolWidget<QListWidget>(*report, toolwidget::reportWarnings)->count(),
+            std::max<int>(1, int(runner.report.warnings.size())));
         // Each warning as the runner has it, its meaning in Russian.
         for (std::size_t i = 0; i < runner.report.warnings.size(); ++i) {
             const FlightWarning& warning = runner.report.warnings[i];
-            const QString text = report->ui->warningsList->item(int(i))->text();
+            const QString text
+                = testkit::toolWidget<QListWidget>(*report, toolwidget::reportWarnings)->item(int(i))->text();
             QVERIFY2(text.startsWith(QStringLiteral("%1 с — %2: ")
                                          .arg(warning.atS, 0, 'f', 2)
                                          .arg(QLatin1String(warningCode(warning.kind)))),
@@ -140,7 +143,8 @@ private slots:
         report->refresh();
 
         const QJsonObject json = w.findChild<LiveReport*>()->report().toJson();
-        const auto* model = qobject_cast<const ReportFiguresModel*>(report->ui->figuresTable->model());
+        const auto* model = qobject_cast<const ReportFiguresModel*>(
+            testkit::toolWidget<QTableView>(*report, toolwidget::reportFigures)->model());
         QVERIFY(model);
         QStringList keys;
         QStringList titles;

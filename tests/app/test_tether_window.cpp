@@ -9,15 +9,17 @@
 #include "inputs.h"
 #include "named_widgets.h"
 #include "tool_window_inputs.h"
-#include "ui_TetherWindow.h"
 #include "ui_mainwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QtTest>
 
 #include <qwt_plot_marker.h>
@@ -78,11 +80,16 @@ private slots:
             s.cableGroundLength = 12.5;
         });
         window->showReadouts();
-        QCOMPARE(window->ui->lineEditCurrent->text(), QStringLiteral("5.25"));
-        QCOMPARE(window->ui->lineEditCraftVoltage->text(), QStringLiteral("379.5"));
-        QCOMPARE(window->ui->lineEditGroundLength->text(), QStringLiteral("12.50"));
-        QCOMPARE(window->ui->labelBrownout->isVisible(), brownout);
-        QCOMPARE(window->ui->lineEditCraftVoltage->styleSheet().contains("red"), brownout);
+        QCOMPARE(testkit::toolWidget<QLineEdit>(*window, toolwidget::tetherCurrent)->text(),
+            QStringLiteral("5.25"));
+        QCOMPARE(testkit::toolWidget<QLineEdit>(*window, toolwidget::craftVoltage)->text(),
+            QStringLiteral("379.5"));
+        QCOMPARE(testkit::toolWidget<QLineEdit>(*window, toolwidget::groundLength)->text(),
+            QStringLiteral("12.50"));
+        QCOMPARE(testkit::toolWidget<QLabel>(*window, toolwidget::tetherBrownout)->isVisible(), brownout);
+        QCOMPARE(
+            testkit::toolWidget<QLineEdit>(*window, toolwidget::craftVoltage)->styleSheet().contains("red"),
+            brownout);
     }
 
     // The envelope is computed for the parameters of the moment when asked: a longer cable reaches
@@ -106,7 +113,7 @@ private slots:
         QVERIFY(before > 0 && before < int(window->envelope().points.size()));
         testkit::inputWidget<QDoubleSpinBox>(w, "cableLength")->setValue(100);
         QCOMPARE(window->envelope().spans.back(), 70.0); // not at once
-        window->ui->refreshButton->click();
+        testkit::toolWidget<QPushButton>(*window, toolwidget::envelopeRefresh)->click();
         QCOMPARE(window->envelope().spans.back(), 100.0);
     }
 
@@ -119,7 +126,7 @@ private slots:
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         window->showReadouts();
-        HeatMapPlot* map = window->ui->heatMap;
+        HeatMapPlot* map = testkit::toolWidget<HeatMapPlot>(*window, toolwidget::envelopeMap);
         // The craft starts at (1, 1, 1): √2 m from the mast foot, 1 m up.
         QVERIFY(map->mark()->isVisible());
         QCOMPARE(map->mark()->value(), QPointF(std::sqrt(2.0), 1.0));
@@ -151,12 +158,13 @@ private slots:
         TetherWindow* window = openFromToolsMenu(w);
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        HeatMapPlot* map = window->ui->heatMap;
-        QCOMPARE(window->ui->comboBoxField->count(), 4);
-        QCOMPARE(window->ui->comboBoxField->itemText(3), QStringLiteral("наибольший ветер"));
+        HeatMapPlot* map = testkit::toolWidget<HeatMapPlot>(*window, toolwidget::envelopeMap);
+        QCOMPARE(testkit::toolWidget<QComboBox>(*window, toolwidget::envelopeField)->count(), 4);
+        QCOMPARE(testkit::toolWidget<QComboBox>(*window, toolwidget::envelopeField)->itemText(3),
+            QStringLiteral("наибольший ветер"));
         QVERIFY(window->windEnvelope().points.empty()); // not computed while not shown
 
-        window->ui->comboBoxField->setCurrentIndex(3);
+        testkit::toolWidget<QComboBox>(*window, toolwidget::envelopeField)->setCurrentIndex(3);
         QTRY_COMPARE_WITH_TIMEOUT(int(window->windEnvelope().points.size()),
             TetherWindow::windColumns * TetherWindow::windRows, 120000);
         const tether::Envelope& wind = window->windEnvelope();
@@ -199,7 +207,7 @@ private slots:
         const tether::EnvelopeField others[]
             = {tether::EnvelopeField::Power, tether::EnvelopeField::Tension, tether::EnvelopeField::Voltage};
         for (int index = 0; index < 3; ++index) {
-            window->ui->comboBoxField->setCurrentIndex(index);
+            testkit::toolWidget<QComboBox>(*window, toolwidget::envelopeField)->setCurrentIndex(index);
             const tether::StationPoint& p = e.at(5, 10);
             double value = -1, want = 0;
             bool marked = false;
@@ -217,8 +225,8 @@ private slots:
         TetherWindow* window = openFromToolsMenu(w);
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        HeatMapPlot* map = window->ui->heatMap;
-        window->ui->comboBoxField->setCurrentIndex(3);
+        HeatMapPlot* map = testkit::toolWidget<HeatMapPlot>(*window, toolwidget::envelopeMap);
+        testkit::toolWidget<QComboBox>(*window, toolwidget::envelopeField)->setCurrentIndex(3);
         QTRY_VERIFY_WITH_TIMEOUT(!window->windEnvelope().points.empty(), 120000);
         QCOMPARE(map->grid().xs.back(), 70.0);
 

@@ -29,7 +29,6 @@
 #include "invariants.h"
 #include "record_probe.h"
 #include "timed_application.h"
-#include "ui_PlotsWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -315,7 +314,8 @@ public:
             for (int c = 0; c < int(plotChannels().size()); ++c)
                 if (plots->channelBox(c))
                     plots->channelBox(c)->setChecked(c < 6);
-            plots->ui->spanBox->setCurrentIndex(plots->ui->spanBox->findData(600));
+            auto* span = testkit::toolWidget<QComboBox>(*plots, toolwidget::plotSpan);
+            span->setCurrentIndex(span->findData(600));
         });
         if (!QTest::qWaitForWindowExposed(w.plotsWindow()))
             std::printf("plots: the window was not exposed\n");

@@ -6,6 +6,7 @@
 #include "flightcsv.h"
 #include "flightrecorder.h"
 #include "safefile.h"
+#include "toolwidgets.h"
 #include "ui_RecordingColumnsDialog.h"
 
 #include <QAction>
@@ -208,26 +209,28 @@ bool chooseRecordingColumns(QWidget* parent, const QStringList& current, QString
     QDialog dialog(parent);
     Ui_RecordingColumnsDialog ui;
     ui.setupUi(&dialog);
+    auto* list = dialog.findChild<QListWidget*>(QLatin1String(toolwidget::recordingColumns));
+    auto* defaultsButton = dialog.findChild<QPushButton*>(QLatin1String(toolwidget::defaultColumnsButton));
     QStringList defaults;
     for (const Column& c : defaultColumns(true))
         defaults << c.header;
     const QStringList shown = current.isEmpty() ? defaults : current;
     for (const Column& c : allColumns()) {
-        auto* item = new QListWidgetItem(c.header, ui.columnsList);
+        auto* item = new QListWidgetItem(c.header, list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(shown.contains(c.header) ? Qt::Checked : Qt::Unchecked);
     }
-    QObject::connect(ui.defaultButton, &QPushButton::clicked, &dialog, [&] {
-        for (int i = 0; i < ui.columnsList->count(); ++i)
-            ui.columnsList->item(i)->setCheckState(
-                defaults.contains(ui.columnsList->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+    QObject::connect(defaultsButton, &QPushButton::clicked, &dialog, [&] {
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(
+                defaults.contains(list->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
     });
     if (dialog.exec() != QDialog::Accepted)
         return false;
     QStringList chosen;
-    for (int i = 0; i < ui.columnsList->count(); ++i)
-        if (ui.columnsList->item(i)->checkState() == Qt::Checked)
-            chosen << ui.columnsList->item(i)->text();
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            chosen << list->item(i)->text();
     // The default set keeps its own rule: the cable tension blank while the cable is disconnected.
     out = chosen == defaults ? QStringList() : chosen;
     return !chosen.isEmpty();

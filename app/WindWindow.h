@@ -25,8 +25,6 @@ public:
     WindWindow(SharedRecord& record, EnterInput enterInput, QWidget* parent = nullptr);
     ~WindWindow() override;
 
-    Ui_WindWindow* ui = nullptr;
-
     // The read-outs from a snapshot; the window also does this by itself while it is shown.
     void showReadouts();
 
@@ -37,6 +35,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    Ui_WindWindow* ui = nullptr;
     SharedRecord& record;
     QTimer refresh;
     QLineEdit* windAtCraft = nullptr; // the read-outs

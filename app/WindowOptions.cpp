@@ -2,6 +2,7 @@
 
 #include "FileCommands.h"
 #include "MainWindow.h"
+#include "panelwidgets.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -73,5 +74,5 @@ void applyWindowOptions(MainWindow& window, const WindowOptions& options)
     if (!options.recordPath.isEmpty())
         window.fileCommands().startRecording(options.recordPath);
     if (options.start)
-        window.findChild<QPushButton*>(QStringLiteral("pushButton"))->click(); // "Запуск"
+        window.findChild<QPushButton*>(QLatin1String(panelwidget::startStop))->click();
 }

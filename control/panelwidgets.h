@@ -20,6 +20,9 @@ inline constexpr const char* tickRate = "lineEdit_19"; // ticks per second of wa
 inline constexpr const char* flightTime = "timeEdit";
 inline constexpr const char* battery = "progressBar";
 inline constexpr const char* view = "openGLWidget_2";
+inline constexpr const char* pages = "tabWidget"; // the panel's pages of inputs and read-outs
+// "WhileStop:" on the cable page: editable, but no binding reads it.
+inline constexpr const char* whileStopped = "doubleSpinBox_133";
 
 // dX dY dZ, then the attitude rows A, B and C: what "Задать" reads and "Получить" and "Онлайн" write.
 inline constexpr const char* positionBoxes[12] = {"doubleSpinBox_17", "doubleSpinBox_18", "doubleSpinBox_19",

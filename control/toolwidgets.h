@@ -45,6 +45,10 @@ inline constexpr const char* envelopeField = "comboBoxField";         // the fie
 inline constexpr const char* envelopeRefresh = "refreshButton";       // computes the envelope anew
 inline constexpr const char* envelopeMap = "heatMap";                 // that field over span and height
 
+// "Столбцы записи"
+inline constexpr const char* recordingColumns = "columnsList";       // a check box per column
+inline constexpr const char* defaultColumnsButton = "defaultButton"; // ticks the default set again
+
 // "Графики"
 inline constexpr const char* plotSpan = "spanBox";             // the time span the plots show, its data in s
 inline constexpr const char* plotChannels = "channelsBox";     // a check box per channel

@@ -4,8 +4,8 @@
 #include "WindWindow.h"
 #include "fields.h"
 #include "inputs.h"
+#include "named_widgets.h"
 #include "tool_window_inputs.h"
-#include "ui_WindWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -60,13 +60,13 @@ private slots:
             s.positionX = 12.25;
             s.positionY = -3.5;
         });
-        window->ui->checkBoxHold->click();
+        testkit::inputWidget<QCheckBox>(*window, "positionHold")->click();
         const SimState s = w.simulation().record().snapshot();
         QVERIFY(s.positionHold);
         QCOMPARE(s.holdX, 12.25);
         QCOMPARE(s.holdY, -3.5);
-        QCOMPARE(window->ui->doubleSpinBoxHoldX->value(), 12.25);
-        QCOMPARE(window->ui->doubleSpinBoxHoldY->value(), -3.5);
+        QCOMPARE(testkit::inputWidget<QDoubleSpinBox>(*window, "holdX")->value(), 12.25);
+        QCOMPARE(testkit::inputWidget<QDoubleSpinBox>(*window, "holdY")->value(), -3.5);
     }
 
     // The read-outs follow the record, and stay empty for what is off.
@@ -76,8 +76,8 @@ private slots:
         WindWindow* window = openFromToolsMenu(w);
         QVERIFY(window);
         window->showReadouts();
-        QCOMPARE(window->ui->lineEditWindAtCraft->text(), QString());
-        QCOMPARE(window->ui->lineEditHoldError->text(), QString());
+        QCOMPARE(testkit::toolWidget<QLineEdit>(*window, toolwidget::windAtCraft)->text(), QString());
+        QCOMPARE(testkit::toolWidget<QLineEdit>(*window, toolwidget::holdError)->text(), QString());
         w.simulation().record().withState([](SimState& s) {
             s.windEnabled = true;
             s.windX = 3;
@@ -87,9 +87,12 @@ private slots:
             s.holdError = 1.234;
         });
         window->showReadouts();
-        QCOMPARE(window->ui->lineEditWindAtCraft->text(), QStringLiteral("5.00"));
-        QCOMPARE(window->ui->lineEditAirspeed->text(), QStringLiteral("4.50"));
-        QCOMPARE(window->ui->lineEditHoldError->text(), QStringLiteral("1.23"));
+        QCOMPARE(
+            testkit::toolWidget<QLineEdit>(*window, toolwidget::windAtCraft)->text(), QStringLiteral("5.00"));
+        QCOMPARE(
+            testkit::toolWidget<QLineEdit>(*window, toolwidget::airspeed)->text(), QStringLiteral("4.50"));
+        QCOMPARE(
+            testkit::toolWidget<QLineEdit>(*window, toolwidget::holdError)->text(), QStringLiteral("1.23"));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "fields.h"
 #include "inputpanel.h"
 #include "inputs.h"
+#include "panelwidgets.h"
 #include "readouts.h"
 #include "record_compare.h"
 #include "steps.h"
@@ -83,7 +84,8 @@ void TestControl::tableCoversEveryBindingOnce()
         QVERIFY2(findField(name) || name == QLatin1String("escResponseMs"), p.name);
     }
     QCOMPARE(findInput(QStringLiteral("noSuchMember")), nullptr);
-    QCOMPARE(findInputForWidget(QStringLiteral("doubleSpinBox_133")), nullptr); // shown, bound to nothing
+    QCOMPARE(
+        findInputForWidget(QLatin1String(panelwidget::whileStopped)), nullptr); // shown, bound to nothing
 }
 
 void TestControl::nonFiniteValueChangesNothing_data()

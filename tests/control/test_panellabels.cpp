@@ -2,6 +2,7 @@
 // and every input and read-out sits after the label users know it by: the catalogues give each the
 // widget the form builds beside that label.
 #include "inputs.h"
+#include "panelwidgets.h"
 #include "readouts.h"
 #include "ui_mainwindow.h"
 
@@ -73,6 +74,8 @@ private slots:
 
     void everyBindingHasItsLabelOnItsPage()
     {
+        auto* pages = window.findChild<QTabWidget*>(QLatin1String(panelwidget::pages));
+        QVERIFY(pages);
         for (const Input& p : inputCatalogue()) {
             const QString widget = QString::fromLatin1(p.widget);
             const Input* l = &p;
@@ -84,9 +87,9 @@ private slots:
             QWidget* input = window.findChild<QWidget*>(widget);
             QVERIFY2(input, p.widget);
             const QString page = QString::fromUtf8(l->page);
-            QCOMPARE(pageOf(input, ui.tabWidget), page);
+            QCOMPARE(pageOf(input, pages), page);
             QWidget* area = page.isEmpty() ? static_cast<QWidget*>(&window) : input->parentWidget();
-            while (!page.isEmpty() && ui.tabWidget->indexOf(area) < 0)
+            while (!page.isEmpty() && pages->indexOf(area) < 0)
                 area = area->parentWidget();
             const QString label = QString::fromUtf8(l->label);
             if (auto* box = qobject_cast<QCheckBox*>(input); box && !label.isEmpty())

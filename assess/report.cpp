@@ -98,6 +98,25 @@ bool warningFromCode(const QString& code, Warning& out)
     return false;
 }
 
+bool readStatisticsStart(const QString& text, StatisticsStart& out)
+{
+    const QString word = text.trimmed();
+    if (word == QLatin1String("hold-arrived")) {
+        out = {StatisticsStart::Event::HoldArrived, 0};
+        return true;
+    }
+    if (word == QLatin1String("height-reached")) {
+        out = {StatisticsStart::Event::HeightReached, 0};
+        return true;
+    }
+    bool ok = false;
+    const double atS = word.toDouble(&ok);
+    if (!ok || !std::isfinite(atS) || atS < 0)
+        return false;
+    out = {StatisticsStart::Event::None, atS};
+    return true;
+}
+
 QStringList warningCodes()
 {
     QStringList codes;

@@ -5,6 +5,7 @@
 QString AssessedFlight::start(const RunPlan& plan)
 {
     runPlan = &plan;
+    assessment = FlightAssessment(plan.statsFrom);
     return inner.start(plan);
 }
 

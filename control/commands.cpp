@@ -82,6 +82,7 @@ void replaceBattery(SimState& s)
         m.energyWh = 0;
     s.flightTime = QTime(0, 0, 0, 0);
     s.flightTimeEstimate = QTime(0, 0, 0, 0);
+    s.flightClockMs = 0;
     s.travelX = 0;
     refillBattery(s);
 }

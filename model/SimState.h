@@ -112,6 +112,9 @@ struct FlightState {
     // Time
     QTime flightTime {0, 0, 0, 0};         // elapsed flight time, ms resolution
     QTime flightTimeEstimate {0, 0, 0, 0}; // estimated flight time on a full battery
+    // ms, the flight time as a count: advanced and reset with flightTime but never wrapped at
+    // midnight, so gusts and the plots keep counting on a flight of days.
+    long long flightClockMs = 0;
 
     // Vehicle motion state
     double positionX = 1.0; // m, world X

@@ -2,6 +2,7 @@
 
 #include "declaredinputs.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -21,6 +22,10 @@ FieldKind kindOf(int)
 FieldKind kindOf(bool)
 {
     return FieldKind::Bool;
+}
+FieldKind kindOf(long long)
+{
+    return FieldKind::Clock;
 }
 
 // Conversions from the common double form; casting an out-of-range double to int is undefined, so
@@ -42,6 +47,10 @@ void store(int& member, double v)
     const double lo = std::numeric_limits<int>::min();
     const double hi = std::numeric_limits<int>::max();
     member = v != v ? 0 : int(v < lo ? lo : (v > hi ? hi : v));
+}
+void store(long long& member, double ms)
+{
+    member = ms != ms ? 0 : (long long)(std::clamp(ms, -clockLimitMs, clockLimitMs));
 }
 void store(QTime& member, double ms)
 {
@@ -452,6 +461,7 @@ std::vector<Field> buildTable()
     t.add("batteryFeeding", &S::batteryFeeding);
     t.add("batteryCutOff", &S::batteryCutOff);
     t.addUnplaced();
+    t.add("flightClockMs", &S::flightClockMs, FieldScale::None, "s");
 
     return std::move(t.fields);
 }
@@ -474,7 +484,7 @@ const Field* findField(const QString& name)
 
 double siFactor(const Field& field, const SimState& s)
 {
-    if (field.kind == FieldKind::Time)
+    if (field.kind == FieldKind::Time || field.kind == FieldKind::Clock)
         return 0.001;
     switch (field.scale) {
     case FieldScale::PerTick:

@@ -641,7 +641,7 @@ DraggedCableInputs draggedCableInputs(const SimState& s)
     const double heading = s.windHeadingDeg / constants::degPerRad;
     in.wind.base = s.windSpeed;
     in.wind.exponent = s.windShearExponent;
-    in.wind.extra = gustAt(s, s.flightTime.msecsSinceStartOfDay() / 1000.0);
+    in.wind.extra = gustAt(s, s.flightClockMs / 1000.0);
     in.wind.directionX = std::cos(heading);
     in.wind.directionY = std::sin(heading);
     return in;

@@ -58,6 +58,7 @@ void advanceRotorsEnergyAndClock(SimState& s)
     } else {
         s.flightTime = QTime();
     }
+    s.flightClockMs += 1000 / s.physicsRate;
 }
 
 // Body-frame linear and angular accelerations of this tick, and the angular velocities.

@@ -177,7 +177,7 @@ void stepWind(SimState& s)
     // A shear whose power overflows at this height keeps the last mean wind, and says so.
     storeFinite(s.windMeanAtCraft, meanWindAt(s, s.positionZ), Site::Motion);
     const double mean = s.windMeanAtCraft;
-    double along = mean + gustAt(s, s.flightTime.msecsSinceStartOfDay() / 1000.0);
+    double along = mean + gustAt(s, s.flightClockMs / 1000.0);
     double across = 0, up = 0;
 
     if (s.windTurbulence) {

@@ -106,6 +106,7 @@ int runWindSamples(const QStringList& arguments, std::FILE* out)
         }
         text += '\n';
         s.flightTime = s.flightTime.addMSecs(1000 / hz);
+        s.flightClockMs += 1000 / hz;
         if (text.size() > (1 << 16)) {
             if (!write(text))
                 return cannotWrite(errno);

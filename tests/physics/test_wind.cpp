@@ -298,9 +298,9 @@ private slots:
         const bool bounded = testkit::allBounded(inputs);
         QString fault;
         testkit::forEachCorner(base, inputs, [&](SimState s, const QString& corner) {
-            // Into the gust, at its middle as far as the day's clock reaches.
+            // Into the gust, at its middle.
             const double gustMiddle = s.windGustStart + s.windGustDuration / 2;
-            s.flightTime = QTime::fromMSecsSinceStartOfDay(int(std::min(gustMiddle, 86399.0) * 1000));
+            s.flightClockMs = std::llround(gustMiddle * 1000);
             guard::KeptValues kept;
             guard::CountInto counting(kept);
             for (int t = 0; t < 5; ++t)

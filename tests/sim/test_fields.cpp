@@ -173,6 +173,7 @@ private slots:
         QTest::newRow("tilt deflection") << "tiltDeflection" << 2 << 2.0 << "rad/s";
         QTest::newRow("set speed") << "targetSpeed" << 5 << 5.0 << "m/s";
         QTest::newRow("time in seconds") << "flightTime" << 50 << 0.001 << "s";
+        QTest::newRow("clock in seconds") << "flightClockMs" << 50 << 0.001 << "s";
         QTest::newRow("SI already") << "positionX" << 50 << 1.0 << "";
         QTest::newRow("accumulated joules") << "powerAccum" << 50 << 1.0 << "";
     }
@@ -249,6 +250,10 @@ private slots:
         QCOMPARE(s.flightTime, QTime(1, 2, 3, 4));
         s.flightTimeEstimate = QTime();
         QCOMPARE(findField("flightTimeEstimate")->get(s), 0.0);
+        findField("flightClockMs")->set(s, 259200000.9); // three days: no wrap
+        QCOMPARE(s.flightClockMs, 259200000LL);
+        findField("flightClockMs")->set(s, -1e300);
+        QCOMPARE(findField("flightClockMs")->get(s), -clockLimitMs);
     }
 };
 

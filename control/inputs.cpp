@@ -37,12 +37,12 @@ double rateSquared(const SimState& s)
 
 template <auto Member> void copy(SimState& s, double v)
 {
-    storeFinite(s.*Member, v, guard::Site::Binding);
+    storeFinite(s.*Member, v, guard::Site::Binding, s.guardKept);
 }
 
 template <auto Member> void perTickSquared(SimState& s, double v)
 {
-    storeFinite(s.*Member, v / rateSquared(s), guard::Site::Binding);
+    storeFinite(s.*Member, v / rateSquared(s), guard::Site::Binding, s.guardKept);
 }
 
 template <auto Member> void flag(SimState& s, double v)
@@ -52,7 +52,7 @@ template <auto Member> void flag(SimState& s, double v)
 
 template <int Motor> void dutyTarget(SimState& s, double v)
 {
-    storeFinite(s.motors[Motor].dutyTarget, v, guard::Site::Binding);
+    storeFinite(s.motors[Motor].dutyTarget, v, guard::Site::Binding, s.guardKept);
 }
 
 template <int Motor> void motorEnabled(SimState& s, double v)
@@ -62,12 +62,12 @@ template <int Motor> void motorEnabled(SimState& s, double v)
 
 template <auto Poly, int Element> void coefficient(SimState& s, double v)
 {
-    storeFinite((s.*Poly)[Element], v, guard::Site::Binding);
+    storeFinite((s.*Poly)[Element], v, guard::Site::Binding, s.guardKept);
 }
 
 void rodThickness(SimState& s, double mm)
 {
-    storeFinite(s.rodThickness, mm / 1000, guard::Site::Binding);
+    storeFinite(s.rodThickness, mm / 1000, guard::Site::Binding, s.guardKept);
 }
 
 void fixedMotorMass(SimState& s, double v)
@@ -95,27 +95,27 @@ double sideDrag(const SimState& s)
 
 void updateDragFactors(SimState& s)
 {
-    storeFinite(s.dragTop, faceDrag(s, s.dragCoefTop), guard::Site::Binding);
-    storeFinite(s.dragBottom, faceDrag(s, s.dragCoefBottom), guard::Site::Binding);
-    storeFinite(s.dragSide, sideDrag(s), guard::Site::Binding);
+    storeFinite(s.dragTop, faceDrag(s, s.dragCoefTop), guard::Site::Binding, s.guardKept);
+    storeFinite(s.dragBottom, faceDrag(s, s.dragCoefBottom), guard::Site::Binding, s.guardKept);
+    storeFinite(s.dragSide, sideDrag(s), guard::Site::Binding, s.guardKept);
 }
 
 void dragCoefTop(SimState& s, double v)
 {
     s.dragCoefTop = v;
-    storeFinite(s.dragTop, faceDrag(s, s.dragCoefTop), guard::Site::Binding);
+    storeFinite(s.dragTop, faceDrag(s, s.dragCoefTop), guard::Site::Binding, s.guardKept);
 }
 
 void dragCoefBottom(SimState& s, double v)
 {
     s.dragCoefBottom = v;
-    storeFinite(s.dragBottom, faceDrag(s, s.dragCoefBottom), guard::Site::Binding);
+    storeFinite(s.dragBottom, faceDrag(s, s.dragCoefBottom), guard::Site::Binding, s.guardKept);
 }
 
 void dragCoefSide(SimState& s, double v)
 {
     s.dragCoefSide = v;
-    storeFinite(s.dragSide, sideDrag(s), guard::Site::Binding);
+    storeFinite(s.dragSide, sideDrag(s), guard::Site::Binding, s.guardKept);
 }
 
 void airDensity(SimState& s, double v)
@@ -142,7 +142,7 @@ void escResponseMs(SimState& s, double ms)
 
 void targetSpeed(SimState& s, double v)
 {
-    storeFinite(s.targetSpeed, v / rate(s), guard::Site::Binding);
+    storeFinite(s.targetSpeed, v / rate(s), guard::Site::Binding, s.guardKept);
 }
 
 // Bound: the camera sits at a fixed offset from the craft. Free: it starts where
@@ -335,7 +335,7 @@ template <typename T> constexpr InputWidget declaredKind(int decimals)
 
 // The bindings a declaration names (declaredinputs.inc).
 #define BIND_copy(member, panelPerSi)                                                                        \
-    [](SimState& s, double v) { storeFinite(s.member, v / (panelPerSi), guard::Site::Binding); }
+    [](SimState& s, double v) { storeFinite(s.member, v / (panelPerSi), guard::Site::Binding, s.guardKept); }
 #define BIND_flag(member, panelPerSi) [](SimState& s, double v) { s.member = v != 0; }
 #define BIND_whole(member, panelPerSi) [](SimState& s, double v) { s.member = int(v); }
 // Switching the hold on holds where the craft is; a hold point set after it moves it on.

@@ -22,8 +22,6 @@ private slots:
         double highest = 0, lowestTilt = 10, tension = 0;
         QString bad;
         int badTick = -1;
-        guard::KeptValues kept;
-        guard::CountInto counting(kept);
         const SimState first = testkit::scriptedFlight(flightTicks, [&](const SimState& s, int t) {
             highest = std::max(highest, s.positionZ);
             lowestTilt = std::min(lowestTilt, s.tiltAngle);
@@ -40,7 +38,7 @@ private slots:
         QVERIFY2(lowestTilt < 1.4, qPrintable(QString::number(lowestTilt)));
         QVERIFY2(tension > 0, qPrintable(QString::number(tension)));
         // A sound flight never needs a guard to keep a last value.
-        QCOMPARE(kept.total(), std::uint64_t(0));
+        QCOMPARE(first.guardKept.total(), std::uint64_t(0));
         QCOMPARE(hashText(testkit::stateHash(second)), hashText(testkit::stateHash(first)));
         qInfo("state hash after %d ticks: %s", flightTicks, qPrintable(hashText(testkit::stateHash(first))));
     }

@@ -40,7 +40,9 @@
         "the motors pushed at their limit for over 2 s while the craft was carried off its hold point")      \
     X(LostControl, "lost-control",                                                                           \
         "with stabilization on, the craft tilted beyond 20 degrees or its height error grew past 5 m, for "  \
-        "more than 2 s")
+        "more than 2 s")                                                                                     \
+    X(CableWindUnsolved, "cable-wind-unsolved",                                                              \
+        "the cable in wind had no shape in some ticks, in which it pulled as in still air")
 
 enum class Warning {
 #define VINTOREL_WARNING_ENUM(name, code, message) name,
@@ -127,6 +129,11 @@ struct FlightReport {
     std::optional<double> holdP95M; // to the centimetre
     std::optional<double> holdMaxM;
     double maxMastTensionN = 0; // at the mast top, while connected (maxCableTensionN: at the craft)
+    // The solvers' work, each tick's counters summed over the flight.
+    long long catenarySearchSteps = 0;       // elements the still-air catenary's search tested
+    long long cableWindIterations = 0;       // Newton steps of the cable in wind
+    long long cableWindIntegrationSteps = 0; // RK4 steps along the cable in wind
+    long long cableWindShapeMisses = 0;      // ticks in which the cable in wind found no shape
 
     std::vector<FlightWarning> warnings; // in time order
 
@@ -192,7 +199,14 @@ struct FlightReport {
     X(holdP95M, Hold, Fixed, 2, "m", nullptr, "Отход от точки, 95-й процентиль, м")                          \
     X(holdMaxM, Hold, Fixed, 3, "m", nullptr, "Наибольший отход от точки, м")                                \
     X(maxMastTensionN, Cable, Fixed, 2, "N", "largest cable tension at the mast",                            \
-        "Наибольшее натяжение у мачты, Н")
+        "Наибольшее натяжение у мачты, Н")                                                                   \
+    X(catenarySearchSteps, Computation, Count, 0, "", "catenary search steps", "Шагов поиска цепной линии")  \
+    X(cableWindIterations, Computation, Count, 0, "", "cable in wind iterations",                            \
+        "Итераций кабеля в потоке")                                                                          \
+    X(cableWindIntegrationSteps, Computation, Count, 0, "", "cable in wind integration steps",               \
+        "Шагов интегрирования кабеля в потоке")                                                              \
+    X(cableWindShapeMisses, Computation, Count, 0, "", "ticks without a cable in wind shape",                \
+        "Тактов без формы кабеля в потоке")
 
 // The window's groups of figures, in the order it shows them, with their Russian titles.
 #define VINTOREL_REPORT_GROUPS(X)                                                                            \

@@ -200,13 +200,10 @@ struct FlightReport {
     X(holdMaxM, Hold, Fixed, 3, "m", nullptr, "Наибольший отход от точки, м")                                \
     X(maxMastTensionN, Cable, Fixed, 2, "N", "largest cable tension at the mast",                            \
         "Наибольшее натяжение у мачты, Н")                                                                   \
-    X(catenarySearchSteps, Computation, Count, 0, "", "catenary search steps", "Шагов поиска цепной линии")  \
-    X(cableWindIterations, Computation, Count, 0, "", "cable in wind iterations",                            \
-        "Итераций кабеля в потоке")                                                                          \
-    X(cableWindIntegrationSteps, Computation, Count, 0, "", "cable in wind integration steps",               \
-        "Шагов интегрирования кабеля в потоке")                                                              \
-    X(cableWindShapeMisses, Computation, Count, 0, "", "ticks without a cable in wind shape",                \
-        "Тактов без формы кабеля в потоке")
+    X(catenarySearchSteps, Computation, Count, 0, "", nullptr, "Шагов поиска цепной линии")                  \
+    X(cableWindIterations, Computation, Count, 0, "", nullptr, "Итераций кабеля в потоке")                   \
+    X(cableWindIntegrationSteps, Computation, Count, 0, "", nullptr, "Шагов интегрирования кабеля в потоке") \
+    X(cableWindShapeMisses, Computation, Count, 0, "", nullptr, "Тактов без формы кабеля в потоке")
 
 // The window's groups of figures, in the order it shows them, with their Russian titles.
 #define VINTOREL_REPORT_GROUPS(X)                                                                            \

@@ -91,7 +91,7 @@ void TetherWindow::showReadouts()
     const SimState s = record.snapshot();
     const bool electric = s.cableConnected && s.tetherElectric;
     ui->lineEditGroundLength->setText(
-        number(s.cableDragActive ? s.cableDragGroundLength : s.cableGroundLength, 2));
+        number(s.cableWindActive ? s.cableWindGroundLength : s.cableGroundLength, 2));
     const auto show = [electric](QLineEdit* edit, double v, int decimals) {
         edit->setText(electric ? number(v, decimals) : QString());
     };

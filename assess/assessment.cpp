@@ -196,6 +196,13 @@ void FlightAssessment::afterTick(
         if (s.tetherElectric && s.tetherBrownout)
             raise(Warning::TetherBrownout, elapsedMs);
     }
+    searchSteps += s.catenarySearchSteps;
+    windIterations += s.cableWindIterations;
+    windIntegrationSteps += s.cableWindIntegrationSteps;
+    if (s.cableWindShapeMisses > 0) {
+        windShapeMisses += s.cableWindShapeMisses;
+        raise(Warning::CableWindUnsolved, elapsedMs);
+    }
     assessControl(s, elapsedMs);
     if (s.batteryPack)
         assessPack(s, elapsedMs, joules);
@@ -240,6 +247,10 @@ FlightReport FlightAssessment::report(const SimState& s, long long elapsedMs, lo
     r.travelXM = s.travelX;
     r.cableOutOfDomainTicks = outOfDomainTicks;
     r.guardKeptValues = kept.total();
+    r.catenarySearchSteps = searchSteps;
+    r.cableWindIterations = windIterations;
+    r.cableWindIntegrationSteps = windIntegrationSteps;
+    r.cableWindShapeMisses = windShapeMisses;
     if (s.batteryPack)
         reportPack(s, elapsedMs, r);
     reportWindAndHold(r);

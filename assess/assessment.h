@@ -75,6 +75,7 @@ private:
     double lowestUprightDeg = 90;
     double maxTension = 0;
     long long outOfDomainTicks = 0;
+    long long searchSteps = 0, windIterations = 0, windIntegrationSteps = 0, windShapeMisses = 0;
     std::uint64_t keptBefore = 0;
     std::uint64_t cableKeptBefore = 0;
 

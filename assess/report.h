@@ -63,7 +63,9 @@ bool readStatisticsStart(const QString& text, StatisticsStart& out);
         "the craft stayed above its target height with the lift at its lowest for over 10 s: the lowest "    \
         "duties lift more than it weighs")                                                                   \
     X(HoldNotReached, "hold-not-reached",                                                                    \
-        "the craft had not reached its hold point and the motors pushed at their limit for over 10 s")
+        "the craft had not reached its hold point and the motors pushed at their limit for over 10 s")       \
+    X(CableWindUnsolved, "cable-wind-unsolved",                                                              \
+        "the cable in wind had no shape in some ticks, in which it pulled as in still air")
 
 enum class Warning {
 #define VINTOREL_WARNING_ENUM(name, code, message) name,
@@ -153,6 +155,11 @@ struct FlightReport {
     std::optional<double> holdP95M; // of the samples, nearest rank
     std::optional<double> holdMaxM;
     double maxMastTensionN = 0; // at the mast top, while connected (maxCableTensionN: at the craft)
+    // The solvers' work, each tick's counters summed over the flight.
+    long long catenarySearchSteps = 0;       // elements the still-air catenary's search tested
+    long long cableWindIterations = 0;       // Newton steps of the cable in wind
+    long long cableWindIntegrationSteps = 0; // RK4 steps along the cable in wind
+    long long cableWindShapeMisses = 0;      // ticks in which the cable in wind found no shape
 
     // When the statistics (the hold's and the wind's figures) began, once a later start was asked
     // for; none from the start, or while the start asked for never came.
@@ -223,6 +230,10 @@ struct FlightReport {
     X(holdMaxM, Hold, Fixed, 3, "m", nullptr, "Наибольший отход от точки, м")                                \
     X(maxMastTensionN, Cable, Fixed, 2, "N", "largest cable tension at the mast",                            \
         "Наибольшее натяжение у мачты, Н")                                                                   \
+    X(catenarySearchSteps, Computation, Count, 0, "", nullptr, "Шагов поиска цепной линии")                  \
+    X(cableWindIterations, Computation, Count, 0, "", nullptr, "Итераций кабеля в потоке")                   \
+    X(cableWindIntegrationSteps, Computation, Count, 0, "", nullptr, "Шагов интегрирования кабеля в потоке") \
+    X(cableWindShapeMisses, Computation, Count, 0, "", nullptr, "Тактов без формы кабеля в потоке")          \
                                                                                                              \
     X(statsFromS, Hold, Fixed, 2, "s", "statistics from", "Статистика с, с")
 

@@ -91,8 +91,7 @@ int runWindSamples(const QStringList& arguments, std::FILE* out)
     // SIGINT or SIGTERM ends the samples after the row under way.
     const runner::StopOnSignals stopOnSignals;
     std::string text = "time,u,v,w\n";
-    guard::KeptValues kept;
-    const guard::CountInto counting(kept);
+    const guard::KeptValues& kept = s.guardKept;
     long long keptTicks = 0;
     long long k = 0;
     for (; k < rows && !runner::stopRequest(); ++k) {

@@ -68,7 +68,7 @@ int setPointOf(int channel)
 
 double PlotClock::at(const SimState& s)
 {
-    const double t = s.flightTime.isValid() ? s.flightTime.msecsSinceStartOfDay() / 1000.0 : last;
+    const double t = s.flightClockMs / 1000.0;
     if (t < last)
         base += last;
     last = t;

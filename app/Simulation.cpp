@@ -83,7 +83,7 @@ int Simulation::tickOnce()
         if (recorder)
             recorder->push(flown, simulated, s);
         if (observer)
-            observer(flown, simulated, s, *guard::counting());
+            observer(flown, simulated, s, s.guardKept);
         return s.physicsRate;
     });
     emit ticked();

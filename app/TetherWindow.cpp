@@ -113,7 +113,7 @@ void TetherWindow::showReadouts()
 {
     const SimState s = record.snapshot();
     const bool electric = s.cableConnected && s.tetherElectric;
-    groundLength->setText(number(s.cableDragActive ? s.cableDragGroundLength : s.cableGroundLength, 2));
+    groundLength->setText(number(s.cableWindActive ? s.cableWindGroundLength : s.cableGroundLength, 2));
     const auto show = [electric](QLineEdit* edit, double v, int decimals) {
         edit->setText(electric ? number(v, decimals) : QString());
     };

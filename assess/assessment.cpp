@@ -38,6 +38,9 @@ void FlightAssessment::assessLift(const SimState& s, long long atMs)
             = 0.5 * s.courseDutyLimit + 0.5 * s.pitchDutyLimit + s.escDutyMin + s.liftDutyLimit;
         const double tiltDuty = s.escDutyMax - 0.5 * s.rollDutyLimit - s.tiltDutyCut;
         const double controlled = (4 * motorLift(s, fixedDuty) + 2 * motorLift(s, tiltDuty)) / weightN;
+        const double lowestFixedDuty = 0.5 * s.courseDutyLimit + 0.5 * s.pitchDutyLimit + s.escDutyMin;
+        lowestLiftToWeight = (4 * motorLift(s, lowestFixedDuty) + 2 * motorLift(s, tiltDuty)) / weightN;
+        lowestLiftToWeightKnown = true;
         lowestControllerThrustToWeight = controllerThrustToWeightKnown
             ? std::min(lowestControllerThrustToWeight, controlled)
             : controlled;
@@ -74,6 +77,41 @@ void FlightAssessment::assessControl(const SimState& s, long long atMs)
         lostSinceMs = atMs;
     if (atMs - lostSinceMs > lostForMs)
         raise(Warning::LostControl, lostSinceMs);
+}
+
+bool FlightAssessment::Spell::lasted(bool holds, double distanceM, long long atMs)
+{
+    if (!holds) {
+        if (sinceMs >= 0 && atMs - lastMs > gapMs)
+            sinceMs = -1;
+        return false;
+    }
+    if (sinceMs < 0 || atMs - lastMs > gapMs || distanceM < fromM - headwayM) {
+        sinceMs = atMs;
+        fromM = distanceM;
+    }
+    lastMs = atMs;
+    return atMs - sinceMs > notReachedForMs;
+}
+
+void FlightAssessment::assessGoals(const SimState& s, long long atMs, bool pushAtLimit)
+{
+    if (!s.stabilizationEnabled) {
+        climbSpell = sinkSpell = holdPushSpell = Spell {};
+        return;
+    }
+    const double below = s.targetHeight - s.positionZ; // m
+    if (climbSpell.lasted(below > heightReachedM && s.liftCorrection >= s.liftDutyLimit, below, atMs)
+        && !happened(Warning::HeightNotReached)) {
+        raise(Warning::HeightNotReached, climbSpell.sinceMs);
+        heightAtRaiseM = s.positionZ;
+        targetAtRaiseM = s.targetHeight;
+    }
+    if (sinkSpell.lasted(-below > heightReachedM && s.liftCorrection <= 0, -below, atMs))
+        raise(Warning::CannotDescend, sinkSpell.sinceMs);
+    const bool holding = s.positionHold && !holdArrived;
+    if (holdPushSpell.lasted(holding && pushAtLimit, s.holdError, atMs))
+        raise(Warning::HoldNotReached, holdPushSpell.sinceMs);
 }
 
 void FlightAssessment::afterTick(
@@ -158,6 +196,13 @@ void FlightAssessment::afterTick(
         if (s.tetherElectric && s.tetherBrownout)
             raise(Warning::TetherBrownout, elapsedMs);
     }
+    searchSteps += s.catenarySearchSteps;
+    windIterations += s.cableWindIterations;
+    windIntegrationSteps += s.cableWindIntegrationSteps;
+    if (s.cableWindShapeMisses > 0) {
+        windShapeMisses += s.cableWindShapeMisses;
+        raise(Warning::CableWindUnsolved, elapsedMs);
+    }
     assessControl(s, elapsedMs);
     if (s.batteryPack)
         assessPack(s, elapsedMs, joules);
@@ -202,6 +247,10 @@ FlightReport FlightAssessment::report(const SimState& s, long long elapsedMs, lo
     r.travelXM = s.travelX;
     r.cableOutOfDomainTicks = outOfDomainTicks;
     r.guardKeptValues = kept.total();
+    r.catenarySearchSteps = searchSteps;
+    r.cableWindIterations = windIterations;
+    r.cableWindIntegrationSteps = windIntegrationSteps;
+    r.cableWindShapeMisses = windShapeMisses;
     if (s.batteryPack)
         reportPack(s, elapsedMs, r);
     reportWindAndHold(r);
@@ -237,6 +286,18 @@ FlightReport FlightAssessment::report(const SimState& s, long long elapsedMs, lo
         } else if (w == Warning::CableOutOfDomain) {
             message += QStringLiteral(" (%1 ticks)").arg(outOfDomainTicks);
             russian += QStringLiteral(" (тактов: %1)").arg(outOfDomainTicks);
+        } else if (w == Warning::HeightNotReached) {
+            message += QStringLiteral(" (%1 m of %2 m)")
+                           .arg(heightAtRaiseM, 0, 'f', 2)
+                           .arg(targetAtRaiseM, 0, 'f', 2);
+            russian += QStringLiteral(" (%1 м из %2 м)")
+                           .arg(heightAtRaiseM, 0, 'f', 2)
+                           .arg(targetAtRaiseM, 0, 'f', 2);
+        } else if (w == Warning::CannotDescend && lowestLiftToWeightKnown) {
+            message += QStringLiteral(" (thrust to weight at the lowest duties %1)")
+                           .arg(lowestLiftToWeight, 0, 'f', 3);
+            russian += QStringLiteral(" (тяга / вес при наименьших скважностях %1)")
+                           .arg(lowestLiftToWeight, 0, 'f', 3);
         } else if (w == Warning::GuardKeptValue) {
             QStringList sites;
             for (int k = 0; k < guard::siteCount; ++k)
@@ -341,26 +402,56 @@ void FlightAssessment::assessWindAndHold(const SimState& s, long long atMs)
 {
     if (s.cableConnected)
         maxMastTension = std::max(maxMastTension, s.cableMastTension);
-    if (s.windEnabled) {
+    const bool holding = s.positionHold && s.stabilizationEnabled;
+    // Arrived: within the tolerance of the point since the hold came on or the point last moved.
+    if (!holding || !holdWasOn || s.holdX != holdPointX || s.holdY != holdPointY) {
+        holdArrived = false;
+        holdPointX = s.holdX;
+        holdPointY = s.holdY;
+    }
+    holdWasOn = holding;
+    if (holding && s.holdError <= s.holdTolerance)
+        holdArrived = true;
+    if (statsFromMs < 0) {
+        switch (statsFrom.event) {
+        case StatisticsStart::Event::None:
+            if (seconds(atMs) >= statsFrom.atS)
+                statsFromMs = atMs;
+            break;
+        case StatisticsStart::Event::HoldArrived:
+            if (holdArrived)
+                statsFromMs = atMs;
+            break;
+        case StatisticsStart::Event::HeightReached:
+            if (s.stabilizationEnabled && std::fabs(s.targetHeight - s.positionZ) <= heightReachedM)
+                statsFromMs = atMs;
+            break;
+        }
+    }
+    const bool gathering = statsFromMs >= 0;
+
+    if (s.windEnabled && gathering) {
         ++windTicks;
         windMeanSum += s.windMeanAtCraft;
         airspeedSum += s.airspeed;
         airspeedMax = std::max(airspeedMax, s.airspeed);
     }
-    if (!(s.positionHold && s.stabilizationEnabled)) {
+    if (!holding) {
         holdOutSinceMs = saturatedSinceMs = -1;
+        assessGoals(s, atMs, false);
         return;
     }
     const double e = s.holdError;
-    ++holdTicks;
-    holdSquares += e * e;
-    holdMax = std::max(holdMax, e);
-    if (holdCounts.empty())
-        holdCounts.assign(holdBins, 0);
-    ++holdCounts[std::min(std::size_t(e / holdBin), holdBins - 1)];
+    if (gathering) {
+        ++holdTicks;
+        holdSquares += e * e;
+        holdMax = std::max(holdMax, e);
+        holdSamples.push_back(e);
+    }
 
+    // Lost: out of tolerance for that long after the craft had arrived; the trip there is no loss.
     constexpr long long lastingMs = 2000;
-    if (e > s.holdTolerance) {
+    if (e > s.holdTolerance && holdArrived) {
         if (holdOutSinceMs < 0)
             holdOutSinceMs = atMs;
         if (atMs - holdOutSinceMs > lastingMs)
@@ -374,9 +465,9 @@ void FlightAssessment::assessWindAndHold(const SimState& s, long long atMs)
     bool saturated = std::fabs(s.tiltSteps) >= s.tiltStepsPer90 || s.liftCorrection >= s.liftDutyLimit;
     for (const MotorRecord& m : s.motors)
         saturated = saturated || m.dutyTarget >= s.escDutyMax;
+    assessGoals(s, atMs, saturated);
     // The loops hunt about the limit, leaving it for a few ticks at a time: a spell at it lasts
     // until half a second passes without it.
-    constexpr long long gapMs = 500;
     if (saturated) {
         if (saturatedSinceMs < 0 || atMs - saturatedLastMs > gapMs) {
             saturatedSinceMs = atMs;
@@ -401,15 +492,16 @@ void FlightAssessment::reportWindAndHold(FlightReport& r) const
         r.meanAirspeedMS = airspeedSum / double(windTicks);
         r.maxAirspeedMS = airspeedMax;
     }
+    if (statsFromMs >= 0 && (statsFrom.event != StatisticsStart::Event::None || statsFrom.atS > 0))
+        r.statsFromS = seconds(statsFromMs);
     if (holdTicks > 0) {
         r.holdRmsM = std::sqrt(holdSquares / double(holdTicks));
         r.holdMaxM = holdMax;
-        // The upper edge of the bin that holds the 95th percentile, never past the largest.
-        const double wanted = 0.95 * double(holdTicks);
-        double count = 0;
-        std::size_t bin = 0;
-        while (bin + 1 < holdCounts.size() && (count += holdCounts[bin]) < wanted)
-            ++bin;
-        r.holdP95M = std::min(double(bin + 1) * holdBin, holdMax);
+        // The nearest rank: the smallest sample that at least 95 % of the samples do not exceed.
+        std::vector<double> sorted = holdSamples;
+        const std::size_t rank = std::size_t(std::ceil(0.95 * double(sorted.size())));
+        const auto at = sorted.begin() + std::ptrdiff_t(std::max<std::size_t>(rank, 1) - 1);
+        std::nth_element(sorted.begin(), at, sorted.end());
+        r.holdP95M = *at;
     }
 }

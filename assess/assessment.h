@@ -14,6 +14,12 @@
 // Plain data, no shared state: one per flight, any number on any threads.
 class FlightAssessment {
 public:
+    FlightAssessment() = default;
+    // The hold's and the wind's figures gather from `statsFrom` on.
+    explicit FlightAssessment(StatisticsStart statsFrom)
+        : statsFrom(statsFrom)
+    { }
+
     // After each tick, with the flight's clock and its guards' count. `settingsChanged`: the lift
     // margin's inputs may have changed before this tick (the first tick, a scripted change).
     void afterTick(
@@ -69,6 +75,7 @@ private:
     double lowestUprightDeg = 90;
     double maxTension = 0;
     long long outOfDomainTicks = 0;
+    long long searchSteps = 0, windIterations = 0, windIntegrationSteps = 0, windShapeMisses = 0;
     std::uint64_t keptBefore = 0;
     std::uint64_t cableKeptBefore = 0;
 
@@ -80,6 +87,29 @@ private:
     bool heightErrorWithinSeen = false; // since the target height last changed
     double lastTargetHeight = 0;        // m
     bool targetHeightSeen = false;
+
+    // A goal not met: below (above) the target height with the lift correction at its top (at
+    // zero), or not yet at the hold point with the push at its limit, and no headway of headwayM for
+    // more than notReachedForMs. Gaps off the limit under gapMs, as the loops hunt about it, do not
+    // end a spell.
+    struct Spell {
+        long long sinceMs = -1; // -1: none
+        long long lastMs = -1;
+        double fromM = 0; // m, the distance from the goal when the spell (or its last headway) began
+        // True once the condition has held that long; `distanceM` from the goal now.
+        bool lasted(bool holds, double distanceM, long long atMs);
+    };
+    static constexpr long long gapMs = 500;
+    static constexpr double headwayM = 0.5;
+    void assessGoals(const SimState& s, long long atMs, bool pushAtLimit);
+    Spell climbSpell, sinkSpell, holdPushSpell;
+    double heightAtRaiseM = 0;     // m, when height-not-reached was raised
+    double targetAtRaiseM = 0;     // m
+    double lowestLiftToWeight = 0; // of the controller's lowest duties, tilting motors upright
+    bool lowestLiftToWeightKnown = false;
+
+public:
+    static constexpr long long notReachedForMs = 10000;
 
 public:
     static constexpr double lostTiltDeg = 20;     // body Z axis from the vertical
@@ -105,16 +135,20 @@ private:
     // Wind and station keeping
     void assessWindAndHold(const SimState& s, long long atMs);
     void reportWindAndHold(FlightReport& r) const;
+    StatisticsStart statsFrom;
+    long long statsFromMs = -1; // when the statistics began; -1: not yet
+    bool holdArrived = false;   // at the point since the hold was switched on or the point moved
+    double holdPointX = 0;      // m, the point arrived at
+    double holdPointY = 0;
+    bool holdWasOn = false;
     long long windTicks = 0;
     double windMeanSum = 0; // m/s summed over the ticks in wind
     double airspeedSum = 0; // m/s
     double airspeedMax = 0; // m/s
     long long holdTicks = 0;
-    double holdSquares = 0;                 // m²
-    double holdMax = 0;                     // m
-    std::vector<std::uint32_t> holdCounts;  // ticks by excursion, holdBin wide; the last bin: beyond
-    static constexpr double holdBin = 0.01; // m
-    static constexpr std::size_t holdBins = 20001;
+    double holdSquares = 0;          // m²
+    double holdMax = 0;              // m
+    std::vector<double> holdSamples; // m, every tick's excursion, for exact percentiles
     long long holdOutSinceMs = -1;   // the excursion beyond the tolerance since then; -1: inside
     long long saturatedSinceMs = -1; // the push at its limit since then; -1: not at it
     long long saturatedLastMs = -1;  // the last time it was at it

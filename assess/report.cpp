@@ -51,6 +51,13 @@ constexpr RussianMeaning russianMeanings[] = {
     {Warning::LostControl,
         "при включённой стабилизации аппарат наклонился больше чем на 20° или ошибка высоты превысила 5 м, "
         "дольше 2 с"},
+    {Warning::HeightNotReached,
+        "аппарат дольше 10 с оставался ниже заданной высоты, а подъёмная сила была на пределе регулирования"},
+    {Warning::CannotDescend,
+        "аппарат дольше 10 с оставался выше заданной высоты при наименьшей тяге: наименьшие скважности "
+        "поднимают больше его веса"},
+    {Warning::HoldNotReached, "аппарат не дошёл до точки удержания, а моторы дольше 10 с тянули на пределе"},
+    {Warning::CableWindUnsolved, "в части тактов форма кабеля в потоке не нашлась, и он тянул как в штиль"},
 };
 
 constexpr bool inTheTablesOrder()
@@ -141,6 +148,25 @@ bool warningFromCode(const QString& code, Warning& out)
         }
     }
     return false;
+}
+
+bool readStatisticsStart(const QString& text, StatisticsStart& out)
+{
+    const QString word = text.trimmed();
+    if (word == QLatin1String("hold-arrived")) {
+        out = {StatisticsStart::Event::HoldArrived, 0};
+        return true;
+    }
+    if (word == QLatin1String("height-reached")) {
+        out = {StatisticsStart::Event::HeightReached, 0};
+        return true;
+    }
+    bool ok = false;
+    const double atS = word.toDouble(&ok);
+    if (!ok || !std::isfinite(atS) || atS < 0)
+        return false;
+    out = {StatisticsStart::Event::None, atS};
+    return true;
 }
 
 QStringList warningCodes()

@@ -10,6 +10,21 @@
 #include <optional>
 #include <vector>
 
+// Where a flight's statistics (the hold's and the wind's figures) begin: at a time, or at the first
+// tick of an event.
+struct StatisticsStart {
+    enum class Event {
+        None,          // at atS
+        HoldArrived,   // the craft first within the hold's tolerance of its point
+        HeightReached, // the craft first within heightReachedM of its target height
+    };
+    Event event = Event::None;
+    double atS = 0; // s of simulated time
+};
+constexpr double heightReachedM = 0.5; // m, |target height − height| that counts as reached
+// "120", "hold-arrived" or "height-reached"; false for anything else.
+bool readStatisticsStart(const QString& text, StatisticsStart& out);
+
 // Everything a flight report can warn about, one line each: the name in code, the code in reports
 // and what it means. A new warning is one more line here, and the check that raises it.
 #define VINTOREL_FLIGHT_WARNINGS(X)                                                                          \
@@ -35,12 +50,22 @@
     X(BatteryBrownout, "battery-brownout",                                                                   \
         "the motors drew more than the pack can deliver (U_oc² / 4R); the motors ran on regardless")         \
     X(HoldLost, "hold-lost",                                                                                 \
-        "the craft was farther from its hold point than the hold's tolerance for over 2 s")                  \
+        "after reaching its hold point, the craft was farther from it than the hold's tolerance for over 2 " \
+        "s")                                                                                                 \
     X(WindBeyondThrust, "wind-beyond-thrust",                                                                \
         "the motors pushed at their limit for over 2 s while the craft was carried off its hold point")      \
     X(LostControl, "lost-control",                                                                           \
         "with stabilization on, the craft tilted beyond 20 degrees or its height error grew past 5 m, for "  \
-        "more than 2 s")
+        "more than 2 s")                                                                                     \
+    X(HeightNotReached, "height-not-reached",                                                                \
+        "the craft stayed below its target height with the lift at the top of its authority for over 10 s")  \
+    X(CannotDescend, "cannot-descend",                                                                       \
+        "the craft stayed above its target height with the lift at its lowest for over 10 s: the lowest "    \
+        "duties lift more than it weighs")                                                                   \
+    X(HoldNotReached, "hold-not-reached",                                                                    \
+        "the craft had not reached its hold point and the motors pushed at their limit for over 10 s")       \
+    X(CableWindUnsolved, "cable-wind-unsolved",                                                              \
+        "the cable in wind had no shape in some ticks, in which it pulled as in still air")
 
 enum class Warning {
 #define VINTOREL_WARNING_ENUM(name, code, message) name,
@@ -127,9 +152,18 @@ struct FlightReport {
     // The station keeping, while positionHold flies (none otherwise): the horizontal distance from
     // the hold point.
     std::optional<double> holdRmsM;
-    std::optional<double> holdP95M; // to the centimetre
+    std::optional<double> holdP95M; // of the samples, nearest rank
     std::optional<double> holdMaxM;
     double maxMastTensionN = 0; // at the mast top, while connected (maxCableTensionN: at the craft)
+    // The solvers' work, each tick's counters summed over the flight.
+    long long catenarySearchSteps = 0;       // elements the still-air catenary's search tested
+    long long cableWindIterations = 0;       // Newton steps of the cable in wind
+    long long cableWindIntegrationSteps = 0; // RK4 steps along the cable in wind
+    long long cableWindShapeMisses = 0;      // ticks in which the cable in wind found no shape
+
+    // When the statistics (the hold's and the wind's figures) began, once a later start was asked
+    // for; none from the start, or while the start asked for never came.
+    std::optional<double> statsFromS;
 
     std::vector<FlightWarning> warnings; // in time order
 
@@ -195,7 +229,13 @@ struct FlightReport {
     X(holdP95M, Hold, Fixed, 2, "m", nullptr, "Отход от точки, 95-й процентиль, м")                          \
     X(holdMaxM, Hold, Fixed, 3, "m", nullptr, "Наибольший отход от точки, м")                                \
     X(maxMastTensionN, Cable, Fixed, 2, "N", "largest cable tension at the mast",                            \
-        "Наибольшее натяжение у мачты, Н")
+        "Наибольшее натяжение у мачты, Н")                                                                   \
+    X(catenarySearchSteps, Computation, Count, 0, "", nullptr, "Шагов поиска цепной линии")                  \
+    X(cableWindIterations, Computation, Count, 0, "", nullptr, "Итераций кабеля в потоке")                   \
+    X(cableWindIntegrationSteps, Computation, Count, 0, "", nullptr, "Шагов интегрирования кабеля в потоке") \
+    X(cableWindShapeMisses, Computation, Count, 0, "", nullptr, "Тактов без формы кабеля в потоке")          \
+                                                                                                             \
+    X(statsFromS, Hold, Fixed, 2, "s", "statistics from", "Статистика с, с")
 
 // The window's groups of figures, in the order it shows them, with their Russian titles.
 #define VINTOREL_REPORT_GROUPS(X)                                                                            \

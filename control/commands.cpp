@@ -37,29 +37,29 @@ void changePhysicsRate(SimState& s, int newRate, const RateChangeInputs& in)
     s.physicsRate = newRate;
     const double rate = newRate;
 
-    storeFinite(s.velocityX, s.velocityX * s.previousRate / s.physicsRate, guard::Site::Command);
-    storeFinite(s.velocityY, s.velocityY * s.previousRate / s.physicsRate, guard::Site::Command);
-    storeFinite(s.velocityZ, s.velocityZ * s.previousRate / s.physicsRate, guard::Site::Command);
+    storeFinite(s.velocityX, s.velocityX * s.previousRate / s.physicsRate, guard::Site::Command, s.guardKept);
+    storeFinite(s.velocityY, s.velocityY * s.previousRate / s.physicsRate, guard::Site::Command, s.guardKept);
+    storeFinite(s.velocityZ, s.velocityZ * s.previousRate / s.physicsRate, guard::Site::Command, s.guardKept);
 
-    storeFinite(s.bodyVelocityX, in.bodyVelocity[0] / rate, guard::Site::Command);
-    storeFinite(s.bodyVelocityY, in.bodyVelocity[1] / rate, guard::Site::Command);
-    storeFinite(s.bodyVelocityZ, in.bodyVelocity[2] / rate, guard::Site::Command);
+    storeFinite(s.bodyVelocityX, in.bodyVelocity[0] / rate, guard::Site::Command, s.guardKept);
+    storeFinite(s.bodyVelocityY, in.bodyVelocity[1] / rate, guard::Site::Command, s.guardKept);
+    storeFinite(s.bodyVelocityZ, in.bodyVelocity[2] / rate, guard::Site::Command, s.guardKept);
 
     rebind(s, "accelAddY", in.accelAdd[1]);
     rebind(s, "accelAddX", in.accelAdd[0]);
     rebind(s, "accelAddZ", in.accelAdd[2]);
 
-    storeFinite(s.angVelX, in.angVel[0] / rate, guard::Site::Command);
-    storeFinite(s.angVelY, in.angVel[1] / rate, guard::Site::Command);
-    storeFinite(s.angVelZ, in.angVel[2] / rate, guard::Site::Command);
+    storeFinite(s.angVelX, in.angVel[0] / rate, guard::Site::Command, s.guardKept);
+    storeFinite(s.angVelY, in.angVel[1] / rate, guard::Site::Command, s.guardKept);
+    storeFinite(s.angVelZ, in.angVel[2] / rate, guard::Site::Command, s.guardKept);
 
     rebind(s, "angAccelAddX", in.angAccelAdd[0]);
     rebind(s, "angAccelAddY", in.angAccelAdd[1]);
     rebind(s, "angAccelAddZ", in.angAccelAdd[2]);
     rebind(s, "gravity", in.gravity);
 
-    storeFinite(s.targetSpeed, in.targetSpeed / rate, guard::Site::Command);
-    storeFinite(s.tiltDeflection, in.tiltDeflection / rate, guard::Site::Command);
+    storeFinite(s.targetSpeed, in.targetSpeed / rate, guard::Site::Command, s.guardKept);
+    storeFinite(s.tiltDeflection, in.tiltDeflection / rate, guard::Site::Command, s.guardKept);
 }
 
 void resetLinearVelocity(SimState& s)
@@ -82,18 +82,19 @@ void replaceBattery(SimState& s)
         m.energyWh = 0;
     s.flightTime = QTime(0, 0, 0, 0);
     s.flightTimeEstimate = QTime(0, 0, 0, 0);
+    s.flightClockMs = 0;
     s.travelX = 0;
     refillBattery(s);
 }
 
 void setPositionAndAttitude(SimState& s, const PositionBoxes& boxes)
 {
-    storeFinite(s.positionX, boxes[0], guard::Site::Command);
-    storeFinite(s.positionY, boxes[1], guard::Site::Command);
-    storeFinite(s.positionZ, boxes[2], guard::Site::Command);
+    storeFinite(s.positionX, boxes[0], guard::Site::Command, s.guardKept);
+    storeFinite(s.positionY, boxes[1], guard::Site::Command, s.guardKept);
+    storeFinite(s.positionZ, boxes[2], guard::Site::Command, s.guardKept);
     for (int i = 0; i < 9; ++i)
-        storeFinite(
-            s.attitude[attitudeBoxes[i].element], attitudeBoxes[i].sign * boxes[3 + i], guard::Site::Command);
+        storeFinite(s.attitude[attitudeBoxes[i].element], attitudeBoxes[i].sign * boxes[3 + i],
+            guard::Site::Command, s.guardKept);
 }
 
 PositionBoxes positionAndAttitudeBoxes(const SimState& s)
@@ -106,10 +107,10 @@ PositionBoxes positionAndAttitudeBoxes(const SimState& s)
 
 void setViewPreset(SimState& s, const std::array<float, 6>& fields)
 {
-    storeFinite(s.viewAngleX, fields[0], guard::Site::Command);
-    storeFinite(s.viewAngleY, fields[1], guard::Site::Command);
-    storeFinite(s.viewAngleZ, fields[2], guard::Site::Command);
-    storeFinite(s.viewShiftX, -fields[3], guard::Site::Command);
-    storeFinite(s.viewShiftY, fields[4], guard::Site::Command);
-    storeFinite(s.viewShiftZ, -fields[5], guard::Site::Command);
+    storeFinite(s.viewAngleX, fields[0], guard::Site::Command, s.guardKept);
+    storeFinite(s.viewAngleY, fields[1], guard::Site::Command, s.guardKept);
+    storeFinite(s.viewAngleZ, fields[2], guard::Site::Command, s.guardKept);
+    storeFinite(s.viewShiftX, -fields[3], guard::Site::Command, s.guardKept);
+    storeFinite(s.viewShiftY, fields[4], guard::Site::Command, s.guardKept);
+    storeFinite(s.viewShiftZ, -fields[5], guard::Site::Command, s.guardKept);
 }

@@ -37,7 +37,7 @@ double rateSquared(const SimState& s)
 
 template <int Motor> void dutyTarget(SimState& s, double v)
 {
-    storeFinite(s.motors[Motor].dutyTarget, v, guard::Site::Binding);
+    storeFinite(s.motors[Motor].dutyTarget, v, guard::Site::Binding, s.guardKept);
 }
 
 template <int Motor> void motorEnabled(SimState& s, double v)
@@ -47,7 +47,7 @@ template <int Motor> void motorEnabled(SimState& s, double v)
 
 template <auto Poly, int Element> void coefficient(SimState& s, double v)
 {
-    storeFinite((s.*Poly)[Element], v, guard::Site::Binding);
+    storeFinite((s.*Poly)[Element], v, guard::Site::Binding, s.guardKept);
 }
 
 void fixedMotorMass(SimState& s, double v)
@@ -75,27 +75,27 @@ double sideDrag(const SimState& s)
 
 void updateDragFactors(SimState& s)
 {
-    storeFinite(s.dragTop, faceDrag(s, s.dragCoefTop), guard::Site::Binding);
-    storeFinite(s.dragBottom, faceDrag(s, s.dragCoefBottom), guard::Site::Binding);
-    storeFinite(s.dragSide, sideDrag(s), guard::Site::Binding);
+    storeFinite(s.dragTop, faceDrag(s, s.dragCoefTop), guard::Site::Binding, s.guardKept);
+    storeFinite(s.dragBottom, faceDrag(s, s.dragCoefBottom), guard::Site::Binding, s.guardKept);
+    storeFinite(s.dragSide, sideDrag(s), guard::Site::Binding, s.guardKept);
 }
 
 void dragCoefTop(SimState& s, double v)
 {
     s.dragCoefTop = v;
-    storeFinite(s.dragTop, faceDrag(s, s.dragCoefTop), guard::Site::Binding);
+    storeFinite(s.dragTop, faceDrag(s, s.dragCoefTop), guard::Site::Binding, s.guardKept);
 }
 
 void dragCoefBottom(SimState& s, double v)
 {
     s.dragCoefBottom = v;
-    storeFinite(s.dragBottom, faceDrag(s, s.dragCoefBottom), guard::Site::Binding);
+    storeFinite(s.dragBottom, faceDrag(s, s.dragCoefBottom), guard::Site::Binding, s.guardKept);
 }
 
 void dragCoefSide(SimState& s, double v)
 {
     s.dragCoefSide = v;
-    storeFinite(s.dragSide, sideDrag(s), guard::Site::Binding);
+    storeFinite(s.dragSide, sideDrag(s), guard::Site::Binding, s.guardKept);
 }
 
 void airDensity(SimState& s, double v)
@@ -327,13 +327,15 @@ template <typename T> constexpr InputWidget declaredKind(int decimals)
 
 // The bindings a declaration names (declaredinputs.inc).
 #define BIND_copy(member, panelPerSi)                                                                        \
-    [](SimState& s, double v) { storeFinite(s.member, v / (panelPerSi), guard::Site::Binding); }
+    [](SimState& s, double v) { storeFinite(s.member, v / (panelPerSi), guard::Site::Binding, s.guardKept); }
 #define BIND_flag(member, panelPerSi) [](SimState& s, double v) { s.member = v != 0; }
 #define BIND_whole(member, panelPerSi) [](SimState& s, double v) { s.member = int(v); }
 #define BIND_perTick(member, panelPerSi)                                                                     \
-    [](SimState& s, double v) { storeFinite(s.member, v / rate(s), guard::Site::Binding); }
+    [](SimState& s, double v) { storeFinite(s.member, v / rate(s), guard::Site::Binding, s.guardKept); }
 #define BIND_perTickSquared(member, panelPerSi)                                                              \
-    [](SimState& s, double v) { storeFinite(s.member, v / rateSquared(s), guard::Site::Binding); }
+    [](SimState& s, double v) {                                                                              \
+        storeFinite(s.member, v / rateSquared(s), guard::Site::Binding, s.guardKept);                        \
+    }
 // A function of its own: fn(name) names it.
 #define BIND_fn(function) function BIND_DROP
 #define BIND_DROP(member, panelPerSi)

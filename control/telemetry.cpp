@@ -17,7 +17,7 @@ int updateBattery(SimState& s, int barValue)
     if (!s.batteryPack) {
         const double capacity = capacityWh(s);
         if (capacity == 0 || !std::isfinite(capacity)) {
-            guard::countKept(guard::Site::Motion); // no charge to show: the bar keeps its value
+            guard::countKept(guard::Site::Motion, s.guardKept); // no charge to show: the bar keeps its value
             return -1;
         }
         charge = 100 - s.energyTotalWh * 100 / capacity;

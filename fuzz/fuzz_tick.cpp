@@ -129,8 +129,7 @@ void panelValues(FuzzedDataProvider& in, SimState& s, bool flightInputsOnly)
 // Ticks s and checks the record after every tick; a healthy flight must also need no guard.
 void fly(SimState& s, int ticks, bool healthy)
 {
-    guard::KeptValues kept;
-    guard::CountInto counting(kept);
+    const guard::KeptValues keptBefore = s.guardKept;
     bool insideCable = false;
     for (int t = 0; t < ticks; ++t) {
         const auto began = std::chrono::steady_clock::now();
@@ -158,8 +157,9 @@ void fly(SimState& s, int ticks, bool healthy)
         }
         if (seconds > 0.5)
             fail("a tick took longer than half a second", t, seconds);
-        if (healthy && kept.total() != 0)
-            fail("a guard kept a value in a healthy flight", t, double(kept.total()));
+        const std::uint64_t keptInFlight = s.guardKept.total() - keptBefore.total();
+        if (healthy && keptInFlight != 0)
+            fail("a guard kept a value in a healthy flight", t, double(keptInFlight));
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "SimState.h"
-#include "guards.h"
 
 #include <mutex>
 
@@ -9,8 +8,8 @@
 // parameters and copies snapshots for drawing and read-outs. The record and its lock are private,
 // so every access is either a function run under the lock or a copy taken under it.
 //
-// The guards that keep a last value while a function runs here count into this record's
-// KeptValues, under the same lock, so the count belongs to the flight the record holds.
+// The guards that keep a last value count into the record itself (guardKept), so the count belongs
+// to the flight the record holds, whichever thread runs it.
 class SharedRecord {
 public:
     // Runs f(state) under the lock and returns what it returns. f must not reach this record
@@ -18,7 +17,6 @@ public:
     template <class F> auto withState(F&& f)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        guard::CountInto counting(kept);
         return f(state);
     }
 
@@ -36,11 +34,11 @@ public:
         return state;
     }
 
-    // How many values the guards kept while functions ran here, by kind of site.
+    // How many values the guards kept in this flight, by kind of site.
     guard::KeptValues keptValues() const
     {
         std::lock_guard<std::mutex> lock(mutex);
-        return kept;
+        return state.guardKept;
     }
 
 private:
@@ -48,5 +46,4 @@ private:
 
     mutable std::mutex mutex; // std::mutex so ThreadSanitizer sees it
     SimState state;
-    guard::KeptValues kept;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "catenarysearch.h"
 #include "constants.h"
+#include "guards.h"
 
 #include <QTime>
 
@@ -112,6 +114,9 @@ struct FlightState {
     // Time
     QTime flightTime {0, 0, 0, 0};         // elapsed flight time, ms resolution
     QTime flightTimeEstimate {0, 0, 0, 0}; // estimated flight time on a full battery
+    // ms, the flight time as a count: advanced and reset with flightTime but never wrapped at
+    // midnight, so gusts and the plots keep counting on a flight of days.
+    long long flightClockMs = 0;
 
     // Vehicle motion state
     double positionX = 1.0; // m, world X
@@ -216,7 +221,7 @@ struct FlightState {
     double holdIntegralY = 0; // m·s
 
     // The cable in wind
-    bool cableDragActive = false; // this tick's pull is the cable in wind's
+    bool cableWindActive = false; // this tick's pull is the cable in wind's
     // N, the cable's pull on the craft, world axes, the one the motion step and the station hold
     // take: the cable in wind's, else the still-air −cableHorizForce·cableDir and −cableVertForce.
     double cableForceX = 0;
@@ -225,19 +230,19 @@ struct FlightState {
     double cableMastForceX = 0;                    // N, its pull on the mast top
     double cableMastForceY = 0;                    // N
     double cableMastForceZ = 0;                    // N
-    std::array<double, 9> cableDragSensitivity {}; // m/N, the solver's warm start (zero: none)
-    double cableDragCraftArc = 0;     // m, along it from the craft to the ground (all of it: free)
-    double cableDragGroundLength = 0; // m, of it lying on the ground
-    bool cableDragSlack = false;      // lying loose between the feet of its two strands
-    double cableDragCraftFootX = 0;   // m, where the craft's strand rests on the ground
-    double cableDragCraftFootY = 0;   // m
-    double cableDragMastFootX = 0;    // m, where the mast's strand rests on the ground
-    double cableDragMastFootY = 0;    // m
-    double cableDragMastArc = 0;      // m, the mast strand's length
-    double cableDragRunTension = 0;   // N, along the run lying straight on the ground (0: none)
-    double cableDragMisses = 0;       // ticks in a row in wind without a solved shape
-    std::array<double, 49> cableDragGroundedSensitivity {}; // the grounded shape's warm start (zero: none)
-    std::array<double, 18> cableDragStrandSensitivity {};   // the strands' warm start (zero: none)
+    std::array<double, 9> cableWindSensitivity {}; // m/N, the solver's warm start (zero: none)
+    double cableWindCraftArc = 0;     // m, along it from the craft to the ground (all of it: free)
+    double cableWindGroundLength = 0; // m, of it lying on the ground
+    bool cableWindSlack = false;      // lying loose between the feet of its two strands
+    double cableWindCraftFootX = 0;   // m, where the craft's strand rests on the ground
+    double cableWindCraftFootY = 0;   // m
+    double cableWindMastFootX = 0;    // m, where the mast's strand rests on the ground
+    double cableWindMastFootY = 0;    // m
+    double cableWindMastArc = 0;      // m, the mast strand's length
+    double cableWindRunTension = 0;   // N, along the run lying straight on the ground (0: none)
+    int cableWindMisses = 0;          // ticks in a row in wind without a solved shape
+    std::array<double, 49> cableWindGroundedSensitivity {}; // the grounded shape's warm start (zero: none)
+    std::array<double, 18> cableWindStrandSensitivity {};   // the strands' warm start (zero: none)
 
     // Power average
     double powerAccum = 0;     // J since the last average
@@ -261,6 +266,16 @@ struct FlightState {
     // The pack cut off (its terminal voltage below the cut-off, or its charge spent): it gives
     // nothing until the battery is changed.
     bool batteryCutOff = false;
+
+    // The solvers' own state, kept with the flight so that two flights never share a warm start, and
+    // their work: the counters are this tick's (the tick clears them first), the kept values the
+    // flight's so far.
+    CatenarySearch catenarySearch;     // the still-air catenary's step sequence and warm start
+    int catenarySearchSteps = 0;       // elements the catenary search tested (a sinh each)
+    int cableWindIterations = 0;       // Newton steps of the cable in wind, over every shape tried
+    int cableWindIntegrationSteps = 0; // RK4 steps along the cable in wind
+    int cableWindShapeMisses = 0;      // 1 when the cable in wind found no shape, 0 otherwise
+    guard::KeptValues guardKept;       // values the guards kept, by kind of site, since the start
 };
 
 #undef PANEL_IN_flight

@@ -2,6 +2,7 @@
 
 #include "declaredinputs.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -21,6 +22,10 @@ FieldKind kindOf(int)
 FieldKind kindOf(bool)
 {
     return FieldKind::Bool;
+}
+FieldKind kindOf(long long)
+{
+    return FieldKind::Clock;
 }
 
 // Conversions from the common double form; casting an out-of-range double to int is undefined, so
@@ -42,6 +47,10 @@ void store(int& member, double v)
     const double lo = std::numeric_limits<int>::min();
     const double hi = std::numeric_limits<int>::max();
     member = v != v ? 0 : int(v < lo ? lo : (v > hi ? hi : v));
+}
+void store(long long& member, double ms)
+{
+    member = ms != ms ? 0 : (long long)(std::clamp(ms, -clockLimitMs, clockLimitMs));
 }
 void store(QTime& member, double ms)
 {
@@ -126,6 +135,17 @@ public:
             scale, unit, FieldPart::Flight,
             [motor, member](const SimState& s) { return load(s.motors[motor].*member); },
             [motor, member](SimState& s, double v) { store(s.motors[motor].*member, v); }});
+    }
+
+    // The guards' count of kept values at one kind of site (exact as a double up to 2^53).
+    void addKept(const char* name, guard::Site site)
+    {
+        const std::size_t i = std::size_t(site);
+        fields.push_back({name, FieldKind::Int, FieldScale::None, "", FieldPart::Flight,
+            [i](const SimState& s) { return double(s.guardKept.bySite[i]); },
+            [i](SimState& s, double v) {
+                s.guardKept.bySite[i] = v > 0 ? std::uint64_t(std::min(v, 0x1p63)) : 0;
+            }});
     }
 
     // A member of the view's own state: not in the record, so it reads its start value and takes
@@ -384,26 +404,26 @@ std::vector<Field> buildTable()
     t.add("holdIntegralY", &S::holdIntegralY);
     t.declared(DeclaredInput::cableDiameter);
     t.declared(DeclaredInput::cableDragCoefficient);
-    t.add("cableDragActive", &S::cableDragActive);
+    t.add("cableWindActive", &S::cableWindActive);
     t.add("cableForceX", &S::cableForceX);
     t.add("cableForceY", &S::cableForceY);
     t.add("cableForceZ", &S::cableForceZ);
     t.add("cableMastForceX", &S::cableMastForceX);
     t.add("cableMastForceY", &S::cableMastForceY);
     t.add("cableMastForceZ", &S::cableMastForceZ);
-    t.addArray("cableDragSensitivity", &S::cableDragSensitivity);
-    t.add("cableDragCraftArc", &S::cableDragCraftArc);
-    t.add("cableDragGroundLength", &S::cableDragGroundLength);
-    t.add("cableDragSlack", &S::cableDragSlack);
-    t.add("cableDragCraftFootX", &S::cableDragCraftFootX);
-    t.add("cableDragCraftFootY", &S::cableDragCraftFootY);
-    t.add("cableDragMastFootX", &S::cableDragMastFootX);
-    t.add("cableDragMastFootY", &S::cableDragMastFootY);
-    t.add("cableDragMastArc", &S::cableDragMastArc);
-    t.add("cableDragRunTension", &S::cableDragRunTension);
-    t.add("cableDragMisses", &S::cableDragMisses);
-    t.addArray("cableDragGroundedSensitivity", &S::cableDragGroundedSensitivity);
-    t.addArray("cableDragStrandSensitivity", &S::cableDragStrandSensitivity);
+    t.addArray("cableWindSensitivity", &S::cableWindSensitivity);
+    t.add("cableWindCraftArc", &S::cableWindCraftArc);
+    t.add("cableWindGroundLength", &S::cableWindGroundLength);
+    t.add("cableWindSlack", &S::cableWindSlack);
+    t.add("cableWindCraftFootX", &S::cableWindCraftFootX);
+    t.add("cableWindCraftFootY", &S::cableWindCraftFootY);
+    t.add("cableWindMastFootX", &S::cableWindMastFootX);
+    t.add("cableWindMastFootY", &S::cableWindMastFootY);
+    t.add("cableWindMastArc", &S::cableWindMastArc);
+    t.add("cableWindRunTension", &S::cableWindRunTension);
+    t.add("cableWindMisses", &S::cableWindMisses);
+    t.addArray("cableWindGroundedSensitivity", &S::cableWindGroundedSensitivity);
+    t.addArray("cableWindStrandSensitivity", &S::cableWindStrandSensitivity);
 
     t.add("powerAccum", &S::powerAccum);
     t.add("powerTickCount", &S::powerTickCount);
@@ -451,7 +471,19 @@ std::vector<Field> buildTable()
     t.add("batteryBrownout", &S::batteryBrownout);
     t.add("batteryFeeding", &S::batteryFeeding);
     t.add("batteryCutOff", &S::batteryCutOff);
+
+    t.add("catenarySearchSteps", &S::catenarySearchSteps);
+    t.add("cableWindIterations", &S::cableWindIterations);
+    t.add("cableWindIntegrationSteps", &S::cableWindIntegrationSteps);
+    t.add("cableWindShapeMisses", &S::cableWindShapeMisses);
+    t.addKept("guardKeptMotors", guard::Site::Motors);
+    t.addKept("guardKeptMotion", guard::Site::Motion);
+    t.addKept("guardKeptCable", guard::Site::Cable);
+    t.addKept("guardKeptBinding", guard::Site::Binding);
+    t.addKept("guardKeptCommand", guard::Site::Command);
+    t.addKept("guardKeptBattery", guard::Site::Battery);
     t.addUnplaced();
+    t.add("flightClockMs", &S::flightClockMs, FieldScale::None, "s");
 
     return std::move(t.fields);
 }
@@ -474,7 +506,7 @@ const Field* findField(const QString& name)
 
 double siFactor(const Field& field, const SimState& s)
 {
-    if (field.kind == FieldKind::Time)
+    if (field.kind == FieldKind::Time || field.kind == FieldKind::Clock)
         return 0.001;
     switch (field.scale) {
     case FieldScale::PerTick:

@@ -8,7 +8,8 @@
 #include <vector>
 
 // How a member of SimState is stored.
-enum class FieldKind { Double, Float, Int, Bool, Time };
+// Time is a time of day (wraps at midnight); Clock counts milliseconds without wrapping.
+enum class FieldKind { Double, Float, Int, Bool, Time, Clock };
 
 // Per-tick members hold the SI value divided by the physics rate (PerTick) or by its square
 // (PerTickSquared); the read-outs multiply back.
@@ -26,14 +27,17 @@ struct Field {
     FieldScale scale;
     const char* siUnit; // unit after SI conversion of a per-tick or time member; "" for the rest
     FieldPart part;
-    // Stored value as a double; the two time members give milliseconds since 00:00:00.000. A view
-    // member gives its start value.
+    // Stored value as a double; the two time members give milliseconds since 00:00:00.000, the clock
+    // its milliseconds. A view member gives its start value.
     std::function<double(const SimState&)> get;
     // Stores a value as is: int members take the integral part, bools are true when nonzero, time
     // members take milliseconds since 00:00:00.000. Range checks belong to the caller. A view member
     // takes nothing.
     std::function<void(SimState&, double)> set;
 };
+
+// The largest clock a double holds to the millisecond, ms; far beyond any flight.
+inline constexpr double clockLimitMs = 9007199254740992.0; // 2^53
 
 // Every member of the record, and of the view's own state, in the order the record has always
 // documented them (the order of `--columns all`).
@@ -43,7 +47,7 @@ const std::vector<Field>& stateFields();
 const Field* findField(const QString& name);
 
 // What a stored value is multiplied by to give SI: the rate, the rate² (integer product, as the
-// read-outs take it), 1/1000 for the time members (ms → s), otherwise 1.
+// read-outs take it), 1/1000 for the time and clock members (ms → s), otherwise 1.
 double siFactor(const Field& field, const SimState& s);
 
 // The stored value in SI: get(s) × siFactor(field, s).

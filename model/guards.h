@@ -24,8 +24,9 @@ constexpr int siteCount = int(Site::Count);
 // Short names for reports: "motors", "motion", "cable", "binding", "command", "battery".
 const char* siteName(Site site);
 
-// How many times each kind of site kept its last value. Lives outside the record, so counting can
-// never change a trajectory.
+// How many times each kind of site kept its last value. The record holds the flight's (guardKept), so
+// two flights never count into each other; nothing in the tick reads it, so counting can never change
+// a trajectory.
 struct KeptValues {
     std::array<std::uint64_t, siteCount> bySite {};
 
@@ -39,38 +40,10 @@ struct KeptValues {
     std::uint64_t at(Site site) const { return bySite[std::size_t(site)]; }
 };
 
-namespace detail {
-inline thread_local KeptValues* currentCounts = nullptr;
-}
-
-// While alive, the guards run by the calling thread count into `counts`. Scopes nest: the
-// innermost one counts, and the outer one counts again once it is gone.
-class CountInto {
-public:
-    explicit CountInto(KeptValues& counts)
-        : previous(detail::currentCounts)
-    {
-        detail::currentCounts = &counts;
-    }
-    ~CountInto() { detail::currentCounts = previous; }
-    CountInto(const CountInto&) = delete;
-    CountInto& operator=(const CountInto&) = delete;
-
-private:
-    KeptValues* previous;
-};
-
-// The counts the calling thread's guards go into now; nullptr outside every scope.
-inline const KeptValues* counting()
+// Records in `counts` that a guard at `site` kept a last value.
+inline void countKept(Site site, KeptValues& counts)
 {
-    return detail::currentCounts;
-}
-
-// Records that a guard at `site` kept a last value (nothing when no scope is counting).
-inline void countKept(Site site)
-{
-    if (detail::currentCounts)
-        ++detail::currentCounts->bySite[std::size_t(site)];
+    ++counts.bySite[std::size_t(site)];
 }
 
 // A term over a divisor that is exactly zero (zero mass, inertia or torque arm) contributes nothing.
@@ -96,21 +69,21 @@ inline double unitRatio(double numerator, double divisor)
 }
 
 // Stores value only when it is finite; otherwise the field keeps its last sound value and the site
-// counts one kept value.
-inline void storeFinite(double& field, double value, Site site)
+// counts one kept value in `counts`.
+inline void storeFinite(double& field, double value, Site site, KeptValues& counts)
 {
     if (std::isfinite(value))
         field = value;
     else
-        countKept(site);
+        countKept(site, counts);
 }
 
-inline void storeFinite(float& field, float value, Site site)
+inline void storeFinite(float& field, float value, Site site, KeptValues& counts)
 {
     if (std::isfinite(value))
         field = value;
     else
-        countKept(site);
+        countKept(site, counts);
 }
 
 } // namespace guard

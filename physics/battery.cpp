@@ -233,12 +233,12 @@ void stepBattery(SimState& s)
     else if (current < 0 && drawnBefore + current * hours < 0)
         current = -std::max(0.0, drawnBefore) / hours;
     s.batteryBrownout = power > 0 && !d.reachable;
-    storeFinite(s.batteryOpenVoltage, open, Site::Battery);
-    storeFinite(s.batteryCurrent, current, Site::Battery);
-    storeFinite(s.batteryVoltage, d.powered ? d.terminalVoltage : 0.0, Site::Battery);
+    storeFinite(s.batteryOpenVoltage, open, Site::Battery, s.guardKept);
+    storeFinite(s.batteryCurrent, current, Site::Battery, s.guardKept);
+    storeFinite(s.batteryVoltage, d.powered ? d.terminalVoltage : 0.0, Site::Battery, s.guardKept);
     // Everything between the open-circuit voltage and the terminals: I²·R and the RC pair.
-    storeFinite(s.batteryLoss, (open - s.batteryVoltage) * s.batteryCurrent, Site::Battery);
-    storeFinite(s.batteryCRate, s.batteryCurrent * perAh, Site::Battery);
+    storeFinite(s.batteryLoss, (open - s.batteryVoltage) * s.batteryCurrent, Site::Battery, s.guardKept);
+    storeFinite(s.batteryCRate, s.batteryCurrent * perAh, Site::Battery, s.guardKept);
 
     const double drawnAfter
         = spent ? std::max(drawnBefore, capacityAh) : std::max(0.0, drawnBefore + s.batteryCurrent * hours);
@@ -250,10 +250,10 @@ void stepBattery(SimState& s)
         ? s.cellsSeries * capacityAh * voltPercentBetween(curve, socAfter, socBefore) / 100
         : -s.cellsSeries * capacityAh * voltPercentBetween(curve, socBefore, socAfter) / 100;
     const double deliveredWh = s.batteryVoltage * s.batteryCurrent * hours;
-    storeFinite(s.batteryCellEnergyWh, s.batteryCellEnergyWh + cellsWh, Site::Battery);
-    storeFinite(s.batteryLossWh, s.batteryLossWh + (cellsWh - deliveredWh), Site::Battery);
-    storeFinite(s.batteryChargeDrawnAh, drawnAfter, Site::Battery);
-    storeFinite(s.batteryStateOfCharge, socAfter, Site::Battery);
+    storeFinite(s.batteryCellEnergyWh, s.batteryCellEnergyWh + cellsWh, Site::Battery, s.guardKept);
+    storeFinite(s.batteryLossWh, s.batteryLossWh + (cellsWh - deliveredWh), Site::Battery, s.guardKept);
+    storeFinite(s.batteryChargeDrawnAh, drawnAfter, Site::Battery, s.guardKept);
+    storeFinite(s.batteryStateOfCharge, socAfter, Site::Battery, s.guardKept);
     // The cut-off latches, as a pack's protection does: the voltage that recovers at rest does not
     // bring it back.
     s.batteryCutOff = s.batteryCutOff || spent || s.batteryVoltage < s.cellsSeries * s.cellCutoffVoltage;
@@ -264,7 +264,8 @@ void stepBattery(SimState& s)
         const PackRatings pack = packRatings(s);
         const double keep = pack.rcTimeS > 0 ? std::exp(-1.0 / (s.physicsRate * pack.rcTimeS)) : 0.0;
         storeFinite(s.batteryRcVoltage,
-            s.batteryRcVoltage * keep + s.batteryCurrent * pack.rcResistanceOhm * (1 - keep), Site::Battery);
+            s.batteryRcVoltage * keep + s.batteryCurrent * pack.rcResistanceOhm * (1 - keep), Site::Battery,
+            s.guardKept);
     } else {
         s.batteryRcVoltage = 0;
     }
@@ -282,6 +283,7 @@ void refillBattery(SimState& s)
     s.batteryCRate = 0;
     s.batteryBrownout = false;
     s.batteryCutOff = false;
-    guard::storeFinite(s.batteryOpenVoltage, packOpenVoltage(s, cellCurve(s), 100), guard::Site::Battery);
+    guard::storeFinite(
+        s.batteryOpenVoltage, packOpenVoltage(s, cellCurve(s), 100), guard::Site::Battery, s.guardKept);
     s.batteryVoltage = s.batteryOpenVoltage;
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -20,7 +21,8 @@ bool isFinite(const CableShape& c)
 }
 
 // The free catenary of the stepping search, with V = T − H taken as the downward force.
-CableShape searchedCatenary(const SimState& s, double l, double z, double w, bool& unsound)
+CableShape searchedCatenary(
+    const SimState& s, double l, double z, double w, CatenarySearch& search, bool& unsound)
 {
     CableShape c;
     const double h = z - s.mastHeight;
@@ -32,7 +34,8 @@ CableShape searchedCatenary(const SimState& s, double l, double z, double w, boo
     const double r = std::sqrt(L * L - h * h) / l;
     // r exactly 1 is a cable pulled straight: take the first step, which is what the search gives for
     // every r just above or below 1, instead of u = 0 and a = l / 0.
-    const double u = r == 1 ? s.sinhSearchStep : solveCatenaryShape(r, s.sinhSearchStep, s.sinhSearchLimit);
+    const double u
+        = r == 1 ? s.sinhSearchStep : solveCatenaryShape(r, s.sinhSearchStep, s.sinhSearchLimit, search);
     const double a = u > 0 ? l / (2 * u) : 0.0;
     // a = 0 (a step that is not positive, or l so small that a underflows) has no shape either.
     if (!(a > 0))
@@ -50,6 +53,15 @@ CableShape searchedCatenary(const SimState& s, double l, double z, double w, boo
     }
     c.regime = CableRegime::Free;
     return c;
+}
+
+// A tick in wind without a shape: one more in the run of them (held at the largest int, where the
+// once-a-second ramp no longer matters), and this tick's miss.
+void countMiss(SimState& s)
+{
+    if (s.cableWindMisses < std::numeric_limits<int>::max())
+        ++s.cableWindMisses;
+    s.cableWindShapeMisses = 1;
 }
 
 // The cable's pulls on the craft and the mast top in world axes, the record's one pull the motion
@@ -76,11 +88,11 @@ void pullInWind(SimState& s, const CableShape& still)
     s.cableMastForceY = H * s.cableDirY;
     s.cableMastForceZ = regime == CableRegime::OutOfDomain ? 0.0 : -mastDown;
 
-    s.cableDragActive = false;
-    s.cableDragCraftArc = 0;
-    s.cableDragGroundLength = 0;
-    s.cableDragSlack = false;
-    s.cableDragRunTension = 0;
+    s.cableWindActive = false;
+    s.cableWindCraftArc = 0;
+    s.cableWindGroundLength = 0;
+    s.cableWindSlack = false;
+    s.cableWindRunTension = 0;
     if (!s.windEnabled || !(s.cableDiameter > 0) || !(s.cableDragCoefficient > 0)
         || regime == CableRegime::OutOfDomain)
         return;
@@ -90,31 +102,33 @@ void pullInWind(SimState& s, const CableShape& still)
     // A wind with no finite drag along the cable has no shape: the still-air pull stands, and the
     // guard says so.
     if (!draggedCableInputsSound(in)) {
-        guard::countKept(guard::Site::Cable);
-        ++s.cableDragMisses;
+        guard::countKept(guard::Site::Cable, s.guardKept);
+        countMiss(s);
         return;
     }
     const Vec3 stillPull {s.cableForceX, s.cableForceY, s.cableForceZ};
     // The costly start from a weaker wind is tried when the shape is first lost, then once a second.
-    const bool ramp = std::fmod(s.cableDragMisses, double(s.physicsRate)) == 0;
+    const bool ramp = std::fmod(s.cableWindMisses, double(s.physicsRate)) == 0;
     DraggedCable d;
     if (!s.cableGroundContact) {
         d = solveHangingDraggedCable(
-            in, wasActive ? lastShape.craftForce : stillPull, s.cableDragSensitivity, ramp);
+            in, wasActive ? lastShape.craftForce : stillPull, s.cableWindSensitivity, ramp);
     } else {
         // From the last tick's shape, or from the still-air cable's.
         DraggedCableGuess guess = stillAirGuess(in, still);
         if (wasActive)
             followShape(guess, lastShape);
-        d = solveDraggedCableOverGround(in, guess, s.cableDragSensitivity, s.cableDragGroundedSensitivity,
-            s.cableDragStrandSensitivity, ramp);
+        d = solveDraggedCableOverGround(in, guess, s.cableWindSensitivity, s.cableWindGroundedSensitivity,
+            s.cableWindStrandSensitivity, ramp);
     }
+    s.cableWindIterations = d.iterations;
+    s.cableWindIntegrationSteps = d.integrationSteps;
     // No shape in wind: the still-air pull stands.
     if (!d.solved) {
-        ++s.cableDragMisses;
+        countMiss(s);
         return;
     }
-    s.cableDragMisses = 0;
+    s.cableWindMisses = 0;
     keepDraggedCable(s, d);
     s.cableTension = std::sqrt(d.craftForce[0] * d.craftForce[0] + d.craftForce[1] * d.craftForce[1]
         + d.craftForce[2] * d.craftForce[2]);
@@ -130,17 +144,25 @@ double cableWeight(const SimState& s)
     return s.cableLinearDensity * s.gravity * (hz * hz);
 }
 
-CableShape solveTether(const SimState& s, double span, double craftHeight, bool* unsound)
+CableShape solveTether(
+    const SimState& s, double span, double craftHeight, CatenarySearch& search, bool* unsound)
 {
+    search.tested = 0;
     bool notFinite = false;
     CableShape c;
     if (s.cableGroundContact)
         c = solveCableOnGround({s.mastHeight, craftHeight, span, s.cableLength, cableWeight(s)});
     else
-        c = searchedCatenary(s, span, craftHeight, cableWeight(s), notFinite);
+        c = searchedCatenary(s, span, craftHeight, cableWeight(s), search, notFinite);
     if (unsound)
         *unsound = notFinite;
     return c;
+}
+
+CableShape solveTether(const SimState& s, double span, double craftHeight, bool* unsound)
+{
+    CatenarySearch fresh;
+    return solveTether(s, span, craftHeight, fresh, unsound);
 }
 
 double cableHeightFromLowest(const SimState& s, double fromLowest)
@@ -171,10 +193,11 @@ void stepCable(SimState& s)
     const double l = std::sqrt(dy * dy + dx * dx);
     s.cableHeightDiff = h;
     s.cableSpan = l;
-    guard::storeFinite(s.cableWeightPerMetre, cableWeight(s), guard::Site::Cable);
+    guard::storeFinite(s.cableWeightPerMetre, cableWeight(s), guard::Site::Cable, s.guardKept);
 
     bool unsound = false;
-    const CableShape c = solveTether(s, l, s.positionZ, &unsound);
+    const CableShape c = solveTether(s, l, s.positionZ, s.catenarySearch, &unsound);
+    s.catenarySearchSteps = s.cableGroundContact ? 0 : s.catenarySearch.tested;
     if (c.regime != CableRegime::OutOfDomain) {
         s.catenaryParam = c.param;
         s.cableHorizForce = c.horizForce;
@@ -190,7 +213,7 @@ void stepCable(SimState& s)
         // No shape this tick: the cable pulls with nothing (a last pull kept would go on acting while
         // the length limit holds the craft), and the last shape stays for the read-outs and drawing.
         if (unsound)
-            guard::countKept(guard::Site::Cable);
+            guard::countKept(guard::Site::Cable, s.guardKept);
         s.cableHorizForce = 0;
         s.cableVertForce = 0;
         s.cableTension = 0;

@@ -11,6 +11,9 @@
 // `cableGroundContact`. Regime OutOfDomain where the cable has no shape; `unsound`, when given, is
 // set where that is because a result was not finite.
 CableShape solveTether(const SimState& s, double span, double craftHeight, bool* unsound = nullptr);
+// The same with the flight's catenary search, which the search warm-starts from and leaves its count in.
+CableShape solveTether(
+    const SimState& s, double span, double craftHeight, CatenarySearch& search, bool* unsound = nullptr);
 
 // N/m: the cable's weight per metre, from its mass per metre and the record's g.
 double cableWeight(const SimState& s);
@@ -22,5 +25,5 @@ double cableWeight(const SimState& s);
 double cableHeightFromLowest(const SimState& s, double fromLowest);
 
 // `count` points (at least 2) evenly spaced along the record's cable in wind, from the craft to the mast
-// top, for the record's solved craft force; what the drawing follows while `cableDragActive`.
+// top, for the record's solved craft force; what the drawing follows while `cableWindActive`.
 void cableInWindPoints(const SimState& s, int count, std::array<double, 3>* out);

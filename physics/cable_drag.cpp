@@ -68,6 +68,7 @@ private:
 struct Cable {
     const DraggedCableInputs& in;
     SpeedTable speeds;
+    mutable int stepsTaken = 0; // RK4 steps of every integration along it so far
 
     // d(r, T)/ds at a point.
     void derivative(const Vec3& r, const Vec3& T, Vec3& dr, Vec3& dT) const
@@ -102,6 +103,7 @@ struct Cable {
                 points[k] = r;
             if (!(norm(T) > 1e-9))
                 return false;
+            ++stepsTaken;
             Vec3 dr1, dT1, dr2, dT2, dr3, dT3, dr4, dT4;
             derivative(r, T, dr1, dT1);
             derivative(add(r, dr1, h / 2), add(T, dT1, h / 2), dr2, dT2);
@@ -325,6 +327,7 @@ DraggedCable solveDraggedCable(const DraggedCableInputs& in, const Vec3& guess, 
     MastEnd end;
     const bool solved
         = solveByBroyden<3>(F, sensitivity.data(), evaluate, step, allowed, r, end, out.iterations);
+    out.integrationSteps = cable.stepsTaken;
     out.miss = r.norm();
     if (!solved)
         return out;
@@ -373,6 +376,7 @@ DraggedCable solveGroundedDraggedCable(
     StrandTops tops;
     const bool solved
         = solveByBroyden<7>(y, sensitivity.data(), evaluate, step, allowed, r, tops, out.iterations);
+    out.integrationSteps = cable.stepsTaken;
     out.miss = r.cwiseAbs().maxCoeff();
     if (!solved)
         return out;
@@ -392,8 +396,8 @@ namespace {
 
 // The foot and length (x, y, length) of the slack strand hanging from `top`, from the guess in `x`
 // (none: as still air hangs it), and the tension at the top.
-bool solveStrand(
-    const Cable& cable, const Vec3& top, Eigen::Vector3d& x, double* sensitivity, Vec3& topTension)
+bool solveStrand(const Cable& cable, const Vec3& top, Eigen::Vector3d& x, double* sensitivity,
+    Vec3& topTension, int& iterations)
 {
     if (!(top[2] > 0))
         return false;
@@ -409,8 +413,10 @@ bool solveStrand(
     const auto step = [&](int, const Eigen::Vector3d&) { return 1e-6 * std::max(top[2], 1e-3); };
     const auto allowed = [](const Eigen::Vector3d&, const Eigen::Vector3d&) { return true; };
     Eigen::Vector3d r;
-    int iterations = 0;
-    return solveByBroyden<3>(x, sensitivity, evaluate, step, allowed, r, topTension, iterations);
+    int taken = 0;
+    const bool solved = solveByBroyden<3>(x, sensitivity, evaluate, step, allowed, r, topTension, taken);
+    iterations += taken;
+    return solved;
 }
 
 } // namespace
@@ -427,8 +433,10 @@ DraggedCable solveSlackDraggedCable(
     Eigen::Vector3d craft(guess.craftFoot[0], guess.craftFoot[1], guess.strandsKnown ? guess.craftArc : 0.0);
     Eigen::Vector3d mast(guess.mastFoot[0], guess.mastFoot[1], guess.strandsKnown ? guess.mastArc : 0.0);
     Vec3 craftTension, mastTension;
-    if (!solveStrand(cable, in.craft, craft, sensitivity.data(), craftTension)
-        || !solveStrand(cable, in.mastTop, mast, sensitivity.data() + 9, mastTension)) {
+    const bool solved = solveStrand(cable, in.craft, craft, sensitivity.data(), craftTension, out.iterations)
+        && solveStrand(cable, in.mastTop, mast, sensitivity.data() + 9, mastTension, out.iterations);
+    out.integrationSteps = cable.stepsTaken;
+    if (!solved) {
         sensitivity.fill(0);
         return out;
     }
@@ -448,6 +456,14 @@ namespace {
 
 // Where no shape comes from the guesses (a cold start in a strong wind), the wind is brought up in
 // quarters of its strength, each solve starting from the last one's shape.
+// The solver's work of `d` added to `total`'s, for a shape found after others were tried.
+DraggedCable withWorkOf(DraggedCable d, const DraggedCable& total)
+{
+    d.iterations += total.iterations;
+    d.integrationSteps += total.integrationSteps;
+    return d;
+}
+
 template <class Solve> DraggedCable rampedWind(const DraggedCableInputs& in, Solve solve)
 {
     DraggedCable d;
@@ -455,7 +471,7 @@ template <class Solve> DraggedCable rampedWind(const DraggedCableInputs& in, Sol
         DraggedCableInputs part = in;
         part.wind.base *= quarter / 4.0;
         part.wind.extra *= quarter / 4.0;
-        d = solve(part, d);
+        d = withWorkOf(solve(part, d), d);
         if (!d.solved)
             return d;
     }
@@ -512,11 +528,11 @@ DraggedCable overGroundOnce(const DraggedCableInputs& in, const DraggedCableGues
         DraggedCable d;
         switch (shape) {
         case Shape::Free:
-            d = solveDraggedCable(in, guess.craftForce, freeSensitivity);
+            d = withWorkOf(solveDraggedCable(in, guess.craftForce, freeSensitivity), d);
             // A guess from a cable on the ground may not lead to one the wind lifts clear of it: the
             // still-air catenary through both ends, whatever the ground, is the other start.
             if (!d.solved)
-                d = solveDraggedCable(in, catenaryPull(in), freeSensitivity);
+                d = withWorkOf(solveDraggedCable(in, catenaryPull(in), freeSensitivity), d);
             d.craftArc = in.length;
             if (d.solved && !(d.lowest > -touching)) {
                 dipping = d;
@@ -524,14 +540,14 @@ DraggedCable overGroundOnce(const DraggedCableInputs& in, const DraggedCableGues
             }
             break;
         case Shape::Grounded:
-            d = solveGroundedDraggedCable(in, guess, groundedSensitivity);
+            d = withWorkOf(solveGroundedDraggedCable(in, guess, groundedSensitivity), d);
             if (!d.solved && dipping.solved)
-                d = fromDip();
+                d = withWorkOf(fromDip(), d);
             if (!d.solved && tooShort.solved)
-                d = fromStrands();
+                d = withWorkOf(fromStrands(), d);
             break;
         case Shape::Slack: {
-            d = solveSlackDraggedCable(in, guess, strandSensitivity);
+            d = withWorkOf(solveSlackDraggedCable(in, guess, strandSensitivity), d);
             // The loose length must reach from foot to foot.
             const double between = std::hypot(d.craftFoot[0] - d.mastFoot[0], d.craftFoot[1] - d.mastFoot[1]);
             if (d.solved && !(d.groundLength > between - closeEnough)) {
@@ -546,12 +562,12 @@ DraggedCable overGroundOnce(const DraggedCableInputs& in, const DraggedCableGues
     DraggedCable d = solve(guess.first);
     for (const Shape other : {Shape::Free, Shape::Slack, Shape::Grounded})
         if (!d.solved && other != guess.first)
-            d = solve(other);
+            d = withWorkOf(solve(other), d);
     // Tried first, the grounded shape had neither of the others to start from.
     if (!d.solved && dipping.solved && guess.first == Shape::Grounded)
-        d = fromDip();
+        d = withWorkOf(fromDip(), d);
     if (!d.solved && tooShort.solved && guess.first == Shape::Grounded)
-        d = fromStrands();
+        d = withWorkOf(fromStrands(), d);
     return d;
 }
 
@@ -564,12 +580,15 @@ DraggedCable solveDraggedCableOverGround(const DraggedCableInputs& in, const Dra
     const DraggedCable d = overGroundOnce(in, guess, freeSensitivity, groundedSensitivity, strandSensitivity);
     if (d.solved || !rampOnFailure)
         return d;
-    return rampedWind(in, [&](const DraggedCableInputs& part, const DraggedCable& last) {
-        DraggedCableGuess next = guess;
-        if (last.solved)
-            followShape(next, last);
-        return overGroundOnce(part, next, freeSensitivity, groundedSensitivity, strandSensitivity);
-    });
+    return withWorkOf(rampedWind(in,
+                          [&](const DraggedCableInputs& part, const DraggedCable& last) {
+                              DraggedCableGuess next = guess;
+                              if (last.solved)
+                                  followShape(next, last);
+                              return overGroundOnce(
+                                  part, next, freeSensitivity, groundedSensitivity, strandSensitivity);
+                          }),
+        d);
 }
 
 DraggedCable solveHangingDraggedCable(
@@ -577,9 +596,12 @@ DraggedCable solveHangingDraggedCable(
 {
     DraggedCable d = solveDraggedCable(in, guess, sensitivity);
     if (!d.solved && rampOnFailure)
-        d = rampedWind(in, [&](const DraggedCableInputs& part, const DraggedCable& last) {
-            return solveDraggedCable(part, last.solved ? last.craftForce : catenaryPull(in), sensitivity);
-        });
+        d = withWorkOf(rampedWind(in,
+                           [&](const DraggedCableInputs& part, const DraggedCable& last) {
+                               return solveDraggedCable(
+                                   part, last.solved ? last.craftForce : catenaryPull(in), sensitivity);
+                           }),
+            d);
     d.craftArc = in.length;
     return d;
 }
@@ -641,7 +663,7 @@ DraggedCableInputs draggedCableInputs(const SimState& s)
     const double heading = s.windHeadingDeg / constants::degPerRad;
     in.wind.base = s.windSpeed;
     in.wind.exponent = s.windShearExponent;
-    in.wind.extra = gustAt(s, s.flightTime.msecsSinceStartOfDay() / 1000.0);
+    in.wind.extra = gustAt(s, s.flightClockMs / 1000.0);
     in.wind.directionX = std::cos(heading);
     in.wind.directionY = std::sin(heading);
     return in;
@@ -688,37 +710,37 @@ void followShape(DraggedCableGuess& guess, const DraggedCable& last)
 
 void keepDraggedCable(SimState& s, const DraggedCable& d)
 {
-    s.cableDragActive = d.solved;
+    s.cableWindActive = d.solved;
     s.cableForceX = d.craftForce[0];
     s.cableForceY = d.craftForce[1];
     s.cableForceZ = d.craftForce[2];
     s.cableMastForceX = d.mastForce[0];
     s.cableMastForceY = d.mastForce[1];
     s.cableMastForceZ = d.mastForce[2];
-    s.cableDragCraftArc = d.craftArc;
-    s.cableDragGroundLength = d.groundLength;
-    s.cableDragSlack = d.slack;
-    s.cableDragCraftFootX = d.craftFoot[0];
-    s.cableDragCraftFootY = d.craftFoot[1];
-    s.cableDragMastFootX = d.mastFoot[0];
-    s.cableDragMastFootY = d.mastFoot[1];
-    s.cableDragMastArc = d.mastArc;
-    s.cableDragRunTension = d.runTension;
+    s.cableWindCraftArc = d.craftArc;
+    s.cableWindGroundLength = d.groundLength;
+    s.cableWindSlack = d.slack;
+    s.cableWindCraftFootX = d.craftFoot[0];
+    s.cableWindCraftFootY = d.craftFoot[1];
+    s.cableWindMastFootX = d.mastFoot[0];
+    s.cableWindMastFootY = d.mastFoot[1];
+    s.cableWindMastArc = d.mastArc;
+    s.cableWindRunTension = d.runTension;
 }
 
 DraggedCable draggedCableOf(const SimState& s)
 {
     DraggedCable d;
-    d.solved = s.cableDragActive;
+    d.solved = s.cableWindActive;
     d.craftForce = {s.cableForceX, s.cableForceY, s.cableForceZ};
     d.mastForce = {s.cableMastForceX, s.cableMastForceY, s.cableMastForceZ};
-    d.craftArc = s.cableDragCraftArc;
-    d.groundLength = s.cableDragGroundLength;
-    d.slack = s.cableDragSlack;
-    d.craftFoot = {s.cableDragCraftFootX, s.cableDragCraftFootY, 0};
-    d.mastFoot = {s.cableDragMastFootX, s.cableDragMastFootY, 0};
-    d.mastArc = s.cableDragMastArc;
-    d.runTension = s.cableDragRunTension;
+    d.craftArc = s.cableWindCraftArc;
+    d.groundLength = s.cableWindGroundLength;
+    d.slack = s.cableWindSlack;
+    d.craftFoot = {s.cableWindCraftFootX, s.cableWindCraftFootY, 0};
+    d.mastFoot = {s.cableWindMastFootX, s.cableWindMastFootY, 0};
+    d.mastArc = s.cableWindMastArc;
+    d.runTension = s.cableWindRunTension;
     return d;
 }
 

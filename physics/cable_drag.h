@@ -52,13 +52,14 @@ bool draggedCableInputsSound(const DraggedCableInputs& in);
 
 struct DraggedCable {
     bool solved = false;
-    Vec3 craftForce {};      // N, the cable's pull on the craft, world axes
-    Vec3 mastForce {};       // N, its pull on the mast top
-    int iterations = 0;      // Newton steps taken
-    double miss = 0;         // m, the distance by which the end missed the mast top
-    double lowest = 0;       // m, the lowest height of the solved cable
-    double craftArc = 0;     // m, along the cable from the craft to the ground (all of it when free)
-    double groundLength = 0; // m, lying on the ground (0: the cable hangs free)
+    Vec3 craftForce {};       // N, the cable's pull on the craft, world axes
+    Vec3 mastForce {};        // N, its pull on the mast top
+    int iterations = 0;       // Newton steps taken, over every shape and start tried
+    int integrationSteps = 0; // RK4 steps along the cable, over the same
+    double miss = 0;          // m, the distance by which the end missed the mast top
+    double lowest = 0;        // m, the lowest height of the solved cable
+    double craftArc = 0;      // m, along the cable from the craft to the ground (all of it when free)
+    double groundLength = 0;  // m, lying on the ground (0: the cable hangs free)
     // Slack on the ground: a strand hangs from each end to a foot where it rests without tension,
     // and the rest lies loose between the feet.
     bool slack = false;

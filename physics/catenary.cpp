@@ -4,154 +4,7 @@
 #include <cmath>
 #include <limits>
 
-StepSequence::StepSequence(double step, double limit)
-    : step_(step)
-    , limit_(limit)
-{
-    if (!(step > 0)) {
-        capValue_ = step;
-        return;
-    }
-    std::int64_t k = 0;
-    double v = step;
-    for (;;) {
-        if (!(v < limit)) {
-            break;
-        }
-        const double next = v + step;
-        if (next == v) {
-            stalls_ = true;
-            break;
-        }
-        int exponent = 0;
-        std::frexp(v, &exponent);
-        const double top = std::ldexp(1.0, exponent); // v lies in [top / 2, top)
-        if (!(next < top) || !(next < limit)) {
-            runs_.push_back({k, 1, v, next, 0});
-            k += 1;
-            v = next;
-            continue;
-        }
-        // From the second element on, every sum inside this exponent range rounds by the same amount
-        // (a tie, if any, has made the element even), so the elements form one arithmetic run.
-        const double after = next + step;
-        const double increment = after - next;
-        if (increment == 0) {
-            runs_.push_back({k, 1, v, next, 0});
-            k += 1;
-            v = next;
-            stalls_ = true;
-            break;
-        }
-        if (!(after < top)) {
-            runs_.push_back({k, 2, v, next, 0});
-            k += 2;
-            v = after;
-            continue;
-        }
-        // Count the run's elements next + j·increment below min(top, limit); the products are exact.
-        const double bound = std::min(top, limit);
-        auto inRun = [&](std::int64_t j) { return next + double(j) * increment < bound; };
-        std::int64_t count = std::int64_t(std::ceil((bound - next) / increment));
-        while (count > 1 && !inRun(count - 1))
-            --count;
-        while (inRun(count))
-            ++count;
-        runs_.push_back({k, 1 + count, v, next, increment});
-        k += 1 + count;
-        v = next + double(count - 1) * increment + step;
-    }
-    capIndex_ = k;
-    capValue_ = v;
-}
-
-std::size_t StepSequence::runHolding(std::int64_t k, std::size_t hint) const
-{
-    const auto holds = [&](std::size_t i) {
-        return i < runs_.size() && runs_[i].firstIndex <= k && k < runs_[i].firstIndex + runs_[i].count;
-    };
-    if (holds(hint))
-        return hint;
-    if (holds(hint + 1))
-        return hint + 1;
-    if (hint > 0 && holds(hint - 1))
-        return hint - 1;
-    return std::size_t(std::upper_bound(runs_.begin(), runs_.end(), k,
-                           [](std::int64_t index, const Run& r) { return index < r.firstIndex; })
-        - runs_.begin() - 1);
-}
-
-std::size_t StepSequence::runAtOrBelow(double t, std::size_t hint) const
-{
-    const auto holds = [&](std::size_t i) {
-        return i < runs_.size() && runs_[i].first <= t && (i + 1 == runs_.size() || t < runs_[i + 1].first);
-    };
-    if (holds(hint))
-        return hint;
-    if (holds(hint + 1))
-        return hint + 1;
-    if (hint > 0 && holds(hint - 1))
-        return hint - 1;
-    return std::size_t(
-        std::upper_bound(runs_.begin(), runs_.end(), t, [](double x, const Run& r) { return x < r.first; })
-        - runs_.begin() - 1);
-}
-
-double StepSequence::value(std::int64_t k) const
-{
-    std::size_t run = 0;
-    return value(k, run);
-}
-
-double StepSequence::value(std::int64_t k, std::size_t& hint) const
-{
-    if (k >= capIndex_)
-        return capValue_;
-    if (k <= 0)
-        return runs_.empty() ? capValue_ : runs_.front().first;
-    hint = runHolding(k, hint);
-    const Run* run = &runs_[hint];
-    const std::int64_t offset = k - run->firstIndex;
-    return offset == 0 ? run->first : run->second + double(offset - 1) * run->increment;
-}
-
-std::int64_t StepSequence::indexAtOrBelow(double t) const
-{
-    std::size_t run = 0;
-    return indexAtOrBelow(t, run);
-}
-
-std::int64_t StepSequence::indexAtOrBelow(double t, std::size_t& hint) const
-{
-    if (!(t < capValue_))
-        return capIndex_;
-    if (runs_.empty() || !(t >= runs_.front().first))
-        return 0;
-    hint = runAtOrBelow(t, hint);
-    const Run* run = &runs_[hint];
-    if (run->count == 1 || t < run->second)
-        return run->firstIndex;
-    if (run->increment == 0)
-        return run->firstIndex + 1;
-    const std::int64_t last = run->count - 2;
-    std::int64_t j = std::min(last, std::int64_t(std::floor((t - run->second) / run->increment)));
-    while (j > 0 && run->second + double(j) * run->increment > t)
-        --j;
-    while (j < last && run->second + double(j + 1) * run->increment <= t)
-        ++j;
-    return run->firstIndex + 1 + j;
-}
-
 namespace {
-
-// The sequence of the last (step, limit) seen on this thread; rebuilt only when the user changes either.
-const StepSequence& sequenceFor(double step, double limit)
-{
-    thread_local StepSequence cached(step, limit);
-    if (cached.step() != step || cached.limit() != limit)
-        cached = StepSequence(step, limit);
-    return cached;
-}
 
 // The positive root of sinh(u) = r·u for r > 1, to within `tolerance`. Newton's method from a start
 // right of the minimum of sinh(u) − r·u (where cosh u = r), where the function is convex and rising:
@@ -214,7 +67,7 @@ constexpr int kWarmWalk = 8;
 // finds the result, which is thus the plain loop's. Where the margin is met a few elements below the
 // root, no zone where rounding alone decides the test lies around it, the only place the search below
 // could settle elsewhere than the loop.
-double warmSearch(double r, const StepSequence& sequence, CatenaryWarmStart& warm)
+double warmSearch(double r, const StepSequence& sequence, CatenaryWarmStart& warm, int& tested)
 {
     const double step = sequence.step(), limit = sequence.limit();
     const double u0 = warm.anchor, sinh0 = warm.sinhAnchor;
@@ -229,6 +82,7 @@ double warmSearch(double r, const StepSequence& sequence, CatenaryWarmStart& war
     std::int64_t k = sequence.indexAtOrBelow(estimate, run);
     double v = sequence.value(k, run);
     for (int tries = 0, back = 1;; ++tries, back *= 2) {
+        ++tested;
         if (v < limit && std::sinh(v) < r * v * (1 - kSafeMargin))
             break;
         if (tries == kWarmBackOffs || k == 0)
@@ -241,6 +95,7 @@ double warmSearch(double r, const StepSequence& sequence, CatenaryWarmStart& war
         if (u == v)
             return 0; // where u stalls the search below knows the answer
         const double sinhU = std::sinh(u);
+        ++tested;
         if (!(r * u > sinhU && u < limit)) {
             warm.anchor = u;
             warm.sinhAnchor = sinhU;
@@ -252,27 +107,47 @@ double warmSearch(double r, const StepSequence& sequence, CatenaryWarmStart& war
     return 0;
 }
 
+double searchShape(
+    double r, double step, double limit, const StepSequence& sequence, CatenaryWarmStart& warm, int& tested);
+
 } // namespace
 
-double solveCatenaryShape(double r, double step, double limit)
+double solveCatenaryShape(double r, double step, double limit, CatenarySearch& search)
 {
-    thread_local CatenaryWarmStart warm;
-    return solveCatenaryShape(r, step, limit, warm);
+    if (step > 0 && (search.sequence.step() != step || search.sequence.limit() != limit))
+        search.sequence = StepSequence(step, limit);
+    return searchShape(r, step, limit, search.sequence, search.warm, search.tested);
 }
 
 double solveCatenaryShape(double r, double step, double limit, CatenaryWarmStart& warm)
 {
+    int tested = 0;
+    return searchShape(r, step, limit, step > 0 ? StepSequence(step, limit) : StepSequence(), warm, tested);
+}
+
+double solveCatenaryShape(double r, double step, double limit)
+{
+    CatenaryWarmStart cold;
+    return solveCatenaryShape(r, step, limit, cold);
+}
+
+namespace {
+
+double searchShape(
+    double r, double step, double limit, const StepSequence& sequence, CatenaryWarmStart& warm, int& tested)
+{
+    tested = 0;
     if (!(step > 0))
         return step;
-    const StepSequence& sequence = sequenceFor(step, limit);
     if (warm.step == step && warm.limit == limit && warm.anchor > 0
         && r < std::numeric_limits<double>::infinity()) {
-        const double u = warmSearch(r, sequence, warm);
+        const double u = warmSearch(r, sequence, warm, tested);
         if (u > 0)
             return u;
     }
     warm = CatenaryWarmStart {}; // a result found afresh is remembered below, where it is known
     double u = step;
+    ++tested;
     if (!(r * u > std::sinh(u) && u < limit))
         return u;
 
@@ -282,6 +157,7 @@ double solveCatenaryShape(double r, double step, double limit, CatenaryWarmStart
 
     auto passes = [&](std::int64_t k) {
         const double v = sequence.value(k);
+        ++tested;
         return r * v > std::sinh(v) && v < limit;
     };
 
@@ -291,6 +167,7 @@ double solveCatenaryShape(double r, double step, double limit, CatenaryWarmStart
     std::int64_t back = 1;
     while (start > 0 && nearRoot - start <= kLongestWalk) {
         const double v = sequence.value(start);
+        ++tested;
         if (v < limit && std::sinh(v) < r * v * (1 - kSafeMargin))
             break;
         start = std::max<std::int64_t>(0, start - back);
@@ -319,6 +196,7 @@ double solveCatenaryShape(double r, double step, double limit, CatenaryWarmStart
         return u; // adding the step no longer moves u: the search would never end
     for (;;) {
         const double sinhU = std::sinh(u);
+        ++tested;
         if (!(r * u > sinhU && u < limit)) {
             warm = {step, limit, u, sinhU, 0};
             return u;
@@ -329,3 +207,5 @@ double solveCatenaryShape(double r, double step, double limit, CatenaryWarmStart
         u = next;
     }
 }
+
+} // namespace

@@ -38,15 +38,15 @@ void advanceRotorsEnergyAndClock(SimState& s)
         double a = m.rotorAngle + m.rotorSpeed;
         if (!(a > constants::twoPi))
             a += constants::twoPi;
-        guard::storeFinite(m.rotorAngle, a, guard::Site::Motion);
+        guard::storeFinite(m.rotorAngle, a, guard::Site::Motion, s.guardKept);
     }
     // Sums of finite powers can still overflow; such a sum keeps its last sound value.
     double total = 0;
     for (MotorRecord& m : s.motors) {
-        guard::storeFinite(m.energyWh, m.energyWh + m.powerPerTick / 3600, guard::Site::Motion);
+        guard::storeFinite(m.energyWh, m.energyWh + m.powerPerTick / 3600, guard::Site::Motion, s.guardKept);
         total += m.energyWh;
     }
-    guard::storeFinite(s.energyTotalWh, total, guard::Site::Motion);
+    guard::storeFinite(s.energyTotalWh, total, guard::Site::Motion, s.guardKept);
     // QTime::addMSecs for a tick shorter than a day, in whole milliseconds: the time of day wraps at
     // midnight (either way), and an invalid time becomes the null one.
     const int now = s.flightTime.msecsSinceStartOfDay(); // 0 for the null time
@@ -58,6 +58,7 @@ void advanceRotorsEnergyAndClock(SimState& s)
     } else {
         s.flightTime = QTime();
     }
+    s.flightClockMs += 1000 / s.physicsRate;
 }
 
 // Body-frame linear and angular accelerations of this tick, and the angular velocities.
@@ -74,23 +75,23 @@ void applyForces(SimState& s)
     const double aZ
         = -(quotient((T(s, TS11) + T(s, TS12)) + (T(s, TS21) + T(s, TS22)) + S * T(s, TK1) + S * T(s, TK2), m)
             + s.accelAddZ);
-    guard::storeFinite(s.accelBodyX, aX, guard::Site::Motion);
-    guard::storeFinite(s.accelBodyY, aY, guard::Site::Motion);
-    guard::storeFinite(s.accelBodyZ, aZ, guard::Site::Motion);
+    guard::storeFinite(s.accelBodyX, aX, guard::Site::Motion, s.guardKept);
+    guard::storeFinite(s.accelBodyY, aY, guard::Site::Motion, s.guardKept);
+    guard::storeFinite(s.accelBodyZ, aZ, guard::Site::Motion, s.guardKept);
 
     const double epsY
         = s.angAccelAddY + quotient(((T(s, TS11) + T(s, TS12)) - (T(s, TS21) + T(s, TS22))) * rc, s.inertiaY);
     const double epsX = s.angAccelAddX + quotient(S * (T(s, TK1) - T(s, TK2)) * rc, s.inertiaX)
         + quotient(K * (tau(s, TK1) - tau(s, TK2)) * rc, s.inertiaX * dv);
-    guard::storeFinite(s.angAccelX, epsX, guard::Site::Motion);
-    guard::storeFinite(s.angAccelY, epsY, guard::Site::Motion);
-    guard::storeFinite(s.angVelX, s.angVelX + epsX, guard::Site::Motion);
-    guard::storeFinite(s.angVelY, s.angVelY + epsY, guard::Site::Motion);
+    guard::storeFinite(s.angAccelX, epsX, guard::Site::Motion, s.guardKept);
+    guard::storeFinite(s.angAccelY, epsY, guard::Site::Motion, s.guardKept);
+    guard::storeFinite(s.angVelX, s.angVelX + epsX, guard::Site::Motion, s.guardKept);
+    guard::storeFinite(s.angVelY, s.angVelY + epsY, guard::Site::Motion, s.guardKept);
     const double reaction = quotient(
         (tau(s, TS11) - tau(s, TS12)) - (tau(s, TS21) - tau(s, TS22)) + S * (tau(s, TK1) - tau(s, TK2)), dv);
     const double epsZ = s.angAccelAddZ + quotient(rc, s.inertiaZ) * (reaction + K * (T(s, TK1) - T(s, TK2)));
-    guard::storeFinite(s.angAccelZ, epsZ, guard::Site::Motion);
-    guard::storeFinite(s.angVelZ, s.angVelZ + epsZ, guard::Site::Motion);
+    guard::storeFinite(s.angAccelZ, epsZ, guard::Site::Motion, s.guardKept);
+    guard::storeFinite(s.angVelZ, s.angVelZ + epsZ, guard::Site::Motion, s.guardKept);
 }
 
 // An arm that dips below its pod radius above the ground is turned back up within the tick.
@@ -161,7 +162,7 @@ void updateHeading(SimState& s)
         k = 180;
     else if (k > 180)
         k = -179;
-    guard::storeFinite(s.headingDeg, k + s.angVelZ * 180 / constants::pi, guard::Site::Motion);
+    guard::storeFinite(s.headingDeg, k + s.angVelZ * 180 / constants::pi, guard::Site::Motion, s.guardKept);
 }
 
 void endGroundOverride(SimState& s)
@@ -245,7 +246,7 @@ void updateVelocitiesAndAngles(SimState& s)
     // −V); the stored velocities point against the motion.
     if (s.cableConnected)
         vz += quotient(-s.cableForceZ, m) / hz2;
-    guard::storeFinite(s.velocityZ, vz, guard::Site::Motion);
+    guard::storeFinite(s.velocityZ, vz, guard::Site::Motion, s.guardKept);
 
     // acos arguments are clamped: even the start attitude (determinant 1 − 1e-10) gives N22 slightly
     // above 1.
@@ -259,13 +260,13 @@ void updateVelocitiesAndAngles(SimState& s)
         vx = airDrag(vx, airX, s.dragSide, s.dragSide, m);
     if (s.cableConnected)
         vx += quotient(-s.cableForceX, m) / hz2;
-    guard::storeFinite(s.velocityX, vx, guard::Site::Motion);
+    guard::storeFinite(s.velocityX, vx, guard::Site::Motion, s.guardKept);
 
     double vy = s.velocityY;
     vy += N[3] * aX - N[4] * aY + N[5] * aZ;
     if (s.airDragEnabled)
         vy = airDrag(vy, airY, s.dragSide, s.dragSide, m);
-    guard::storeFinite(s.velocityY, vy, guard::Site::Motion);
+    guard::storeFinite(s.velocityY, vy, guard::Site::Motion, s.guardKept);
 }
 
 double distanceToCableTop(const SimState& s)
@@ -280,9 +281,9 @@ double distanceToCableTop(const SimState& s)
 void movePosition(SimState& s)
 {
     if (!s.cableConnected) {
-        guard::storeFinite(s.positionX, s.positionX - s.velocityX, guard::Site::Motion);
-        guard::storeFinite(s.positionY, s.positionY - s.velocityY, guard::Site::Motion);
-        guard::storeFinite(s.positionZ, s.positionZ - s.velocityZ, guard::Site::Motion);
+        guard::storeFinite(s.positionX, s.positionX - s.velocityX, guard::Site::Motion, s.guardKept);
+        guard::storeFinite(s.positionY, s.positionY - s.velocityY, guard::Site::Motion, s.guardKept);
+        guard::storeFinite(s.positionZ, s.positionZ - s.velocityZ, guard::Site::Motion, s.guardKept);
         return;
     }
     // Each axis is moved and, if that takes the craft beyond the cable's length, moved back on its own,
@@ -299,8 +300,8 @@ void movePosition(SimState& s)
             p = before;
     };
     moveAxis(s.positionX, s.velocityX);
-    guard::storeFinite(
-        s.velocityY, s.velocityY + quotient(-s.cableForceY, s.massTotal) / hz2, guard::Site::Motion);
+    guard::storeFinite(s.velocityY, s.velocityY + quotient(-s.cableForceY, s.massTotal) / hz2,
+        guard::Site::Motion, s.guardKept);
     moveAxis(s.positionY, s.velocityY);
     moveAxis(s.positionZ, s.velocityZ);
 }
@@ -309,10 +310,10 @@ void updateBodyVelocities(SimState& s)
 {
     const std::array<double, 9>& N = s.attitudeInvT;
     const double vx = s.velocityX, vy = s.velocityY, vz = s.velocityZ;
-    guard::storeFinite(s.bodyVelocityX, N[0] * vx - N[1] * vy - N[2] * vz, guard::Site::Motion);
-    guard::storeFinite(s.travelX, s.travelX + s.bodyVelocityX, guard::Site::Motion);
-    guard::storeFinite(s.bodyVelocityY, N[3] * vx - N[4] * vy - N[5] * vz, guard::Site::Motion);
-    guard::storeFinite(s.bodyVelocityZ, N[6] * vx - N[7] * vy - N[8] * vz, guard::Site::Motion);
+    guard::storeFinite(s.bodyVelocityX, N[0] * vx - N[1] * vy - N[2] * vz, guard::Site::Motion, s.guardKept);
+    guard::storeFinite(s.travelX, s.travelX + s.bodyVelocityX, guard::Site::Motion, s.guardKept);
+    guard::storeFinite(s.bodyVelocityY, N[3] * vx - N[4] * vy - N[5] * vz, guard::Site::Motion, s.guardKept);
+    guard::storeFinite(s.bodyVelocityZ, N[6] * vx - N[7] * vy - N[8] * vz, guard::Site::Motion, s.guardKept);
 }
 
 void groundFloor(SimState& s)
@@ -328,12 +329,12 @@ void cameraFollow(SimState& s)
 {
     if (!s.cameraBound)
         return;
-    guard::storeFinite(
-        s.viewShiftX, s.cameraOffsetX - float(s.attitude[0] * 0.001 + s.positionX), guard::Site::Motion);
-    guard::storeFinite(
-        s.viewShiftY, s.cameraOffsetY - float(s.attitude[3] * 0.001 + s.positionY), guard::Site::Motion);
-    guard::storeFinite(
-        s.viewShiftZ, s.cameraOffsetZ - float(s.attitude[6] * 0.001 + s.positionZ), guard::Site::Motion);
+    guard::storeFinite(s.viewShiftX, s.cameraOffsetX - float(s.attitude[0] * 0.001 + s.positionX),
+        guard::Site::Motion, s.guardKept);
+    guard::storeFinite(s.viewShiftY, s.cameraOffsetY - float(s.attitude[3] * 0.001 + s.positionY),
+        guard::Site::Motion, s.guardKept);
+    guard::storeFinite(s.viewShiftZ, s.cameraOffsetZ - float(s.attitude[6] * 0.001 + s.positionZ),
+        guard::Site::Motion, s.guardKept);
 }
 
 void averagePower(SimState& s)
@@ -342,7 +343,7 @@ void averagePower(SimState& s)
     double sum = 0;
     for (const MotorRecord& m : s.motors)
         sum += m.powerPerTick;
-    guard::storeFinite(s.powerAccum, s.powerAccum + sum, guard::Site::Motion);
+    guard::storeFinite(s.powerAccum, s.powerAccum + sum, guard::Site::Motion, s.guardKept);
     // "Reached or passed": after the rate is lowered below the running count, the average is still
     // refreshed on the next tick instead of never again.
     if (s.powerTickCount >= s.physicsRate) {

@@ -56,7 +56,7 @@ void moveTiltStepper(SimState& s)
     // Steps per 90° of 0 or beyond every number (only --raw stores them) give no target: the
     // tilting motors stay where they are.
     if (s.tiltStepsPer90 == 0 || !std::isfinite(s.tiltStepsPer90)) {
-        guard::countKept(guard::Site::Motors);
+        guard::countKept(guard::Site::Motors, s.guardKept);
         return;
     }
     const double target = constants::halfPi - constants::halfPi / s.tiltStepsPer90 * s.tiltSteps;
@@ -96,11 +96,13 @@ void slewAndEvaluateMotors(SimState& s)
         if (m.enabled && !unpowered) {
             const double x = follow ? effectiveDuty(s, m.duty, voltageRatio) : m.duty;
             // Coefficients near the largest double overflow the cubic: keep the last sound output.
-            guard::storeFinite(m.rotorSpeed, motorCubic(s.propSpeedPoly, x) / hz, guard::Site::Motors);
             guard::storeFinite(
-                m.thrust, motorCubic(s.liftPoly, x) * kLiftToNewtons / hz2, guard::Site::Motors);
-            guard::storeFinite(m.torque, motorCubic(s.torquePoly, x) / hz2, guard::Site::Motors);
-            guard::storeFinite(m.powerPerTick, motorCubic(s.powerPoly, x) / hz, guard::Site::Motors);
+                m.rotorSpeed, motorCubic(s.propSpeedPoly, x) / hz, guard::Site::Motors, s.guardKept);
+            guard::storeFinite(
+                m.thrust, motorCubic(s.liftPoly, x) * kLiftToNewtons / hz2, guard::Site::Motors, s.guardKept);
+            guard::storeFinite(m.torque, motorCubic(s.torquePoly, x) / hz2, guard::Site::Motors, s.guardKept);
+            guard::storeFinite(
+                m.powerPerTick, motorCubic(s.powerPoly, x) / hz, guard::Site::Motors, s.guardKept);
         } else {
             m.rotorSpeed = 0;
             m.thrust = 0;

@@ -32,7 +32,7 @@ void holdStation(SimState& s)
     const double ex = s.holdX - s.positionX;
     const double ey = s.holdY - s.positionY;
     const double distance = std::hypot(ex, ey);
-    guard::storeFinite(s.holdError, distance, guard::Site::Motion);
+    guard::storeFinite(s.holdError, distance, guard::Site::Motion, s.guardKept);
 
     // The ground velocity wanted, m/s: proportional to the error and to its sum over time (which
     // takes away the offset a steady pull would leave), no faster than the limit. The sum grows only
@@ -41,8 +41,8 @@ void holdStation(SimState& s)
     double wantX = s.holdGain * ex + s.holdIntegralGain * s.holdIntegralX;
     double wantY = s.holdGain * ey + s.holdIntegralGain * s.holdIntegralY;
     if (distance < s.holdTolerance && std::hypot(wantX, wantY) < s.holdMaxSpeed) {
-        guard::storeFinite(s.holdIntegralX, s.holdIntegralX + ex / hz, guard::Site::Motion);
-        guard::storeFinite(s.holdIntegralY, s.holdIntegralY + ey / hz, guard::Site::Motion);
+        guard::storeFinite(s.holdIntegralX, s.holdIntegralX + ex / hz, guard::Site::Motion, s.guardKept);
+        guard::storeFinite(s.holdIntegralY, s.holdIntegralY + ey / hz, guard::Site::Motion, s.guardKept);
     }
     const double want = std::hypot(wantX, wantY);
     if (want > s.holdMaxSpeed && want > 0) {
@@ -91,5 +91,5 @@ void holdStation(SimState& s)
         turn = std::clamp(turn, -most, most);
         s.targetCourseDeg = dialDegrees(s.targetCourseDeg + turn);
     }
-    guard::storeFinite(s.targetSpeed, (wantX * fx + wantY * fy) / hz, guard::Site::Motion);
+    guard::storeFinite(s.targetSpeed, (wantX * fx + wantY * fy) / hz, guard::Site::Motion, s.guardKept);
 }

@@ -29,10 +29,10 @@ void stepTetherPower(SimState& s)
     const TetherPower p = tetherPower(
         s.tetherSupplyVoltage, s.tetherResistancePerMetre * s.cableLength, power, s.tetherMinCraftVoltage);
     using guard::Site;
-    guard::storeFinite(s.tetherCurrent, p.current, Site::Cable);
-    guard::storeFinite(s.tetherCraftVoltage, p.craftVoltage, Site::Cable);
-    guard::storeFinite(s.tetherLoss, p.loss, Site::Cable);
-    guard::storeFinite(s.tetherGroundPower, p.groundPower, Site::Cable);
-    guard::storeFinite(s.tetherEfficiency, p.efficiency, Site::Cable);
+    guard::storeFinite(s.tetherCurrent, p.current, Site::Cable, s.guardKept);
+    guard::storeFinite(s.tetherCraftVoltage, p.craftVoltage, Site::Cable, s.guardKept);
+    guard::storeFinite(s.tetherLoss, p.loss, Site::Cable, s.guardKept);
+    guard::storeFinite(s.tetherGroundPower, p.groundPower, Site::Cable, s.guardKept);
+    guard::storeFinite(s.tetherEfficiency, p.efficiency, Site::Cable, s.guardKept);
     s.tetherBrownout = !p.delivers;
 }

@@ -5,6 +5,11 @@
 
 void tick(SimState& s)
 {
+    // The solvers' counters are this tick's own.
+    s.catenarySearchSteps = 0;
+    s.cableWindIterations = 0;
+    s.cableWindIntegrationSteps = 0;
+    s.cableWindShapeMisses = 0;
     stepMotors(s);
     if (s.windEnabled)
         stepWind(s);

@@ -175,9 +175,9 @@ void stepWind(SimState& s)
     const double heading = s.windHeadingDeg / constants::degPerRad;
     const double ex = std::cos(heading), ey = std::sin(heading);
     // A shear whose power overflows at this height keeps the last mean wind, and says so.
-    storeFinite(s.windMeanAtCraft, meanWindAt(s, s.positionZ), Site::Motion);
+    storeFinite(s.windMeanAtCraft, meanWindAt(s, s.positionZ), Site::Motion, s.guardKept);
     const double mean = s.windMeanAtCraft;
-    double along = mean + gustAt(s, s.flightTime.msecsSinceStartOfDay() / 1000.0);
+    double along = mean + gustAt(s, s.flightClockMs / 1000.0);
     double across = 0, up = 0;
 
     if (s.windTurbulence) {
@@ -197,19 +197,19 @@ void stepWind(SimState& s)
         const double nw1 = noise.normal(), nw2 = noise.normal();
         dryden::advanceTransverse(&z[3], passage * dt / d.lengthW, nw1, nw2);
         for (std::size_t k = 0; k < z.size(); ++k)
-            storeFinite(s.windFilter[k], z[k], Site::Motion);
+            storeFinite(s.windFilter[k], z[k], Site::Motion, s.guardKept);
         along += d.sigmaU * s.windFilter[0];
         across = d.sigmaV * dryden::transverseOutput(&s.windFilter[1]);
         up = d.sigmaW * dryden::transverseOutput(&s.windFilter[3]);
         s.windNoiseState = noise.state();
     }
 
-    storeFinite(s.windX, along * ex - across * ey, Site::Motion);
-    storeFinite(s.windY, along * ey + across * ex, Site::Motion);
-    storeFinite(s.windZ, up, Site::Motion);
+    storeFinite(s.windX, along * ex - across * ey, Site::Motion, s.guardKept);
+    storeFinite(s.windY, along * ey + across * ex, Site::Motion, s.guardKept);
+    storeFinite(s.windZ, up, Site::Motion, s.guardKept);
     // The stored velocity is opposite to the motion, per tick.
     const double ax = -s.velocityX * hz - s.windX;
     const double ay = -s.velocityY * hz - s.windY;
     const double az = -s.velocityZ * hz - s.windZ;
-    storeFinite(s.airspeed, std::sqrt(ax * ax + ay * ay + az * az), Site::Motion);
+    storeFinite(s.airspeed, std::sqrt(ax * ax + ay * ay + az * az), Site::Motion, s.guardKept);
 }

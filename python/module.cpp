@@ -103,6 +103,7 @@ struct FlyRequest {
     std::vector<std::pair<std::string, std::string>> raw;    // --raw, in order
     std::vector<std::string> at;                             // --at SECONDS:NAME=VALUE, in order
     std::vector<std::string> until;                          // --until
+    std::string statsFrom;                                   // --stats-from; empty: from the start
     std::string every;                                       // --every; empty: a row each simulated second
     std::optional<std::string> columns;                      // --columns; none: the default columns
 };
@@ -139,6 +140,8 @@ RunPlan planFor(const FlyRequest& r)
         check(readStopCondition(QStringLiteral("until"), q(code), w));
         plan.until.push_back(w);
     }
+    if (!r.statsFrom.empty())
+        check(readStatsFrom(QStringLiteral("stats_from"), q(r.statsFrom), plan.statsFrom));
     for (const auto& [name, text] : r.params)
         plan.settings.push_back({q(name), q(text), false, QStringLiteral("params")});
     for (const auto& [name, text] : r.raw)
@@ -494,6 +497,7 @@ PYBIND11_MODULE(_core, m)
         .def_readwrite("raw", &FlyRequest::raw)
         .def_readwrite("at", &FlyRequest::at)
         .def_readwrite("until", &FlyRequest::until)
+        .def_readwrite("stats_from", &FlyRequest::statsFrom)
         .def_readwrite("every", &FlyRequest::every)
         .def_readwrite("columns", &FlyRequest::columns);
     py::class_<SweepRequest>(m, "SweepRequest")

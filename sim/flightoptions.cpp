@@ -23,9 +23,14 @@ FlightOptions::FlightOptions(QCommandLineParser& parser, Parts which)
     , set("set", "Set a member in the panel's units, through its binding.", "NAME=VALUE")
     , raw("raw", "Store a member's value as is.", "NAME=VALUE")
     , at("at", "Apply NAME=VALUE, as --set, from simulated time SECONDS on.", "SECONDS:NAME=VALUE")
+    , statsFrom("stats-from",
+          "Gather the report's hold and wind statistics from simulated time SECONDS on, or from the first "
+          "tick of an event: hold-arrived (within the hold's tolerance of its point) or height-reached "
+          "(within 0.5 m of the target height). Default: from the start.",
+          "SECONDS|EVENT")
 {
     if (parts == WholeFlight)
-        parser.addOptions({rate, ticks, seconds, until, params, set, raw, at});
+        parser.addOptions({rate, ticks, seconds, until, params, set, raw, at, statsFrom});
     else
         parser.addOptions({params, set, raw});
 }
@@ -65,6 +70,12 @@ QString FlightOptions::readSettings(const QCommandLineParser& parser, RunPlan& p
         if (!problem.isEmpty())
             return problem;
         plan.until.push_back(w);
+    }
+    if (parts == WholeFlight && parser.isSet(statsFrom)) {
+        const QString problem
+            = readStatsFrom(QStringLiteral("--stats-from"), parser.value(statsFrom), plan.statsFrom);
+        if (!problem.isEmpty())
+            return problem;
     }
 
     // Files first, so that --set and --raw override them; those two keep their command-line order.

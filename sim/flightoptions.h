@@ -14,7 +14,7 @@ class FlightOptions {
 public:
     enum Parts {
         Settings = 1,    // --params, --set, --raw
-        WholeFlight = 3, // and --rate, --ticks, --seconds, --until, --at
+        WholeFlight = 3, // and --rate, --ticks, --seconds, --until, --at, --stats-from
     };
     // Adds the options to the parser.
     explicit FlightOptions(QCommandLineParser& parser, Parts parts = WholeFlight);
@@ -28,7 +28,7 @@ public:
 
 private:
     Parts parts;
-    QCommandLineOption rate, ticks, seconds, until, params, set, raw, at;
+    QCommandLineOption rate, ticks, seconds, until, params, set, raw, at, statsFrom;
 };
 
 // What the command line of a single flight asks for.

@@ -65,6 +65,8 @@ const char* kindName(FieldKind kind)
         return "switch";
     case FieldKind::Time:
         return "time";
+    case FieldKind::Clock:
+        return "clock";
     }
     return "";
 }

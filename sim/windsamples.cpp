@@ -91,8 +91,7 @@ int runWindSamples(const QStringList& arguments, std::FILE* out)
     // SIGINT or SIGTERM ends the samples after the row under way.
     const runner::StopOnSignals stopOnSignals;
     std::string text = "time,u,v,w\n";
-    guard::KeptValues kept;
-    const guard::CountInto counting(kept);
+    const guard::KeptValues& kept = s.guardKept;
     long long keptTicks = 0;
     long long k = 0;
     for (; k < rows && !runner::stopRequest(); ++k) {
@@ -106,6 +105,7 @@ int runWindSamples(const QStringList& arguments, std::FILE* out)
         }
         text += '\n';
         s.flightTime = s.flightTime.addMSecs(1000 / hz);
+        s.flightClockMs += 1000 / hz;
         if (text.size() > (1 << 16)) {
             if (!write(text))
                 return cannotWrite(errno);

@@ -5,6 +5,7 @@
 QString AssessedFlight::start(const RunPlan& plan)
 {
     runPlan = &plan;
+    assessment = FlightAssessment(plan.statsFrom);
     return inner.start(plan);
 }
 
@@ -18,7 +19,7 @@ void AssessedFlight::assess(const SimState& s)
     // The lift margin's inputs may have changed: on the first tick, and after a scripted change.
     const bool changed = inner.ticks() == 1 || inner.scriptedApplied() != scriptedAssessed;
     scriptedAssessed = inner.scriptedApplied();
-    assessment.afterTick(s, inner.elapsedMs(), *guard::counting(), changed);
+    assessment.afterTick(s, inner.elapsedMs(), s.guardKept, changed);
 }
 
 bool AssessedFlight::anyUntilHappened() const

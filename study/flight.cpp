@@ -310,6 +310,8 @@ QString Flight::apply(const Assignment& a, SimState& s)
         return fail(outOfRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     if (field->kind == FieldKind::Time && !(stored >= 0 && stored < msPerDay))
         return fail(a.raw ? outOfRange(0, msPerDay - 1) : outOfRange(0, (msPerDay - 1) / 1000));
+    if (field->kind == FieldKind::Clock && !(stored >= 0 && stored <= clockLimitMs))
+        return fail(a.raw ? outOfRange(0, clockLimitMs) : outOfRange(0, clockLimitMs / 1000));
     if (!std::isfinite(stored))
         return fail(QStringLiteral("not finite in the record's units"));
     // A float member would turn a larger value into infinity.

@@ -108,6 +108,15 @@ QString readStopCondition(const QString& option, const QString& text, Warning& o
     return {};
 }
 
+QString readStatsFrom(const QString& option, const QString& text, StatisticsStart& out)
+{
+    if (!readStatisticsStart(text, out))
+        return QStringLiteral("%1 \"%2\": expected seconds of simulated time (0 or more), hold-arrived or "
+                              "height-reached")
+            .arg(option, fileio::excerpt(text));
+    return {};
+}
+
 bool splitAssignment(const QString& text, QString& name, QString& value)
 {
     const int eq = text.indexOf('=');

@@ -37,6 +37,7 @@ struct RunPlan {
     Units units = Units::SI;
     bool summary = false;
     std::vector<Warning> until; // stop at the first tick where one of these has happened
+    StatisticsStart statsFrom;  // where the report's hold and wind statistics begin
     QString reportPath;         // JSON report; empty: none
     bool progress = false;      // a progress line on standard error even when it is no terminal
     QString plotPath;           // plot file, .png or .svg; empty: none
@@ -70,6 +71,8 @@ QString readTicks(const QString& option, const QString& text, long long& out);
 QString readSeconds(const QString& option, const QString& text, double& out);
 QString readEvery(const QString& option, const QString& text, long long& out); // ticks between rows
 QString readStopCondition(const QString& option, const QString& text, Warning& out);
+QString readStatsFrom(
+    const QString& option, const QString& text, StatisticsStart& out);                 // SECONDS or an event
 QString readScripted(const QString& option, const QString& text, ScriptedChange& out); // SECONDS:NAME=VALUE
 // A comma-separated list of names; an empty item is refused rather than read as a column.
 QString readNames(const QString& option, const QString& text, QStringList& out);

@@ -300,7 +300,7 @@ void drawCable(const SimState& s, SphereSweep& sweep, GeometrySink& sink)
     // Before the cable model has run the catenary is undefined (0 / 0);
     // the mast alone is drawn until then. The physical cable also has a shape with a = 0.
     const bool solved = a > 0 || (physical && a == 0 && (s.cableGroundLength > 0 || s.cableSag > 0));
-    if (s.cableDragActive) {
+    if (s.cableWindActive) {
         drawCableInWind(s, sweep, sink, beadLimitOf(sweep));
     } else if (std::isfinite(a) && solved) {
         const double span = s.cableSpan, vertexOffset = s.cableVertexOffset;

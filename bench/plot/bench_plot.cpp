@@ -37,6 +37,7 @@ const PlotHistory& tenMinutesOfHistory()
         SimState s;
         for (int i = 0; i < tenMinutes; ++i) {
             s.flightTime = QTime(0, 0).addMSecs(20 * (i + 1));
+            s.flightClockMs = 20LL * (i + 1);
             s.positionZ = 5 + 3 * std::sin(i * 0.002) + noise(random);
             s.bodyVelocityX = 0.1 * std::cos(i * 0.01) + noise(random) / 50;
             s.bodyVelocityZ = 0.05 * std::sin(i * 0.03) + noise(random) / 50;
@@ -176,6 +177,7 @@ void BM_HistoryRecord(benchmark::State& state)
     int ms = 0;
     for (auto _ : state) {
         s.flightTime = QTime(0, 0).addMSecs(ms = (ms + 20) % 3600000);
+        s.flightClockMs = ms;
         history.record(s);
     }
 }

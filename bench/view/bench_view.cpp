@@ -79,7 +79,7 @@ void BM_GenerateFullSpanFrameInWind(benchmark::State& state)
     s.windSpeed = 8;
     s.windHeadingDeg = 90;
     stepCable(s);
-    if (!s.cableDragActive)
+    if (!s.cableWindActive)
         state.SkipWithError("the cable in wind did not solve");
     generate(state, s);
 }

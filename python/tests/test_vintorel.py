@@ -63,6 +63,17 @@ FLIGHTS = [
         ["--ticks", "75", "--rate", "25", "--every", "25", "--columns", "tick,time,positionZ"],
         id="ticks",
     ),
+    pytest.param(
+        dict(params={"positionHold": True, "holdX": 20}, seconds=30, every=250, stats_from="hold-arrived"),
+        ["--seconds", "30", "--set", "positionHold=true", "--set", "holdX=20", "--every", "250",
+         "--stats-from", "hold-arrived"],
+        id="stats-from-arrival",
+    ),
+    pytest.param(
+        dict(seconds=20, every=250, stats_from=12.5),
+        ["--seconds", "20", "--every", "250", "--stats-from", "12.5"],
+        id="stats-from-time",
+    ),
 ]
 
 
@@ -119,6 +130,9 @@ BAD_ARGUMENTS = [
     ("fly", dict(columns=[""]), ValueError, "item 1 is empty", ["--columns", ""]),
     ("fly", dict(columns=["time", 3]), TypeError, "columns: expected strings", None),
     ("fly", dict(until="sunset"), ValueError, '"sunset": expected battery-empty', ["--until", "sunset"]),
+    ("fly", dict(stats_from=-1), ValueError, '"-1": expected seconds of simulated time', ["--stats-from", "-1"]),
+    ("fly", dict(stats_from="hold-lost"), ValueError, '"hold-lost": expected seconds', ["--stats-from", "hold-lost"]),
+    ("fly", dict(stats_from=[1]), TypeError, "stats_from: expected a number", None),
     ("fly", dict(at=[(-1, "payloadMass", 3)]), ValueError, "SECONDS a time of 0 or more",
      ["--at", "-1:payloadMass=3"]),
     ("fly", dict(at=[(1, "payloadMass")]), TypeError, "at: expected (seconds, name, value)", None),

@@ -149,7 +149,15 @@ def inputs() -> List[Dict[str, Any]]:
     return _core.inputs()
 
 
-def _request(params, seconds, rate, at, until, every, columns, raw, ticks=None) -> "_core.FlyRequest":
+def _stats_from(value: Any) -> str:
+    if isinstance(value, str):
+        return value  # an event, or seconds as text
+    return _number("stats_from", value, whole=False, none=True)
+
+
+def _request(
+    params, seconds, rate, at, until, every, columns, raw, ticks=None, stats_from=None
+) -> "_core.FlyRequest":
     r = _core.FlyRequest()
     r.rate = _number("rate", rate, whole=True)
     r.ticks = _number("ticks", ticks, whole=True, none=True)
@@ -158,6 +166,7 @@ def _request(params, seconds, rate, at, until, every, columns, raw, ticks=None) 
     r.raw = _pairs("raw", raw)
     r.at = _scripted(at)
     r.until = _names("until", () if until is None else until)
+    r.stats_from = _stats_from(stats_from)
     r.every = _number("every", every, whole=True, none=True)
     if columns is not None:
         r.columns = ",".join(_names("columns", columns))
@@ -174,6 +183,7 @@ def fly(
     columns: Optional[Sequence[str]] = None,
     raw: Optional[Mapping[str, Any]] = None,
     ticks: Optional[int] = None,
+    stats_from: "Optional[float | str]" = None,
 ) -> Flight:
     """Flies the craft as ``vintorel-sim`` does and returns a :class:`Flight`.
 
@@ -185,6 +195,8 @@ def fly(
     until:   stop conditions such as ``"battery-empty"`` (``--until``).
     every:   a row every N ticks (``--every``); None: one row per simulated second.
     columns: column names (``--columns``); None: the runner's default columns; ``["all"]``: all.
+    stats_from: where the report's hold and wind statistics begin (``--stats-from``): seconds of
+             simulated time, ``"hold-arrived"`` or ``"height-reached"``; None: from the start.
 
     Every argument is checked as the runner checks its option, with the runner's message. The rows
     are kept in memory: a flight that could keep more than 100 000 000 values (rows times columns,
@@ -194,7 +206,9 @@ def fly(
     argument of the wrong type, OSError for files. The interpreter's lock is released while the
     craft flies; Ctrl-C stops it with KeyboardInterrupt.
     """
-    report, rows, names = _core.fly(_request(params, seconds, rate, at, until, every, columns, raw, ticks))
+    report, rows, names = _core.fly(
+        _request(params, seconds, rate, at, until, every, columns, raw, ticks, stats_from)
+    )
     return Flight(report, rows, names)
 
 
@@ -240,13 +254,13 @@ def sweep(
     jobs:   cases flown at a time; None: every core this process may use.
     force:  fly more than 1 000 000 cases (``--force``).
     flight: the options of :func:`fly` that every case shares (params, seconds, ticks, rate, at,
-            until, raw); ``every`` and ``columns`` have no meaning for report rows.
+            until, raw, stats_from); ``every`` and ``columns`` have no meaning for report rows.
 
     Each row is a dict: ``case`` (from 1), the varied values, the report's figures (None where a
     figure does not exist), ``warnings`` (a list of codes) and ``error`` (None when the case flew).
     Rows come in case order and equal the runner's, bit for bit.
     """
-    unknown = set(flight) - {"params", "seconds", "ticks", "rate", "at", "until", "raw"}
+    unknown = set(flight) - {"params", "seconds", "ticks", "rate", "at", "until", "raw", "stats_from"}
     if unknown:
         raise TypeError(f"sweep() got unexpected options {sorted(unknown)}")
     if not isinstance(force, bool):
@@ -257,6 +271,7 @@ def sweep(
     r.flight = _request(
         flight.get("params"), flight.get("seconds"), flight.get("rate", 50), flight.get("at", ()),
         flight.get("until", ()), None, None, flight.get("raw"), flight.get("ticks"),
+        flight.get("stats_from"),
     )
     r.vary = [_vary_text(str(name), values) for name, values in (vary or {}).items()]
     r.cases = "" if cases is None else _path("cases", cases)

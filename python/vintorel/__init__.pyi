@@ -23,6 +23,7 @@ def fly(
     columns: Optional[Sequence[str]] = ...,
     raw: Optional[Mapping[str, Any]] = ...,
     ticks: Optional[int] = ...,
+    stats_from: Optional[Union[float, str]] = ...,
 ) -> Flight: ...
 def fit_motor(path: Union[str, os.PathLike[str]]) -> Dict[str, Dict[str, Any]]: ...
 def sweep(
@@ -38,6 +39,7 @@ def sweep(
     at: Iterable[Tuple[float, str, Any]] = ...,
     until: Union[str, Iterable[str]] = ...,
     raw: Optional[Mapping[str, Any]] = ...,
+    stats_from: Optional[Union[float, str]] = ...,
 ) -> Rows: ...
 def envelope(
     span: Union[str, Tuple[float, float, float]] = ...,

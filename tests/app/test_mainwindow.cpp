@@ -762,6 +762,7 @@ void TestMainWindow::batteryReplacement()
             m.energyWh = 10;
         s.energyTotalWh = 60;
         s.flightTime = QTime(0, 12, 34, 500);
+        s.flightClockMs = 754500;
         s.flightTimeEstimate = QTime(2, 0);
         s.travelX = 1500;
         s.powerAverage = 700;
@@ -771,6 +772,7 @@ void TestMainWindow::batteryReplacement()
     for (const MotorRecord& m : s.motors)
         QCOMPARE(m.energyWh, 0.0);
     QCOMPARE(s.flightTime, QTime(0, 0));
+    QCOMPARE(s.flightClockMs, 0LL);
     QCOMPARE(s.flightTimeEstimate, QTime(0, 0));
     QCOMPARE(s.travelX, 0.0);
     QCOMPARE(s.energyTotalWh, 60.0); // the next tick sums the motors again

@@ -213,6 +213,147 @@ private slots:
         QVERIFY(!r.holdRmsM && !r.holdP95M && !r.holdMaxM);
     }
 
+    // The 95th percentile is a sample's value (the nearest rank), not the edge of a bin above it.
+    void holdPercentileIsASample_data()
+    {
+        QTest::addColumn<QVector<double>>("samples"); // m, one a tick
+        QTest::addColumn<double>("p95");
+        QTest::newRow("one sample") << QVector<double> {0.37} << 0.37;
+        QTest::newRow("all alike, between centimetres") << QVector<double>(100, 0.1202) << 0.1202;
+        QVector<double> tail(19, 0.1);
+        tail << 3.0;
+        QTest::newRow("one in twenty far out") << tail << 0.1;
+        tail << 3.0;
+        QTest::newRow("two in twenty-one far out") << tail << 3.0;
+        QTest::newRow("beyond 200 m") << QVector<double>(10, 312.5) << 312.5;
+    }
+    void holdPercentileIsASample()
+    {
+        QFETCH(QVector<double>, samples);
+        QFETCH(double, p95);
+        FlightAssessment a;
+        guard::KeptValues kept;
+        SimState s;
+        for (int i = 0; i < samples.size(); ++i) {
+            s = drawing(1000, (i + 1) * 20);
+            s.positionHold = true;
+            s.holdTolerance = 1000;
+            s.holdError = samples[i];
+            a.afterTick(s, (i + 1) * 20, kept, i == 0);
+        }
+        const FlightReport r
+            = a.report(s, samples.size() * 20, samples.size(), QStringLiteral("ticks"), kept);
+        QCOMPARE(*r.holdP95M, p95);
+    }
+
+    // The statistics start at a time or at an event: 1 s on the way at 10 m, then held within 0.2 m.
+    void statisticsStart_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<double>("statsFromS"); // -1: none
+        QTest::addColumn<double>("holdMaxM");   // -1: none
+        QTest::addColumn<int>("holdTicks");
+        QTest::newRow("the start") << "0" << -1.0 << 10.0 << 100;
+        QTest::newRow("1.5 s") << "1.5" << 1.5 << 0.2 << 26;
+        QTest::newRow("hold-arrived") << "hold-arrived" << 1.02 << 0.2 << 50;
+        QTest::newRow("height-reached") << "height-reached" << 0.02 << 10.0 << 100;
+        QTest::newRow("after the flight") << "5" << -1.0 << -1.0 << 0;
+    }
+    void statisticsStart()
+    {
+        QFETCH(QString, from);
+        QFETCH(double, statsFromS);
+        QFETCH(double, holdMaxM);
+        QFETCH(int, holdTicks);
+        StatisticsStart start;
+        QVERIFY(readStatisticsStart(from, start));
+        FlightAssessment a(start);
+        guard::KeptValues kept;
+        SimState s;
+        double squares = 0;
+        for (int tick = 1; tick <= 100; ++tick) {
+            s = drawing(1000, tick * 20);
+            s.positionHold = true;
+            s.targetHeight = s.positionZ;
+            s.holdError = tick <= 50 ? 10 : 0.2;
+            if (100 - tick < holdTicks)
+                squares += s.holdError * s.holdError;
+            a.afterTick(s, tick * 20, kept, tick == 1);
+        }
+        const FlightReport r = a.report(s, 2000, 100, QStringLiteral("ticks"), kept);
+        QCOMPARE(r.statsFromS.value_or(-1), statsFromS);
+        QCOMPARE(r.holdMaxM.value_or(-1), holdMaxM);
+        if (holdTicks > 0)
+            QVERIFY(std::fabs(*r.holdRmsM - std::sqrt(squares / holdTicks)) < 1e-12);
+        QVERIFY2(
+            r.warnings.empty(), qPrintable(QJsonDocument(r.toJson()).toJson())); // the way there: no loss
+    }
+
+    void statisticsStartText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("seconds") << " 120 " << true;
+        QTest::newRow("an event") << "hold-arrived" << true;
+        QTest::newRow("negative") << "-1" << false;
+        QTest::newRow("not a number") << "nan" << false;
+        QTest::newRow("infinite") << "inf" << false;
+        QTest::newRow("no such event") << "hold-lost" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void statisticsStartText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, read);
+        StatisticsStart start;
+        QCOMPARE(readStatisticsStart(text, start), read);
+    }
+
+    // A height goal not met: 3 m below (above) the target with the lift correction at its top (at
+    // zero) and no headway of 0.5 m for more than 10 s.
+    void heightGoals_data()
+    {
+        QTest::addColumn<double>("offsetM"); // height − target
+        QTest::addColumn<QString>("lift");   // "top", "zero" or "between"
+        QTest::addColumn<double>("climbMPerTick");
+        QTest::addColumn<int>("ticks"); // at 50 ticks/s
+        QTest::addColumn<QString>("raised");
+        QTest::newRow("below at the top 10 s") << -3.0 << "top" << 0.0 << 500 << "";
+        QTest::newRow("below at the top 10.02 s") << -3.0 << "top" << 0.0 << 501 << "height-not-reached";
+        QTest::newRow("below at the top, climbing") << -3.0 << "top" << 0.002 << 600 << "";
+        QTest::newRow("below under the top") << -3.0 << "between" << 0.0 << 600 << "";
+        QTest::newRow("within 0.5 m at the top") << -0.5 << "top" << 0.0 << 600 << "";
+        QTest::newRow("above at zero 10.02 s") << 3.0 << "zero" << 0.0 << 501 << "cannot-descend";
+        QTest::newRow("above at zero, sinking") << 3.0 << "zero" << -0.002 << 600 << "";
+        QTest::newRow("above at the top") << 3.0 << "top" << 0.0 << 600 << "";
+    }
+    void heightGoals()
+    {
+        QFETCH(double, offsetM);
+        QFETCH(QString, lift);
+        QFETCH(double, climbMPerTick);
+        QFETCH(int, ticks);
+        QFETCH(QString, raised);
+        FlightAssessment a;
+        guard::KeptValues kept;
+        SimState s;
+        for (int tick = 0; tick <= ticks; ++tick) {
+            s = drawing(1000, (tick + 1) * 20);
+            s.targetHeight = 10;
+            s.positionZ = 10 + offsetM + tick * climbMPerTick;
+            s.liftCorrection = lift == "top" ? s.liftDutyLimit : lift == "zero" ? 0 : s.liftDutyLimit / 2;
+            a.afterTick(s, (tick + 1) * 20, kept, tick == 0);
+        }
+        const FlightReport r = a.report(s, (ticks + 1) * 20, ticks + 1, QStringLiteral("ticks"), kept);
+        QStringList codes;
+        for (const FlightWarning& w : r.warnings)
+            if (w.kind != Warning::NeverLeftGround) // a sinking craft rose in no tick
+                codes << QLatin1String(warningCode(w.kind));
+        QCOMPARE(codes.join(','), raised);
+        if (!raised.isEmpty())
+            QCOMPARE(r.warnings.back().atS, 0.02); // from the spell's first tick
+    }
+
     // hold-lost: beyond the tolerance for more than 2 s on end; wind-beyond-thrust: in wind, the push
     // at its limit (a spell that gaps of under half a second do not end) for more than 2 s while the
     // craft is carried a metre further off.
@@ -224,6 +365,11 @@ private slots:
         QTest::newRow("out 2 s") << "out" << 100 << "";
         QTest::newRow("out 2.02 s") << "out" << 102 << "hold-lost";
         QTest::newRow("out 1.5 s twice") << "out twice" << 150 << "";
+        // The way to the point is no loss; pushing at the limit without headway is a goal not met.
+        QTest::newRow("on the way 2.02 s") << "on the way" << 102 << "";
+        QTest::newRow("on the way, pushing 10 s") << "on the way pushing" << 500 << "";
+        QTest::newRow("on the way, pushing 10.02 s") << "on the way pushing" << 501 << "hold-not-reached";
+        QTest::newRow("on the way, pushing and closing in") << "on the way pushing closing" << 600 << "";
         QTest::newRow("duty at the top, drifting 2.02 s") << "duty drifting" << 102 << "wind-beyond-thrust";
         QTest::newRow("tilt all over, drifting 2.02 s") << "tilt drifting" << 102 << "wind-beyond-thrust";
         QTest::newRow("lift at its authority, drifting 2.02 s")
@@ -248,10 +394,14 @@ private slots:
             s.positionHold = true;
             s.holdError = 1;
             if (condition == "out")
-                s.holdError = 5.01;
+                s.holdError = tick == 0 ? 1 : 5.01; // arrived, then out
             else if (condition == "out twice")
-                s.holdError = tick == 75 ? 4.99 : 5.01;
-            else {
+                s.holdError = tick == 0 || tick == 75 ? 4.99 : 5.01;
+            else if (condition.startsWith("on the way")) {
+                s.holdError = condition.endsWith("closing") ? 30 - tick * 0.01 : 30;
+                if (condition.contains("pushing"))
+                    s.motors[TK1].dutyTarget = s.escDutyMax;
+            } else {
                 s.windEnabled = !condition.endsWith("calm");
                 s.windMeanAtCraft = 8;
                 s.holdError = condition.contains("drifting") ? 1 + tick * 0.01

@@ -52,6 +52,7 @@ FlightReport fullReport()
     r.holdP95M = 0.12;
     r.holdMaxM = 0.12134;
     r.maxMastTensionN = 36.004;
+    r.statsFromS = 120.04;
     r.warnings.push_back({Warning::TouchedDown, 1.02, QStringLiteral("came down")});
     r.warnings.push_back({Warning::BatteryReserve, 123.45, QStringLiteral("at the reserve")});
     return r;
@@ -115,6 +116,7 @@ private slots:
                    "wind at the craft: 4.33 m/s mean; airspeed 4.33 m/s mean, 4.40 m/s largest\n"
                    "hold excursion: 0.061 m RMS, 0.12 m 95th percentile, 0.121 m largest\n"
                    "largest cable tension at the mast: 36.00 N\n"
+                   "statistics from: 120.04 s\n"
                    "warning at 1.02 s: touched-down: came down\n"
                    "warning at 123.45 s: battery-reserve: at the reserve\n");
         QTest::newRow("the pack's mass only, the mast alone pulling")

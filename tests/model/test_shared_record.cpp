@@ -22,26 +22,25 @@ private slots:
     }
 
     // A value a guard keeps while a function runs on another thread is counted by the record, at
-    // its site, and not by a scope the calling thread had open.
+    // its site, and not by another record that thread works on.
     void keptValuesCountedByTheRecordOnAnyThread()
     {
         SharedRecord record;
-        guard::KeptValues callers;
+        SimState other;
         std::thread worker([&] {
-            guard::CountInto counting(callers);
             for (int i = 0; i < 3; ++i)
                 record.withState([](SimState& s) {
-                    guard::storeFinite(
-                        s.positionX, std::numeric_limits<double>::infinity(), guard::Site::Motion);
-                    guard::storeFinite(s.positionY, 2.0, guard::Site::Motion);
+                    guard::storeFinite(s.positionX, std::numeric_limits<double>::infinity(),
+                        guard::Site::Motion, s.guardKept);
+                    guard::storeFinite(s.positionY, 2.0, guard::Site::Motion, s.guardKept);
                 });
-            guard::countKept(guard::Site::Cable); // outside the record: the caller's own
+            guard::countKept(guard::Site::Cable, other.guardKept); // another flight's
         });
         worker.join();
         const guard::KeptValues kept = record.keptValues();
         QCOMPARE(kept.at(guard::Site::Motion), std::uint64_t(3));
         QCOMPARE(kept.total(), std::uint64_t(3));
-        QCOMPARE(callers.total(), std::uint64_t(1));
+        QCOMPARE(other.guardKept.total(), std::uint64_t(1));
         QCOMPARE(record.snapshot().positionX, 1.0);
         QCOMPARE(record.snapshot().positionY, 2.0);
     }

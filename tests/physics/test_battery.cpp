@@ -330,13 +330,12 @@ private slots:
         s.physicsRate = 1;
         s.motors[0].powerPerTick = 3000;
         findField(member)->set(s, value);
-        guard::KeptValues kept;
-        guard::CountInto counting(kept);
+        const std::uint64_t keptBefore = s.guardKept.total();
         for (int k = 0; k < 2 * 3600; ++k) // two hours at one tick per second
             stepBattery(s);
         QString bad;
         QVERIFY2(testkit::allFinite(s, &bad), qPrintable(bad));
-        QCOMPARE(kept.total(), std::uint64_t(0));
+        QCOMPARE(s.guardKept.total() - keptBefore, std::uint64_t(0));
         const double times[]
             = {secondsAtPower(s, 100, 0, 3000), cutoffStateOfCharge(s, 3000), packEnergyWh(s)};
         for (double t : times)
@@ -365,8 +364,7 @@ private slots:
             "packMassOverhead", "batteryReserve"};
         QString fault;
         testkit::forEachCorner(base, inputs, [&](SimState s, const QString& corner) {
-            guard::KeptValues kept;
-            guard::CountInto counting(kept);
+            const guard::KeptValues keptBefore = s.guardKept;
             refillBattery(s);
             for (int k = 0; k < 30; ++k)
                 stepBattery(s);
@@ -381,8 +379,8 @@ private slots:
             else if (!std::all_of(
                          std::begin(figures), std::end(figures), [](double v) { return std::isfinite(v); }))
                 problem = QStringLiteral("a figure not finite");
-            else if (kept.total() != 0)
-                problem = QStringLiteral("%1 values kept").arg(kept.total());
+            else if (s.guardKept.total() != keptBefore.total())
+                problem = QStringLiteral("%1 values kept").arg(s.guardKept.total() - keptBefore.total());
             else if (!(s.batteryStateOfCharge >= 0 && s.batteryStateOfCharge <= 100)) // fed back, too
                 problem = QStringLiteral("a charge of %1 %").arg(s.batteryStateOfCharge);
             if (fault.isEmpty() && !problem.isEmpty())

@@ -173,7 +173,7 @@ private slots:
         s.windEnabled = calmWind;
         s.windSpeed = 0;
         stepCable(s);
-        QVERIFY(!s.cableDragActive);
+        QVERIFY(!s.cableWindActive);
         const auto same = [](double a, double b) { return a == b && std::signbit(a) == std::signbit(b); };
         const double H = s.cableHorizForce;
         QVERIFY(same(s.cableForceX, -H * s.cableDirX));

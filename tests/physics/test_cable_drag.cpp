@@ -350,10 +350,10 @@ private slots:
                 s.positionX = 5 + 0.25 * at;
                 stepCable(s);
                 const QString where = QStringLiteral("%1 m out").arg(s.positionX);
-                QVERIFY2(s.cableDragActive, qPrintable(where));
+                QVERIFY2(s.cableWindActive, qPrintable(where));
                 QVERIFY2(s.cableForceY > 0, qPrintable(where)); // downwind of the mast–craft plane
                 const Vec3 pull {s.cableForceX, s.cableForceY, s.cableForceZ};
-                seen[s.cableDragSlack ? 0 : (s.cableDragGroundLength > 0 ? 1 : 2)] = true;
+                seen[s.cableWindSlack ? 0 : (s.cableWindGroundLength > 0 ? 1 : 2)] = true;
                 if (pass == 0) {
                     if (k > 0)
                         QVERIFY2(norm({pull[0] - outward.back()[0], pull[1] - outward.back()[1],
@@ -392,8 +392,8 @@ private slots:
         QCOMPARE(calm.positionX, still.positionX);
         QCOMPARE(calm.positionZ, still.positionZ);
         QCOMPARE(calm.cableTension, still.cableTension);
-        QVERIFY(!calm.cableDragActive);
-        QVERIFY(windy.cableDragActive);
+        QVERIFY(!calm.cableWindActive);
+        QVERIFY(windy.cableWindActive);
         QVERIFY(windy.positionX != still.positionX);
     }
 
@@ -433,7 +433,7 @@ private slots:
             QString bad, problem;
             if (!testkit::allFinite(s, &bad))
                 problem = bad + QStringLiteral(" not finite");
-            else if (s.cableDragActive && !std::all_of(points.begin(), points.end(), [](const Vec3& p) {
+            else if (s.cableWindActive && !std::all_of(points.begin(), points.end(), [](const Vec3& p) {
                          return std::isfinite(norm(p));
                      }))
                 problem = QStringLiteral("a drawn point not finite");

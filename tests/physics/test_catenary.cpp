@@ -18,13 +18,17 @@ QByteArray describe(double r, double step, double limit, double got, double expe
         + ", the stepping search gives " + QByteArray::number(expected, 'g', 17);
 }
 
+// One flight's search across the cases of every table below.
+CatenarySearch lastSearch;
+
 // Bit-for-bit agreement of the fast search with the stepping search: from nothing, and warm-started
-// from whatever this thread searched last (the case before, in every table below).
+// from whatever the search last did (the case before, in every table below).
 bool agrees(double r, double step, double limit, QByteArray* message)
 {
     const double expected = steppingSearch(r, step, limit);
     CatenaryWarmStart none;
-    for (const double got : {solveCatenaryShape(r, step, limit, none), solveCatenaryShape(r, step, limit)}) {
+    for (const double got : {solveCatenaryShape(r, step, limit, none), solveCatenaryShape(r, step, limit),
+             solveCatenaryShape(r, step, limit, lastSearch)}) {
         if (got != expected) {
             *message = describe(r, step, limit, got, expected);
             return false;
@@ -273,6 +277,32 @@ private slots:
             const double got = solveCatenaryShape(r, step, 100.0, warm);
             QVERIFY2(got == expected, describe(r, step, 100.0, got, expected).constData());
         }
+    }
+
+    // From the smallest steps to the largest, the sequence's runs fit its fixed table (one per binary
+    // exponent range up to where it stalls): the last element and the cap agree with the additions.
+    void sequenceFitsItsTableAtEveryScale_data()
+    {
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("limit");
+        QTest::newRow("tiny step, stalls") << 1e-300 << 1.0;
+        QTest::newRow("tiny odd step, stalls") << 1.7e-300 << 1e300;
+        QTest::newRow("form's step, largest limit") << 0.0001 << 1.7976931348623157e308;
+        QTest::newRow("step of one, stalls") << 1.0 << 1e300;
+        QTest::newRow("huge step") << 1e300 << 1.7976931348623157e308;
+    }
+    void sequenceFitsItsTableAtEveryScale()
+    {
+        QFETCH(double, step);
+        QFETCH(double, limit);
+        const StepSequence sequence(step, limit);
+        const std::int64_t last = sequence.capIndex() - 1;
+        const double before = sequence.value(last);
+        const double cap = sequence.capValue();
+        QVERIFY(before + step == cap && before < limit);
+        QVERIFY(sequence.stalls() ? cap + step == cap : !(cap < limit));
+        QCOMPARE(sequence.indexAtOrBelow(before), last);
+        QVERIFY(sequence.value(0) == step);
     }
 
     void nonPositiveStepReturnsItself()

@@ -1,3 +1,4 @@
+#include "fields.h"
 #include "guards.h"
 #include "invariants.h"
 #include "steps.h"
@@ -124,32 +125,28 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
-    // A kept value is counted at its kind of site, in the scope of the calling thread only.
+    // A kept value is counted at its kind of site, in the record of the flight that kept it only.
     void keptValuesAreCounted()
     {
         SimState healthy;
-        guard::KeptValues none;
-        {
-            guard::CountInto counting(none);
-            for (int i = 0; i < 200; ++i)
-                tick(healthy);
-        }
-        QCOMPARE(none.total(), std::uint64_t(0));
+        for (int i = 0; i < 200; ++i)
+            tick(healthy);
+        QCOMPARE(healthy.guardKept.total(), std::uint64_t(0));
 
         SimState s;
         s.liftPoly = {1e308, 1e308, 0, 0}; // the lift cubic overflows at any duty
         for (MotorRecord& m : s.motors)
             m.enabled = true;
-        guard::KeptValues counts;
-        {
-            guard::CountInto counting(counts);
-            tick(s);
-        }
+        tick(s);
+        const guard::KeptValues counts = s.guardKept;
         QVERIFY(counts.at(guard::Site::Motors) > 0);
         QCOMPARE(counts.total(), counts.at(guard::Site::Motors) + counts.at(guard::Site::Motion));
-        const std::uint64_t after = counts.total();
-        tick(s); // outside the scope: not counted
-        QCOMPARE(counts.total(), after);
+        tick(healthy); // another flight: its ticks count into its own record
+        QCOMPARE(s.guardKept.total(), counts.total());
+        QCOMPARE(healthy.guardKept.total(), std::uint64_t(0));
+        // The columns read the counts by site.
+        QCOMPARE(findField("guardKeptMotors")->get(s), double(counts.at(guard::Site::Motors)));
+        QCOMPARE(findField("guardKeptMotion")->get(s), double(counts.at(guard::Site::Motion)));
     }
 
     // Seeded random parameter sets and starting states within the form's ranges, tethered or not.

@@ -303,7 +303,7 @@ private slots:
     }
 
     // The clock moves as a time of day does (QTime::addMSecs): across midnight it wraps, and a null
-    // time stays null.
+    // time stays null. The count of milliseconds beside it runs on.
     void clockWrapsAtMidnight_data()
     {
         QTest::addColumn<QTime>("start");
@@ -321,12 +321,14 @@ private slots:
         SimState s = unpowered();
         s.physicsRate = rate;
         s.flightTime = start;
+        s.flightClockMs = start.msecsSinceStartOfDay();
         QTime expected = start;
         for (int i = 0; i < 3; ++i) {
             stepMotion(s);
             expected = expected.addMSecs(1000 / rate);
             QCOMPARE(s.flightTime, expected);
             QCOMPARE(s.flightTime.isNull(), start.isNull());
+            QCOMPARE(s.flightClockMs, start.msecsSinceStartOfDay() + (i + 1) * (1000 / rate));
         }
     }
 

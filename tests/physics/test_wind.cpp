@@ -298,11 +298,10 @@ private slots:
         const bool bounded = testkit::allBounded(inputs);
         QString fault;
         testkit::forEachCorner(base, inputs, [&](SimState s, const QString& corner) {
-            // Into the gust, at its middle as far as the day's clock reaches.
+            // Into the gust, at its middle.
             const double gustMiddle = s.windGustStart + s.windGustDuration / 2;
-            s.flightTime = QTime::fromMSecsSinceStartOfDay(int(std::min(gustMiddle, 86399.0) * 1000));
-            guard::KeptValues kept;
-            guard::CountInto counting(kept);
+            s.flightClockMs = std::llround(gustMiddle * 1000);
+            const std::uint64_t keptBefore = s.guardKept.total();
             for (int t = 0; t < 5; ++t)
                 stepWind(s);
             QString bad, problem;
@@ -310,8 +309,8 @@ private slots:
                 problem = bad + QStringLiteral(" not finite");
             else if (!std::isfinite(gustAt(s, gustMiddle)))
                 problem = QStringLiteral("the gust not finite");
-            else if (bounded && keepsNothing && kept.total() != 0)
-                problem = QStringLiteral("%1 values kept").arg(kept.total());
+            else if (bounded && keepsNothing && s.guardKept.total() != keptBefore)
+                problem = QStringLiteral("%1 values kept").arg(s.guardKept.total() - keptBefore);
             if (fault.isEmpty() && !problem.isEmpty())
                 fault = problem + QStringLiteral(" at ") + corner;
         });

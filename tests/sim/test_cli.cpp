@@ -237,6 +237,30 @@ private slots:
         QCOMPARE(t.at(0, "gravity"), 9.5 / 2500);
     }
 
+    // The flight clock runs on past midnight, where the time of day wraps: three days on the tether at
+    // one tick a second, a gust on the second day (its middle at 100 800 s), a change on the third.
+    void clockRunsOnForDays()
+    {
+        const Result r = runSim({"--rate", "1", "--seconds", "259200", "--every", "3600", "--summary",
+            "--set", "cableConnected=true", "--set", "windEnabled=true", "--set", "windGustAmplitude=2",
+            "--set", "windGustStart=100000", "--set", "windGustDuration=1600", "--at", "200000:payloadMass=6",
+            "--columns", "time,flightTime,flightClockMs,windX,payloadMass"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.contains("simulated time: 259200 s\n"), qPrintable(r.err));
+        const Table t = parseCsv(r.out);
+        QCOMPARE(int(t.rows.size()), 73);
+        for (int row = 0; row < 73; ++row) {
+            const double time = row * 3600.0;
+            QCOMPARE(t.at(row, "time"), time);
+            QCOMPARE(t.at(row, "flightClockMs"), time);
+            QCOMPARE(t.at(row, "flightTime"), std::fmod(time, 86400));
+            const bool inGust = time == 100800;
+            QVERIFY2(inGust ? t.at(row, "windX") > 1.99 : t.at(row, "windX") == 0,
+                qPrintable(QString::number(time)));
+            QCOMPARE(t.at(row, "payloadMass"), time < 200000 ? 5.0 : 6.0);
+        }
+    }
+
     // Before the first tick that starts at or after the time: at 10 Hz the 6th tick starts at 0.5 s.
     void scriptedChangesActAtTheirTime()
     {

@@ -77,6 +77,10 @@ private slots:
         QTest::newRow("not finite") << QStringList {"--raw", "positionX=inf"} << "expected a finite number";
         QTest::newRow("beyond a float") << QStringList {"--raw", "viewAngleX=1e39"} << "out of range";
         QTest::newRow("below the box") << QStringList {"--set", "payloadMass=0"} << "out of range";
+        QTest::newRow("a time of day past midnight")
+            << QStringList {"--set", "flightTime=86400"} << "out of range 0 … 86399.999";
+        QTest::newRow("a clock before the start")
+            << QStringList {"--set", "flightClockMs=-1"} << "--set: flightClockMs=-1: out of range 0 …";
         QTest::newRow("outside the duty limits")
             << QStringList {"--set", "motors[1].dutyTarget=0.5"} << "out of range 0.55";
         // The duty boxes hold the limit at their own 2 decimals, and the message shows it so.

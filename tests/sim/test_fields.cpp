@@ -86,7 +86,9 @@ private slots:
         std::set<QString> names;
         for (const Field& f : stateFields()) {
             QVERIFY2(names.insert(f.name).second, qPrintable("duplicate " + f.name));
-            topLevel.insert(topLevelName(f.name));
+            // The guards' counts are one member, a column for each kind of site.
+            topLevel.insert(
+                f.name.startsWith("guardKept") ? QStringLiteral("guardKept") : topLevelName(f.name));
             if (f.name.startsWith("motors[0]."))
                 motorFields.insert(f.name);
         }
@@ -94,13 +96,15 @@ private slots:
         const std::size_t members = memberCount<CraftParameters>() + memberCount<FlightState>()
             + memberCount<CameraState>() + memberCount<ViewState>();
         QCOMPARE(memberCount<SimState>(), std::size_t(3)); // the parts, and no member of its own
-        QCOMPARE(topLevel.size(), members);
+        // The catenary search's step sequence and warm start are the one member without a column.
+        QCOMPARE(topLevel.size(), members - 1);
         QCOMPARE(motorFields.size(), memberCount<MotorRecord>());
         // Arrays expand: attitude and attitudeInvT (9 each), four cubics (4 each), the battery's curve
         // table (32 each for its two columns), the wind's filter states (5), the cable solvers'
-        // sensitivities (9 free, 49 grounded, 18 for the slack strands), six motors.
+        // sensitivities (9 free, 49 grounded, 18 for the slack strands), the guards' counts (6 sites), six
+        // motors; the catenary search has none.
         QCOMPARE(int(stateFields().size()),
-            int(members) - 13 + 2 * 9 + 4 * 4 + 2 * 32 + 5 + 9 + 49 + 18
+            int(members) - 15 + guard::siteCount + 2 * 9 + 4 * 4 + 2 * 32 + 5 + 9 + 49 + 18
                 + MOTOR_COUNT * int(memberCount<MotorRecord>()));
     }
 
@@ -173,6 +177,7 @@ private slots:
         QTest::newRow("tilt deflection") << "tiltDeflection" << 2 << 2.0 << "rad/s";
         QTest::newRow("set speed") << "targetSpeed" << 5 << 5.0 << "m/s";
         QTest::newRow("time in seconds") << "flightTime" << 50 << 0.001 << "s";
+        QTest::newRow("clock in seconds") << "flightClockMs" << 50 << 0.001 << "s";
         QTest::newRow("SI already") << "positionX" << 50 << 1.0 << "";
         QTest::newRow("accumulated joules") << "powerAccum" << 50 << 1.0 << "";
     }
@@ -249,6 +254,10 @@ private slots:
         QCOMPARE(s.flightTime, QTime(1, 2, 3, 4));
         s.flightTimeEstimate = QTime();
         QCOMPARE(findField("flightTimeEstimate")->get(s), 0.0);
+        findField("flightClockMs")->set(s, 259200000.9); // three days: no wrap
+        QCOMPARE(s.flightClockMs, 259200000LL);
+        findField("flightClockMs")->set(s, -1e300);
+        QCOMPARE(findField("flightClockMs")->get(s), -clockLimitMs);
     }
 };
 

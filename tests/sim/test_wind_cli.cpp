@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -44,6 +45,21 @@ private slots:
         QCOMPARE(first.status, 0);
         QVERIFY(first.out != r.out);
         QCOMPARE(runSim(turbulent).out, first.out);
+    }
+
+    // The gust keeps to its start past midnight: at 100 000 s, not again at 13 600 s of the next day.
+    void aGustPastADayArrivesOnTime()
+    {
+        const Result r = runSim({"--height", "10", "--seconds", "100004", "--set", "physicsRate=1", "--set",
+            "windGustAmplitude=3", "--set", "windGustStart=100000", "--set", "windGustDuration=4"});
+        QCOMPARE(r.status, 0);
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 100005);
+        for (const auto& [second, u] : {std::pair {13601, 0.0}, {99999, 0.0}, {100001, 1.5}, {100002, 3.0}}) {
+            const QStringList cells = lines[second + 1].split(',');
+            QCOMPARE(cells[0].toDouble(), double(second));
+            QVERIFY2(std::fabs(cells[1].toDouble() - u) < 1e-12, qPrintable(lines[second + 1]));
+        }
     }
 
     // A mean wind that overflows far up is no calm: the rows repeat the last finite wind, and

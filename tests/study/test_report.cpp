@@ -51,17 +51,20 @@ private slots:
             << true << false;
         // The motors could lift 12 kg at the upper ESC duty, but the controller never commands it.
         QTest::newRow("payload 12 kg")
-            << 60.0 << QStringList {"payloadMass=12"} << QStringList {"never-left-ground", "cannot-lift"}
-            << false << false << false;
+            << 60.0 << QStringList {"payloadMass=12"}
+            << QStringList {"never-left-ground", "cannot-lift", "height-not-reached"} << false << false
+            << false;
         QTest::newRow("default tethered") << 60.0 << QStringList {"cableConnected=true"}
                                           << QStringList {"cable-below-ground"} << true << true << true;
         // A cable shorter than the mast holds the craft on the ground, and has no catenary shape.
         QTest::newRow("cable too short")
             << 30.0 << QStringList {"cableConnected=true", "cableLength=10"}
-            << QStringList {"never-left-ground", "cable-out-of-domain"} << false << true << true;
+            << QStringList {"never-left-ground", "cable-out-of-domain", "height-not-reached"} << false << true
+            << true;
         QTest::newRow("physical cable too short")
             << 30.0 << QStringList {"cableConnected=true", "cableGroundContact=true", "cableLength=10"}
-            << QStringList {"never-left-ground", "cable-out-of-domain"} << false << true << true;
+            << QStringList {"never-left-ground", "cable-out-of-domain", "height-not-reached"} << false << true
+            << true;
         // The physical cable lies on the ground instead of hanging under it.
         QTest::newRow("physical cable")
             << 60.0 << QStringList {"cableConnected=true", "cableGroundContact=true"} << QStringList {}

@@ -528,8 +528,8 @@ private slots:
         s.positionX = out;
         s.positionZ = 25;
         stepCable(s);
-        QVERIFY(s.cableDragActive);
-        QCOMPARE(s.cableDragGroundLength > 0, ground);
+        QVERIFY(s.cableWindActive);
+        QCOMPARE(s.cableWindGroundLength > 0, ground);
 
         const SphereSweep sweep(s.detailLevel);
         const int first = craftBatches(sweep.strips()), perBead = sweep.strips();
@@ -561,8 +561,8 @@ private slots:
         // On the ground, its length there lies in beads along it, a bead per grid step (and a few of
         // each strand's first, within 10 µm of it).
         if (ground)
-            QVERIFY2(std::abs(lying - s.cableDragGroundLength * beadsPerMetre) < 10,
-                qPrintable(QStringLiteral("%1 beads on %2 m").arg(lying).arg(s.cableDragGroundLength)));
+            QVERIFY2(std::abs(lying - s.cableWindGroundLength * beadsPerMetre) < 10,
+                qPrintable(QStringLiteral("%1 beads on %2 m").arg(lying).arg(s.cableWindGroundLength)));
         else
             QCOMPARE(lying, 0);
         QVERIFY2(std::fabs(prevX - s.mastBaseX) < 0.01 && std::fabs(prevY - s.mastBaseY) < 0.01
@@ -570,7 +570,7 @@ private slots:
             qPrintable(QStringLiteral("%1 %2 %3").arg(prevX).arg(prevY).arg(prevZ)));
 
         // Wind off: the still-air chain, every bead in the vertical plane.
-        s.cableDragActive = false;
+        s.cableWindActive = false;
         const RecordingSink still = record(s);
         for (int b = first; b < int(still.batches.size()) - 1; ++b)
             for (const auto& v : still.batches[b].vertices)

@@ -28,13 +28,6 @@ QString number(double v, int decimals)
     return QString::number(v, 'f', decimals);
 }
 
-template <class T> T* child(const QWidget& form, const char* name)
-{
-    T* w = form.findChild<T*>(QLatin1String(name));
-    Q_ASSERT(w);
-    return w;
-}
-
 } // namespace
 
 BatteryWindow::BatteryWindow(SharedRecord& shared, EnterInput enterInput, QWidget* parent)
@@ -53,18 +46,18 @@ BatteryWindow::BatteryWindow(SharedRecord& shared, EnterInput enterInput, QWidge
     namespace tw = toolwidget;
     chemistry = qobject_cast<QSpinBox*>(inputWidget(*this, *findInput(QStringLiteral("batteryChemistry"))));
     Q_ASSERT(chemistry);
-    packMass = child<QLineEdit>(*this, tw::packMass);
-    packEnergy = child<QLineEdit>(*this, tw::packEnergy);
-    openVoltage = child<QLineEdit>(*this, tw::packOpenVoltage);
-    voltage = child<QLineEdit>(*this, tw::packVoltage);
-    current = child<QLineEdit>(*this, tw::packCurrent);
-    cRate = child<QLineEdit>(*this, tw::packCRate);
-    stateOfCharge = child<QLineEdit>(*this, tw::packStateOfCharge);
-    loss = child<QLineEdit>(*this, tw::packLoss);
-    timeToReserve = child<QLineEdit>(*this, tw::packTimeToReserve);
-    curveInUse = child<QLabel>(*this, tw::curveInUse);
-    packFault = child<QLabel>(*this, tw::packFault);
-    connect(child<QPushButton>(*this, tw::curveFileButton), &QPushButton::clicked, this,
+    packMass = formWidget<QLineEdit>(*this, tw::packMass);
+    packEnergy = formWidget<QLineEdit>(*this, tw::packEnergy);
+    openVoltage = formWidget<QLineEdit>(*this, tw::packOpenVoltage);
+    voltage = formWidget<QLineEdit>(*this, tw::packVoltage);
+    current = formWidget<QLineEdit>(*this, tw::packCurrent);
+    cRate = formWidget<QLineEdit>(*this, tw::packCRate);
+    stateOfCharge = formWidget<QLineEdit>(*this, tw::packStateOfCharge);
+    loss = formWidget<QLineEdit>(*this, tw::packLoss);
+    timeToReserve = formWidget<QLineEdit>(*this, tw::packTimeToReserve);
+    curveInUse = formWidget<QLabel>(*this, tw::curveInUse);
+    packFault = formWidget<QLabel>(*this, tw::packFault);
+    connect(formWidget<QPushButton>(*this, tw::curveFileButton), &QPushButton::clicked, this,
         &BatteryWindow::chooseCurveFile);
     refresh.setInterval(refreshMs);
     connect(&refresh, &QTimer::timeout, this, &BatteryWindow::showReadouts);

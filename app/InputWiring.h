@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
@@ -29,3 +30,13 @@ QWidget* inputWidget(const QWidget& form, const Input& input);
 // The status bar's warning for a value the panel refuses: the input by its page, group and label,
 // what was typed and the range the flight takes.
 QString refusedInputMessage(const Input& input, double panelValue);
+
+// The child named `name` (control/toolwidgets.h) of a tool window's form, found once when the window
+// is built. A form renamed under its code stops the program there, rather than leaving a null pointer.
+template <class T> T* formWidget(const QWidget& form, const char* name)
+{
+    T* w = form.findChild<T*>(QLatin1String(name));
+    if (!w)
+        qFatal("%s has no %s named %s", qPrintable(form.objectName()), T::staticMetaObject.className(), name);
+    return w;
+}

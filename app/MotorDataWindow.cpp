@@ -1,5 +1,6 @@
 #include "MotorDataWindow.h"
 
+#include "InputWiring.h"
 #include "SharedRecord.h"
 #include "inputs.h"
 #include "motor_model.h"
@@ -63,13 +64,6 @@ QVector<QPointF> sampled(const Cubic& k, double from, double to)
     return line;
 }
 
-template <class T> T* child(const QWidget& form, const char* name)
-{
-    T* w = form.findChild<T*>(QLatin1String(name));
-    Q_ASSERT(w);
-    return w;
-}
-
 } // namespace
 
 MotorDataWindow::MotorDataWindow(SharedRecord& sharedRecord, QWidget* coefficientPanel, QWidget* parent)
@@ -80,12 +74,12 @@ MotorDataWindow::MotorDataWindow(SharedRecord& sharedRecord, QWidget* coefficien
     ui = new Ui_MotorDataWindow;
     ui->setupUi(this);
     namespace tw = toolwidget;
-    standFile = child<QLabel>(*this, tw::standFile);
-    applyFitButton = child<QPushButton>(*this, tw::applyFitButton);
-    fitFigures = child<QTableWidget>(*this, tw::fitFigures);
+    standFile = formWidget<QLabel>(*this, tw::standFile);
+    applyFitButton = formWidget<QPushButton>(*this, tw::applyFitButton);
+    fitFigures = formWidget<QTableWidget>(*this, tw::fitFigures);
     for (int q = 0; q < motordata::quantityCount; ++q)
-        plots[q] = child<FitPlot>(*this, tw::fitPlots[q]);
-    connect(child<QPushButton>(*this, tw::standFileButton), &QPushButton::clicked, this,
+        plots[q] = formWidget<FitPlot>(*this, tw::fitPlots[q]);
+    connect(formWidget<QPushButton>(*this, tw::standFileButton), &QPushButton::clicked, this,
         &MotorDataWindow::chooseStandFile);
     connect(applyFitButton, &QPushButton::clicked, this, &MotorDataWindow::applyFit);
     fitFigures->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);

@@ -2,6 +2,7 @@
 
 #include "FileReasons.h"
 #include "ImageFile.h"
+#include "InputWiring.h"
 #include "PlotChannels.h"
 #include "TimePlot.h"
 #include "flightcsv.h"
@@ -38,13 +39,6 @@ void appendQuoted(std::string& out, const QString& text)
     out += '"';
 }
 
-template <class T> T* child(const QWidget& form, const char* name)
-{
-    T* w = form.findChild<T*>(QLatin1String(name));
-    Q_ASSERT(w);
-    return w;
-}
-
 } // namespace
 
 PlotsWindow::PlotsWindow(const PlotHistory& history, QWidget* parent)
@@ -54,11 +48,11 @@ PlotsWindow::PlotsWindow(const PlotHistory& history, QWidget* parent)
 {
     ui->setupUi(this);
     namespace tw = toolwidget;
-    spanChoice = child<QComboBox>(*this, tw::plotSpan);
-    pauseSwitch = child<QCheckBox>(*this, tw::pausePlots);
-    followSwitch = child<QCheckBox>(*this, tw::followPlots);
-    column = child<QWidget>(*this, tw::plotColumnContents);
-    auto* channelList = child<QWidget>(*this, tw::plotChannels);
+    spanChoice = formWidget<QComboBox>(*this, tw::plotSpan);
+    pauseSwitch = formWidget<QCheckBox>(*this, tw::pausePlots);
+    followSwitch = formWidget<QCheckBox>(*this, tw::followPlots);
+    column = formWidget<QWidget>(*this, tw::plotColumnContents);
+    auto* channelList = formWidget<QWidget>(*this, tw::plotChannels);
     auto* plotsLayout = qobject_cast<QBoxLayout*>(column->layout());
     Q_ASSERT(plotsLayout);
     for (const Span& span : spans)
@@ -94,8 +88,8 @@ PlotsWindow::PlotsWindow(const PlotHistory& history, QWidget* parent)
         showChannel(int(c), channels[c].shownAtStart);
         connect(box, &QCheckBox::toggled, this, [this, c](bool on) { showChannel(int(c), on); });
     }
-    connect(
-        child<QCheckBox>(*this, tw::autoscalePlots), &QCheckBox::toggled, this, &PlotsWindow::setAutoscale);
+    connect(formWidget<QCheckBox>(*this, tw::autoscalePlots), &QCheckBox::toggled, this,
+        &PlotsWindow::setAutoscale);
     connect(pauseSwitch, &QCheckBox::toggled, this, [this](bool paused) {
         const SampleRing& ring = this->history.ring();
         pausedAt = ring.empty() ? 0 : ring.newestTime();
@@ -104,8 +98,8 @@ PlotsWindow::PlotsWindow(const PlotHistory& history, QWidget* parent)
     });
     connect(spanChoice, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { redraw(); });
     connect(followSwitch, &QCheckBox::toggled, this, &PlotsWindow::follow);
-    connect(
-        child<QPushButton>(*this, tw::savePlots), &QPushButton::clicked, this, &PlotsWindow::chooseAndSave);
+    connect(formWidget<QPushButton>(*this, tw::savePlots), &QPushButton::clicked, this,
+        &PlotsWindow::chooseAndSave);
 
     refresh.setInterval(refreshMs);
     connect(&refresh, &QTimer::timeout, this, [this] {

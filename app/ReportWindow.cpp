@@ -1,6 +1,7 @@
 #include "ReportWindow.h"
 
 #include "FileReasons.h"
+#include "InputWiring.h"
 #include "LiveReport.h"
 #include "ReportFiguresModel.h"
 #include "safefile.h"
@@ -30,13 +31,6 @@ QString fixed(double v, int decimals)
     return text.toDouble() == 0 ? QString::number(0.0, 'f', decimals) : text; // no "-0.00"
 }
 
-template <class T> T* child(const QWidget& form, const char* name)
-{
-    T* w = form.findChild<T*>(QLatin1String(name));
-    Q_ASSERT(w);
-    return w;
-}
-
 } // namespace
 
 ReportWindow::ReportWindow(LiveReport& report, QWidget* parent)
@@ -47,11 +41,11 @@ ReportWindow::ReportWindow(LiveReport& report, QWidget* parent)
 {
     ui->setupUi(this);
     namespace tw = toolwidget;
-    formula = child<QLabel>(*this, tw::enduranceFormula);
-    figuresView = child<QTableView>(*this, tw::reportFigures);
-    craft = child<QTableWidget>(*this, tw::craftFigures);
-    warningList = child<QListWidget>(*this, tw::reportWarnings);
-    lag = child<QLabel>(*this, tw::reportLag);
+    formula = formWidget<QLabel>(*this, tw::enduranceFormula);
+    figuresView = formWidget<QTableView>(*this, tw::reportFigures);
+    craft = formWidget<QTableWidget>(*this, tw::craftFigures);
+    warningList = formWidget<QListWidget>(*this, tw::reportWarnings);
+    lag = formWidget<QLabel>(*this, tw::reportLag);
     figuresView->setModel(figures);
     for (int row = 0; row < figures->rowCount(); ++row)
         if (figures->isGroupRow(row))
@@ -66,7 +60,7 @@ ReportWindow::ReportWindow(LiveReport& report, QWidget* parent)
     }
     timer.setInterval(refreshMs);
     connect(&timer, &QTimer::timeout, this, &ReportWindow::refresh);
-    connect(child<QPushButton>(*this, tw::exportReport), &QPushButton::clicked, this,
+    connect(formWidget<QPushButton>(*this, tw::exportReport), &QPushButton::clicked, this,
         &ReportWindow::chooseAndExport);
 }
 

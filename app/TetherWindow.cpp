@@ -1,6 +1,7 @@
 #include "TetherWindow.h"
 
 #include "EnvelopeMap.h"
+#include "InputWiring.h"
 #include "SharedRecord.h"
 #include "fields.h"
 #include "inputs.h"
@@ -44,13 +45,6 @@ void envelopeAxes(
 const tether::EnvelopeField listedFields[] = {tether::EnvelopeField::Power, tether::EnvelopeField::Tension,
     tether::EnvelopeField::Voltage, tether::EnvelopeField::MaxWind};
 
-template <class T> T* child(const QWidget& form, const char* name)
-{
-    T* w = form.findChild<T*>(QLatin1String(name));
-    Q_ASSERT(w);
-    return w;
-}
-
 } // namespace
 
 TetherWindow::TetherWindow(SharedRecord& shared, EnterInput enterInput, QWidget* parent)
@@ -64,16 +58,16 @@ TetherWindow::TetherWindow(SharedRecord& shared, EnterInput enterInput, QWidget*
     // The inputs are rows of the catalogue, wired by the one loop as the panel's are.
     connectInputs(*this, std::move(enterInput));
     namespace tw = toolwidget;
-    groundLength = child<QLineEdit>(*this, tw::groundLength);
-    current = child<QLineEdit>(*this, tw::tetherCurrent);
-    craftVoltage = child<QLineEdit>(*this, tw::craftVoltage);
-    loss = child<QLineEdit>(*this, tw::tetherLoss);
-    groundPower = child<QLineEdit>(*this, tw::groundPower);
-    efficiency = child<QLineEdit>(*this, tw::tetherEfficiency);
-    brownoutNote = child<QLabel>(*this, tw::tetherBrownout);
-    fieldChoice = child<QComboBox>(*this, tw::envelopeField);
-    map = child<HeatMapPlot>(*this, tw::envelopeMap);
-    connect(child<QPushButton>(*this, tw::envelopeRefresh), &QPushButton::clicked, this,
+    groundLength = formWidget<QLineEdit>(*this, tw::groundLength);
+    current = formWidget<QLineEdit>(*this, tw::tetherCurrent);
+    craftVoltage = formWidget<QLineEdit>(*this, tw::craftVoltage);
+    loss = formWidget<QLineEdit>(*this, tw::tetherLoss);
+    groundPower = formWidget<QLineEdit>(*this, tw::groundPower);
+    efficiency = formWidget<QLineEdit>(*this, tw::tetherEfficiency);
+    brownoutNote = formWidget<QLabel>(*this, tw::tetherBrownout);
+    fieldChoice = formWidget<QComboBox>(*this, tw::envelopeField);
+    map = formWidget<HeatMapPlot>(*this, tw::envelopeMap);
+    connect(formWidget<QPushButton>(*this, tw::envelopeRefresh), &QPushButton::clicked, this,
         &TetherWindow::refreshEnvelope);
     connect(
         fieldChoice, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &TetherWindow::drawEnvelope);

@@ -201,7 +201,10 @@ void FlightAssessment::afterTick(
     windIntegrationSteps += s.cableWindIntegrationSteps;
     if (s.cableWindShapeMisses > 0) {
         windShapeMisses += s.cableWindShapeMisses;
-        raise(Warning::CableWindUnsolved, elapsedMs);
+        longestShapeLostSpell = std::max(longestShapeLostSpell, ++shapeLostSpell);
+        raise(Warning::CableShapeLost, elapsedMs);
+    } else {
+        shapeLostSpell = 0;
     }
     assessControl(s, elapsedMs);
     if (s.batteryPack)
@@ -251,6 +254,9 @@ FlightReport FlightAssessment::report(const SimState& s, long long elapsedMs, lo
     r.cableWindIterations = windIterations;
     r.cableWindIntegrationSteps = windIntegrationSteps;
     r.cableWindShapeMisses = windShapeMisses;
+    r.cableShapeLostSpellTicks = longestShapeLostSpell;
+    if (happened(Warning::CableShapeLost))
+        r.cableShapeLostAtS = seconds(firstMs[std::size_t(Warning::CableShapeLost)]);
     if (s.batteryPack)
         reportPack(s, elapsedMs, r);
     reportWindAndHold(r);
@@ -298,6 +304,13 @@ FlightReport FlightAssessment::report(const SimState& s, long long elapsedMs, lo
                            .arg(lowestLiftToWeight, 0, 'f', 3);
             russian += QStringLiteral(" (тяга / вес при наименьших скважностях %1)")
                            .arg(lowestLiftToWeight, 0, 'f', 3);
+        } else if (w == Warning::CableShapeLost) {
+            message += QStringLiteral(" (%1 ticks, at most %2 in a row)")
+                           .arg(windShapeMisses)
+                           .arg(longestShapeLostSpell);
+            russian += QStringLiteral(" (тактов: %1, подряд не более %2)")
+                           .arg(windShapeMisses)
+                           .arg(longestShapeLostSpell);
         } else if (w == Warning::GuardKeptValue) {
             QStringList sites;
             for (int k = 0; k < guard::siteCount; ++k)

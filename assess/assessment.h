@@ -76,6 +76,7 @@ private:
     double maxTension = 0;
     long long outOfDomainTicks = 0;
     long long searchSteps = 0, windIterations = 0, windIntegrationSteps = 0, windShapeMisses = 0;
+    long long shapeLostSpell = 0, longestShapeLostSpell = 0; // ticks in a row without a shape in wind
     std::uint64_t keptBefore = 0;
     std::uint64_t cableKeptBefore = 0;
 

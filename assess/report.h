@@ -64,7 +64,7 @@ bool readStatisticsStart(const QString& text, StatisticsStart& out);
         "duties lift more than it weighs")                                                                   \
     X(HoldNotReached, "hold-not-reached",                                                                    \
         "the craft had not reached its hold point and the motors pushed at their limit for over 10 s")       \
-    X(CableWindUnsolved, "cable-wind-unsolved",                                                              \
+    X(CableShapeLost, "cable-shape-lost",                                                                    \
         "the cable in wind had no shape in some ticks, in which it pulled as in still air")
 
 enum class Warning {
@@ -160,6 +160,8 @@ struct FlightReport {
     long long cableWindIterations = 0;       // Newton steps of the cable in wind
     long long cableWindIntegrationSteps = 0; // RK4 steps along the cable in wind
     long long cableWindShapeMisses = 0;      // ticks in which the cable in wind found no shape
+    long long cableShapeLostSpellTicks = 0;  // the longest run of such ticks in a row
+    std::optional<double> cableShapeLostAtS; // s, the first such tick; none while every tick had one
 
     // When the statistics (the hold's and the wind's figures) began, once a later start was asked
     // for; none from the start, or while the start asked for never came.
@@ -235,7 +237,11 @@ struct FlightReport {
     X(cableWindIntegrationSteps, Computation, Count, 0, "", nullptr, "Шагов интегрирования кабеля в потоке") \
     X(cableWindShapeMisses, Computation, Count, 0, "", nullptr, "Тактов без формы кабеля в потоке")          \
                                                                                                              \
-    X(statsFromS, Hold, Fixed, 2, "s", "statistics from", "Статистика с, с")
+    X(statsFromS, Hold, Fixed, 2, "s", "statistics from", "Статистика с, с")                                 \
+    X(cableShapeLostSpellTicks, Computation, Count, 0, "", nullptr,                                          \
+        "Наибольшее число тактов подряд без формы кабеля в потоке")                                          \
+    X(cableShapeLostAtS, Computation, Fixed, 2, "s", nullptr,                                                \
+        "Форма кабеля в потоке впервые не нашлась на, с")
 
 // The window's groups of figures, in the order it shows them, with their Russian titles.
 #define VINTOREL_REPORT_GROUPS(X)                                                                            \

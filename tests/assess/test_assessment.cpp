@@ -138,6 +138,50 @@ private slots:
         QVERIFY(r.warnings[0].message.endsWith("(motion 2)"));
     }
 
+    // Ticks in wind without a cable shape, as a pattern of '.' (a shape) and 'x' (none): their count,
+    // the longest run of them and the first, in the report's figures and the warning's words.
+    void cableShapeLost_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("spell");
+        QTest::addColumn<double>("firstS"); // -1: none
+        QTest::newRow("always a shape") << "......" << 0 << 0 << -1.0;
+        QTest::newRow("one lost tick") << "..x..." << 1 << 1 << 0.06;
+        QTest::newRow("longest spell later") << "x.xxx.xx" << 6 << 3 << 0.02;
+        QTest::newRow("lost to the end") << ".xxxxx" << 5 << 5 << 0.04;
+    }
+    void cableShapeLost()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(int, ticks);
+        QFETCH(int, spell);
+        QFETCH(double, firstS);
+        FlightAssessment a;
+        const guard::KeptValues kept;
+        SimState s;
+        for (int tick = 1; tick <= pattern.size(); ++tick) {
+            s = drawing(1000, tick * 20);
+            s.cableWindShapeMisses = pattern[tick - 1] == 'x' ? 1 : 0;
+            a.afterTick(s, tick * 20, kept, tick == 1);
+        }
+        const FlightReport r
+            = a.report(s, pattern.size() * 20, pattern.size(), QStringLiteral("ticks"), kept);
+        QCOMPARE(r.cableWindShapeMisses, (long long)ticks);
+        QCOMPARE(r.cableShapeLostSpellTicks, (long long)spell);
+        QCOMPARE(r.cableShapeLostAtS.value_or(-1), firstS);
+        QCOMPARE(r.has(Warning::CableShapeLost), ticks > 0);
+        for (const FlightWarning& w : r.warnings) {
+            if (w.kind != Warning::CableShapeLost)
+                continue;
+            QCOMPARE(w.atS, firstS);
+            QVERIFY2(
+                w.message.endsWith(QStringLiteral("(%1 ticks, at most %2 in a row)").arg(ticks).arg(spell)),
+                qPrintable(w.message));
+            QVERIFY(w.russian.contains(QStringLiteral("тактов: %1").arg(ticks)));
+        }
+    }
+
     // Each of the pack's warnings at the tick its condition first holds, and only then.
     void packWarnings_data()
     {

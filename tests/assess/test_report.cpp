@@ -53,6 +53,8 @@ FlightReport fullReport()
     r.holdMaxM = 0.12134;
     r.maxMastTensionN = 36.004;
     r.statsFromS = 120.04;
+    r.cableShapeLostSpellTicks = 40;
+    r.cableShapeLostAtS = 3.02;
     r.warnings.push_back({Warning::TouchedDown, 1.02, QStringLiteral("came down")});
     r.warnings.push_back({Warning::BatteryReserve, 123.45, QStringLiteral("at the reserve")});
     return r;

@@ -2,6 +2,7 @@
 #include "assessedflight.h"
 #include "telemetry.h"
 
+#include <QJsonObject>
 #include <QtTest>
 
 #include <algorithm>
@@ -110,6 +111,30 @@ private slots:
             QVERIFY2(std::abs(*r.enduranceS / expected - 1) < 0.005,
                 qPrintable(QStringLiteral("%1 s, expected %2 s").arg(*r.enduranceS).arg(expected)));
         }
+    }
+
+    // A cold start in a gale on the tether: the cable in wind finds no shape from the first tick, and
+    // the report says so with the first time, the count and the longest spell, in English and in
+    // Russian; the record's per-tick counter is what it counts.
+    void galeLosesTheCableShape()
+    {
+        const RunPlan plan = planOf(2,
+            {"cableConnected=true", "targetHeight=10", "windEnabled=true", "windSpeed=30",
+                "windHeadingDeg=180"});
+        const FlightReport r = flyForReport(plan).report;
+        QVERIFY(r.has(Warning::CableShapeLost));
+        QCOMPARE(r.cableWindShapeMisses, r.ticks);
+        QCOMPARE(r.cableShapeLostSpellTicks, r.ticks);
+        QCOMPARE(r.cableShapeLostAtS.value_or(-1), 0.02);
+        const auto w = std::find_if(r.warnings.begin(), r.warnings.end(),
+            [](const FlightWarning& w) { return w.kind == Warning::CableShapeLost; });
+        QCOMPARE(w->atS, 0.02);
+        QVERIFY2(w->message.endsWith("(100 ticks, at most 100 in a row)"), qPrintable(w->message));
+        QVERIFY2(w->russian.endsWith(QStringLiteral("(тактов: 100, подряд не более 100)")),
+            qPrintable(w->russian));
+        const QJsonObject json = r.toJson();
+        QCOMPARE(json.value("cableShapeLostSpellTicks").toDouble(), 100.0);
+        QCOMPARE(json.value("cableShapeLostAtS").toDouble(), 0.02);
     }
 
     // 8 kg runs the battery flat near 3 100 s: the run stops at the very tick the record's energy

@@ -65,9 +65,10 @@ void countMiss(SimState& s)
 }
 
 // The cable's pulls on the craft and the mast top in world axes, the record's one pull the motion
-// takes: in wind, from the cable loaded by its weight and the wind's drag, warm-started from the
-// last tick's; otherwise, and where that has no solution, from the model's forces in the vertical
-// plane through the mast and the craft (H along the direction, V down), exactly.
+// takes: with the wind and the cable's drag on, from the cable loaded by its weight and the wind's
+// drag, warm-started from the last tick's; otherwise, and where that has no solution, from the
+// model's forces in the vertical plane through the mast and the craft (H along the direction, V
+// down), exactly.
 void pullInWind(SimState& s, const CableShape& still)
 {
     const CableRegime regime = still.regime;
@@ -96,9 +97,9 @@ void pullInWind(SimState& s, const CableShape& still)
     if (!s.windEnabled || !(s.cableDiameter > 0) || !(s.cableDragCoefficient > 0)
         || regime == CableRegime::OutOfDomain)
         return;
+    // With the option on the shape is solved at every wind speed, calm included: at 0 m/s it is the
+    // catenary's own, the limit of a small wind's, with no switch of model there.
     const DraggedCableInputs in = draggedCableInputs(s);
-    if (s.windSpeed == 0 && in.wind.extra == 0)
-        return;
     // A wind with no finite drag along the cable has no shape: the still-air pull stands, and the
     // guard says so.
     if (!draggedCableInputsSound(in)) {

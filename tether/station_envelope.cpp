@@ -33,12 +33,13 @@ bool dutyFor(const SimState& s, double thrust, double& duty)
 // shape solved under both, the craft at (span, 0) and the mast at the origin) and on the body (the
 // side factor, as the motion step takes it): `vertical` (N, down) and `horizontal` (N, the size of
 // the whole horizontal pull, which the tilting motors balance with the body level). `cable` comes in
-// as the still-air cable and leaves with the cable in wind's forces and length on the ground. Wind
-// off or still, and where the cable in wind has no solution, the still-air cable's forces stand.
+// as the still-air cable and leaves with the cable in wind's forces and length on the ground, calm
+// included, as the tick takes it. Wind off, and where the cable in wind has no solution, the
+// still-air cable's forces stand.
 void windLoads(
     const SimState& s, double span, double height, CableShape& cable, double& vertical, double& horizontal)
 {
-    if (!s.windEnabled || s.windSpeed == 0)
+    if (!s.windEnabled)
         return;
     const double heading = s.windHeadingDeg / constants::degPerRad;
     const double ex = std::cos(heading), ey = std::sin(heading);

@@ -147,7 +147,7 @@ private slots:
         QTest::addColumn<double>("y");
         QTest::addColumn<double>("z");
         QTest::addColumn<bool>("physical");
-        QTest::addColumn<bool>("calmWind"); // the wind on at 0 m/s: still no cable in wind
+        QTest::addColumn<bool>("calmWind"); // the wind on at 0 m/s, the cable without drag: no cable in wind
         QTest::newRow("free, on the X axis") << 20.0 << 0.0 << 15.0 << false << false;
         QTest::newRow("free, behind the mast") << -3.0 << -4.0 << 8.0 << false << false;
         QTest::newRow("out of reach") << 5.0 << 0.0 << 100.0 << false << false;
@@ -172,6 +172,8 @@ private slots:
         s.cableGroundContact = physical;
         s.windEnabled = calmWind;
         s.windSpeed = 0;
+        if (calmWind)
+            s.cableDragCoefficient = 0;
         stepCable(s);
         QVERIFY(!s.cableWindActive);
         const auto same = [](double a, double b) { return a == b && std::signbit(a) == std::signbit(b); };

@@ -370,8 +370,8 @@ private slots:
         QVERIFY(seen[0] && seen[1] && seen[2]);
     }
 
-    // Wind off, or wind at zero: the tick flies the cable model as before, bit for bit; in wind the
-    // motion step takes the solved pull.
+    // Wind off, or on over a cable without drag: the tick flies the cable model as before, bit for
+    // bit. With the cable's drag the motion step takes the solved pull, in calm air too.
     void zeroWindLeavesTheCableModel()
     {
         SimState still;
@@ -380,21 +380,79 @@ private slots:
         still.positionY = 0;
         still.positionZ = 0.1056;
         still.targetHeight = 25;
-        SimState calm = still;
-        calm.windEnabled = true;
-        SimState windy = calm;
+        SimState calmDragged = still;
+        calmDragged.windEnabled = true;
+        SimState calm = calmDragged;
+        calm.cableDragCoefficient = 0;
+        SimState windy = calmDragged;
         windy.windSpeed = 6;
         for (int t = 0; t < 1500; ++t) {
             tick(still);
             tick(calm);
+            tick(calmDragged);
             tick(windy);
         }
         QCOMPARE(calm.positionX, still.positionX);
         QCOMPARE(calm.positionZ, still.positionZ);
         QCOMPARE(calm.cableTension, still.cableTension);
         QVERIFY(!calm.cableWindActive);
+        QVERIFY(calmDragged.cableWindActive);
         QVERIFY(windy.cableWindActive);
         QVERIFY(windy.positionX != still.positionX);
+    }
+
+    // With the wind on, calm is a small wind's limit, with no switch of model at 0 m/s: from a cold
+    // start at 0, 1e-6 and 0.01 m/s the pulls agree to the solver's millimetre, and at 0 they are the
+    // still-air catenary's true ones, H along the direction and √(T² − H²) down (the free catenary's
+    // V = T − H is 9.8 N short 45 m out at 30 m).
+    void calmIsTheLimitOfASmallWind_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("z");
+        QTest::addColumn<bool>("physical");
+        QTest::addColumn<double>("headingDeg");
+        QTest::newRow("free, 45 m out at 30 m") << 45.0 << 0.0 << 30.0 << false << 0.0;
+        QTest::newRow("free, behind the mast, across") << -20.0 << -25.0 << 20.0 << false << 90.0;
+        QTest::newRow("free, towards the mast") << 55.0 << 10.0 << 30.0 << false << 190.0;
+        QTest::newRow("physical, hanging free") << 30.0 << 0.0 << 50.0 << true << 0.0;
+        QTest::newRow("physical, on the ground") << 50.0 << 0.0 << 10.0 << true << 60.0;
+        QTest::newRow("physical, slack") << 10.0 << 0.0 << 10.0 << true << 0.0;
+    }
+    void calmIsTheLimitOfASmallWind()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(double, z);
+        QFETCH(bool, physical);
+        QFETCH(double, headingDeg);
+        SimState base;
+        base.cableConnected = true;
+        base.cableGroundContact = physical;
+        base.positionX = x;
+        base.positionY = y;
+        base.positionZ = z;
+        base.windHeadingDeg = headingDeg;
+        SimState off = base;
+        stepCable(off);
+        base.windEnabled = true;
+        std::vector<Vec3> pulls;
+        for (double speed : {0.0, 1e-6, 0.01}) {
+            SimState s = base;
+            s.windSpeed = speed;
+            stepCable(s);
+            QVERIFY2(s.cableWindActive, qPrintable(QStringLiteral("%1 m/s").arg(speed)));
+            pulls.push_back({s.cableForceX, s.cableForceY, s.cableForceZ});
+            const Vec3& calm = pulls.front();
+            const Vec3 gap {pulls.back()[0] - calm[0], pulls.back()[1] - calm[1], pulls.back()[2] - calm[2]};
+            QVERIFY2(norm(gap) < 1e-3, qPrintable(QStringLiteral("%1 m/s: %2 N").arg(speed).arg(norm(gap))));
+        }
+        // The still-air shape's own forces, its vertical pull the true one.
+        const double H = off.cableHorizForce, T = off.cableTension;
+        const Vec3 truePull {-H * off.cableDirX, -H * off.cableDirY, -std::sqrt(T * T - H * H)};
+        const Vec3& calm = pulls.front();
+        const Vec3 miss {calm[0] - truePull[0], calm[1] - truePull[1], calm[2] - truePull[2]};
+        QVERIFY2(norm(miss) < 1e-4 * T, qPrintable(QStringLiteral("%1 N off").arg(norm(miss))));
     }
 
     // Every corner of the cable in wind's inputs, the craft where the cable hangs free and where it

@@ -179,12 +179,14 @@ private slots:
     }
 
     // Wind switched on at zero speed, turbulence and a zero gust included, flies the still-air
-    // flight exactly: the body's drag and the cable see nothing.
+    // flight exactly: the body's drag and a cable without drag of its own see nothing (a cable with
+    // drag takes its shape in wind at every speed, calm included).
     void zeroWindIsStillAir()
     {
         SimState still = tetheredHover();
         still.targetSpeed = 1.5 / 50;
         still.targetCourseDeg = 40;
+        still.cableDragCoefficient = 0;
         SimState calm = still;
         calm.windEnabled = true;
         calm.windTurbulence = true;

@@ -134,6 +134,30 @@ private slots:
         }
     }
 
+    // With the wind on, the trim in calm air is a small wind's limit: the cable's shape is solved
+    // at 0 m/s too, so its vertical pull is the catenary's true one, not the still-air model's V = T − H.
+    void calmTrimIsTheLimitOfASmallWind()
+    {
+        SimState still;
+        still.cableConnected = true;
+        SimState calm = still;
+        calm.windEnabled = true;
+        for (double span : {20.0, 45.0, 60.0}) {
+            const QString where = QStringLiteral("%1 m out").arg(span);
+            const tether::StationPoint off = tether::stationAt(still, span, 30);
+            const tether::StationPoint at0 = tether::stationAt(calm, span, 30);
+            const double H = off.cable.horizForce, T = off.cable.tension;
+            QVERIFY2(std::fabs(at0.cable.vertForce - std::sqrt(T * T - H * H)) < 1e-3, qPrintable(where));
+            for (double wind : {1e-6, 0.01}) {
+                SimState windy = calm;
+                windy.windSpeed = wind;
+                const tether::StationPoint p = tether::stationAt(windy, span, 30);
+                QVERIFY2(std::fabs(p.cable.vertForce - at0.cable.vertForce) < 1e-3, qPrintable(where));
+                QVERIFY2(std::fabs(p.duty - at0.duty) < 1e-6, qPrintable(where));
+            }
+        }
+    }
+
     // At a fixed height, along a row where the cable grows taut, the largest wind falls as the
     // span grows: the cable's own pull takes more of the tilting motors' push.
     void maxWindFallsAsTheCableGrowsTaut()

@@ -21,6 +21,7 @@
 #include "telemetry.h"
 #include "ui_mainwindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -262,6 +263,10 @@ bool MainWindow::followMoves(const std::vector<BoxMove>& moves)
 {
     bool repaint = false;
     for (const BoxMove& m : moves) {
+        if (m.what == BoxMove::Value) {
+            repaint = showMovedValue(*m.box, m.to) || repaint;
+            continue;
+        }
         auto* box = static_cast<QDoubleSpinBox*>(::inputWidget(*this, *m.box));
         const QSignalBlocker quiet(box);
         const double before = box->value();
@@ -275,10 +280,29 @@ bool MainWindow::followMoves(const std::vector<BoxMove>& moves)
         case BoxMove::Decimals:
             box->setDecimals(int(m.to));
             break;
+        case BoxMove::Value:
+            break;
         }
         repaint = repaint || (m.box->repaint && box->value() != before);
     }
     return repaint;
+}
+
+// A box whose member another input's binding wrote, on this window or a tool window, shows the new
+// value quietly, as the panel now holds it. Returns whether it asks for a repaint.
+bool MainWindow::showMovedValue(const Input& input, double panelValue)
+{
+    QWidget* widget = findChild<QWidget*>(QLatin1String(input.widget));
+    const QSignalBlocker quiet(widget);
+    if (auto* box = qobject_cast<QDoubleSpinBox*>(widget))
+        box->setValue(panelValue);
+    else if (auto* whole = qobject_cast<QSpinBox*>(widget))
+        whole->setValue(int(panelValue));
+    else if (auto* check = qobject_cast<QCheckBox*>(widget))
+        check->setChecked(panelValue != 0);
+    else
+        Q_ASSERT_X(false, "showMovedValue", input.name);
+    return input.repaint;
 }
 
 // The widgets an input moves besides its own member and the boxes the panel moves.

@@ -110,6 +110,7 @@ private:
     void enter(const Input& input, double panelValue);
     static constexpr int refusedInputMs = 15000; // how long the status bar shows a refusal
     bool followMoves(const std::vector<BoxMove>& moves);
+    bool showMovedValue(const Input& input, double panelValue);
     void followCoupling(const Input& input, double panelValue);
 
     // Commands

@@ -6,23 +6,10 @@
 #include "toolwidgets.h"
 #include "ui_WindWindow.h"
 
-#include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSignalBlocker>
 
 #include <cmath>
-
-namespace {
-
-// The widget of a catalogue row on `form`, as the class the row's kind gives it.
-template <class T> T* inputOn(const QWidget& form, const char* name)
-{
-    return qobject_cast<T*>(inputWidget(form, *findInput(QLatin1String(name))));
-}
-
-} // namespace
 
 WindWindow::WindWindow(SharedRecord& shared, EnterInput enterInput, QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -34,19 +21,6 @@ WindWindow::WindWindow(SharedRecord& shared, EnterInput enterInput, QWidget* par
     shapeInputs(*this);
     // The inputs are rows of the catalogue, wired by the one loop as the panel's are.
     connectInputs(*this, std::move(enterInput));
-    // Ticking the hold holds where the craft is (its row takes the position): the point's boxes
-    // show what the record now holds.
-    auto* holdX = inputOn<QDoubleSpinBox>(*this, "holdX");
-    auto* holdY = inputOn<QDoubleSpinBox>(*this, "holdY");
-    connect(
-        inputOn<QCheckBox>(*this, "positionHold"), &QCheckBox::clicked, this, [this, holdX, holdY](bool on) {
-            if (!on)
-                return;
-            const SimState s = record.snapshot();
-            const QSignalBlocker x(holdX), y(holdY);
-            holdX->setValue(s.holdX);
-            holdY->setValue(s.holdY);
-        });
     windAtCraft = findChild<QLineEdit*>(QLatin1String(toolwidget::windAtCraft));
     airspeed = findChild<QLineEdit*>(QLatin1String(toolwidget::airspeed));
     holdError = findChild<QLineEdit*>(QLatin1String(toolwidget::holdError));

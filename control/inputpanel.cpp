@@ -22,6 +22,24 @@ std::vector<const Input*> followingTheDutyStep()
     return rows;
 }
 
+// The inputs whose box shows a member of the record, in panel units: the members a binding may
+// write besides its own.
+struct ShownMember {
+    const Input* box;
+    const Field* member;
+};
+const std::vector<ShownMember>& shownMembers()
+{
+    static const std::vector<ShownMember> rows = [] {
+        std::vector<ShownMember> found;
+        for (const Input& input : inputCatalogue())
+            if (const Field* field = findField(QLatin1String(input.name)))
+                found.push_back({&input, field});
+        return found;
+    }();
+    return rows;
+}
+
 } // namespace
 
 InputPanel::InputPanel()
@@ -92,8 +110,16 @@ bool InputPanel::take(const Input& input, double v, SimState& s, std::vector<Box
     // mast again.
     if (v == value(input))
         return false;
+    const std::vector<ShownMember>& shown = shownMembers();
+    std::vector<double> before;
+    before.reserve(shown.size());
+    for (const ShownMember& row : shown)
+        before.push_back(row.member->get(s));
     input.apply(s, v);
     hold(input, v);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (shown[i].box != &input && shown[i].member->get(s) != before[i])
+            follow(*shown[i].box, siValue(*shown[i].member, s) * shown[i].box->panelPerSi, moves);
     switch (input.coupling) {
     case InputCoupling::EscMinimum:
     case InputCoupling::EscMaximum: {
@@ -140,10 +166,21 @@ void InputPanel::move(
         box.minimum = roundedToDecimals(box.givenMinimum, box.decimals);
         box.maximum = std::max(box.minimum, roundedToDecimals(box.givenMaximum, box.decimals));
         break;
+    case BoxMove::Value: // follow() makes this one: the value alone, no binding
+        return;
     }
     take(row, std::clamp(box.value, box.minimum, box.maximum), s, moves);
     if (what == BoxMove::Decimals) {
         const Box& now = boxes[index(row)];
         take(row, std::clamp(roundedToDecimals(now.value, now.decimals), now.minimum, now.maximum), s, moves);
     }
+}
+
+// The box takes the value quietly, rounded and bounded as it shows it.
+void InputPanel::follow(const Input& row, double panelValue, std::vector<BoxMove>* moves)
+{
+    const double shownValue = asTheWidgetHoldsIt(row, panelValue);
+    hold(row, shownValue);
+    if (moves)
+        moves->push_back({&row, BoxMove::Value, shownValue});
 }

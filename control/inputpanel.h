@@ -5,14 +5,16 @@
 #include <utility>
 #include <vector>
 
-// A move of a double box's range or decimals that an input makes besides its own value: the ESC
-// limits move the duty boxes' minimum and maximum, the duty step the decimals of the duty boxes
-// and of the ESC limits. The box clamps and rounds its value as QDoubleSpinBox does.
+// A move of a box that an input makes besides its own value: the ESC limits move the duty boxes'
+// minimum and maximum, the duty step the decimals of the duty boxes and of the ESC limits; the box
+// clamps and rounds its value as QDoubleSpinBox does. A binding that writes another input's member
+// (ticking the hold takes the craft's position as the hold point) gives that box the member's new
+// value, as the box shows it, and its binding does not run.
 struct BoxMove {
-    enum What { Minimum, Maximum, Decimals };
+    enum What { Minimum, Maximum, Decimals, Value };
     const Input* box;
     What what;
-    double to; // the limit in panel units, or the number of decimals
+    double to; // the limit or the value in panel units, or the number of decimals
 };
 
 // What the inputs hold: every input's present value in panel units, as its widget holds it, and
@@ -46,8 +48,9 @@ public:
     // value. The caller holds the record's lock.
     //
     // An input coupled with other boxes moves them, in the order the window's code does, and a box
-    // whose value the move clamps or rounds reports it, so its own binding runs as well. Those
-    // moves are appended to `moves`, when given, for the window to make on its widgets.
+    // whose value the move clamps or rounds reports it, so its own binding runs as well. A box whose
+    // member the binding wrote takes that value, so a later entry of any other value reaches the
+    // record. Those moves are appended to `moves`, when given, for the window to make on its widgets.
     bool set(const Input& input, double panelValue, SimState& s, std::vector<BoxMove>* moves = nullptr);
 
     // What a widget holds when something other than the binding wrote it (the refresh writes the
@@ -71,4 +74,5 @@ private:
     double asTheWidgetHoldsIt(const Input& input, double panelValue) const;
     bool take(const Input& input, double v, SimState& s, std::vector<BoxMove>* moves);
     void move(const Input& box, BoxMove::What what, double to, SimState& s, std::vector<BoxMove>* moves);
+    void follow(const Input& box, double panelValue, std::vector<BoxMove>* moves);
 };

@@ -3,6 +3,7 @@
 #include "constants.h"
 #include "declaredinputs.h"
 #include "guards.h"
+#include "steps.h"
 
 #include <QHash>
 
@@ -414,6 +415,14 @@ const Input* findInputForWidget(const QString& objectName)
         return index;
     }();
     return byWidget.value(objectName, nullptr);
+}
+
+void Input::apply(SimState& s, double panelValue) const
+{
+    if (!std::isfinite(panelValue))
+        return;
+    convert(s, panelValue);
+    updateMassAndInertia(s);
 }
 
 AcceptedRange acceptedRange(const Input& input)

@@ -64,12 +64,10 @@ struct Input {
     double highest = 0;
 
     // The binding. A non-finite value ("inf", "1e999", "nan" typed into a line edit)
-    // is refused: the record keeps its last sound value. The caller holds the lock.
-    void apply(SimState& s, double panelValue) const
-    {
-        if (std::isfinite(panelValue))
-            convert(s, panelValue);
-    }
+    // is refused: the record keeps its last sound value. The masses and inertia the inputs make
+    // follow at once, as the tick makes them, so a record shown before its first tick is not
+    // stale. The caller holds the lock.
+    void apply(SimState& s, double panelValue) const;
 
     // The duty boxes and the ESC limits show dutyDecimals(dutyStep) once the step is edited.
     bool decimalsFollowDutyStep() const

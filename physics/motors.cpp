@@ -34,19 +34,6 @@ double effectiveDuty(const SimState& s, double duty, double voltageRatio)
     return std::clamp(duty * voltageRatio, s.escDutyMin, s.escDutyMax);
 }
 
-void updateMassAndInertia(SimState& s)
-{
-    const double battery = batteryMassInUse(s);
-    s.massTotal = s.fixedMotorMass + s.tiltMotorMass + s.bodyMass + s.payloadMass + battery;
-    if (s.batteryPack)
-        s.batteryPackMass = battery;
-    const double body = 0.4 * s.bodyMass * s.bodyRadius * s.bodyRadius; // the body as a solid sphere
-    const double arm2 = s.armRadius * s.armRadius;
-    s.inertiaX = 2 * s.tiltMotorMass * arm2 + body;
-    s.inertiaY = 2 * s.fixedMotorMass * arm2 + body;
-    s.inertiaZ = 4 * (s.fixedMotorMass + s.tiltMotorMass) * arm2 + body;
-}
-
 void moveTiltStepper(SimState& s)
 {
     // A stepper time of 0 ms makes the step infinite: the target is reached at once.
@@ -113,6 +100,19 @@ void slewAndEvaluateMotors(SimState& s)
 }
 
 } // namespace
+
+void updateMassAndInertia(SimState& s)
+{
+    const double battery = batteryMassInUse(s);
+    s.massTotal = s.fixedMotorMass + s.tiltMotorMass + s.bodyMass + s.payloadMass + battery;
+    if (s.batteryPack)
+        s.batteryPackMass = battery;
+    const double body = 0.4 * s.bodyMass * s.bodyRadius * s.bodyRadius; // the body as a solid sphere
+    const double arm2 = s.armRadius * s.armRadius;
+    s.inertiaX = 2 * s.tiltMotorMass * arm2 + body;
+    s.inertiaY = 2 * s.fixedMotorMass * arm2 + body;
+    s.inertiaZ = 4 * (s.fixedMotorMass + s.tiltMotorMass) * arm2 + body;
+}
 
 void stepMotors(SimState& s)
 {

@@ -12,6 +12,10 @@ void stepMotion(SimState& s);     // forces, attitude, velocities, position, boo
 void stepController(SimState& s); // the motion controller and station hold (while stabilization is on)
 void stepCable(SimState& s);      // the tether's shape and pulls, in wind too (while it is connected)
 
+// The masses and inertia the inputs make: the first thing stepMotors does, and a pure function of
+// the inputs, so a record can show them before its first tick.
+void updateMassAndInertia(SimState& s);
+
 // m, the height of the craft's centre when it rests on the ground: its largest pod or a fifth of
 // the body radius. The motion step holds it there.
 inline double restingHeight(const SimState& s)

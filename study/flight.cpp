@@ -149,6 +149,9 @@ QString Flight::start(const RunPlan& runPlan)
     // Checked once all are in: a set may name its curve file after the chemistry.
     if (record.withState([](SimState& s) { return curveMissing(s); }))
         return curveMissingProblem(chemistry);
+    // The first row shows what the inputs set make of the craft, as every later row does: the
+    // tick recomputes these from the inputs, so the flight itself is the same.
+    record.withState([](SimState& s) { updateMassAndInertia(s); });
     return {};
 }
 

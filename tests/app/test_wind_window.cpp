@@ -50,7 +50,7 @@ private slots:
         checkInputsAreCatalogueRows(w, *window, 18);
     }
 
-    // Ticking the hold holds where the craft is: record and boxes both.
+    // Ticking the hold holds where the craft is: record, boxes and the panel behind them.
     void tickingTheHoldTakesThePresentPosition()
     {
         MainWindow w;
@@ -67,6 +67,9 @@ private slots:
         QCOMPARE(s.holdY, -3.5);
         QCOMPARE(testkit::inputWidget<QDoubleSpinBox>(*window, "holdX")->value(), 12.25);
         QCOMPARE(testkit::inputWidget<QDoubleSpinBox>(*window, "holdY")->value(), -3.5);
+        // The panel holds what the boxes now show, so the start value typed again is a change.
+        testkit::inputWidget<QDoubleSpinBox>(*window, "holdY")->setValue(0);
+        QCOMPARE(w.simulation().record().snapshot().holdY, 0.0);
     }
 
     // The read-outs follow the record, and stay empty for what is off.

@@ -269,57 +269,6 @@ const char* panelPartner(const char* input, InputCoupling coupling, const char* 
     return coupling == Mirrored ? panelWidget(input).mirror : declared;
 }
 
-// The object names the tool windows' forms give the declared inputs.
-const std::pair<DeclaredInput, const char*> declaredWidgets[] = {
-    {DeclaredInput::cableGroundContact, "checkBoxGroundContact"},
-    {DeclaredInput::tetherElectric, "checkBoxTetherElectric"},
-    {DeclaredInput::tetherSupplyVoltage, "doubleSpinBoxSupplyVoltage"},
-    {DeclaredInput::tetherResistancePerMetre, "doubleSpinBoxResistance"},
-    {DeclaredInput::tetherMinCraftVoltage, "doubleSpinBoxMinVoltage"},
-    {DeclaredInput::batteryPack, "checkBoxBatteryPack"},
-    {DeclaredInput::batteryChemistry, "spinBoxChemistry"},
-    {DeclaredInput::cellCapacityAh, "doubleSpinBoxCellCapacity"},
-    {DeclaredInput::cellResistanceOhm, "doubleSpinBoxCellResistance"},
-    {DeclaredInput::cellMassKg, "doubleSpinBoxCellMass"},
-    {DeclaredInput::cellCutoffVoltage, "doubleSpinBoxCellCutoff"},
-    {DeclaredInput::cellMaxCRate, "doubleSpinBoxCellMaxCRate"},
-    {DeclaredInput::cellR1Ohm, "doubleSpinBoxCellR1"},
-    {DeclaredInput::cellC1Farad, "doubleSpinBoxCellC1"},
-    {DeclaredInput::cellsSeries, "spinBoxCellsSeries"},
-    {DeclaredInput::cellsParallel, "spinBoxCellsParallel"},
-    {DeclaredInput::packMassOverhead, "doubleSpinBoxPackOverhead"},
-    {DeclaredInput::batteryReserve, "doubleSpinBoxBatteryReserve"},
-    {DeclaredInput::thrustFollowsVoltage, "checkBoxThrustFollowsVoltage"},
-    {DeclaredInput::motorNominalVoltage, "doubleSpinBoxMotorNominalVoltage"},
-    {DeclaredInput::windEnabled, "checkBoxWind"},
-    {DeclaredInput::windSpeed, "doubleSpinBoxWindSpeed"},
-    {DeclaredInput::windHeadingDeg, "doubleSpinBoxWindHeading"},
-    {DeclaredInput::windShearExponent, "doubleSpinBoxWindShear"},
-    {DeclaredInput::windTurbulence, "checkBoxTurbulence"},
-    {DeclaredInput::windTurbulenceSeed, "spinBoxTurbulenceSeed"},
-    {DeclaredInput::windGustAmplitude, "doubleSpinBoxGustAmplitude"},
-    {DeclaredInput::windGustStart, "doubleSpinBoxGustStart"},
-    {DeclaredInput::windGustDuration, "doubleSpinBoxGustDuration"},
-    {DeclaredInput::cableDiameter, "doubleSpinBoxCableDiameter"},
-    {DeclaredInput::cableDragCoefficient, "doubleSpinBoxCableDrag"},
-    {DeclaredInput::positionHold, "checkBoxHold"},
-    {DeclaredInput::holdX, "doubleSpinBoxHoldX"},
-    {DeclaredInput::holdY, "doubleSpinBoxHoldY"},
-    {DeclaredInput::holdGain, "doubleSpinBoxHoldGain"},
-    {DeclaredInput::holdMaxSpeed, "doubleSpinBoxHoldMaxSpeed"},
-    {DeclaredInput::holdTolerance, "doubleSpinBoxHoldTolerance"},
-    {DeclaredInput::holdIntegralGain, "doubleSpinBoxHoldIntegralGain"},
-};
-
-const char* declaredWidget(DeclaredInput which)
-{
-    for (const auto& [input, widget] : declaredWidgets)
-        if (input == which)
-            return widget;
-    Q_ASSERT_X(false, "declaredWidget", "a declared input without its widget");
-    return "";
-}
-
 // The widget a declared input is typed into, by its type and decimals.
 template <typename T> constexpr InputWidget declaredKind(int decimals)
 {
@@ -367,11 +316,12 @@ std::vector<Input> buildTable()
 #include "panelinputs.inc"
 #undef INPUT
 #undef ELEMENT
+// A tool window's input widget is named as its input, so the declaration alone names it.
 #define INPUT(member, type, start, storedIn, page, group, label, unit, panelPerSi, minimum, maximum,         \
     decimals, repaint, binding)                                                                              \
-    rows.push_back({#member, declaredWidget(DeclaredInput::member), declaredKind<type>(decimals), page,      \
-        group, label, unit, panelPerSi, minimum, maximum, decimals, repaint,                                 \
-        BIND_##binding(member, panelPerSi), InputCoupling::None, "", minimum, maximum});
+    rows.push_back({#member, #member, declaredKind<type>(decimals), page, group, label, unit, panelPerSi,    \
+        minimum, maximum, decimals, repaint, BIND_##binding(member, panelPerSi), InputCoupling::None, "",    \
+        minimum, maximum});
 #include "declaredinputs.inc"
 #undef INPUT
     return rows;

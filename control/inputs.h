@@ -6,9 +6,9 @@
 // target all read it; it is the only place outside the .ui forms that names the input widgets.
 //
 // To add an input to a tool window: one line in model/declaredinputs.inc (the member, its unit and
-// start value, where it sits, its range, decimals and binding), its widget on the window's form with
-// no range of its own, and its object name in declaredWidgets (inputs.cpp); the record, the fields
-// table, this catalogue and the window's widget all take it from that line. --set, --list, the
+// start value, where it sits, its range, decimals and binding) and its widget on the window's form,
+// named as the input and with no range of its own; the record, the fields table, this catalogue and
+// the window's widget all take it from that line. --set, --list, the
 // parameter sets and the sweep's --vary take the name at once. The main panel's inputs are lines of
 // model/panelinputs.inc in the same way; their object names are in panelWidgets (inputs.cpp). New
 // lines go at the end: the fuzz corpus reads the table in order.

@@ -39,7 +39,11 @@ QSet<QString> widgetNames(const QString& folder)
         if (xml.hasError())
             qFatal("%s: %s", qPrintable(file.fileName()), qPrintable(xml.errorString()));
     }
-    return names - commonWords;
+    // A tool window's input widget is named as its input: the name users type, not a form's own.
+    QSet<QString> inputNames;
+    for (const Input& input : inputCatalogue())
+        inputNames.insert(QLatin1String(input.name));
+    return names - commonWords - inputNames;
 }
 
 } // namespace

@@ -174,7 +174,7 @@ QStringList envelopeColumns()
         QStringLiteral("cableVertForce"), QStringLiteral("cableTension"), QStringLiteral("cableMastTension"),
         QStringLiteral("cableGroundLength"), QStringLiteral("duty"), QStringLiteral("power"),
         QStringLiteral("tetherCurrent"), QStringLiteral("tetherCraftVoltage"),
-        QStringLiteral("tetherGroundPower"), QStringLiteral("feasible")};
+        QStringLiteral("tetherGroundPower"), QStringLiteral("feasible"), QStringLiteral("maxWind")};
 }
 
 std::vector<std::optional<double>> envelopeValues(const tether::StationPoint& p, bool groundContact)
@@ -188,6 +188,8 @@ std::vector<std::optional<double>> envelopeValues(const tether::StationPoint& p,
     for (double v : {p.duty, p.power, p.electrics.current, p.electrics.craftVoltage, p.electrics.groundPower})
         cells.push_back(p.trimmed ? std::optional<double>(v) : std::nullopt);
     cells.push_back(p.feasible ? 1.0 : 0.0);
+    // Searched for only under --field maxWind: the figure the map draws, for a reader to quote.
+    cells.push_back(p.maxWind >= 0 ? std::optional<double>(p.maxWind) : std::nullopt);
     return cells;
 }
 

@@ -53,7 +53,8 @@ private slots:
         for (int i = 0; i < present.size(); ++i)
             QVERIFY2(cells[2 + i].isEmpty() == (present[i] == '-'),
                 qPrintable(header[2 + i] + ": " + cells[2 + i]));
-        QCOMPARE(cells.last(), feasible);
+        QCOMPARE(cells[header.indexOf("feasible")], feasible);
+        QCOMPARE(cells.last(), QString()); // the largest wind, searched for only when asked
         if (physical && span == 10.0)
             QCOMPARE(cells[header.indexOf("cableGroundLength")], QString("45"));
     }
@@ -93,7 +94,7 @@ private slots:
         int handed = 0;
         stream.point = [&](const tether::StationPoint& p, bool) {
             appendEnvelopeRow(rows, p, whole.groundContact);
-            winds.push_back(p.maxWind); // not a CSV column
+            winds.push_back(p.maxWind);
             return ++handed != failAt;
         };
         stream.keepPoints = false;

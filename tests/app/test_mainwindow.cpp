@@ -483,20 +483,8 @@ void TestMainWindow::firstRefresh()
 
     // The start attitude: identity but for the 1e-5 between Y and Z, at (1, 1, 1).
     const double shown[12] = {1, 1, 1, 1, 0, 0, 0, 1, 0.00001, 0, 0.00001, 1};
-    const QDoubleSpinBox* boxes[12] = {panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[0]),
-        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[1]),
-        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[2]),
-        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[3]),
-        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[4]),
-        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[5]),
-        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[6]),
-        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[7]),
-        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[8]),
-        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[9]),
-        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[10]),
-        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[11])};
     for (int i = 0; i < 12; ++i)
-        QCOMPARE(boxes[i]->value(), shown[i]);
+        QCOMPARE(panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[i])->value(), shown[i]);
     QCOMPARE(readoutWidget<QDoubleSpinBox>(w, "gravity")->value(), 9.8164);
     QCOMPARE(w.simulation().record().snapshot().gravity, 0.00392656);
 }
@@ -826,16 +814,8 @@ void TestMainWindow::singularAttitudeStaysFinite()
 {
     MainWindow w;
     inputWidget<QCheckBox>(w, "onlineReadout")->click(); // "Онлайн" off, so the boxes keep what is typed
-    for (QDoubleSpinBox* box : {panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[3]),
-             panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[4]),
-             panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[5]),
-             panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[6]),
-             panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[7]),
-             panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[8]),
-             panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[9]),
-             panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[10]),
-             panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[11])})
-        box->setValue(0);
+    for (int i = 3; i < 12; ++i)                         // the attitude's nine
+        panelWidget<QDoubleSpinBox>(w, panelwidget::positionBoxes[i])->setValue(0);
     panelWidget<QPushButton>(w, panelwidget::setPosition)->click();
     fly(w, 50);
     const SimState s = w.simulation().record().snapshot();

@@ -353,6 +353,8 @@ void FlightAssessment::assessPack(const SimState& s, long long atMs, double joul
         raise(Warning::BatteryOvercurrent, atMs);
     if (s.batteryBrownout)
         raise(Warning::BatteryBrownout, atMs);
+    if (s.batteryChargeRefused)
+        raise(Warning::BatteryFull, atMs);
     // The pack that cut off is the empty battery: --until battery-empty ends the run there.
     if (s.batteryCutOff && !happened(Warning::BatteryEmpty)) {
         raise(Warning::BatteryEmpty, atMs);

@@ -58,6 +58,8 @@ constexpr RussianMeaning russianMeanings[] = {
         "поднимают больше его веса"},
     {Warning::HoldNotReached, "аппарат не дошёл до точки удержания, а моторы дольше 10 с тянули на пределе"},
     {Warning::CableShapeLost, "в части тактов форма кабеля в потоке не нашлась, и он тянул как в штиль"},
+    {Warning::BatteryFull,
+        "моторы отдавали мощность в полный аккумулятор, и он её не принял (кривая мощности ниже нуля)"},
 };
 
 constexpr bool inTheTablesOrder()

@@ -65,7 +65,9 @@ bool readStatisticsStart(const QString& text, StatisticsStart& out);
     X(HoldNotReached, "hold-not-reached",                                                                    \
         "the craft had not reached its hold point and the motors pushed at their limit for over 10 s")       \
     X(CableShapeLost, "cable-shape-lost",                                                                    \
-        "the cable in wind had no shape in some ticks, in which it pulled as in still air")
+        "the cable in wind had no shape in some ticks, in which it pulled as in still air")                  \
+    X(BatteryFull, "battery-full",                                                                           \
+        "the motors fed power back into a full pack, which took none of it (a power curve below zero)")
 
 enum class Warning {
 #define VINTOREL_WARNING_ENUM(name, code, message) name,

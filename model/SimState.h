@@ -266,6 +266,7 @@ struct FlightState {
     // The pack cut off (its terminal voltage below the cut-off, or its charge spent): it gives
     // nothing until the battery is changed.
     bool batteryCutOff = false;
+    bool batteryChargeRefused = false; // power fed back this tick found the pack full: turned away
 
     // The solvers' own state, kept with the flight so that two flights never share a warm start, and
     // their work: the counters are this tick's (the tick clears them first), the kept values the

@@ -484,6 +484,7 @@ std::vector<Field> buildTable()
     t.addKept("guardKeptBattery", guard::Site::Battery);
     t.addUnplaced();
     t.add("flightClockMs", &S::flightClockMs, FieldScale::None, "s");
+    t.add("batteryChargeRefused", &S::batteryChargeRefused);
 
     return std::move(t.fields);
 }

@@ -230,7 +230,8 @@ void stepBattery(SimState& s)
         current = std::max(0.0, leftAh) / hours;
     // Nor do they take back more than they gave: a motor curve that feeds power back (a negative
     // power) charges a full pack no further.
-    else if (current < 0 && drawnBefore + current * hours < 0)
+    s.batteryChargeRefused = !spent && current < 0 && drawnBefore + current * hours < 0;
+    if (s.batteryChargeRefused)
         current = -std::max(0.0, drawnBefore) / hours;
     s.batteryBrownout = power > 0 && !d.reachable;
     storeFinite(s.batteryOpenVoltage, open, Site::Battery, s.guardKept);
@@ -283,6 +284,7 @@ void refillBattery(SimState& s)
     s.batteryCRate = 0;
     s.batteryBrownout = false;
     s.batteryCutOff = false;
+    s.batteryChargeRefused = false;
     guard::storeFinite(
         s.batteryOpenVoltage, packOpenVoltage(s, cellCurve(s), 100), guard::Site::Battery, s.guardKept);
     s.batteryVoltage = s.batteryOpenVoltage;

@@ -389,6 +389,28 @@ private slots:
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
+    // Power fed back into a full pack is turned away, and the tick says so; a pack with room for it
+    // takes it.
+    void fullPackTakesNoCharge()
+    {
+        SimState s = packAt(-500);
+        refillBattery(s);
+        stepBattery(s);
+        QVERIFY(s.batteryChargeRefused);
+        QCOMPARE(s.batteryStateOfCharge, 100.0);
+        QCOMPARE(s.batteryCurrent, 0.0);
+
+        s = packAt(2500);
+        refillBattery(s);
+        for (int k = 0; k < 50; ++k)
+            stepBattery(s);
+        const double drawn = s.batteryChargeDrawnAh;
+        s.motors[0].powerPerTick = -500.0 / s.physicsRate;
+        stepBattery(s);
+        QVERIFY(!s.batteryChargeRefused);
+        QVERIFY(s.batteryChargeDrawnAh < drawn);
+    }
+
     // Under the option the pack's mass replaces the battery mass; the default pack is close to the
     // specified battery of 9 kg and 2112.7 Wh.
     void packMassInTheTotal()

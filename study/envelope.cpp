@@ -54,7 +54,8 @@ public:
                 const double height = grid.heights[i / grid.spans.size()];
                 points.push_back(tether::stationAt(s, span, height));
                 if (withMaxWind)
-                    points.back().maxWind = tether::maxWindAt(s, span, height);
+                    points.back().maxWind
+                        = tether::maxWindAt(s, span, height, &points.back().maxWindShapeLost);
             }
             const auto took = Clock::now() - start;
             if (took < std::chrono::milliseconds(1))
@@ -180,7 +181,8 @@ QStringList envelopeColumns()
 std::vector<std::optional<double>> envelopeValues(const tether::StationPoint& p, bool groundContact)
 {
     std::vector<std::optional<double>> cells {p.span, p.height};
-    const bool cable = p.cable.regime != CableRegime::OutOfDomain;
+    // In wind without a shape the still-air forces stand in p.cable, which is no answer: none.
+    const bool cable = p.cable.regime != CableRegime::OutOfDomain && !p.cableShapeLost;
     for (double v : {p.cable.horizForce, p.cable.vertForce, p.cable.tension, p.cable.mastTension})
         cells.push_back(cable ? std::optional<double>(v) : std::nullopt);
     // The free catenary knows no ground: it lays no cable on it, not even none.

@@ -34,13 +34,13 @@ bool dutyFor(const SimState& s, double thrust, double& duty)
 // side factor, as the motion step takes it): `vertical` (N, down) and `horizontal` (N, the size of
 // the whole horizontal pull, which the tilting motors balance with the body level). `cable` comes in
 // as the still-air cable and leaves with the cable in wind's forces and length on the ground, calm
-// included, as the tick takes it. Wind off, and where the cable in wind has no solution, the
-// still-air cable's forces stand.
-void windLoads(
+// included, as the tick takes it. Wind off, the still-air cable's forces stand. False where the cable
+// in wind has no shape: then nothing is known to trim against.
+bool windLoads(
     const SimState& s, double span, double height, CableShape& cable, double& vertical, double& horizontal)
 {
     if (!s.windEnabled)
-        return;
+        return true;
     const double heading = s.windHeadingDeg / constants::degPerRad;
     const double ex = std::cos(heading), ey = std::sin(heading);
     // The still-air pull on the craft, towards the mast.
@@ -67,23 +67,24 @@ void windLoads(
             const DraggedCableGuess guess = stillAirGuess(in, still);
             d = solveDraggedCableOverGround(in, guess, sensitivity, groundedSensitivity, strandSensitivity);
         }
-        if (d.solved) {
-            fx = d.craftForce[0];
-            fy = d.craftForce[1];
-            fz = d.craftForce[2];
-            // The horizontal pull by its size: in wind it leaves the mast–craft plane.
-            cable.horizForce = std::hypot(fx, fy);
-            cable.vertForce = -fz;
-            cable.tension = std::sqrt(fx * fx + fy * fy + fz * fz);
-            cable.mastTension = std::sqrt(d.mastForce[0] * d.mastForce[0] + d.mastForce[1] * d.mastForce[1]
-                + d.mastForce[2] * d.mastForce[2]);
-            cable.groundLength = d.groundLength;
-        }
+        if (!d.solved)
+            return false;
+        fx = d.craftForce[0];
+        fy = d.craftForce[1];
+        fz = d.craftForce[2];
+        // The horizontal pull by its size: in wind it leaves the mast–craft plane.
+        cable.horizForce = std::hypot(fx, fy);
+        cable.vertForce = -fz;
+        cable.tension = std::sqrt(fx * fx + fy * fy + fz * fz);
+        cable.mastTension = std::sqrt(d.mastForce[0] * d.mastForce[0] + d.mastForce[1] * d.mastForce[1]
+            + d.mastForce[2] * d.mastForce[2]);
+        cable.groundLength = d.groundLength;
     }
     const double mean = meanWindAt(s, height);
     const double drag = s.airDragEnabled ? s.dragSide * mean * mean : 0.0;
     vertical = -fz;
     horizontal = std::hypot(fx + drag * ex, fy + drag * ey);
+    return true;
 }
 
 } // namespace
@@ -104,11 +105,11 @@ StationPoint stationAt(const SimState& s, double span, double height)
         // T·cos θ = B − 2T and T·sin θ = C with B = (m·g + V) / 2, C = H / 2, so 3T² − 4BT + B² + C² = 0;
         // the smaller root is the one with θ = 0 when H = 0.
         double vertical = p.cable.vertForce, horizontal = p.cable.horizForce;
-        windLoads(s, span, height, p.cable, vertical, horizontal);
+        p.cableShapeLost = !windLoads(s, span, height, p.cable, vertical, horizontal);
         const double b = 0.5 * (craftMass(s) * g + vertical);
         const double c = 0.5 * horizontal;
         const double discriminant = b * b - 3 * c * c;
-        if (discriminant >= 0 && b > 0) {
+        if (!p.cableShapeLost && discriminant >= 0 && b > 0) {
             // B/3 ≤ T ≤ 2B/3, so cos θ = B/T − 2 stays within −1/2 … 1: no check needed.
             const double thrust = (2 * b - std::sqrt(discriminant)) / 3;
             if (dutyFor(s, thrust, p.duty)) {
@@ -124,8 +125,10 @@ StationPoint stationAt(const SimState& s, double span, double height)
     return p;
 }
 
-double maxWindAt(const SimState& s, double span, double height)
+double maxWindAt(const SimState& s, double span, double height, bool* shapeLost)
 {
+    if (shapeLost)
+        *shapeLost = false;
     if (!stationAt(s, span, height).feasible)
         return 0;
     constexpr double strongest = strongestWind;
@@ -139,13 +142,26 @@ double maxWindAt(const SimState& s, double span, double height)
             continue;
         double lo = 0, hi = std::min(strongest, worst);
         windy.windSpeed = hi;
-        if (stationAt(windy, span, height).feasible)
+        const StationPoint top = stationAt(windy, span, height);
+        if (top.feasible)
             continue; // no worse than the worst so far
+        // A wind in which the cable has no shape counts as one the station cannot hold.
+        bool lostAtHi = top.cableShapeLost;
         while (hi - lo > 0.01) {
             windy.windSpeed = 0.5 * (lo + hi);
-            (stationAt(windy, span, height).feasible ? lo : hi) = windy.windSpeed;
+            const StationPoint p = stationAt(windy, span, height);
+            if (p.feasible) {
+                lo = windy.windSpeed;
+            } else {
+                hi = windy.windSpeed;
+                lostAtHi = p.cableShapeLost;
+            }
         }
-        worst = std::min(worst, lo);
+        if (lo < worst) {
+            worst = lo;
+            if (shapeLost)
+                *shapeLost = lostAtHi;
+        }
     }
     return worst;
 }
@@ -162,7 +178,7 @@ Envelope computeEnvelope(
         for (double span : spans) {
             e.points.push_back(stationAt(s, span, height));
             if (withMaxWind)
-                e.points.back().maxWind = maxWindAt(s, span, height);
+                e.points.back().maxWind = maxWindAt(s, span, height, &e.points.back().maxWindShapeLost);
         }
     return e;
 }
@@ -205,7 +221,7 @@ bool fieldValue(const StationPoint& p, EnvelopeField field, double& value)
         return p.trimmed;
     case EnvelopeField::Tension:
         value = p.cable.tension;
-        return p.cable.regime != CableRegime::OutOfDomain;
+        return p.cable.regime != CableRegime::OutOfDomain && !p.cableShapeLost;
     case EnvelopeField::Voltage:
         value = p.electrics.craftVoltage;
         return p.trimmed;

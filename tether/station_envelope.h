@@ -28,7 +28,11 @@ struct StationPoint {
     TetherPower electrics;       // at that power, through the whole cable
     bool feasible = false;       // in reach, trimmed within the ESC's upper duty and, with the tether's
                                  // electrics on, delivered
-    double maxWind = -1;         // m/s, see maxWindAt; -1 where it was not asked for
+    // With the wind on: the cable in wind had no shape here, so nothing was trimmed against it and the
+    // station is not feasible (the still-air pull would be no answer).
+    bool cableShapeLost = false;
+    double maxWind = -1;           // m/s, see maxWindAt; -1 where it was not asked for
+    bool maxWindShapeLost = false; // maxWind ends where the cable in wind has no shape, not at the trim
 };
 
 StationPoint stationAt(const SimState& s, double span, double height);
@@ -38,8 +42,9 @@ constexpr double strongestWind = 60;
 
 // m/s at 10 m: the largest steady wind, along the worst of eight headings, in which the station
 // stays feasible (bisection to 0.01 m/s, at most strongestWind); 0 where it is not feasible in still
-// air.
-double maxWindAt(const SimState& s, double span, double height);
+// air. A wind in which the cable has no shape is one the station does not hold; `shapeLost`, if
+// given, says whether the answer ends at such a wind.
+double maxWindAt(const SimState& s, double span, double height, bool* shapeLost = nullptr);
 
 // Grid limits: so a mistyped step cannot ask for more memory than the machine has.
 constexpr std::size_t maxRangeValues = 100000;

@@ -175,6 +175,28 @@ private slots:
         // Out of reach, no wind at all.
         QCOMPARE(tether::maxWindAt(s, 69, 30), 0.0);
     }
+
+    // Where the cable in wind has no shape (a gale towards the mast) nothing is trimmed against the
+    // still-air pull: the station is not feasible, and a largest wind that ends there says so.
+    void noCableShapeIsNotFeasible()
+    {
+        SimState gale;
+        gale.windEnabled = true;
+        gale.windSpeed = 30;
+        gale.windHeadingDeg = 180;
+        const tether::StationPoint p = tether::stationAt(gale, 44, 30);
+        QVERIFY(p.cableShapeLost);
+        QVERIFY(!p.trimmed && !p.feasible);
+        double value = 0;
+        QVERIFY(!tether::fieldValue(p, tether::EnvelopeField::Power, value));
+        QVERIFY(!tether::fieldValue(p, tether::EnvelopeField::Tension, value));
+        bool shapeLost = false;
+        const double wind = tether::maxWindAt(SimState {}, 44, 30, &shapeLost);
+        QVERIFY2(shapeLost && wind < gale.windSpeed, qPrintable(QString::number(wind)));
+        // In still air the same station has its shape and its trim.
+        gale.windSpeed = 0;
+        QVERIFY(!tether::stationAt(gale, 44, 30).cableShapeLost);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestEnvelope)

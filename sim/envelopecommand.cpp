@@ -59,6 +59,22 @@ int verifyEnvelope(const RunPlan& plan, const std::vector<double>& spans, const 
     if (!problem.isEmpty())
         return complain(problem, badInput);
     std::string out = stationCheckHeader();
+    // After a stop, the rows of the stations flown before the first one not flown, then the stop.
+    const auto notFlown
+        = std::find_if(checks.begin(), checks.end(), [](const StationCheck& c) { return !c.flown; });
+    if (notFlown != checks.end()) {
+        std::size_t rows = 0;
+        for (auto c = checks.begin(); c != notFlown; ++c, ++rows)
+            appendStationCheckRow(out, *c);
+        if (!fileio::writeRows(STDOUT_FILENO, out))
+            return cannotWriteCsv(errno);
+        const int signal = runner::stopRequest();
+        return complain(QStringLiteral("stopped by %1 after %2 of %3 stations; the rows written are whole")
+                            .arg(QLatin1String(runner::signalName(signal)))
+                            .arg(rows)
+                            .arg(checks.size()),
+            runner::stoppedStatus(signal));
+    }
     std::size_t agree = 0, staticFeasible = 0, flownFeasible = 0;
     double farthestStatic = -1, farthestFlown = -1; // m
     std::vector<const StationCheck*> feasible;
@@ -101,6 +117,13 @@ int verifyEnvelope(const RunPlan& plan, const std::vector<double>& spans, const 
         problem = heaviestPayload(plan, at.statics.span, at.statics.height, how, payload);
         if (!problem.isEmpty())
             return complain(problem, badInput);
+        if (const int signal = runner::stopRequest()) {
+            if (!fileio::writeRows(STDOUT_FILENO, out))
+                return cannotWriteCsv(errno);
+            return complain(QStringLiteral("stopped by %1 while flying the heaviest payload")
+                                .arg(QLatin1String(runner::signalName(signal))),
+                runner::stoppedStatus(signal));
+        }
         line(QStringLiteral("heaviest payload %1 m out, %2 m up: static %3 kg, flown %4 kg (%5 %)")
                  .arg(at.statics.span)
                  .arg(at.statics.height)
@@ -218,8 +241,12 @@ int runEnvelope(const QStringList& arguments)
     problem = settings.read(parser, plan);
     if (!problem.isEmpty())
         return complain(problem, badInput);
-    if (parser.isSet(verify))
+    if (parser.isSet(verify)) {
+        // SIGINT or SIGTERM starts no station more.
+        const runner::StopOnSignals stopOnSignals;
+        how.stop = &runner::stopRequest();
         return verifyEnvelope(plan, spans, heights, how);
+    }
     // The heat map's name, size and file are checked before the work, in its real folder and
     // against the input.
     if (parser.isSet(image)) {

@@ -158,11 +158,12 @@ QString checkEnvelope(const RunPlan& plan, const std::vector<double>& spans,
     std::vector<StationCheck> checks(drawn.size());
     std::atomic<std::size_t> next {0};
     const auto work = [&] {
-        for (std::size_t k; (k = next++) < drawn.size();) {
+        for (std::size_t k; (!how.stop || !how.stop->load()) && (k = next++) < drawn.size();) {
             const double span = spans[drawn[k] % spans.size()];
             const double height = heights[drawn[k] / spans.size()];
             checks[k] = flyStation(plan, span, height, how);
             checks[k].statics = tether::stationAt(s, span, height);
+            checks[k].flown = true;
         }
     };
     const std::size_t jobs = std::min<std::size_t>(
@@ -190,6 +191,8 @@ QString heaviestPayload(
         return tether::stationAt(loaded, span, height).feasible;
     };
     const auto flownWith = [&](double kg) {
+        if (how.stop && how.stop->load())
+            return false; // stopped: the answer is not used
         RunPlan loaded = plan;
         loaded.settings.push_back(setting("payloadMass", number(kg)));
         return flyStation(loaded, span, height, how).flownFeasible;

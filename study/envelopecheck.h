@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 #include <string>
 #include <vector>
 
@@ -18,12 +20,15 @@ struct EnvelopeCheckSettings {
     double steadyS = 60;         // s at the end over which the flight is judged and averaged
     double offsetToleranceM = 1; // m, the largest distance of the mean position from the station, and of
                                  // the mean height from the station's
+    // Nonzero: no station starts any more (those in flight are finished). Read from every thread.
+    const std::atomic<int>* stop = nullptr;
     // The largest excursion from the station in that part is the hold's own tolerance
     // (holdTolerance): beyond it the hold counts as lost.
 };
 
 // One station flown beside its static trim.
 struct StationCheck {
+    bool flown = false; // false: stopped before its flight
     tether::StationPoint statics;
     bool flownFeasible = false;
     // Means over the steady part.
@@ -57,12 +62,13 @@ RunPlan stationPlan(const RunPlan& base, double span, double height, double seco
 StationCheck flyStation(const RunPlan& base, double span, double height, const EnvelopeCheckSettings& how);
 
 // The drawn stations of the grid, static and flown, in grid order; flights run `how.jobs` at a
-// time. An empty string or the input problem.
+// time, and after a stop those not flown are left so (`flown`). An empty string or the input problem.
 QString checkEnvelope(const RunPlan& plan, const std::vector<double>& spans,
     const std::vector<double>& heights, const EnvelopeCheckSettings& how, std::vector<StationCheck>& out);
 
 // The heaviest payload (kg, to 0.01 kg) with which the station is feasible: statically, and flown.
 // Flown, it is bisected within 3 kg of the static answer; a bound reached is returned as it is.
+// After a stop (how.stop) no flight starts, and the flown answer means nothing.
 struct PayloadCheck {
     double staticKg = 0;
     double flownKg = 0;

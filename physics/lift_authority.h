@@ -4,8 +4,9 @@
 
 // What the motion controller can command of the motors, with its pitch, heading and roll corrections
 // at zero: the four fixed motors from the lift correction at 0 up to its limit, the tilting pair at
-// their one duty, turned up to 90 degrees either way; each duty as the ESC passes it on. The
-// controller's own duties and the trims of a held station both come from here.
+// their one duty, turned up to 90 degrees either way; each duty as the ESC passes it on, summed as
+// the controller sums its commands. The flight's lift margin and the trims of a held station both
+// come from here, so the two agree.
 struct LiftAuthority {
     double fixedLowest = 0;  // duty, the fixed motors with no lift correction
     double fixedHighest = 0; // duty, the fixed motors at the lift correction's limit

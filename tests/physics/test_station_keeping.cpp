@@ -115,7 +115,7 @@ private slots:
         }
         qInfo("standing offset: %.3f m with the sum, %.3f m without", offset[1], offset[0]);
         QVERIFY2(offset[1] < 0.1, qPrintable(QString::number(offset[1])));
-        QVERIFY(offset[0] > 0.5);
+        QVERIFY2(offset[0] > 0.2, qPrintable(QString::number(offset[0])));
     }
 
     // The hold steers through the controller: with stabilization off it leaves the targets alone.

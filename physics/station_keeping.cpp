@@ -8,9 +8,9 @@
 
 namespace {
 
-// N: below a wanted force of this much the thrust axis keeps its heading; its direction would be
-// noise.
-constexpr double steadyForceN = 0.5;
+// m/s²: below a wanted force of this much per kg the thrust axis keeps its heading; its direction
+// would be noise.
+constexpr double steadyAccel = 0.03;
 // deg/s: the fastest the heading target turns.
 constexpr double courseSlewDegPerS = 90;
 
@@ -80,7 +80,7 @@ void holdStation(SimState& s)
     // to lie along the force by the shorter of its two ends: never more than a quarter turn (judged
     // against the target, not the nose, which swings through it while turning). The target turns no
     // faster than the heading loop follows.
-    if (std::hypot(pushX, pushY) > steadyForceN) {
+    if (std::hypot(pushX, pushY) > m * steadyAccel) {
         // A heading ψ moves the craft along (cos ψ, −sin ψ).
         const double course = -std::atan2(pushY, pushX) * constants::degPerRad;
         double turn = dialDegrees(course - s.targetCourseDeg);

@@ -1,3 +1,4 @@
+#include "constants.h"
 #include "steps.h"
 
 #include <QtTest>
@@ -217,7 +218,7 @@ private slots:
         double furthest = 0;
         for (int t = 0; t < 50 * 30; ++t) {
             tick(s);
-            furthest = std::max(furthest, std::fabs(90 - s.tiltAngle * 180 / M_PI));
+            furthest = std::max(furthest, std::fabs(90 - s.tiltAngle * constants::degPerRad));
         }
         qInfo("furthest %.2f°", furthest);
         QVERIFY2(furthest <= largestDeg + step + 1e-9, qPrintable(QString::number(furthest)));

@@ -242,7 +242,10 @@ def test_frames_carry_their_units():
 @pytest.mark.parametrize(
     "shown,fragments",
     [
-        (lambda: vintorel.fly(seconds=1, every=5), ["11 rows", "<th>positionZ, m</th>", "<td>meanPowerW</td>"]),
+        (
+            lambda: vintorel.fly(seconds=1, every=5),
+            ["11 rows", "<th>positionZ, m</th>", "<td>meanPowerW</td>"],
+        ),
         (lambda: vintorel.fly(seconds=1, every=5).report, ["<td>stoppedBy</td>"]),
         (lambda: vintorel.sweep(seconds=1, vary={"payloadMass": range(1, 13)}), ["12 rows", "<td>…</td>"]),
         (lambda: vintorel.envelope(span=(0, 10, 10), height=(5, 5, 1)), ["2 rows", "<th>feasible</th>"]),

@@ -212,7 +212,9 @@ class Rows(list):
         header: List[str] = []
         for row in self:
             header.extend(k for k in row if k not in header)
-        shown = [["…"] * len(header) if i is None else [self[i].get(k) for k in header] for i in _shown(len(self))]
+        shown = [
+            ["…"] * len(header) if i is None else [self[i].get(k) for k in header] for i in _shown(len(self))
+        ]
         return _html_table(header, shown, f"{len(self)} rows")
 
 

@@ -433,7 +433,7 @@ std::vector<Field> buildTable()
     t.add("cableWindMastArc", &S::cableWindMastArc, "m");
     t.add("cableWindRunTension", &S::cableWindRunTension, "N");
     t.add("cableWindMisses", &S::cableWindMisses, "ticks");
-    t.addArray("cableWindGroundedSensitivity", &S::cableWindGroundedSensitivity, "1");
+    t.addArray("cableWindGroundedSensitivity", &S::cableWindGroundedSensitivity, "1 and m/N");
     t.addArray("cableWindStrandSensitivity", &S::cableWindStrandSensitivity, "1");
 
     t.add("powerAccum", &S::powerAccum, "J");

@@ -100,8 +100,8 @@ QString settableList()
     out += table(rows);
 
     out += QStringLiteral(
-        "\nMembers without a panel input: --set takes SI (the unit shown for per-tick and time "
-        "members), --raw the stored value.\n\n");
+        "\nMembers without a panel input: --set takes SI, in the unit shown, --raw the stored value "
+        "(--list-columns gives its unit).\n\n");
     rows = {{"NAME", "KIND", "SI UNIT", "START"}};
     for (const Field& f : stateFields()) {
         if (findInput(f.name) || f.part == FieldPart::View)

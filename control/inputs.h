@@ -49,7 +49,7 @@ struct Input {
     const char* page;  // the tab title or the tool window's title; "" for the column beside the pages
     const char* group; // the heading above it where the label alone is ambiguous; "" otherwise
     const char* label; // the label's text on the form ("Mб, кг:"); a check box's own text
-    const char* unit;  // what the typed value is in: "kg", "m/s", "mm"; "" for pure numbers
+    const char* unit;  // what the typed value is in: "kg", "m/s", "mm"; "1" for pure numbers
     double panelPerSi; // panel value per SI value of the member (1000 for mm); 1 for most
     double minimum;    // the widget's range: line edits -inf … +inf, check boxes 0 … 1
     double maximum;

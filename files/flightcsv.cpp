@@ -28,9 +28,9 @@ const char* const defaultMembers[] = {
     "energyTotalWh",
 };
 
-const Column tickColumn {QStringLiteral("tick"), Column::Tick, nullptr, false};
-const Column timeColumn {QStringLiteral("time"), Column::Time, nullptr, false};
-const Column batteryColumn {QStringLiteral("battery"), Column::Battery, nullptr, false};
+const Column tickColumn {QStringLiteral("tick"), Column::Tick, nullptr, false, nullptr, "ticks"};
+const Column timeColumn {QStringLiteral("time"), Column::Time, nullptr, false, nullptr, "s"};
+const Column batteryColumn {QStringLiteral("battery"), Column::Battery, nullptr, false, nullptr, "%"};
 
 // m/s from a stored velocity: 0 − v·rate, so that a craft at rest shows 0 rather than −0.
 double motion(double stored, int rate)
@@ -42,13 +42,13 @@ double motion(double stored, int rate)
 // these give the rate of change of the position instead, and the height above the ground.
 const Column derivedColumns[] = {
     {QStringLiteral("worldVelocityX"), Column::Derived, nullptr, false,
-        [](const SimState& s) { return motion(s.velocityX, s.physicsRate); }},
+        [](const SimState& s) { return motion(s.velocityX, s.physicsRate); }, "m/s"},
     {QStringLiteral("worldVelocityY"), Column::Derived, nullptr, false,
-        [](const SimState& s) { return motion(s.velocityY, s.physicsRate); }},
+        [](const SimState& s) { return motion(s.velocityY, s.physicsRate); }, "m/s"},
     {QStringLiteral("worldVelocityZ"), Column::Derived, nullptr, false,
-        [](const SimState& s) { return motion(s.velocityZ, s.physicsRate); }},
+        [](const SimState& s) { return motion(s.velocityZ, s.physicsRate); }, "m/s"},
     {QStringLiteral("height"), Column::Derived, nullptr, false,
-        [](const SimState& s) { return s.positionZ - restingHeight(s); }},
+        [](const SimState& s) { return s.positionZ - restingHeight(s); }, "m"},
 };
 
 Column memberColumn(const Field& f, bool blankWhileDisconnected = false)
@@ -118,6 +118,25 @@ void appendHeader(std::string& out, const std::vector<Column>& columns)
         if (i)
             out += ',';
         out += columns[i].header.toStdString();
+    }
+    out += '\n';
+}
+
+QString columnUnit(const Column& c, Units units)
+{
+    if (c.source != Column::Member)
+        return QString::fromUtf8(c.unit);
+    return units == Units::SI ? QString::fromUtf8(c.field->siUnit) : storedUnit(*c.field);
+}
+
+void appendUnitRow(std::string& out, const std::vector<Column>& columns, Units units)
+{
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i)
+            out += ',';
+        const QString unit = columnUnit(columns[i], units);
+        // "0 NMC, 1 LiPo, 2 file" names its choices: quoted, so that the row keeps its cells.
+        out += unit.contains(',') ? '"' + unit.toStdString() + '"' : unit.toStdString();
     }
     out += '\n';
 }

@@ -22,6 +22,7 @@ struct Column {
     const Field* field;                            // for Member
     bool blankWhileDisconnected;                   // the default cable tension column
     double (*derive)(const SimState& s) = nullptr; // for Derived
+    const char* unit = "";                         // for all but Member, whose field gives it
 };
 
 // What a row shows besides the record.
@@ -47,6 +48,10 @@ QString namedColumns(const QStringList& names, std::vector<Column>& out);
 void appendNumber(std::string& out, double value);
 
 void appendHeader(std::string& out, const std::vector<Column>& columns);
+// The column's unit: a member's in SI or as stored, the others' always the same.
+QString columnUnit(const Column& c, Units units);
+// The optional second header row: each column's unit, quoted where it holds a comma.
+void appendUnitRow(std::string& out, const std::vector<Column>& columns, Units units);
 // The column's value in the row (a blank cell aside).
 double columnValue(const Column& c, const RowSource& row, Units units);
 void appendRow(std::string& out, const std::vector<Column>& columns, const RowSource& row, Units units);

@@ -104,11 +104,15 @@ public:
 
     // `member` of a part of SimState; `&SimState::positionX` names the part it is declared in.
     template <class Part, typename T>
-    void add(const char* name, T Part::*member, FieldScale scale = FieldScale::None, const char* unit = "")
+    void add(const char* name, T Part::*member, FieldScale scale, const char* unit)
     {
         fields.push_back({name, kindOf(T {}), scale, unit, partOf<Part>(),
             [member](const SimState& s) { return load(s.*member); },
             [member](SimState& s, double v) { store(s.*member, v); }});
+    }
+    template <class Part, typename T> void add(const char* name, T Part::*member, const char* unit)
+    {
+        add(name, member, FieldScale::None, unit);
     }
 
     template <class Part> void addTime(const char* name, QTime Part::*member)
@@ -118,30 +122,36 @@ public:
             [member](SimState& s, double v) { store(s.*member, v); }});
     }
 
-    template <class Part, std::size_t N> void addArray(const char* name, std::array<double, N> Part::*member)
+    template <class Part, std::size_t N>
+    void addArray(const char* name, std::array<double, N> Part::*member, const char* unit)
     {
         for (std::size_t i = 0; i < N; ++i)
             fields.push_back({QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(i), FieldKind::Double,
-                FieldScale::None, "", partOf<Part>(),
+                FieldScale::None, unit, partOf<Part>(),
                 [member, i](const SimState& s) { return (s.*member)[i]; },
                 [member, i](SimState& s, double v) { (s.*member)[i] = v; }});
     }
 
     template <typename T>
-    void addMotor(std::size_t motor, const char* name, T MotorRecord::*member,
-        FieldScale scale = FieldScale::None, const char* unit = "")
+    void addMotor(
+        std::size_t motor, const char* name, T MotorRecord::*member, FieldScale scale, const char* unit)
     {
         fields.push_back({QStringLiteral("motors[%1].%2").arg(motor).arg(QLatin1String(name)), kindOf(T {}),
             scale, unit, FieldPart::Flight,
             [motor, member](const SimState& s) { return load(s.motors[motor].*member); },
             [motor, member](SimState& s, double v) { store(s.motors[motor].*member, v); }});
     }
+    template <typename T>
+    void addMotor(std::size_t motor, const char* name, T MotorRecord::*member, const char* unit)
+    {
+        addMotor(motor, name, member, FieldScale::None, unit);
+    }
 
     // The guards' count of kept values at one kind of site (exact as a double up to 2^53).
     void addKept(const char* name, guard::Site site)
     {
         const std::size_t i = std::size_t(site);
-        fields.push_back({name, FieldKind::Int, FieldScale::None, "", FieldPart::Flight,
+        fields.push_back({name, FieldKind::Int, FieldScale::None, "values", FieldPart::Flight,
             [i](const SimState& s) { return double(s.guardKept.bySite[i]); },
             [i](SimState& s, double v) {
                 s.guardKept.bySite[i] = v > 0 ? std::uint64_t(std::min(v, 0x1p63)) : 0;
@@ -150,10 +160,10 @@ public:
 
     // A member of the view's own state: not in the record, so it reads its start value and takes
     // nothing.
-    template <typename T> void addView(const char* name, T ViewState::*member)
+    template <typename T> void addView(const char* name, T ViewState::*member, const char* unit)
     {
         const double start = load(ViewState {}.*member);
-        fields.push_back({name, kindOf(T {}), FieldScale::None, "", FieldPart::View,
+        fields.push_back({name, kindOf(T {}), FieldScale::None, unit, FieldPart::View,
             [start](const SimState&) { return start; }, [](SimState&, double) {}});
     }
 
@@ -166,12 +176,13 @@ private:
 #define PART_craft CraftParameters
 #define PART_flight FlightState
 #define PART_camera CameraState
-#define SCALE_none(unit) FieldScale::None, ""
-#define SCALE_perTick(unit) FieldScale::PerTick, unit
-#define SCALE_perTickSquared(unit) FieldScale::PerTickSquared, unit
+// A member read as stored is in the unit it is stored in; a per-tick one in the typed SI unit.
+#define SCALE_none(storedIn, unit) FieldScale::None, storedIn
+#define SCALE_perTick(storedIn, unit) FieldScale::PerTick, unit
+#define SCALE_perTickSquared(storedIn, unit) FieldScale::PerTickSquared, unit
 #define INPUT(part, member, type, start, storedIn, scale, widget, page, group, label, unit, ...)             \
     case DeclaredInput::member:                                                                              \
-        add(#member, &PART_##part::member, SCALE_##scale(unit));                                             \
+        add(#member, &PART_##part::member, SCALE_##scale(storedIn, unit));                                   \
         break;
 #define ELEMENT(...)
 #include "panelinputs.inc"
@@ -183,9 +194,9 @@ private:
 #undef SCALE_none
 #undef SCALE_perTick
 #undef SCALE_perTickSquared
-#define INPUT(member, ...)                                                                                   \
+#define INPUT(member, type, start, storedIn, ...)                                                            \
     case DeclaredInput::member:                                                                              \
-        add(#member, &CraftParameters::member);                                                              \
+        add(#member, &CraftParameters::member, storedIn);                                                    \
         break;
 #include "declaredinputs.inc"
 #undef INPUT
@@ -202,23 +213,23 @@ std::vector<Field> buildTable()
 
     t.addTime("flightTime", &S::flightTime);
     t.addTime("flightTimeEstimate", &S::flightTimeEstimate);
-    t.add("previousRate", &S::previousRate);
-    t.add("physicsRate", &S::physicsRate);
+    t.add("previousRate", &S::previousRate, "ticks/s");
+    t.add("physicsRate", &S::physicsRate, "ticks/s");
 
-    t.add("viewAngleX", &S::viewAngleX);
-    t.add("viewAngleY", &S::viewAngleY);
-    t.add("viewAngleZ", &S::viewAngleZ);
-    t.add("viewShiftX", &S::viewShiftX);
-    t.add("viewShiftY", &S::viewShiftY);
-    t.add("viewShiftZ", &S::viewShiftZ);
-    t.add("cameraOffsetX", &S::cameraOffsetX);
-    t.add("cameraOffsetY", &S::cameraOffsetY);
-    t.add("cameraOffsetZ", &S::cameraOffsetZ);
+    t.add("viewAngleX", &S::viewAngleX, "deg");
+    t.add("viewAngleY", &S::viewAngleY, "deg");
+    t.add("viewAngleZ", &S::viewAngleZ, "deg");
+    t.add("viewShiftX", &S::viewShiftX, "m");
+    t.add("viewShiftY", &S::viewShiftY, "m");
+    t.add("viewShiftZ", &S::viewShiftZ, "m");
+    t.add("cameraOffsetX", &S::cameraOffsetX, "m");
+    t.add("cameraOffsetY", &S::cameraOffsetY, "m");
+    t.add("cameraOffsetZ", &S::cameraOffsetZ, "m");
     t.declared(DeclaredInput::onlineReadout);
 
-    t.add("positionX", &S::positionX);
-    t.add("positionY", &S::positionY);
-    t.add("positionZ", &S::positionZ);
+    t.add("positionX", &S::positionX, "m");
+    t.add("positionY", &S::positionY, "m");
+    t.add("positionZ", &S::positionZ, "m");
     t.add("accelBodyX", &S::accelBodyX, tick2, "m/s²");
     t.add("accelBodyY", &S::accelBodyY, tick2, "m/s²");
     t.add("accelBodyZ", &S::accelBodyZ, tick2, "m/s²");
@@ -228,16 +239,16 @@ std::vector<Field> buildTable()
     t.add("angVelX", &S::angVelX, tick, "rad/s");
     t.add("angVelY", &S::angVelY, tick, "rad/s");
     t.add("angVelZ", &S::angVelZ, tick, "rad/s");
-    t.add("headingDeg", &S::headingDeg);
-    t.addArray("attitude", &S::attitude);
+    t.add("headingDeg", &S::headingDeg, "deg");
+    t.addArray("attitude", &S::attitude, "1");
     t.add("angAccelX", &S::angAccelX, tick2, "rad/s²");
     t.add("angAccelY", &S::angAccelY, tick2, "rad/s²");
     t.add("angAccelZ", &S::angAccelZ, tick2, "rad/s²");
     t.declared(DeclaredInput::angAccelAddX);
     t.declared(DeclaredInput::angAccelAddY);
     t.declared(DeclaredInput::angAccelAddZ);
-    t.add("groundTipX", &S::groundTipX);
-    t.add("groundTipY", &S::groundTipY);
+    t.add("groundTipX", &S::groundTipX, "flag");
+    t.add("groundTipY", &S::groundTipY, "flag");
 
     t.declared(DeclaredInput::tiltSteps);
     t.declared(DeclaredInput::tiltStepsPer90);
@@ -253,51 +264,51 @@ std::vector<Field> buildTable()
     t.declared(DeclaredInput::payloadMass);
     t.declared(DeclaredInput::batteryMass);
     t.declared(DeclaredInput::batteryGramsPerWh);
-    t.add("fixedMotorRadius", &S::fixedMotorRadius);
-    t.add("tiltMotorRadius", &S::tiltMotorRadius);
+    t.add("fixedMotorRadius", &S::fixedMotorRadius, "m");
+    t.add("tiltMotorRadius", &S::tiltMotorRadius, "m");
 
     t.declared(DeclaredInput::cameraBound);
-    t.add("tiltAngle", &S::tiltAngle);
+    t.add("tiltAngle", &S::tiltAngle, "rad");
     t.declared(DeclaredInput::gravityEnabled);
     t.declared(DeclaredInput::gravity);
 
-    t.add("pitchDeg", &S::pitchDeg);
-    t.add("rollDeg", &S::rollDeg);
-    t.add("uprightDeg", &S::uprightDeg);
+    t.add("pitchDeg", &S::pitchDeg, "deg");
+    t.add("rollDeg", &S::rollDeg, "deg");
+    t.add("uprightDeg", &S::uprightDeg, "deg");
     t.add("velocityX", &S::velocityX, tick, "m/s");
     t.add("velocityY", &S::velocityY, tick, "m/s");
     t.add("velocityZ", &S::velocityZ, tick, "m/s");
     t.add("bodyVelocityX", &S::bodyVelocityX, tick, "m/s");
     t.add("bodyVelocityY", &S::bodyVelocityY, tick, "m/s");
     t.add("bodyVelocityZ", &S::bodyVelocityZ, tick, "m/s");
-    t.addArray("attitudeInvT", &S::attitudeInvT);
+    t.addArray("attitudeInvT", &S::attitudeInvT, "1");
 
     t.declared(DeclaredInput::armRadius);
     t.declared(DeclaredInput::propellerRadius);
-    t.add("massTotal", &S::massTotal);
+    t.add("massTotal", &S::massTotal, "kg");
     t.declared(DeclaredInput::torqueArm);
-    t.add("inertiaX", &S::inertiaX);
-    t.add("inertiaY", &S::inertiaY);
-    t.add("inertiaZ", &S::inertiaZ);
-    t.add("energyTotalWh", &S::energyTotalWh);
-    t.add("travelX", &S::travelX);
+    t.add("inertiaX", &S::inertiaX, "kg·m²");
+    t.add("inertiaY", &S::inertiaY, "kg·m²");
+    t.add("inertiaZ", &S::inertiaZ, "kg·m²");
+    t.add("energyTotalWh", &S::energyTotalWh, "Wh");
+    t.add("travelX", &S::travelX, "m");
 
     t.declared(DeclaredInput::escDutyMin);
     t.declared(DeclaredInput::escDutyMax);
     t.declared(DeclaredInput::dutyStep);
-    t.add("escSlewRate", &S::escSlewRate);
+    t.add("escSlewRate", &S::escSlewRate, "duty/s");
 
     for (std::size_t i = 0; i < MOTOR_COUNT; ++i) {
         using M = MotorRecord;
-        t.addMotor(i, "dutyTarget", &M::dutyTarget);
-        t.addMotor(i, "duty", &M::duty);
-        t.addMotor(i, "enabled", &M::enabled);
+        t.addMotor(i, "dutyTarget", &M::dutyTarget, "duty");
+        t.addMotor(i, "duty", &M::duty, "duty");
+        t.addMotor(i, "enabled", &M::enabled, "switch");
         t.addMotor(i, "rotorSpeed", &M::rotorSpeed, tick, "rad/s");
-        t.addMotor(i, "rotorAngle", &M::rotorAngle);
+        t.addMotor(i, "rotorAngle", &M::rotorAngle, "rad");
         t.addMotor(i, "thrust", &M::thrust, tick2, "N");
         t.addMotor(i, "torque", &M::torque, tick2, "N·m");
         t.addMotor(i, "powerPerTick", &M::powerPerTick, tick, "W");
-        t.addMotor(i, "energyWh", &M::energyWh);
+        t.addMotor(i, "energyWh", &M::energyWh, "Wh");
     }
 
     t.declared(DeclaredInput::stabilizationEnabled);
@@ -305,19 +316,19 @@ std::vector<Field> buildTable()
     t.declared(DeclaredInput::targetHeight);
     t.declared(DeclaredInput::targetCourseDeg);
     t.declared(DeclaredInput::targetSpeed);
-    t.add("yawCorrection", &S::yawCorrection);
-    t.add("pitchCorrection", &S::pitchCorrection);
-    t.add("liftCorrection", &S::liftCorrection);
-    t.add("rollCorrection", &S::rollCorrection);
+    t.add("yawCorrection", &S::yawCorrection, "duty");
+    t.add("pitchCorrection", &S::pitchCorrection, "duty");
+    t.add("liftCorrection", &S::liftCorrection, "duty");
+    t.add("rollCorrection", &S::rollCorrection, "duty");
     t.declared(DeclaredInput::courseDutyLimit);
     t.declared(DeclaredInput::pitchDutyLimit);
     t.declared(DeclaredInput::rollDutyLimit);
-    t.add("liftDutyLimit", &S::liftDutyLimit);
+    t.add("liftDutyLimit", &S::liftDutyLimit, "duty");
     t.declared(DeclaredInput::tiltDutyCut);
 
-    t.add("dragTop", &S::dragTop);
-    t.add("dragBottom", &S::dragBottom);
-    t.add("dragSide", &S::dragSide);
+    t.add("dragTop", &S::dragTop, "kg/m");
+    t.add("dragBottom", &S::dragBottom, "kg/m");
+    t.add("dragSide", &S::dragSide, "kg/m");
     t.declared(DeclaredInput::dragCoefTop);
     t.declared(DeclaredInput::dragCoefBottom);
     t.declared(DeclaredInput::dragCoefSide);
@@ -330,50 +341,50 @@ std::vector<Field> buildTable()
     t.declared(DeclaredInput::speedIntensityHeight);
     t.declared(DeclaredInput::speedIntensityMotion);
 
-    t.addArray("liftPoly", &S::liftPoly);
-    t.addArray("torquePoly", &S::torquePoly);
-    t.addArray("propSpeedPoly", &S::propSpeedPoly);
-    t.addArray("powerPoly", &S::powerPoly);
+    t.addArray("liftPoly", &S::liftPoly, "kg");
+    t.addArray("torquePoly", &S::torquePoly, "N·m");
+    t.addArray("propSpeedPoly", &S::propSpeedPoly, "rad/s");
+    t.addArray("powerPoly", &S::powerPoly, "W");
 
     t.declared(DeclaredInput::cableConnected);
-    t.add("cableSpan", &S::cableSpan);
-    t.add("mastBaseX", &S::mastBaseX);
-    t.add("mastBaseY", &S::mastBaseY);
-    t.add("cableVertexOffset", &S::cableVertexOffset);
-    t.add("cableSag", &S::cableSag);
+    t.add("cableSpan", &S::cableSpan, "m");
+    t.add("mastBaseX", &S::mastBaseX, "m");
+    t.add("mastBaseY", &S::mastBaseY, "m");
+    t.add("cableVertexOffset", &S::cableVertexOffset, "m");
+    t.add("cableSag", &S::cableSag, "m");
     t.declared(DeclaredInput::cableLinearDensity);
-    t.add("catenaryParam", &S::catenaryParam);
-    t.add("cableHorizForce", &S::cableHorizForce);
-    t.add("cableWeightPerMetre", &S::cableWeightPerMetre);
+    t.add("catenaryParam", &S::catenaryParam, "m");
+    t.add("cableHorizForce", &S::cableHorizForce, "N");
+    t.add("cableWeightPerMetre", &S::cableWeightPerMetre, "N/m");
     t.declared(DeclaredInput::cableLength);
-    t.add("cableHeightDiff", &S::cableHeightDiff);
-    t.add("cableTension", &S::cableTension);
-    t.add("cableVertForce", &S::cableVertForce);
+    t.add("cableHeightDiff", &S::cableHeightDiff, "m");
+    t.add("cableTension", &S::cableTension, "N");
+    t.add("cableVertForce", &S::cableVertForce, "N");
     t.declared(DeclaredInput::beadRadius);
     t.declared(DeclaredInput::beadsPerMetre);
     t.declared(DeclaredInput::beadStretch);
     t.declared(DeclaredInput::mastRadius);
     t.declared(DeclaredInput::mastHeight);
     t.declared(DeclaredInput::sinhSearchStep);
-    t.add("cableAzimuth", &S::cableAzimuth);
-    t.add("cableDirX", &S::cableDirX);
-    t.add("cableDirY", &S::cableDirY);
-    t.add("sinhSearchLimit", &S::sinhSearchLimit);
+    t.add("cableAzimuth", &S::cableAzimuth, "rad");
+    t.add("cableDirX", &S::cableDirX, "1");
+    t.add("cableDirY", &S::cableDirY, "1");
+    t.add("sinhSearchLimit", &S::sinhSearchLimit, "1");
     t.declared(DeclaredInput::cableGroundContact);
-    t.add("cableMastTension", &S::cableMastTension);
-    t.add("cableGroundLength", &S::cableGroundLength);
-    t.add("cableTouchdownMast", &S::cableTouchdownMast);
-    t.add("cableTouchdownCraft", &S::cableTouchdownCraft);
+    t.add("cableMastTension", &S::cableMastTension, "N");
+    t.add("cableGroundLength", &S::cableGroundLength, "m");
+    t.add("cableTouchdownMast", &S::cableTouchdownMast, "m");
+    t.add("cableTouchdownCraft", &S::cableTouchdownCraft, "m");
     t.declared(DeclaredInput::tetherElectric);
     t.declared(DeclaredInput::tetherSupplyVoltage);
     t.declared(DeclaredInput::tetherResistancePerMetre);
     t.declared(DeclaredInput::tetherMinCraftVoltage);
-    t.add("tetherCurrent", &S::tetherCurrent);
-    t.add("tetherCraftVoltage", &S::tetherCraftVoltage);
-    t.add("tetherLoss", &S::tetherLoss);
-    t.add("tetherGroundPower", &S::tetherGroundPower);
-    t.add("tetherEfficiency", &S::tetherEfficiency);
-    t.add("tetherBrownout", &S::tetherBrownout);
+    t.add("tetherCurrent", &S::tetherCurrent, "A");
+    t.add("tetherCraftVoltage", &S::tetherCraftVoltage, "V");
+    t.add("tetherLoss", &S::tetherLoss, "W");
+    t.add("tetherGroundPower", &S::tetherGroundPower, "W");
+    t.add("tetherEfficiency", &S::tetherEfficiency, "1");
+    t.add("tetherBrownout", &S::tetherBrownout, "flag");
 
     t.declared(DeclaredInput::windEnabled);
     t.declared(DeclaredInput::windSpeed);
@@ -384,60 +395,60 @@ std::vector<Field> buildTable()
     t.declared(DeclaredInput::windGustAmplitude);
     t.declared(DeclaredInput::windGustStart);
     t.declared(DeclaredInput::windGustDuration);
-    t.add("windX", &S::windX);
-    t.add("windY", &S::windY);
-    t.add("windZ", &S::windZ);
-    t.add("windMeanAtCraft", &S::windMeanAtCraft);
-    t.add("airspeed", &S::airspeed);
-    t.addArray("windFilter", &S::windFilter);
-    t.add("windSeedInUse", &S::windSeedInUse);
-    t.add("windNoiseState", &S::windNoiseState);
+    t.add("windX", &S::windX, "m/s");
+    t.add("windY", &S::windY, "m/s");
+    t.add("windZ", &S::windZ, "m/s");
+    t.add("windMeanAtCraft", &S::windMeanAtCraft, "m/s");
+    t.add("airspeed", &S::airspeed, "m/s");
+    t.addArray("windFilter", &S::windFilter, "1");
+    t.add("windSeedInUse", &S::windSeedInUse, "1");
+    t.add("windNoiseState", &S::windNoiseState, "1");
     t.declared(DeclaredInput::positionHold);
     t.declared(DeclaredInput::holdX);
     t.declared(DeclaredInput::holdY);
     t.declared(DeclaredInput::holdGain);
     t.declared(DeclaredInput::holdMaxSpeed);
     t.declared(DeclaredInput::holdTolerance);
-    t.add("holdError", &S::holdError);
+    t.add("holdError", &S::holdError, "m");
     t.declared(DeclaredInput::holdIntegralGain);
-    t.add("holdIntegralX", &S::holdIntegralX);
-    t.add("holdIntegralY", &S::holdIntegralY);
+    t.add("holdIntegralX", &S::holdIntegralX, "m·s");
+    t.add("holdIntegralY", &S::holdIntegralY, "m·s");
     t.declared(DeclaredInput::cableDiameter);
     t.declared(DeclaredInput::cableDragCoefficient);
-    t.add("cableWindActive", &S::cableWindActive);
-    t.add("cableForceX", &S::cableForceX);
-    t.add("cableForceY", &S::cableForceY);
-    t.add("cableForceZ", &S::cableForceZ);
-    t.add("cableMastForceX", &S::cableMastForceX);
-    t.add("cableMastForceY", &S::cableMastForceY);
-    t.add("cableMastForceZ", &S::cableMastForceZ);
-    t.addArray("cableWindSensitivity", &S::cableWindSensitivity);
-    t.add("cableWindCraftArc", &S::cableWindCraftArc);
-    t.add("cableWindGroundLength", &S::cableWindGroundLength);
-    t.add("cableWindSlack", &S::cableWindSlack);
-    t.add("cableWindCraftFootX", &S::cableWindCraftFootX);
-    t.add("cableWindCraftFootY", &S::cableWindCraftFootY);
-    t.add("cableWindMastFootX", &S::cableWindMastFootX);
-    t.add("cableWindMastFootY", &S::cableWindMastFootY);
-    t.add("cableWindMastArc", &S::cableWindMastArc);
-    t.add("cableWindRunTension", &S::cableWindRunTension);
-    t.add("cableWindMisses", &S::cableWindMisses);
-    t.addArray("cableWindGroundedSensitivity", &S::cableWindGroundedSensitivity);
-    t.addArray("cableWindStrandSensitivity", &S::cableWindStrandSensitivity);
+    t.add("cableWindActive", &S::cableWindActive, "flag");
+    t.add("cableForceX", &S::cableForceX, "N");
+    t.add("cableForceY", &S::cableForceY, "N");
+    t.add("cableForceZ", &S::cableForceZ, "N");
+    t.add("cableMastForceX", &S::cableMastForceX, "N");
+    t.add("cableMastForceY", &S::cableMastForceY, "N");
+    t.add("cableMastForceZ", &S::cableMastForceZ, "N");
+    t.addArray("cableWindSensitivity", &S::cableWindSensitivity, "m/N");
+    t.add("cableWindCraftArc", &S::cableWindCraftArc, "m");
+    t.add("cableWindGroundLength", &S::cableWindGroundLength, "m");
+    t.add("cableWindSlack", &S::cableWindSlack, "flag");
+    t.add("cableWindCraftFootX", &S::cableWindCraftFootX, "m");
+    t.add("cableWindCraftFootY", &S::cableWindCraftFootY, "m");
+    t.add("cableWindMastFootX", &S::cableWindMastFootX, "m");
+    t.add("cableWindMastFootY", &S::cableWindMastFootY, "m");
+    t.add("cableWindMastArc", &S::cableWindMastArc, "m");
+    t.add("cableWindRunTension", &S::cableWindRunTension, "N");
+    t.add("cableWindMisses", &S::cableWindMisses, "ticks");
+    t.addArray("cableWindGroundedSensitivity", &S::cableWindGroundedSensitivity, "1 and m/N");
+    t.addArray("cableWindStrandSensitivity", &S::cableWindStrandSensitivity, "1");
 
-    t.add("powerAccum", &S::powerAccum);
-    t.add("powerTickCount", &S::powerTickCount);
-    t.add("powerAverage", &S::powerAverage);
+    t.add("powerAccum", &S::powerAccum, "J");
+    t.add("powerTickCount", &S::powerTickCount, "ticks");
+    t.add("powerAverage", &S::powerAverage, "W");
 
-    t.addView("mouseLastX", &ViewState::mouseLastX);
-    t.addView("mouseLastY", &ViewState::mouseLastY);
-    t.addView("viewRotatePending", &ViewState::viewRotatePending);
-    t.addView("cameraMovePending", &ViewState::cameraMovePending);
-    t.addView("viewYawStep", &ViewState::viewYawStep);
-    t.addView("viewPitchStep", &ViewState::viewPitchStep);
-    t.addView("cameraForwardStep", &ViewState::cameraForwardStep);
-    t.addView("cameraStrafeStep", &ViewState::cameraStrafeStep);
-    t.addView("terrainList", &ViewState::terrainList);
+    t.addView("mouseLastX", &ViewState::mouseLastX, "px");
+    t.addView("mouseLastY", &ViewState::mouseLastY, "px");
+    t.addView("viewRotatePending", &ViewState::viewRotatePending, "flag");
+    t.addView("cameraMovePending", &ViewState::cameraMovePending, "flag");
+    t.addView("viewYawStep", &ViewState::viewYawStep, "deg");
+    t.addView("viewPitchStep", &ViewState::viewPitchStep, "deg");
+    t.addView("cameraForwardStep", &ViewState::cameraForwardStep, "m");
+    t.addView("cameraStrafeStep", &ViewState::cameraStrafeStep, "m");
+    t.addView("terrainList", &ViewState::terrainList, "1");
 
     t.declared(DeclaredInput::batteryPack);
     t.declared(DeclaredInput::cellsSeries);
@@ -452,30 +463,30 @@ std::vector<Field> buildTable()
     t.declared(DeclaredInput::cellR1Ohm);
     t.declared(DeclaredInput::cellC1Farad);
     t.declared(DeclaredInput::batteryChemistry);
-    t.add("batteryCurvePoints", &S::batteryCurvePoints);
-    t.addArray("batteryCurveSoc", &S::batteryCurveSoc);
-    t.addArray("batteryCurveVolts", &S::batteryCurveVolts);
+    t.add("batteryCurvePoints", &S::batteryCurvePoints, "points");
+    t.addArray("batteryCurveSoc", &S::batteryCurveSoc, "%");
+    t.addArray("batteryCurveVolts", &S::batteryCurveVolts, "V");
     t.declared(DeclaredInput::thrustFollowsVoltage);
     t.declared(DeclaredInput::motorNominalVoltage);
-    t.add("batteryPackMass", &S::batteryPackMass);
-    t.add("batteryChargeDrawnAh", &S::batteryChargeDrawnAh);
-    t.add("batteryStateOfCharge", &S::batteryStateOfCharge);
-    t.add("batteryRcVoltage", &S::batteryRcVoltage);
-    t.add("batteryOpenVoltage", &S::batteryOpenVoltage);
-    t.add("batteryVoltage", &S::batteryVoltage);
-    t.add("batteryCurrent", &S::batteryCurrent);
-    t.add("batteryLoss", &S::batteryLoss);
-    t.add("batteryCRate", &S::batteryCRate);
-    t.add("batteryCellEnergyWh", &S::batteryCellEnergyWh);
-    t.add("batteryLossWh", &S::batteryLossWh);
-    t.add("batteryBrownout", &S::batteryBrownout);
-    t.add("batteryFeeding", &S::batteryFeeding);
-    t.add("batteryCutOff", &S::batteryCutOff);
+    t.add("batteryPackMass", &S::batteryPackMass, "kg");
+    t.add("batteryChargeDrawnAh", &S::batteryChargeDrawnAh, "Ah");
+    t.add("batteryStateOfCharge", &S::batteryStateOfCharge, "%");
+    t.add("batteryRcVoltage", &S::batteryRcVoltage, "V");
+    t.add("batteryOpenVoltage", &S::batteryOpenVoltage, "V");
+    t.add("batteryVoltage", &S::batteryVoltage, "V");
+    t.add("batteryCurrent", &S::batteryCurrent, "A");
+    t.add("batteryLoss", &S::batteryLoss, "W");
+    t.add("batteryCRate", &S::batteryCRate, "1/h");
+    t.add("batteryCellEnergyWh", &S::batteryCellEnergyWh, "Wh");
+    t.add("batteryLossWh", &S::batteryLossWh, "Wh");
+    t.add("batteryBrownout", &S::batteryBrownout, "flag");
+    t.add("batteryFeeding", &S::batteryFeeding, "flag");
+    t.add("batteryCutOff", &S::batteryCutOff, "flag");
 
-    t.add("catenarySearchSteps", &S::catenarySearchSteps);
-    t.add("cableWindIterations", &S::cableWindIterations);
-    t.add("cableWindIntegrationSteps", &S::cableWindIntegrationSteps);
-    t.add("cableWindShapeMisses", &S::cableWindShapeMisses);
+    t.add("catenarySearchSteps", &S::catenarySearchSteps, "steps");
+    t.add("cableWindIterations", &S::cableWindIterations, "steps");
+    t.add("cableWindIntegrationSteps", &S::cableWindIntegrationSteps, "steps");
+    t.add("cableWindShapeMisses", &S::cableWindShapeMisses, "flag");
     t.addKept("guardKeptMotors", guard::Site::Motors);
     t.addKept("guardKeptMotion", guard::Site::Motion);
     t.addKept("guardKeptCable", guard::Site::Cable);
@@ -484,7 +495,7 @@ std::vector<Field> buildTable()
     t.addKept("guardKeptBattery", guard::Site::Battery);
     t.addUnplaced();
     t.add("flightClockMs", &S::flightClockMs, FieldScale::None, "s");
-    t.add("batteryChargeRefused", &S::batteryChargeRefused);
+    t.add("batteryChargeRefused", &S::batteryChargeRefused, "flag");
 
     return std::move(t.fields);
 }
@@ -518,4 +529,20 @@ double siFactor(const Field& field, const SimState& s)
         break;
     }
     return 1;
+}
+
+QString storedUnit(const Field& field)
+{
+    if (field.kind == FieldKind::Time || field.kind == FieldKind::Clock)
+        return QStringLiteral("ms");
+    const QString si = QString::fromUtf8(field.siUnit);
+    switch (field.scale) {
+    case FieldScale::PerTick:
+        return si + QStringLiteral(" ÷ rate");
+    case FieldScale::PerTickSquared:
+        return si + QStringLiteral(" ÷ rate²");
+    case FieldScale::None:
+        break;
+    }
+    return si;
 }

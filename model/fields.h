@@ -25,7 +25,10 @@ struct Field {
     QString name; // as written in code: "positionX", "attitude[4]", "motors[2].duty"
     FieldKind kind;
     FieldScale scale;
-    const char* siUnit; // unit after SI conversion of a per-tick or time member; "" for the rest
+    // Unit of the value in SI (siValue, the CSV with --units si), for every member: "1" for a pure
+    // number, "duty" for a duty fraction, "switch" for a panel switch and "flag" for a true/false the
+    // flight sets; counts name what they count ("ticks", "steps").
+    const char* siUnit;
     FieldPart part;
     // Stored value as a double; the two time members give milliseconds since 00:00:00.000, the clock
     // its milliseconds. A view member gives its start value.
@@ -49,6 +52,10 @@ const Field* findField(const QString& name);
 // What a stored value is multiplied by to give SI: the rate, the rate² (integer product, as the
 // read-outs take it), 1/1000 for the time and clock members (ms → s), otherwise 1.
 double siFactor(const Field& field, const SimState& s);
+
+// The unit of the stored value (get, --units raw): "ms" for the time and clock members, the SI unit
+// over the rate ("m/s ÷ rate") or its square for a per-tick member, otherwise the SI unit.
+QString storedUnit(const Field& field);
 
 // The stored value in SI: get(s) × siFactor(field, s).
 inline double siValue(const Field& field, const SimState& s)

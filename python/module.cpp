@@ -285,6 +285,24 @@ py::list inputs()
     return out;
 }
 
+// Every column --columns takes, as --list-columns shows it.
+py::list columns()
+{
+    QStringList defaults;
+    for (const Column& c : defaultColumns(true))
+        defaults << c.header;
+    py::list out;
+    for (const Column& c : allColumns()) {
+        py::dict d;
+        d["name"] = c.header.toStdString();
+        d["unit"] = columnUnit(c, Units::SI).toStdString();
+        d["raw_unit"] = columnUnit(c, Units::Raw).toStdString();
+        d["default"] = defaults.contains(c.header);
+        out.append(d);
+    }
+    return out;
+}
+
 // A thrust-stand file's cubics, as fit-motor fits them.
 py::dict fitMotor(const std::string& path)
 {
@@ -512,6 +530,7 @@ PYBIND11_MODULE(_core, m)
     m.def("sweep", &sweep, "Flies a sweep; returns its rows in case order.");
     m.def("envelope", &envelope, "Computes the tether envelope over FROM:TO:STEP spans and heights.");
     m.def("inputs", &inputs, "The catalogue of inputs.");
+    m.def("columns", &columns, "Every column with its units.");
     m.def("fit_motor", &fitMotor, "Fits a thrust-stand file.");
     m.def("fly", &fly, "Flies a request; returns (report, rows, column names).");
 }

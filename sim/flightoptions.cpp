@@ -136,6 +136,9 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
     const QCommandLineOption list("list",
         "List every NAME --set takes, with its panel label, page, unit, range and start value, and stop.");
     parser.addOption(list);
+    const QCommandLineOption listColumns(
+        "list-columns", "List every column --columns takes, with its unit in SI and as stored, and stop.");
+    parser.addOption(listColumns);
     const FlightOptions flight(parser);
     const QCommandLineOption every(
         "every", "Write a row every K ticks (default: every simulated second).", "K");
@@ -145,6 +148,8 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         "LIST");
     const QCommandLineOption units(
         "units", "si (default): per-tick members in SI; raw: as stored.", "si|raw");
+    const QCommandLineOption unitRow(
+        "unit-row", "Write a second header row with each column's unit (in the --units chosen).");
     const QCommandLineOption summary("summary", "Write the flight's report as text to standard error.");
     const QCommandLineOption report("report", "Write the flight's report as JSON to FILE.", "FILE");
     const QCommandLineOption progress(
@@ -158,7 +163,8 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
     const QCommandLineOption writeParams("write-params",
         "Write the panel's inputs as flown (after --params and --set) to FILE, as the window saves them.",
         "FILE");
-    parser.addOptions({every, columns, units, summary, report, progress, plot, plotColumns, writeParams});
+    parser.addOptions(
+        {every, columns, units, unitRow, summary, report, progress, plot, plotColumns, writeParams});
 
     if (!parser.parse(arguments))
         return {ParseOutcome::Error, runner::parseError(parser)};
@@ -168,6 +174,8 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         return {ParseOutcome::Version, QStringLiteral("vintorel-sim %1\n").arg(VINTOREL_VERSION)};
     if (parser.isSet(list))
         return {ParseOutcome::List, {}};
+    if (parser.isSet(listColumns))
+        return {ParseOutcome::ListColumns, {}};
     if (!parser.positionalArguments().isEmpty())
         return {ParseOutcome::Error,
             QStringLiteral("unexpected argument \"%1\"")
@@ -196,6 +204,7 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         if (!listProblem.isEmpty())
             return {ParseOutcome::Error, listProblem};
     }
+    plan.unitRow = parser.isSet(unitRow);
     plan.summary = parser.isSet(summary);
     if (parser.isSet(plot)) {
         plan.plotPath = parser.value(plot);

@@ -33,7 +33,7 @@ private:
 
 // What the command line of a single flight asks for.
 struct ParseOutcome {
-    enum { Run, Help, Version, List, Error } action;
+    enum { Run, Help, Version, List, ListColumns, Error } action;
     QString message; // the problem, or the help or version text
 };
 // `arguments` as QCoreApplication::arguments(): the program first.

@@ -62,6 +62,9 @@ int fly(const QStringList& arguments)
     case ParseOutcome::List:
         std::fputs(qUtf8Printable(settableList()), stdout);
         return succeeded;
+    case ParseOutcome::ListColumns:
+        std::fputs(qUtf8Printable(columnList()), stdout);
+        return succeeded;
     case ParseOutcome::Error:
         return complain(outcome.message, badInput);
     case ParseOutcome::Run:
@@ -116,6 +119,8 @@ int fly(const QStringList& arguments)
     ProgressLine progress(hasLength && (plan.progress || isatty(fileno(stderr))));
     std::string out;
     appendHeader(out, columns);
+    if (plan.unitRow)
+        appendUnitRow(out, columns, plan.units);
     const SimState atStart = flight.state();
     appendRow(out, columns, flight, atStart, plan.units);
     plot.add(flight, atStart);

@@ -71,8 +71,11 @@ QString FlightPlot::write() const
         ring.append(times[i], &values[i * columns.size()]);
     QStringList titles;
     for (const Column& c : columns) {
-        const char* unit = c.source == Column::Member && plan->units == Units::SI ? c.field->siUnit : "";
-        titles << (*unit ? QStringLiteral("%1, %2").arg(c.header, QString::fromUtf8(unit)) : c.header);
+        // A pure number needs no unit in its title.
+        const QString unit = plan->units == Units::SI ? columnUnit(c, Units::SI) : QString();
+        titles << (unit.isEmpty() || unit == QLatin1String("1")
+                ? c.header
+                : QStringLiteral("%1, %2").arg(c.header, unit));
     }
     const QString problem = writePlotFile(plan->plotPath, ring, titles, QStringLiteral("time, s"),
         QSize(width, heightPerColumn * int(columns.size())));

@@ -1,6 +1,7 @@
 #include "settable.h"
 
 #include "fields.h"
+#include "flightcsv.h"
 #include "inputpanel.h"
 #include "inputs.h"
 #include "output.h"
@@ -99,8 +100,8 @@ QString settableList()
     out += table(rows);
 
     out += QStringLiteral(
-        "\nMembers without a panel input: --set takes SI (the unit shown for per-tick and time "
-        "members), --raw the stored value.\n\n");
+        "\nMembers without a panel input: --set takes SI, in the unit shown, --raw the stored value "
+        "(--list-columns gives its unit).\n\n");
     rows = {{"NAME", "KIND", "SI UNIT", "START"}};
     for (const Field& f : stateFields()) {
         if (findInput(f.name) || f.part == FieldPart::View)
@@ -108,6 +109,23 @@ QString settableList()
         rows.push_back({f.name, QString::fromLatin1(kindName(f.kind)), QString::fromUtf8(f.siUnit),
             number(f.get(start) * siFactor(f, start))});
     }
+    out += table(rows);
+    return out;
+}
+
+QString columnList()
+{
+    QString out = QStringLiteral(
+        "Columns: --columns takes these names (\"all\": every one, in this order); UNIT is the unit with "
+        "--units si, RAW with --units raw; --unit-row writes it under the header. * marks the default "
+        "columns (cableTension when the cable takes part).\n\n");
+    QStringList defaults;
+    for (const Column& c : defaultColumns(true))
+        defaults << c.header;
+    std::vector<QStringList> rows {{"NAME", "UNIT", "RAW", "DEFAULT"}};
+    for (const Column& c : allColumns())
+        rows.push_back({c.header, columnUnit(c, Units::SI), columnUnit(c, Units::Raw),
+            defaults.contains(c.header) ? QStringLiteral("*") : QString()});
     out += table(rows);
     return out;
 }

@@ -35,6 +35,7 @@ struct RunPlan {
     long long every = 0;                  // ticks between rows; 0: one row per simulated second
     QStringList columns;                  // empty: the default columns
     Units units = Units::SI;
+    bool unitRow = false; // a second header row with each column's unit
     bool summary = false;
     std::vector<Warning> until; // stop at the first tick where one of these has happened
     StatisticsStart statsFrom;  // where the report's hold and wind statistics begin

@@ -218,6 +218,47 @@ def test_frame_has_the_rows():
     assert numpy.array_equal(frame["positionZ"].to_numpy(), flight.rows["positionZ"])
 
 
+def test_every_input_and_column_has_its_unit():
+    assert all(i["unit"].strip() for i in vintorel.inputs())
+    listed = vintorel.columns()
+    assert all(c["unit"].strip() and c["raw_unit"].strip() for c in listed)
+    header = run_sim("--ticks", "0", "--columns", "all").splitlines()[0].split(",")
+    assert [c["name"] for c in listed] == header
+    with_units = run_sim("--ticks", "0", "--columns", "all", "--unit-row").splitlines()
+    units_row = next(csv.reader(io.StringIO(with_units[1])))
+    assert units_row == [c["unit"] for c in listed]
+    defaults = run_sim("--ticks", "0").splitlines()[0].split(",")
+    assert {c["name"] for c in listed if c["default"]} == set(defaults) | {"cableTension"}
+
+
+def test_frames_carry_their_units():
+    pytest.importorskip("pandas")
+    flight = vintorel.fly(seconds=1, every=25, columns=["time", "velocityZ", "rodThickness"])
+    assert flight.frame().attrs["units"] == {"time": "s", "velocityZ": "m/s", "rodThickness": "m"}
+    rows = vintorel.sweep(seconds=1, vary={"rodThickness": [20, 30]})
+    assert rows.frame().attrs["units"] == {"rodThickness": "mm"}
+
+
+@pytest.mark.parametrize(
+    "shown,fragments",
+    [
+        (
+            lambda: vintorel.fly(seconds=1, every=5),
+            ["11 rows", "<th>positionZ, m</th>", "<td>meanPowerW</td>"],
+        ),
+        (lambda: vintorel.fly(seconds=1, every=5).report, ["<td>stoppedBy</td>"]),
+        (lambda: vintorel.sweep(seconds=1, vary={"payloadMass": range(1, 13)}), ["12 rows", "<td>…</td>"]),
+        (lambda: vintorel.envelope(span=(0, 10, 10), height=(5, 5, 1)), ["2 rows", "<th>feasible</th>"]),
+    ],
+    ids=["flight", "report", "sweep", "envelope"],
+)
+def test_notebook_shows_a_table(shown, fragments):
+    text = shown()._repr_html_()
+    assert text.startswith("<table>") and text.endswith("</table>")
+    for fragment in fragments:
+        assert fragment in text
+
+
 def test_pip_installs_into_a_virtual_environment(tmp_path):
     env_dir = tmp_path / "env"
     subprocess.run([sys.executable, "-m", "venv", "--system-site-packages", str(env_dir)], check=True, timeout=300)

@@ -13,6 +13,7 @@ is, as ``--raw`` does. Results equal the runner's bit for bit.
 
 from __future__ import annotations
 
+import html
 import math
 import numbers
 import os
@@ -20,7 +21,7 @@ from typing import Any, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple
 
 from . import _core
 
-__all__ = ["inputs", "fly", "sweep", "envelope", "fit_motor", "Flight", "Rows"]
+__all__ = ["inputs", "columns", "fly", "sweep", "envelope", "fit_motor", "Flight", "Rows", "Report"]
 
 
 def _text(value: Any) -> str:
@@ -111,34 +112,110 @@ def _frame(columns: Dict[str, Any]):
     return pandas.DataFrame(columns)
 
 
+def _units_of(names: Iterable[str], of_columns: bool = True) -> Dict[str, str]:
+    """The units of those names that are inputs (as typed) or, with `of_columns`, per-tick columns
+    (SI, which wins: a flight's rows are in it)."""
+    known = {i["name"]: i["unit"] for i in _core.inputs()}
+    if of_columns:
+        known.update({c["name"]: c["unit"] for c in _core.columns()})
+    return {name: known[name] for name in names if name in known}
+
+
+def _with_units(frame, names: Iterable[str], of_columns: bool = True):
+    """The frame with ``attrs["units"]``: {column: unit} for the columns whose unit is known."""
+    frame.attrs["units"] = _units_of(names, of_columns)
+    return frame
+
+
+def _cell(value: Any) -> str:
+    if isinstance(value, float):
+        return html.escape(repr(value) if math.isfinite(value) else str(value))
+    if isinstance(value, (list, tuple)):
+        return html.escape(", ".join(str(v) for v in value))
+    return html.escape("" if value is None else str(value))
+
+
+def _html_table(header: Sequence[str], rows: Iterable[Sequence[Any]], caption: str = "") -> str:
+    """A plain HTML table for a notebook; a row of "…" cells stands for rows left out."""
+    out = ["<table>"]
+    if caption:
+        out.append(f"<caption>{html.escape(caption)}</caption>")
+    out.append("<tr>" + "".join(f"<th>{html.escape(h)}</th>" for h in header) + "</tr>")
+    for row in rows:
+        out.append("<tr>" + "".join(f"<td>{_cell(v)}</td>" for v in row) + "</tr>")
+    out.append("</table>")
+    return "".join(out)
+
+
+def _shown(count: int, edge: int = 5) -> List[Optional[int]]:
+    """Row indices a notebook shows: all of a short table, the first and last `edge` of a long one
+    with None for the gap."""
+    if count <= 2 * edge:
+        return list(range(count))
+    return list(range(edge)) + [None] + list(range(count - edge, count))
+
+
+class Report(dict):
+    """A flight's report: the dict ``--report`` writes (keys carry their units: ``meanPowerW``),
+    shown as a table in a notebook."""
+
+    def _repr_html_(self) -> str:
+        return _html_table(["key", "value"], self.items(), "report")
+
+
 class Flight:
     """One flight: ``report`` (the dict ``--report`` writes), ``rows`` (a dict of NumPy arrays by
     column name, in ``columns`` order) and ``frame()`` (the rows as a pandas DataFrame)."""
 
     def __init__(self, report: dict, rows: dict, columns: List[str]):
-        self.report = report
+        self.report = Report(report)
         self.rows = rows
         self.columns = columns
 
     def frame(self):
-        """The rows as a pandas DataFrame, columns in the runner's order."""
-        return _frame({name: self.rows[name] for name in self.columns})
+        """The rows as a pandas DataFrame, columns in the runner's order; ``attrs["units"]`` gives
+        each column's unit (SI, as :func:`columns` lists it)."""
+        return _with_units(_frame({name: self.rows[name] for name in self.columns}), self.columns)
 
     def __repr__(self) -> str:
         n = len(self.rows[self.columns[0]]) if self.columns else 0
         return f"<vintorel.Flight {n} rows, stopped by {self.report.get('stoppedBy')}>"
+
+    def _repr_html_(self) -> str:
+        n = len(self.rows[self.columns[0]]) if self.columns else 0
+        units = _units_of(self.columns)
+        header = [f"{c}, {units[c]}" if units.get(c, "1") != "1" else c for c in self.columns]
+        shown = [
+            ["…"] * len(self.columns) if i is None else [float(self.rows[c][i]) for c in self.columns]
+            for i in _shown(n)
+        ]
+        return _html_table(header, shown, f"{n} rows, stopped by {self.report.get('stoppedBy')}") + (
+            self.report._repr_html_()
+        )
 
 
 class Rows(list):
     """Rows of a study (a list of dicts, one per case, in case order) with ``frame()``."""
 
     def frame(self):
-        """The rows as a pandas DataFrame."""
+        """The rows as a pandas DataFrame; ``attrs["units"]`` gives the varied inputs' units."""
         try:
             import pandas
         except ImportError as error:  # pragma: no cover - depends on the machine
             raise ImportError("frame() needs pandas: apt-get install python3-pandas") from error
-        return pandas.DataFrame(list(self))
+        frame = pandas.DataFrame(list(self))
+        # A report key names its unit itself (meanPowerW) and may share a member's name with
+        # another meaning: only the varied inputs' units are added.
+        return _with_units(frame, frame.columns, of_columns=False)
+
+    def _repr_html_(self) -> str:
+        header: List[str] = []
+        for row in self:
+            header.extend(k for k in row if k not in header)
+        shown = [
+            ["…"] * len(header) if i is None else [self[i].get(k) for k in header] for i in _shown(len(self))
+        ]
+        return _html_table(header, shown, f"{len(self)} rows")
 
 
 def inputs() -> List[Dict[str, Any]]:
@@ -147,6 +224,13 @@ def inputs() -> List[Dict[str, Any]]:
     takes, as ``vintorel-sim --list`` shows it), ``start`` (the start value in the unit shown) and
     ``decimals`` (-1: kept as typed), in the order of ``vintorel-sim --list``."""
     return _core.inputs()
+
+
+def columns() -> List[Dict[str, Any]]:
+    """Every column ``columns=`` takes, in the order of ``["all"]``, as ``vintorel-sim
+    --list-columns`` shows it: one dict per column with ``name``, ``unit`` (the unit of its rows,
+    SI), ``raw_unit`` (as stored, ``--units raw``) and ``default`` (one of the default columns)."""
+    return _core.columns()
 
 
 def _stats_from(value: Any) -> str:

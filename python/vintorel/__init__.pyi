@@ -3,16 +3,22 @@ from typing import Any, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple
 
 import numpy
 
+class Report(Dict[str, Any]):
+    def _repr_html_(self) -> str: ...
+
 class Flight:
-    report: Dict[str, Any]
+    report: Report
     rows: Dict[str, numpy.ndarray]
     columns: List[str]
     def frame(self) -> Any: ...
+    def _repr_html_(self) -> str: ...
 
 class Rows(List[Dict[str, Any]]):
     def frame(self) -> Any: ...
+    def _repr_html_(self) -> str: ...
 
 def inputs() -> List[Dict[str, Any]]: ...
+def columns() -> List[Dict[str, Any]]: ...
 def fly(
     params: Optional[Mapping[str, Any]] = ...,
     seconds: Optional[float] = ...,

@@ -17,6 +17,7 @@
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -70,6 +71,9 @@ private slots:
     void valueTextReadsBack();
     void setOrderListsEveryInputOnce();
 
+    void everyInputAndColumnHasAUnit_data();
+    void everyInputAndColumnHasAUnit();
+    void unitRowHasACellPerColumn();
     void recorderWritesEveryRow();
     void fullQueueEndsTheRecordingWithoutAGap();
     void writeErrorKeepsTheRowsWritten();
@@ -176,6 +180,58 @@ void TestFiles::setOrderListsEveryInputOnce()
     };
     QVERIFY(at("escDutyMax") < at("escResponseMs"));
     QVERIFY(at("dutyStep") < at("motors[0].dutyTarget"));
+}
+
+// One table gives every unit: the catalogue the inputs' (as typed), the columns' in both modes.
+void TestFiles::everyInputAndColumnHasAUnit_data()
+{
+    QTest::addColumn<QString>("si");
+    QTest::addColumn<QString>("raw");
+    for (const Input& p : inputCatalogue())
+        QTest::newRow(qPrintable("input " + QLatin1String(p.name)))
+            << QString::fromUtf8(p.unit) << QString::fromUtf8(p.unit);
+    for (const Column& c : allColumns())
+        QTest::newRow(qPrintable("column " + c.header))
+            << columnUnit(c, Units::SI) << columnUnit(c, Units::Raw);
+}
+
+void TestFiles::everyInputAndColumnHasAUnit()
+{
+    QFETCH(QString, si);
+    QFETCH(QString, raw);
+    QVERIFY(!si.trimmed().isEmpty());
+    QVERIFY(!raw.trimmed().isEmpty());
+    QVERIFY2(!si.contains('"') && !raw.contains('"'), "a quote would need escaping in the unit row");
+}
+
+// The second header row lines up with the first, a unit holding a comma quoted as one cell.
+void TestFiles::unitRowHasACellPerColumn()
+{
+    const std::vector<Column> columns = allColumns();
+    for (const Units units : {Units::SI, Units::Raw}) {
+        std::string header;
+        std::string row;
+        appendHeader(header, columns);
+        appendUnitRow(row, columns, units);
+        QVERIFY(row.back() == '\n');
+        QStringList cells;
+        QString cell;
+        bool quoted = false;
+        for (const QChar ch : QString::fromStdString(row).chopped(1)) {
+            if (ch == '"')
+                quoted = !quoted;
+            else if (ch == ',' && !quoted)
+                cells << std::exchange(cell, QString());
+            else
+                cell += ch;
+        }
+        cells << cell;
+        QCOMPARE(cells.size(), int(columns.size()));
+        QCOMPARE(cells.at(QString::fromStdString(header).split(',').indexOf("batteryChemistry")),
+            QStringLiteral("0 NMC, 1 LiPo, 2 file"));
+        QCOMPARE(cells.at(QString::fromStdString(header).split(',').indexOf("velocityZ")),
+            units == Units::SI ? QStringLiteral("m/s") : QStringLiteral("m/s ÷ rate"));
+    }
 }
 
 void TestFiles::recorderWritesEveryRow()

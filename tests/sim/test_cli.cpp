@@ -421,6 +421,52 @@ private slots:
             << QStringList {
                    "Энергозатраты / Функция электропотребления моторов", "D:", "W", "88.90868612891063"};
         QTest::newRow("member without a panel input") << "velocityX" << QStringList {"double", "m/s", "0"};
+        QTest::newRow("pure number") << "dragCoefTop" << QStringList {"1", "0.41"};
+        QTest::newRow("gain over a root") << "speedIntensityHeight" << QStringList {"(m/s)/√m", "0.36"};
+        QTest::newRow("member in SI already") << "cableTension" << QStringList {"double", "N", "0"};
+    }
+
+    // --unit-row adds the units under an unchanged header and changes no row; --list-columns gives
+    // every column of `--columns all` the same units.
+    void unitRowUnderTheHeader_data()
+    {
+        QTest::addColumn<QString>("units");
+        QTest::addColumn<QString>("velocityUnit");
+        QTest::newRow("si") << "si"
+                            << "m/s";
+        QTest::newRow("raw") << "raw"
+                             << "m/s ÷ rate";
+    }
+
+    void unitRowUnderTheHeader()
+    {
+        QFETCH(QString, units);
+        const QStringList flight {"--seconds", "2", "--every", "25", "--units", units, "--columns", "all"};
+        const Result plain = runSim(flight);
+        const Result withUnits = runSim(flight + QStringList {"--unit-row"});
+        QCOMPARE(withUnits.status, 0);
+        QStringList lines = withUnits.out.split('\n');
+        const QString unitRow = lines.takeAt(1);
+        QCOMPARE(lines.join('\n'), plain.out);
+        const QStringList header = lines.first().split(',');
+        // Cells split on commas outside quotes; only batteryChemistry's unit holds one.
+        const QStringList cells = QString(unitRow).replace("\"0 NMC, 1 LiPo, 2 file\"", "choice").split(',');
+        QCOMPARE(cells.size(), header.size());
+        QVERIFY(!cells.contains(QString()));
+        QTEST(cells.at(header.indexOf("velocityZ")), "velocityUnit");
+
+        const Result listed = runSim({"--list-columns"});
+        QCOMPARE(listed.status, 0);
+        const int column = units == "si" ? 1 : 2;
+        for (int i = 0; i < header.size(); ++i) {
+            const QRegularExpression rowOf(
+                "^" + QRegularExpression::escape(header[i]) + " .*$", QRegularExpression::MultilineOption);
+            const QString row = rowOf.match(listed.out).captured();
+            QVERIFY2(!row.isEmpty(), qPrintable(header[i]));
+            const QString unit = cells[i] == "choice" ? "0 NMC, 1 LiPo, 2 file" : cells[i];
+            QVERIFY2(row.split(QStringLiteral("  "), Qt::SkipEmptyParts).value(column).trimmed() == unit,
+                qPrintable(row + " lacks " + unit));
+        }
     }
 
     // --list: one row per name, its cells from the binding, label and member tables.

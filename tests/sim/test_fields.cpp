@@ -170,16 +170,31 @@ private slots:
         QTest::addColumn<int>("rate");
         QTest::addColumn<double>("factor");
         QTest::addColumn<QString>("unit");
-        QTest::newRow("velocity") << "velocityX" << 50 << 50.0 << "m/s";
-        QTest::newRow("gravity") << "gravity" << 40 << 1600.0 << "m/s²";
-        QTest::newRow("thrust") << "motors[3].thrust" << 25 << 625.0 << "N";
-        QTest::newRow("motor power") << "motors[0].powerPerTick" << 10 << 10.0 << "W";
-        QTest::newRow("tilt deflection") << "tiltDeflection" << 2 << 2.0 << "rad/s";
-        QTest::newRow("set speed") << "targetSpeed" << 5 << 5.0 << "m/s";
-        QTest::newRow("time in seconds") << "flightTime" << 50 << 0.001 << "s";
-        QTest::newRow("clock in seconds") << "flightClockMs" << 50 << 0.001 << "s";
-        QTest::newRow("SI already") << "positionX" << 50 << 1.0 << "";
-        QTest::newRow("accumulated joules") << "powerAccum" << 50 << 1.0 << "";
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("velocity") << "velocityX" << 50 << 50.0 << "m/s"
+                                  << "m/s ÷ rate";
+        QTest::newRow("gravity") << "gravity" << 40 << 1600.0 << "m/s²"
+                                 << "m/s² ÷ rate²";
+        QTest::newRow("thrust") << "motors[3].thrust" << 25 << 625.0 << "N"
+                                << "N ÷ rate²";
+        QTest::newRow("motor power") << "motors[0].powerPerTick" << 10 << 10.0 << "W"
+                                     << "W ÷ rate";
+        QTest::newRow("tilt deflection") << "tiltDeflection" << 2 << 2.0 << "rad/s"
+                                         << "rad/s ÷ rate";
+        QTest::newRow("set speed") << "targetSpeed" << 5 << 5.0 << "m/s"
+                                   << "m/s ÷ rate";
+        QTest::newRow("time in seconds") << "flightTime" << 50 << 0.001 << "s"
+                                         << "ms";
+        QTest::newRow("clock in seconds") << "flightClockMs" << 50 << 0.001 << "s"
+                                          << "ms";
+        QTest::newRow("SI already") << "positionX" << 50 << 1.0 << "m"
+                                    << "m";
+        QTest::newRow("accumulated joules") << "powerAccum" << 50 << 1.0 << "J"
+                                            << "J";
+        QTest::newRow("typed in mm, stored in m") << "cableDiameter" << 50 << 1.0 << "m"
+                                                  << "m";
+        QTest::newRow("pure number") << "windShearExponent" << 50 << 1.0 << "1"
+                                     << "1";
     }
 
     void siFactors()
@@ -192,6 +207,7 @@ private slots:
         QVERIFY(f);
         QTEST(siFactor(*f, s), "factor");
         QTEST(QString::fromUtf8(f->siUnit), "unit");
+        QTEST(storedUnit(*f), "stored");
     }
 
     // The declared inputs' columns sit in `--columns all` where they always have, each once, and

@@ -374,8 +374,9 @@ SweepOutcome flySweep(const Sweep& sweep, std::FILE* out)
             }
             curves.xy[std::size_t(index)].emplace_back(row.x, row.y);
         }
+        ++done;
         if (sweep.progress)
-            sweep.progress(++done, rows);
+            sweep.progress(done, rows);
     }
     pool.waitForDone();
     if (!writing)

@@ -1,6 +1,7 @@
 #include "assessment.h"
 
 #include "battery.h"
+#include "lift_authority.h"
 #include "motor_model.h"
 #include "steps.h"
 #include "telemetry.h"
@@ -34,12 +35,9 @@ void FlightAssessment::assessLift(const SimState& s, long long atMs)
         // The duties the controller commands with its pitch, roll and heading corrections at zero
         // and its lift correction at the limit; the cubics are concave there, so corrections only
         // lower the sum.
-        const double fixedDuty
-            = 0.5 * s.courseDutyLimit + 0.5 * s.pitchDutyLimit + s.escDutyMin + s.liftDutyLimit;
-        const double tiltDuty = s.escDutyMax - 0.5 * s.rollDutyLimit - s.tiltDutyCut;
-        const double controlled = (4 * motorLift(s, fixedDuty) + 2 * motorLift(s, tiltDuty)) / weightN;
-        const double lowestFixedDuty = 0.5 * s.courseDutyLimit + 0.5 * s.pitchDutyLimit + s.escDutyMin;
-        lowestLiftToWeight = (4 * motorLift(s, lowestFixedDuty) + 2 * motorLift(s, tiltDuty)) / weightN;
+        const LiftAuthority a = liftAuthority(s);
+        const double controlled = controlledLift(s, 0) / weightN;
+        lowestLiftToWeight = (4 * motorLift(s, a.fixedLowest) + 2 * motorLift(s, a.tiltDuty)) / weightN;
         lowestLiftToWeightKnown = true;
         lowestControllerThrustToWeight = controllerThrustToWeightKnown
             ? std::min(lowestControllerThrustToWeight, controlled)
@@ -48,6 +46,28 @@ void FlightAssessment::assessLift(const SimState& s, long long atMs)
         applies = controlled;
     }
     if (!(applies > 1)) {
+        liftFails = true;
+        raise(Warning::CannotLift, atMs);
+    }
+}
+
+void FlightAssessment::assessTetheredLift(const SimState& s, long long atMs)
+{
+    const int hz = s.physicsRate;
+    const double weightN = s.gravityEnabled ? s.massTotal * s.gravity * (hz * hz) : 0.0;
+    if (!(weightN > 0) || !s.stabilizationEnabled)
+        return;
+    // The cable's pull is a load as the weight is: its vertical part to be lifted, its horizontal
+    // part taken by the tilting pair's thrust, which then lifts that much less.
+    const double load = weightN - s.cableForceZ;
+    const double lift = controlledLift(s, std::hypot(s.cableForceX, s.cableForceY));
+    const double ratio = lift / load;
+    if (!std::isfinite(ratio) || !(load > 0))
+        return;
+    lowestControllerThrustToWeight
+        = controllerThrustToWeightKnown ? std::min(lowestControllerThrustToWeight, ratio) : ratio;
+    controllerThrustToWeightKnown = true;
+    if (!(ratio > 1)) {
         liftFails = true;
         raise(Warning::CannotLift, atMs);
     }
@@ -125,6 +145,8 @@ void FlightAssessment::afterTick(
     }
     if (settingsChanged)
         assessLift(s, elapsedMs);
+    if (s.cableConnected)
+        assessTetheredLift(s, elapsedMs);
 
     // This tick's electrical energy: each motor's power per tick is its joules in the tick.
     double joules = 0;

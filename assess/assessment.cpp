@@ -1,6 +1,7 @@
 #include "assessment.h"
 
 #include "battery.h"
+#include "constants.h"
 #include "lift_authority.h"
 #include "motor_model.h"
 #include "steps.h"
@@ -497,9 +498,13 @@ void FlightAssessment::assessWindAndHold(const SimState& s, long long atMs)
         holdOutSinceMs = -1;
     }
     // The push at its limit: a motor commanded to the top of the ESC's range, the tilting motors
-    // turned all the way over, or the height loop at the top of its lift authority (where the
-    // controller takes the tilting motors' thrust for lift, so nothing pushes back).
-    bool saturated = std::fabs(s.tiltSteps) >= s.tiltStepsPer90 || s.liftCorrection >= s.liftDutyLimit;
+    // turned all the way over or as far as the hold tilts them (within a stepper step), or the
+    // height loop at the top of its lift authority (where the controller takes the tilting motors'
+    // thrust for lift, so nothing pushes back).
+    const double tiltDeg = std::fabs(constants::halfPi - s.tiltAngle) * constants::degPerRad;
+    const double stepDeg = s.tiltStepsPer90 > 0 ? 90 / s.tiltStepsPer90 : 0.0;
+    bool saturated = std::fabs(s.tiltSteps) >= s.tiltStepsPer90 || s.liftCorrection >= s.liftDutyLimit
+        || tiltDeg >= s.holdMaxTiltDeg - stepDeg;
     for (const MotorRecord& m : s.motors)
         saturated = saturated || m.dutyTarget >= s.escDutyMax;
     assessGoals(s, atMs, saturated);

@@ -111,7 +111,8 @@ private slots:
         // speed and heading (its arrow), the hold's switch and point (its mark) do.
         const QStringList windStill {"windShearExponent", "windTurbulence", "windTurbulenceSeed",
             "windGustAmplitude", "windGustStart", "windGustDuration", "cableDiameter", "cableDragCoefficient",
-            "holdGain", "holdMaxSpeed", "holdTolerance", "holdIntegralGain"};
+            "holdGain", "holdMaxSpeed", "holdTolerance", "holdIntegralGain", "holdVelocityGain",
+            "holdMaxTiltDeg"};
         QStringList bound;
         for (const Input& p : inputCatalogue()) {
             const QString input = QString::fromLatin1(p.name);

@@ -67,7 +67,7 @@ void TestControl::tableCoversEveryBindingOnce()
     const auto& table = inputCatalogue();
     // The panel's 85 inputs, then the tether window's (the cable model and the electrics), then the
     // battery window's, then the wind and hold window's.
-    QCOMPARE(int(table.size()), 85 + 5 + 15 + 18);
+    QCOMPARE(int(table.size()), 85 + 5 + 15 + 20);
     const QStringList tetherRows {"cableGroundContact", "tetherElectric", "tetherSupplyVoltage",
         "tetherResistancePerMetre", "tetherMinCraftVoltage"};
     for (int i = 0; i < tetherRows.size(); ++i)

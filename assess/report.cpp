@@ -194,12 +194,17 @@ QJsonObject FlightReport::toJson() const
     QJsonObject o;
     for (const ReportFigure& f : figures)
         o.insert(QLatin1String(f.key), f.value(*this));
+    o.insert(QStringLiteral("warnings"), warningsJson());
+    return o;
+}
+
+QJsonArray FlightReport::warningsJson() const
+{
     QJsonArray list;
     for (const FlightWarning& w : warnings)
         list.append(QJsonObject {{QStringLiteral("code"), QString::fromLatin1(warningCode(w.kind))},
             {QStringLiteral("atS"), w.atS}, {QStringLiteral("message"), w.message}});
-    o.insert(QStringLiteral("warnings"), list);
-    return o;
+    return list;
 }
 
 QByteArray FlightReport::toJsonText() const

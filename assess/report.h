@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -177,6 +178,8 @@ struct FlightReport {
     // The scalars under reportScalarKeys() (absent figures as null) and "warnings": an array of
     // {"code", "atS", "message"}.
     QJsonObject toJson() const;
+    // The "warnings" array of toJson(), alone.
+    QJsonArray warningsJson() const;
     // The same as an indented JSON document whose keys come in the order of the sweep's columns:
     // reportScalarKeys(), then "warnings". (A QJsonObject would sort them.)
     QByteArray toJsonText() const;

@@ -43,20 +43,31 @@ const std::vector<ShownMember>& shownMembers()
 } // namespace
 
 InputPanel::InputPanel()
+    : boxes(startBoxes())
+{ }
+
+// The form starts with every bound widget at the record's start value, in the panel's units. The
+// same for every panel, so made once: every flight and sweep case starts from a copy.
+const std::vector<InputPanel::Box>& InputPanel::startBoxes()
 {
-    // The form starts with every bound widget at the record's start value, in the panel's units.
-    const SimState start;
-    for (const Input& input : inputCatalogue()) {
-        const QLatin1String name(input.name);
-        double v = 0;
-        if (name == QLatin1String("escResponseMs"))
-            v = escResponseMsAtStart;
-        else if (name == QLatin1String("rodThickness"))
-            v = std::round(start.rodThickness * 1000); // mm
-        else
-            v = siValue(*findField(name), start) * input.panelPerSi;
-        boxes.push_back({v, input.decimals, input.minimum, input.maximum, input.minimum, input.maximum});
-    }
+    static const std::vector<Box> atStart = [] {
+        const SimState start;
+        std::vector<Box> made;
+        made.reserve(inputCatalogue().size());
+        for (const Input& input : inputCatalogue()) {
+            const QLatin1String name(input.name);
+            double v = 0;
+            if (name == QLatin1String("escResponseMs"))
+                v = escResponseMsAtStart;
+            else if (name == QLatin1String("rodThickness"))
+                v = std::round(start.rodThickness * 1000); // mm
+            else
+                v = siValue(*findField(name), start) * input.panelPerSi;
+            made.push_back({v, input.decimals, input.minimum, input.maximum, input.minimum, input.maximum});
+        }
+        return made;
+    }();
+    return atStart;
 }
 
 std::pair<double, double> InputPanel::range(const Input& input) const

@@ -70,6 +70,7 @@ private:
         double givenMinimum, givenMaximum; // as last set
     };
     std::vector<Box> boxes; // by row of the catalogue
+    static const std::vector<Box>& startBoxes();
 
     double asTheWidgetHoldsIt(const Input& input, double panelValue) const;
     bool take(const Input& input, double v, SimState& s, std::vector<BoxMove>* moves);

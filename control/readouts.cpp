@@ -2,6 +2,8 @@
 
 #include "fields.h"
 
+#include <QHash>
+
 namespace {
 
 struct Row {
@@ -78,10 +80,16 @@ const std::vector<Readout>& readoutTable()
 
 const Readout* findReadout(const QString& name)
 {
-    for (const Readout& r : readoutTable())
-        if (name == QLatin1String(r.name))
-            return &r;
-    return nullptr;
+    // Built once, on first use from any thread; the first row of a name wins, as the table's order
+    // has it.
+    static const QHash<QString, const Readout*> byName = [] {
+        QHash<QString, const Readout*> index;
+        for (const Readout& r : readoutTable())
+            if (!index.contains(QLatin1String(r.name)))
+                index.insert(QLatin1String(r.name), &r);
+        return index;
+    }();
+    return byName.value(name, nullptr);
 }
 
 double readoutValue(const Readout& row, const SimState& s)

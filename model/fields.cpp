@@ -2,6 +2,8 @@
 
 #include "declaredinputs.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <limits>
 
@@ -510,10 +512,16 @@ const std::vector<Field>& stateFields()
 
 const Field* findField(const QString& name)
 {
-    for (const Field& f : stateFields())
-        if (f.name == name)
-            return &f;
-    return nullptr;
+    // Built once, on first use from any thread; the first member of a name wins, as the table's
+    // order has it.
+    static const QHash<QString, const Field*> byName = [] {
+        QHash<QString, const Field*> index;
+        for (const Field& f : stateFields())
+            if (!index.contains(f.name))
+                index.insert(f.name, &f);
+        return index;
+    }();
+    return byName.value(name, nullptr);
 }
 
 double siFactor(const Field& field, const SimState& s)

@@ -85,11 +85,12 @@ bool interruptedByPython()
 // The report as --report writes it, its scalars in the report's own order, then the warnings.
 py::dict reportDict(const FlightReport& report)
 {
-    const QJsonObject json = report.toJson();
+    // Straight from the report's figures: a JSON object of it would cost a one-tick flight more
+    // than its tick.
     py::dict d;
-    for (const QString& key : reportScalarKeys())
-        d[py::str(key.toStdString())] = toPython(json.value(key));
-    d["warnings"] = toPython(json.value(QStringLiteral("warnings")));
+    for (const ReportFigure& f : reportFigures())
+        d[py::str(f.key)] = toPython(f.value(report));
+    d["warnings"] = toPython(report.warningsJson());
     return d;
 }
 

@@ -1,5 +1,6 @@
 #include "flightoptions.h"
 
+#include "batterycurve.h"
 #include "complaint.h"
 #include "safefile.h"
 
@@ -109,6 +110,13 @@ QString FlightOptions::readSettings(const QCommandLineParser& parser, RunPlan& p
     }
     std::stable_sort(plan.scripted.begin(), plan.scripted.end(),
         [](const ScriptedChange& a, const ScriptedChange& b) { return a.atSeconds < b.atSeconds; });
+    // A battery curve is read as the flight starts or at its change: an output over it would lose it.
+    for (const Assignment& a : plan.settings)
+        if (a.name == batteryCurveName)
+            plan.inputFiles << a.text;
+    for (const ScriptedChange& c : plan.scripted)
+        if (c.change.name == batteryCurveName)
+            plan.inputFiles << c.change.text;
     return {};
 }
 

@@ -18,10 +18,13 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <unistd.h>
 
@@ -47,6 +50,48 @@ int cannotWriteCsv(int error)
     return complain(QStringLiteral("cannot write the CSV to standard output: %1")
                         .arg(QString::fromLocal8Bit(std::strerror(error))),
         outputFailed);
+}
+
+// Whether two output names reach one file: the same file when it exists, else the same path. Standard
+// output is no file.
+bool oneFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty() || a == QLatin1String("-") || b == QLatin1String("-"))
+        return false;
+    const QFileInfo first(a), second(b);
+    if (first.exists() && second.exists())
+        return fileio::sameFile(a, b);
+    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+
+// The first output of the flight's that cannot be written, or that another output would replace
+// whole, as its message; empty when there is none.
+QString outputProblem(const RunPlan& plan)
+{
+    const struct {
+        const char* option;
+        const QString& path;
+    } outputs[] = {{"--report", plan.reportPath}, {"--write-params", plan.writeParamsPath}};
+    for (const auto& output : outputs) {
+        const QString problem
+            = output.path.isEmpty() ? QString() : fileio::checkOutput(output.path, plan.inputFiles);
+        if (!problem.isEmpty())
+            return QStringLiteral("%1 %2: cannot write: %3")
+                .arg(QLatin1String(output.option), fileio::excerpt(output.path), problem);
+    }
+    // In the order they are written.
+    const struct {
+        const char* option;
+        const QString& path;
+    } files[] = {
+        {"--write-params", plan.writeParamsPath}, {"--plot", plan.plotPath}, {"--report", plan.reportPath}};
+    for (std::size_t later = 1; later < std::size(files); ++later)
+        for (std::size_t earlier = 0; earlier < later; ++earlier)
+            if (oneFile(files[earlier].path, files[later].path))
+                return QStringLiteral("%1 %2: cannot write: it is the file of %3 as well")
+                    .arg(QLatin1String(files[later].option), fileio::excerpt(files[later].path),
+                        QLatin1String(files[earlier].option));
+    return {};
 }
 
 // A single flight: CSV on standard output, and the report, plot and parameter set it asks for.
@@ -89,18 +134,8 @@ int fly(const QStringList& arguments)
     // Every output is checked before the first row, against its real folder and permissions and
     // against the inputs it must not overwrite: a path that cannot be written is bad input. The
     // report itself is written at the end, whole, so an interrupted run leaves the old one.
-    const struct {
-        const char* option;
-        const QString& path;
-    } outputs[] = {{"--report", plan.reportPath}, {"--write-params", plan.writeParamsPath}};
-    for (const auto& output : outputs) {
-        const QString problem
-            = output.path.isEmpty() ? QString() : fileio::checkOutput(output.path, plan.inputFiles);
-        if (!problem.isEmpty())
-            return complain(QStringLiteral("%1 %2: cannot write: %3")
-                                .arg(QLatin1String(output.option), fileio::excerpt(output.path), problem),
-                badInput);
-    }
+    if (const QString problem = outputProblem(plan); !problem.isEmpty())
+        return complain(problem, badInput);
 
     AssessedFlight assessed;
     assessed.start(plan);

@@ -162,6 +162,7 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
             problem = sweep.cases.readCasesFile(files.first());
         if (!problem.isEmpty())
             return complain(problem, badInput);
+        sweep.base.inputFiles << files.first(); // no output over it
     }
     problem
         = checkCaseCount(sweep.cases.count(), parser.isSet(QStringLiteral("force")), QStringLiteral("--"));

@@ -137,7 +137,11 @@ QString Flight::start(const RunPlan& runPlan)
     dueMs.clear();
     for (const ScriptedChange& c : plan->scripted)
         dueMs.push_back(firstMsAtOrPast(c.atSeconds));
-    record.withState([&](SimState& s) { changePhysicsRate(s, plan->rate, rateChangeInputs(s)); });
+    // The rate the record has already changes nothing, so the boxes a change reads are not read.
+    record.withState([&](SimState& s) {
+        if (plan->rate != s.physicsRate)
+            changePhysicsRate(s, plan->rate, rateChangeInputs(s));
+    });
     const Assignment* chemistry = nullptr;
     for (const Assignment& a : plan->settings) {
         const QString problem = apply(a);

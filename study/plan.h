@@ -30,7 +30,7 @@ struct RunPlan {
     long long ticks = 0;
     double seconds = 10;                  // s of simulated time
     std::vector<Assignment> settings;     // parameter file first, then --set/--raw in command-line order
-    QStringList inputFiles;               // the --params files, which no output may overwrite
+    QStringList inputFiles;               // --params, battery curve and --cases files: no output over them
     std::vector<ScriptedChange> scripted; // sorted by time, equal times in command-line order
     long long every = 0;                  // ticks between rows; 0: one row per simulated second
     QStringList columns;                  // empty: the default columns

@@ -8,7 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QJsonObject>
+#include <QJsonValue>
 #include <QRegularExpression>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -122,14 +122,19 @@ CaseRow flyCase(const Sweep& sweep, long long c)
     if (row.failed) {
         row.text += std::string(std::size_t(reportScalarKeys().size()) + 1, ','); // no figures, no warnings
     } else {
-        const QJsonObject report = outcome.report.toJson();
-        for (const QString& key : reportScalarKeys())
-            appendCell(row.text, report.value(key));
+        // Each figure straight from the report, in the keys' order: the row a JSON object of the
+        // report would give, without building one for every case.
+        QJsonValue y;
+        for (const ReportFigure& f : reportFigures()) {
+            const QJsonValue value = f.value(outcome.report);
+            appendCell(row.text, value);
+            if (!sweep.plotY.isEmpty() && sweep.plotY == QLatin1String(f.key))
+                y = value;
+        }
         QStringList codes;
         for (const FlightWarning& w : outcome.report.warnings)
             codes << QString::fromLatin1(warningCode(w.kind));
         row.text += ',' + csvCell(codes.join(';'));
-        const QJsonValue y = report.value(sweep.plotY);
         if (!sweep.plotY.isEmpty() && y.isDouble()) {
             row.x = values.last().toDouble(&row.plotted);
             row.y = y.toDouble();
@@ -369,8 +374,9 @@ SweepOutcome flySweep(const Sweep& sweep, std::FILE* out)
             }
             curves.xy[std::size_t(index)].emplace_back(row.x, row.y);
         }
+        ++done;
         if (sweep.progress)
-            sweep.progress(++done, rows);
+            sweep.progress(done, rows);
     }
     pool.waitForDone();
     if (!writing)

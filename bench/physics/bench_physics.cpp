@@ -153,6 +153,33 @@ BENCHMARK_CAPTURE(BM_CableInWindWarm, free, false, 20.0)->Unit(benchmark::kMicro
 BENCHMARK_CAPTURE(BM_CableInWindWarm, slack, true, 10.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CableInWindWarm, grounded, true, 30.0)->Unit(benchmark::kMicrosecond);
 
+// The free craft in the same wind, holding at 30 m over its start point: the wind field, the body's
+// drag in the moving air and the hold, without the cable.
+void BM_TickInWindUntethered(benchmark::State& state)
+{
+    SimState start;
+    start.targetHeight = 30;
+    start.windEnabled = true;
+    start.windSpeed = 8;
+    start.windTurbulence = true;
+    start.positionHold = true;
+    for (int i = 0; i < 50 * 120; ++i)
+        tick(start);
+    SimState s = start;
+    int n = 0;
+    for (auto _ : state) {
+        tick(s);
+        if (++n == 1000) {
+            state.PauseTiming();
+            s = start;
+            n = 0;
+            state.ResumeTiming();
+        }
+    }
+    sink = s.positionZ;
+}
+BENCHMARK(BM_TickInWindUntethered)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -13,6 +13,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -53,6 +56,8 @@ private slots:
     void panelEntersAsTheBoxes_data();
     void panelEntersAsTheBoxes();
     void panelRangesAndRefusals();
+    void eachPanelStartsAtTheForm_data();
+    void eachPanelStartsAtTheForm();
     void readoutTableShowsEachWidgetOnce();
     void readoutsNegateWhereTheBoxSays();
 };
@@ -369,6 +374,52 @@ void TestControl::panelRangesAndRefusals()
     QVERIFY(panel.set(coefficient, held + 1, s));
     QCOMPARE(panel.value(coefficient), held + 1);
     QCOMPARE(s.powerPoly[1], held + 1);
+}
+
+// A panel's value, range and decimals for every input, in catalogue order.
+using PanelHolds = std::vector<std::tuple<double, double, double, int>>;
+PanelHolds holds(const InputPanel& panel)
+{
+    PanelHolds out;
+    for (const Input& input : inputCatalogue()) {
+        const auto [lowest, highest] = panel.range(input);
+        out.emplace_back(panel.value(input), lowest, highest, panel.decimals(input));
+    }
+    return out;
+}
+
+void TestControl::eachPanelStartsAtTheForm_data()
+{
+    QTest::addColumn<QStringList>("entries"); // what an earlier panel takes before the next is made
+    QTest::newRow("nothing") << QStringList {};
+    QTest::newRow("a value") << QStringList {"payloadMass=3"};
+    QTest::newRow("the ESC limits move the duty boxes' range")
+        << QStringList {"escDutyMin=0.6", "escDutyMax=0.9"};
+    QTest::newRow("the duty step moves decimals") << QStringList {"dutyStep=0.1"};
+    QTest::newRow("a binding moves another box") << QStringList {"positionHold=1"};
+}
+
+// The start is made once and every panel starts from its own copy: what one panel takes, on any
+// thread, never reaches a panel made after it.
+void TestControl::eachPanelStartsAtTheForm()
+{
+    QFETCH(QStringList, entries);
+    const PanelHolds atStart = holds(InputPanel());
+    InputPanel earlier;
+    SimState s;
+    for (const QString& entry : entries)
+        QVERIFY2(earlier.set(*findInput(entry.section('=', 0, 0)), entry.section('=', 1).toDouble(), s),
+            qPrintable(entry));
+    QVERIFY(entries.isEmpty() || holds(earlier) != atStart);
+    QCOMPARE(holds(InputPanel()), atStart);
+    std::vector<PanelHolds> made(4);
+    std::vector<std::thread> threads;
+    for (PanelHolds& each : made)
+        threads.emplace_back([&each] { each = holds(InputPanel()); });
+    for (std::thread& t : threads)
+        t.join();
+    for (const PanelHolds& each : made)
+        QVERIFY(each == atStart);
 }
 
 void TestControl::readoutTableShowsEachWidgetOnce()

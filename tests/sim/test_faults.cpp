@@ -56,6 +56,7 @@ class TestFaults : public QObject {
     bool devices = false; // mknod works here (root, or a capable container)
     QString smallDisk;    // a 16 KiB file system of our own, mounted; empty when none can be
     const QByteArray params = "payloadMass = 6\n";
+    const QByteArray curve = "0,3.5\n100,3.5\n"; // a battery curve, flat
 
     // Arguments with "@NAME" standing for the scratch folder's file NAME.
     QStringList inDir(QStringList arguments) const
@@ -72,6 +73,9 @@ private slots:
     void initTestCase()
     {
         writeFixture(dir.filePath("in.params"), params);
+        writeFixture(dir.filePath("flat.csv"), curve);
+        writeFixture(dir.filePath("pack.params"), "batteryPack = true\nbatteryCurve = flat.csv\n");
+        writeFixture(dir.filePath("cases.png"), "payloadMass\n5\n6\n");
         QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
         // The null and the zero device, as nodes of our own.
         devices
@@ -121,7 +125,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message"); // a part of standard error; empty: nothing there
         QTest::addColumn<QString>(
-            "after"); // "device": node.png is still a device; "input": in.params as it was
+            "after"); // "device": node.png is still a device; "input", "curve": in.params, flat.csv as
+                      // they were; "no out": no out.json, no out.png
         QTest::addColumn<bool>("needsDevices");
 
         const QStringList flight {"--seconds", "1"};
@@ -156,6 +161,28 @@ private slots:
             << flight + QStringList {"--params", "@in.params", "--write-params", "@in.params"} << 2
             << "is the input file"
             << "input" << false;
+        // An output over an input a set or a scripted change names, or over another output.
+        QTest::newRow("--report onto the battery curve of the --params file")
+            << flight + QStringList {"--params", "@pack.params", "--report", "@flat.csv"} << 2
+            << "is the input file"
+            << "curve" << false;
+        QTest::newRow("--write-params onto a scripted battery curve")
+            << flight + QStringList {"--at", "0.5:batteryCurve=@flat.csv", "--write-params", "@flat.csv"} << 2
+            << "is the input file"
+            << "curve" << false;
+        QTest::newRow("sweep --plot onto its --cases file")
+            << QStringList {"sweep", "--seconds", "1", "--cases", "@cases.png", "--plot", "@cases.png"} << 2
+            << "is the input file"
+            << "" << false;
+        QTest::newRow("--report and --write-params into one file")
+            << flight + QStringList {"--report", "@out.json", "--write-params", "@out.json"} << 2
+            << "--report " + dir.filePath("out.json")
+                + ": cannot write: it is the file of --write-params as well"
+            << "no out" << false;
+        QTest::newRow("--plot and --report into one file by two names")
+            << flight + QStringList {"--plot", "@out.png", "--report", "@./out.png"} << 2
+            << "it is the file of --plot as well"
+            << "no out" << false;
         QTest::newRow("--report into a folder") << flight + QStringList {"--report", "@"} << 2 << "a folder"
                                                 << "" << false;
         QTest::newRow("--report in a missing folder")
@@ -261,6 +288,12 @@ private slots:
             QVERIFY(isCharacterDevice(dir.filePath("node.png")));
         if (after == QLatin1String("input"))
             QCOMPARE(readAll(dir.filePath("in.params")), params);
+        if (after == QLatin1String("curve"))
+            QCOMPARE(readAll(dir.filePath("flat.csv")), curve);
+        if (after == QLatin1String("no out")) {
+            QVERIFY(!QFile::exists(dir.filePath("out.json")));
+            QVERIFY(!QFile::exists(dir.filePath("out.png")));
+        }
     }
 
     // SIGINT or SIGTERM ends a flight or a sweep at once: what was written ends with a whole row,

@@ -162,6 +162,15 @@ private slots:
         QCOMPARE(findField("terrainList")->get(s), double(ViewState {}.terrainList)); // the view's own
         QVERIFY(!findField("motors[6].duty"));
         QVERIFY(!findField("attitude[9]"));
+        // Every name finds its own row, the first of that name; the name as written, exactly.
+        for (const Field& f : fields) {
+            const auto first = std::find_if(
+                fields.begin(), fields.end(), [&f](const Field& g) { return g.name == f.name; });
+            QCOMPARE(findField(f.name), &*first);
+        }
+        QVERIFY(!findField("positionx"));
+        QVERIFY(!findField("positionX "));
+        QVERIFY(!findField(""));
     }
 
     void siFactors_data()

@@ -15,11 +15,12 @@ struct Flown {
     long long progress = 0; // the last "rows written" the progress hook heard
 };
 
-Flown fly(Sweep& sweep)
+Flown fly(Sweep& sweep, bool hooked)
 {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
     Flown f;
-    sweep.progress = [&f](long long done, long long) { f.progress = done; };
+    if (hooked)
+        sweep.progress = [&f](long long done, long long) { f.progress = done; };
     f.outcome = flySweep(sweep, out.get());
     std::rewind(out.get());
     QByteArray text;
@@ -42,12 +43,16 @@ private slots:
         QTest::addColumn<bool>("stopped"); // the stop asked for before the first case
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("rows");
-        QTest::newRow("every case runs") << "payloadMass=1,2,3" << false << int(SweepOutcome::Done) << 3;
+        QTest::addColumn<bool>("hooked"); // a progress hook is given
+        QTest::newRow("every case runs")
+            << "payloadMass=1,2,3" << false << int(SweepOutcome::Done) << 3 << true;
+        QTest::newRow("every case runs, no progress hook")
+            << "payloadMass=1,2,3" << false << int(SweepOutcome::Done) << 3 << false;
         QTest::newRow("a case fails, the others run")
-            << "motors[1].dutyTarget=0.6,0.5,0.7" << false << int(SweepOutcome::SomeCasesFailed) << 3;
+            << "motors[1].dutyTarget=0.6,0.5,0.7" << false << int(SweepOutcome::SomeCasesFailed) << 3 << true;
         QTest::newRow("stopped before the first case")
-            << "payloadMass=1,2,3" << true << int(SweepOutcome::Stopped) << 0;
-        QTest::newRow("no cases") << "" << false << int(SweepOutcome::Done) << 0;
+            << "payloadMass=1,2,3" << true << int(SweepOutcome::Stopped) << 0 << true;
+        QTest::newRow("no cases") << "" << false << int(SweepOutcome::Done) << 0 << true;
     }
 
     void outcomes()
@@ -56,6 +61,7 @@ private slots:
         QFETCH(bool, stopped);
         QFETCH(int, kind);
         QFETCH(int, rows);
+        QFETCH(bool, hooked);
         Sweep sweep;
         sweep.base.countTicks = true;
         sweep.base.ticks = 3;
@@ -65,14 +71,14 @@ private slots:
             QCOMPARE(sweep.cases.addVary(vary), QString());
         const std::atomic<int> stop {stopped ? 2 : 0};
         sweep.stop = &stop;
-        const Flown f = fly(sweep);
+        const Flown f = fly(sweep, hooked);
         QCOMPARE(int(f.outcome.kind), kind);
         QCOMPARE(f.outcome.problems, QStringList());
         QCOMPARE(f.lines.size(), 1 + rows); // the header, then whole rows only
         QVERIFY(f.lines.value(0).startsWith("case"));
         for (int c = 1; c <= rows; ++c)
             QVERIFY2(f.lines[c].startsWith(QString::number(c) + ','), qPrintable(f.lines[c]));
-        QCOMPARE(f.progress, (long long)rows);
+        QCOMPARE(f.progress, hooked ? (long long)rows : 0);
         // A point on the curve for each case that has the figure.
         long long points = 0;
         for (const auto& curve : f.outcome.curves.xy)

@@ -172,7 +172,12 @@ def inputs() -> List[Dict[str, Any]]:
     """The catalogue of inputs: one dict per input with ``name``, ``label``, ``page``, ``unit``,
     ``minimum``, ``maximum`` (the widget's range), ``lowest``, ``highest`` (the range a flight
     takes, as ``vintorel-sim --list`` shows it), ``start`` (the start value in the unit shown) and
-    ``decimals`` (-1: kept as typed), in the order of ``vintorel-sim --list``."""
+    ``decimals`` (-1: kept as typed), in the order of ``vintorel-sim --list``.
+
+    These are the names ``params`` takes (members of the record without a panel input take SI,
+    as ``vintorel-sim --list`` shows them below the panel's). The cubics of the duty (liftPoly,
+    torquePoly, propSpeedPoly, powerPoly) take their four coefficients highest power first:
+    ``liftPoly[0]`` is k3, the cubic term, ``liftPoly[3]`` k0, the constant."""
     return _core.inputs()
 
 
@@ -216,6 +221,8 @@ def fly(
     """Flies the craft as ``vintorel-sim`` does and returns a :class:`Flight`.
 
     params:  inputs by name, in the panel's units (``--set``); ``raw``: stored as is (``--raw``).
+             The names are those of :func:`inputs` and ``vintorel-sim --list``; a cubic's
+             coefficients come highest power first (``liftPoly[0]`` is k3, the cubic term).
     seconds: simulated time (``--seconds``), at most 9007199254740 s; None: 10 s, or ``ticks``.
     ticks:   fly this many ticks instead (``--ticks``); not with ``seconds``.
     rate:    ticks per second (1, 2, 5, 10, 20, 25, 40 or 50).
@@ -587,8 +594,23 @@ def _fly_batch(options: Dict[str, Any], shard: str) -> List[dict]:
     return list(_core.sweep(_sweep_request(shard=shard, **options)))
 
 
+def _on_cluster(work):
+    """``work(client, timeout, progress)`` with a connected client; one made from an address is
+    closed after it."""
+
+    def run(client, *args):
+        connected = _connected(client, args[-2])
+        try:
+            return work(connected, *args)
+        finally:
+            if connected is not client:
+                connected.close()
+
+    return run
+
+
+@_on_cluster
 def _sweep_on_cluster(client, vary, cases, jobs, force, flight, timeout, progress) -> Rows:
-    client = _connected(client, timeout)
     request = _sweep_request(vary, cases, jobs, force, flight)  # refused here, before any batch
     from_file = bool(request.cases)
     found = _core.sweep_cases(request, from_file)
@@ -662,8 +684,8 @@ def _envelope_rows(spans: str, heights: str, params, raw, field, first: int, cou
     return list(_core.envelope(spans, heights, request, field or "", first, count))
 
 
+@_on_cluster
 def _envelope_on_cluster(client, spans, heights, params, raw, field, timeout, progress) -> Rows:
-    client = _connected(client, timeout)
     # Refused here, before any batch: the first row of heights is computed on this machine.
     first = _envelope_rows(spans, heights, params, raw, field, 0, 1)
     across, up = len(_core.axis("span", spans)), len(_core.axis("height", heights))

@@ -6,6 +6,7 @@ import signal
 import socket
 import subprocess
 import sys
+import time
 
 import numpy
 import pytest
@@ -240,3 +241,31 @@ def test_a_client_that_cannot_be_reached_is_refused(which):
         client = f"tcp://127.0.0.1:{free_port()}"
     with pytest.raises(ConnectionError, match="client"):
         vintorel.sweep(vary=VARY, seconds=1, client=client, timeout=2)
+
+
+def test_ctrl_c_cancels_the_batches_on_the_cluster():
+    script = """
+import time, distributed, vintorel
+if __name__ == "__main__":
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, host="127.0.0.1",
+                                  dashboard_address=None) as cluster, distributed.Client(cluster) as client:
+        print("ready", flush=True)
+        try:
+            vintorel.sweep(vary={"payloadMass": "1:12:0.5"}, seconds=1e7, jobs=1, client=client)
+        except KeyboardInterrupt:
+            for _ in range(100):  # the cancelled batches leave the workers
+                if not any(client.processing().values()):
+                    print("cancelled", flush=True)
+                    break
+                time.sleep(0.1)
+"""
+    child = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, text=True)
+    assert child.stdout.readline().strip() == "ready"
+    time.sleep(1)
+    child.send_signal(signal.SIGINT)
+    try:
+        out, _ = child.communicate(timeout=120)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        raise
+    assert "cancelled" in out

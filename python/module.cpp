@@ -439,7 +439,10 @@ Sweep sweepPlan(const SweepRequest& request)
         if (!CaseList::isSettable(name))
             throw py::key_error(("vary " + name + ": unknown name").toStdString());
     if (!request.out.empty()) {
-        const QString unwritable = fileio::checkOutput(q(request.out), plan.base.inputFiles);
+        QStringList inputs = plan.base.inputFiles; // never written over by the rows they give
+        if (!request.cases.empty())
+            inputs << q(request.cases);
+        const QString unwritable = fileio::checkOutput(q(request.out), inputs);
         if (!unwritable.isEmpty())
             raiseOSError(
                 QStringLiteral("out %1: cannot write: %2").arg(fileio::excerpt(q(request.out)), unwritable));

@@ -115,6 +115,13 @@ def test_a_refused_shard_writes_nothing(kwargs, error, fragment, tmp_path):
     assert not out.exists()
 
 
+def test_a_shard_never_writes_over_its_cases_file(tmp_path):
+    cases = write(tmp_path / "cases.csv", CASES_FILE)
+    with pytest.raises(OSError, match="cannot write"):
+        vintorel.sweep(cases=cases, seconds=1, shard=(1, 2), out=cases)
+    assert open(cases).read() == CASES_FILE
+
+
 @pytest.mark.parametrize(
     "damage,error,fragment",
     [

@@ -14,6 +14,16 @@ int main(int argc, char* argv[])
     // Past a file-size limit (ulimit -f) a recording's write fails with EFBIG, which the window
     // reports, instead of the signal ending the program mid-row.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Help and a refused argument need no screen: without one they are answered on the offscreen
+    // platform, where the GUI's start would otherwise abort.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        const QCoreApplication probe(argc, argv);
+        WindowOptions ignored;
+        QString ignoredText;
+        if (parseWindowArguments(probe.arguments(), ignored, ignoredText) != WindowArguments::Run)
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     setUpWindowLanguage(app);
     WindowOptions options;

@@ -10,8 +10,11 @@
 #include "motorfit.h"
 #include "output.h"
 #include "plan.h"
+#include "safefile.h"
 #include "sweep.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -23,8 +26,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -183,7 +189,19 @@ double mostRows(const RunPlan& plan, const Flight& started)
 struct FlownRows {
     std::vector<std::string> names;
     std::vector<std::vector<double>> values;
+    std::vector<double> seconds; // each row's simulated time, s, whatever the columns
 };
+
+// A flight's rows come indexed by their time, as the time column shows it.
+const Column rowTime {QStringLiteral("time"), Column::Time, nullptr, false};
+
+py::array_t<double> arrayOf(std::vector<double>&& values)
+{
+    // The array takes the buffer over rather than a copy of it.
+    auto* column = new std::vector<double>(std::move(values));
+    const py::capsule owner(column, [](void* p) { delete static_cast<std::vector<double>*>(p); });
+    return py::array_t<double>(py::ssize_t(column->size()), column->data(), owner);
+}
 
 py::tuple fly(const FlyRequest& request)
 {
@@ -226,6 +244,7 @@ py::tuple fly(const FlyRequest& request)
         const auto addRow = [&](const SimState& s) {
             for (std::size_t i = 0; i < columns.size(); ++i)
                 rows.values[i].push_back(columnValue(columns[i], flight, s, plan.units));
+            rows.seconds.push_back(columnValue(rowTime, flight, s, plan.units));
         };
         addRow(flight.state());
         // Python's signals are looked at before the first tick and then every so many ticks.
@@ -251,14 +270,9 @@ py::tuple fly(const FlyRequest& request)
         raiseProblem(problem);
 
     py::dict arrays;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        // The array takes the column's buffer over rather than a copy of it.
-        auto* column = new std::vector<double>(std::move(rows.values[i]));
-        const py::capsule owner(column, [](void* p) { delete static_cast<std::vector<double>*>(p); });
-        arrays[py::str(rows.names[i])]
-            = py::array_t<double>(py::ssize_t(column->size()), column->data(), owner);
-    }
-    return py::make_tuple(reportDict(report), arrays, rows.names);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        arrays[py::str(rows.names[i])] = arrayOf(std::move(rows.values[i]));
+    return py::make_tuple(reportDict(report), arrays, rows.names, arrayOf(std::move(rows.seconds)));
 }
 
 // The panel's inputs, as --list shows them.
@@ -355,15 +369,44 @@ py::object caseValue(const QString& text)
 
 struct SweepRequest {
     FlyRequest flight;
-    std::vector<std::string> vary; // "NAME=V1,V2,…", as --vary takes it
-    std::string cases;             // a cases file; empty: none
-    std::string jobs;              // --jobs; empty: every core this process may use
-    bool force = false;            // --force: more than casesWithoutForce cases
+    std::vector<std::string> vary;                  // "NAME=V1,V2,…", as --vary takes it
+    std::string cases;                              // a cases file; empty: none
+    std::vector<std::string> caseNames;             // cases as data: the names, …
+    std::vector<std::vector<std::string>> caseRows; // … one row of value texts a case, …
+    std::vector<std::string> caseOrigins;           // … and where each came from; empty: cases[i]
+    std::string jobs;                               // --jobs; empty: every core this process may use
+    bool force = false;                             // --force: more than casesWithoutForce cases
+    std::string shard;                              // --shard K/N; empty: every case
+    std::string out;                                // the CSV written as the runner writes it; empty: none
+    std::vector<std::pair<std::string, std::string>> identity; // the runner's options that name the sweep
 };
 
-// The sweep's cases flown on `jobs` threads, each exactly as `vintorel-sim sweep` flies it; the rows
-// in case order: case, the varied values, the report's scalars, warnings and error.
-py::list sweep(const SweepRequest& request)
+void raiseOSError(const QString& problem)
+{
+    PyErr_SetString(PyExc_OSError, problem.toUtf8().constData());
+    throw py::error_already_set();
+}
+
+// Cases as data in a cases file's terms: the header and one line a row, as the fingerprint holds it.
+QByteArray casesText(const SweepRequest& r)
+{
+    QStringList lines;
+    QStringList header;
+    for (const std::string& name : r.caseNames)
+        header << q(name);
+    lines << header.join(',');
+    for (const std::vector<std::string>& row : r.caseRows) {
+        QStringList cells;
+        for (const std::string& cell : row)
+            cells << q(cell);
+        lines << cells.join(',');
+    }
+    return (lines.join('\n') + '\n').toUtf8();
+}
+
+// The sweep as the runner would set it up from the same options, checked as it checks them and
+// refused with its messages: KeyError for an unknown name, OSError for a file, ValueError else.
+Sweep sweepPlan(const SweepRequest& request)
 {
     Sweep plan;
     plan.base = planFor(request.flight);
@@ -375,17 +418,37 @@ py::list sweep(const SweepRequest& request)
     if (!request.cases.empty()) {
         const QString problem = plan.cases.readCasesFile(q(request.cases));
         if (!problem.isEmpty()) {
-            if (!QFileInfo(q(request.cases)).isReadable()) {
-                PyErr_SetString(PyExc_OSError, problem.toUtf8().constData());
-                throw py::error_already_set();
-            }
+            if (!QFileInfo(q(request.cases)).isReadable())
+                raiseOSError(problem);
             raiseProblem(problem);
         }
     }
+    if (!request.caseNames.empty() || !request.caseRows.empty()) {
+        QStringList names, origins;
+        for (const std::string& name : request.caseNames)
+            names << q(name);
+        for (const std::string& origin : request.caseOrigins)
+            origins << q(origin);
+        std::vector<QStringList> rows;
+        rows.reserve(request.caseRows.size());
+        for (const std::vector<std::string>& row : request.caseRows) {
+            QStringList cells;
+            for (const std::string& cell : row)
+                cells << q(cell);
+            rows.push_back(cells);
+        }
+        const QString problem = plan.cases.addRows(names, rows, origins);
+        if (!problem.isEmpty())
+            raiseProblem(problem);
+    }
     check(checkCaseCount(plan.cases.count(), request.force, {}));
-    int jobs = usableCores();
+    plan.jobs = usableCores();
     if (!request.jobs.empty())
-        check(readJobs(QStringLiteral("jobs"), q(request.jobs), jobs));
+        check(readJobs(QStringLiteral("jobs"), q(request.jobs), plan.jobs));
+    if (!request.shard.empty()) {
+        check(readShard(QStringLiteral("shard"), q(request.shard), plan.shard));
+        check(checkShardCount(QStringLiteral("shard"), q(request.shard), plan.shard, plan.cases.count()));
+    }
     {
         const QString problem = checkPlan(plan.base);
         if (!problem.isEmpty())
@@ -394,58 +457,218 @@ py::list sweep(const SweepRequest& request)
     for (const QString& name : plan.cases.names())
         if (!CaseList::isSettable(name))
             throw py::key_error(("vary " + name + ": unknown name").toStdString());
-
-    const long long count = plan.cases.count();
-    std::vector<FlightOutcome> outcomes(std::size_t(count > 0 ? count : 0));
-    std::atomic<long long> next {1};
-    std::atomic<int> stop {0};
-    bool interrupted = false;
-    {
-        py::gil_scoped_release unlocked;
-        std::vector<std::thread> workers;
-        // The count of threads is fixed before the first starts: each one counts itself out as it ends.
-        const int threads = std::max(1, int(std::min<long long>(jobs, count)));
-        std::atomic<int> working {threads};
-        for (int j = 0; j < threads; ++j)
-            workers.emplace_back([&] {
-                for (long long c; !stop && (c = next++) <= count;)
-                    outcomes[std::size_t(c - 1)] = flyForReport(casePlan(plan, c), &stop);
-                --working;
-            });
-        // The calling thread keeps an ear on Ctrl-C while the cases fly.
-        while (working > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (!interrupted && interruptedByPython()) {
-                interrupted = true;
-                stop = 1;
-            }
-        }
-        for (std::thread& w : workers)
-            w.join();
+    if (!request.out.empty()) {
+        QStringList inputs = plan.base.inputFiles; // never written over by the rows they give
+        if (!request.cases.empty())
+            inputs << q(request.cases);
+        const QString unwritable = fileio::checkOutput(q(request.out), inputs);
+        if (!unwritable.isEmpty())
+            raiseOSError(
+                QStringLiteral("out %1: cannot write: %2").arg(fileio::excerpt(q(request.out)), unwritable));
     }
+    // The runner's fingerprint: input files by what they hold; cases as data as the file of them.
+    QStringList identity;
+    for (const auto& [name, value] : request.identity) {
+        identity << q(name);
+        if (name == "cases" && request.cases.empty())
+            identity << QString::fromLatin1(
+                QCryptographicHash::hash(casesText(request), QCryptographicHash::Sha1).toHex());
+        else if (name == "cases" || name == "params")
+            identity << inputIdentity(q(value));
+        else
+            identity << q(value);
+    }
+    plan.fingerprint = sweepFingerprint(identity);
+    return plan;
+}
+
+// A case's row: case, the varied values, the report's scalars (None when the case did not fly),
+// warnings (a list of codes) and error (None when it flew).
+py::dict caseRow(const Sweep& plan, long long c, const FlightOutcome& o)
+{
+    py::dict row;
+    row["case"] = c;
+    const QStringList& names = plan.cases.names();
+    const QStringList values = plan.cases.values(c);
+    for (int i = 0; i < names.size(); ++i)
+        row[py::str(names[i].toStdString())] = caseValue(values[i]);
+    const QJsonObject report = o.report.toJson();
+    py::list codes;
+    for (const QString& key : reportScalarKeys())
+        row[py::str(key.toStdString())] = o.problem.isEmpty() ? toPython(report.value(key)) : py::none();
+    for (const FlightWarning& w : o.report.warnings)
+        codes.append(warningCode(w.kind));
+    row["warnings"] = codes;
+    row["error"] = o.problem.isEmpty() ? py::object(py::none()) : py::str(o.problem.toStdString());
+    return row;
+}
+
+// Runs `work` off the interpreter's lock while this thread keeps an ear on Ctrl-C, which sets
+// `stop`; true when it was pressed (the KeyboardInterrupt is then pending).
+template <typename Work> bool runListening(std::atomic<int>& stop, Work work)
+{
+    bool interrupted = false;
+    py::gil_scoped_release unlocked;
+    std::atomic<bool> done {false};
+    std::thread worker([&] {
+        work();
+        done = true;
+    });
+    while (!done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!interrupted && interruptedByPython()) {
+            interrupted = true;
+            stop = 1;
+        }
+    }
+    worker.join();
+    return interrupted;
+}
+
+// With `out`, the sweep as the runner writes it (a shard with its first line and trailer), put in
+// place whole once every row is there; the rows also come back.
+py::list sweepToFile(Sweep& plan, const std::string& path)
+{
+    std::atomic<int> stop {0};
+    plan.stop = &stop;
+    std::vector<std::pair<long long, FlightOutcome>> flown;
+    plan.caseFlown = [&flown](long long c, const FlightOutcome& o) { flown.emplace_back(c, o); };
+    std::FILE* scratch = std::tmpfile();
+    if (!scratch)
+        raiseOSError(QStringLiteral("out %1: no temporary file: %2")
+                         .arg(fileio::excerpt(q(path)), QString::fromLocal8Bit(std::strerror(errno))));
+    SweepOutcome outcome;
+    QString problem;
+    const bool interrupted = runListening(stop, [&] {
+        outcome = flySweep(plan, scratch);
+        if (outcome.kind != SweepOutcome::Done && outcome.kind != SweepOutcome::SomeCasesFailed)
+            return;
+        QFile written;
+        QByteArray bytes;
+        if (!written.open(scratch, QIODevice::ReadOnly) || !written.seek(0))
+            problem = written.errorString();
+        else
+            bytes = written.readAll();
+        if (problem.isEmpty())
+            problem = fileio::writeDocument(q(path), bytes);
+    });
+    std::fclose(scratch);
     if (interrupted)
         throw py::error_already_set();
-
+    if (outcome.kind == SweepOutcome::OutputFailed)
+        raiseOSError(outcome.problems.join('\n'));
+    if (!problem.isEmpty())
+        raiseOSError(QStringLiteral("out %1: cannot write: %2").arg(fileio::excerpt(q(path)), problem));
     py::list rows;
-    const QStringList& names = plan.cases.names();
-    for (long long c = 1; c <= count; ++c) {
-        const FlightOutcome& o = outcomes[std::size_t(c - 1)];
-        py::dict row;
-        row["case"] = c;
-        const QStringList values = plan.cases.values(c);
-        for (int i = 0; i < names.size(); ++i)
-            row[py::str(names[i].toStdString())] = caseValue(values[i]);
-        const QJsonObject report = o.report.toJson();
-        py::list codes;
-        for (const QString& key : reportScalarKeys())
-            row[py::str(key.toStdString())] = o.problem.isEmpty() ? toPython(report.value(key)) : py::none();
-        for (const FlightWarning& w : o.report.warnings)
-            codes.append(warningCode(w.kind));
-        row["warnings"] = codes;
-        row["error"] = o.problem.isEmpty() ? py::object(py::none()) : py::str(o.problem.toStdString());
-        rows.append(row);
-    }
+    for (const auto& [c, o] : flown)
+        rows.append(caseRow(plan, c, o));
     return rows;
+}
+
+// The sweep's cases (those of its shard, if one is given) flown on `jobs` threads, each exactly as
+// `vintorel-sim sweep` flies it; the rows in case order.
+py::list sweep(const SweepRequest& request)
+{
+    Sweep plan = sweepPlan(request);
+    if (!request.out.empty())
+        return sweepToFile(plan, request.out);
+
+    const long long count = plan.shard.casesOf(plan.cases.count());
+    const auto caseAt = [&plan](long long i) { return plan.shard.index + i * plan.shard.count; };
+    std::vector<FlightOutcome> outcomes(std::size_t(count > 0 ? count : 0));
+    std::atomic<long long> next {0};
+    std::atomic<int> stop {0};
+    const bool interrupted = runListening(stop, [&] {
+        std::vector<std::thread> workers;
+        const int threads = std::max(1, int(std::min<long long>(plan.jobs, count)));
+        for (int j = 0; j < threads; ++j)
+            workers.emplace_back([&] {
+                for (long long i; !stop && (i = next++) < count;)
+                    outcomes[std::size_t(i)] = flyForReport(casePlan(plan, caseAt(i)), &stop);
+            });
+        for (std::thread& w : workers)
+            w.join();
+    });
+    if (interrupted)
+        throw py::error_already_set();
+    py::list rows;
+    for (long long i = 0; i < count; ++i)
+        rows.append(caseRow(plan, caseAt(i), outcomes[std::size_t(i)]));
+    return rows;
+}
+
+// The cases a sweep would fly, checked as it checks them: their count, names, and with `withRows`
+// each one's values and origin, so that a cluster's workers get the cases a file holds.
+py::dict sweepCases(const SweepRequest& request, bool withRows)
+{
+    const Sweep plan = sweepPlan(request);
+    py::dict out;
+    const long long count = plan.cases.count();
+    out["count"] = count;
+    py::list names;
+    for (const QString& name : plan.cases.names())
+        names.append(name.toStdString());
+    out["names"] = names;
+    if (withRows) {
+        py::list rows, origins;
+        for (long long c = 1; c <= count; ++c) {
+            py::list cells;
+            for (const QString& v : plan.cases.values(c))
+                cells.append(v.toStdString());
+            rows.append(cells);
+            origins.append(plan.cases.origin(c).toStdString());
+        }
+        out["rows"] = rows;
+        out["origins"] = origins;
+    }
+    return out;
+}
+
+// Shards' outputs merged in case order as `vintorel-sim sweep --merge` merges them: the merged CSV
+// as text, written to `out` as well when it is given. The runner's messages, a line each.
+std::string merge(const std::vector<std::string>& paths, const std::string& out)
+{
+    QStringList files;
+    for (const std::string& path : paths)
+        files << q(path);
+    if (!out.empty()) {
+        const QString unwritable = fileio::checkOutput(q(out), files);
+        if (!unwritable.isEmpty())
+            raiseOSError(QStringLiteral("out %1: cannot write: %2").arg(fileio::excerpt(q(out)), unwritable));
+    }
+    std::FILE* scratch = std::tmpfile();
+    if (!scratch)
+        raiseOSError(
+            QStringLiteral("merge: no temporary file: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    SweepOutcome outcome;
+    QByteArray bytes;
+    QString problem;
+    {
+        py::gil_scoped_release unlocked;
+        outcome = mergeShards(files, scratch);
+        QFile merged;
+        if (outcome.kind == SweepOutcome::Done || outcome.kind == SweepOutcome::SomeCasesFailed) {
+            if (!merged.open(scratch, QIODevice::ReadOnly) || !merged.seek(0))
+                problem = merged.errorString();
+            else
+                bytes = merged.readAll();
+            if (problem.isEmpty() && !out.empty())
+                problem = fileio::writeDocument(q(out), bytes);
+        }
+    }
+    std::fclose(scratch);
+    if (outcome.kind == SweepOutcome::BadInput) {
+        const QString text = outcome.problems.join('\n');
+        // A shard that cannot be read is the system's refusal; anything else is its content.
+        if (outcome.problems.size() == 1 && text.startsWith(QLatin1String("cannot read ")))
+            raiseOSError(text);
+        throw py::value_error(text.toStdString());
+    }
+    if (outcome.kind == SweepOutcome::OutputFailed)
+        raiseOSError(outcome.problems.join('\n'));
+    if (!problem.isEmpty())
+        raiseOSError(QStringLiteral("out %1: cannot write: %2").arg(fileio::excerpt(q(out)), problem));
+    return bytes.toStdString();
 }
 
 std::vector<double> rangeOf(const std::string& what, const std::string& text)
@@ -458,15 +681,22 @@ std::vector<double> rangeOf(const std::string& what, const std::string& text)
 }
 
 // The envelope's cells, spans varying fastest, as `vintorel-sim envelope` computes them.
-py::list envelope(
-    const std::string& span, const std::string& height, const FlyRequest& request, const std::string& field)
+// `firstHeight`, `heightCount` (-1: the rest): only those rows of the grid, for a cluster's batches.
+py::list envelope(const std::string& span, const std::string& height, const FlyRequest& request,
+    const std::string& field, long long firstHeight, long long heightCount)
 {
     const RunPlan plan = planFor(request);
     tether::EnvelopeField shown = tether::EnvelopeField::Power;
     if (!field.empty() && !tether::parseEnvelopeField(q(field), shown))
         throw py::value_error("field \"" + field + "\": not a quantity of the envelope's map");
     const std::vector<double> spans = rangeOf("span", span);
-    const std::vector<double> heights = rangeOf("height", height);
+    std::vector<double> heights = rangeOf("height", height);
+    if (firstHeight < 0 || firstHeight > (long long)heights.size())
+        throw py::value_error("height rows from " + std::to_string(firstHeight) + ": the grid has "
+            + std::to_string(heights.size()));
+    heights.erase(heights.begin(), heights.begin() + firstHeight);
+    if (heightCount >= 0 && heightCount < (long long)heights.size())
+        heights.resize(std::size_t(heightCount));
     tether::Envelope grid;
     QString problem;
     bool interrupted = false;
@@ -526,12 +756,34 @@ PYBIND11_MODULE(_core, m)
         .def_readwrite("flight", &SweepRequest::flight)
         .def_readwrite("vary", &SweepRequest::vary)
         .def_readwrite("cases", &SweepRequest::cases)
+        .def_readwrite("case_names", &SweepRequest::caseNames)
+        .def_readwrite("case_rows", &SweepRequest::caseRows)
+        .def_readwrite("case_origins", &SweepRequest::caseOrigins)
         .def_readwrite("jobs", &SweepRequest::jobs)
-        .def_readwrite("force", &SweepRequest::force);
-    m.def("sweep", &sweep, "Flies a sweep; returns its rows in case order.");
-    m.def("envelope", &envelope, "Computes the tether envelope over FROM:TO:STEP spans and heights.");
+        .def_readwrite("force", &SweepRequest::force)
+        .def_readwrite("shard", &SweepRequest::shard)
+        .def_readwrite("out", &SweepRequest::out)
+        .def_readwrite("identity", &SweepRequest::identity);
+    m.def("sweep", &sweep, "Flies a sweep (or one shard of it); returns its rows in case order.");
+    m.def("sweep_cases", &sweepCases, "Checks a sweep and returns its cases.");
+    m.def("merge", &merge, "Merges shard outputs; returns the merged CSV.");
+    m.def("envelope", &envelope, "Computes the tether envelope over FROM:TO:STEP spans and heights.",
+        py::arg("span"), py::arg("height"), py::arg("request"), py::arg("field"), py::arg("first_height") = 0,
+        py::arg("height_count") = -1);
+    m.def(
+        "axis", [](const std::string& what, const std::string& text) { return rangeOf(what, text); },
+        "The values of an envelope's axis FROM:TO:STEP.");
     m.def("inputs", &inputs, "The catalogue of inputs.");
     m.def("columns", &columns, "Every column with its units.");
     m.def("fit_motor", &fitMotor, "Fits a thrust-stand file.");
-    m.def("fly", &fly, "Flies a request; returns (report, rows, column names).");
+    m.def("fly", &fly, "Flies a request; returns (report, rows, column names, row times in s).");
+    m.def(
+        "warning_codes",
+        [] {
+            std::vector<std::string> codes;
+            for (const QString& code : warningCodes())
+                codes.push_back(code.toStdString());
+            return codes;
+        },
+        "Every warning code, in the report's table order.");
 }

@@ -77,6 +77,21 @@ QString rangeText(const std::pair<double, double>& range)
     return number(range.first) + " … " + number(range.second);
 }
 
+// The cubics' coefficients are easily read the wrong way round: they come highest power first.
+QString polyOrder()
+{
+    QStringList cubics;
+    for (const Input& p : inputCatalogue())
+        if (const QString name = QString::fromLatin1(p.name); name.endsWith(QLatin1String("Poly[0]")))
+            cubics << name.left(name.size() - 3);
+    if (cubics.isEmpty())
+        return {};
+    return QStringLiteral("\nThe cubics of the duty x (%1) take their coefficients highest power first, "
+                          "as the panel's Ax^3, Bx^2, Cx, D: NAME[0] is k3, the cubic term; NAME[1] k2; "
+                          "NAME[2] k1; NAME[3] k0, the constant.\n")
+        .arg(cubics.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 QString settableList()
@@ -98,6 +113,7 @@ QString settableList()
                 startValue(p, start)});
     }
     out += table(rows);
+    out += polyOrder();
 
     out += QStringLiteral(
         "\nMembers without a panel input: --set takes SI, in the unit shown, --raw the stored value "

@@ -9,7 +9,6 @@
 #include "safefile.h"
 
 #include <QCommandLineParser>
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHash>
 
@@ -30,21 +29,6 @@ using runner::succeeded;
 int complain(const QString& problem, int status)
 {
     return runner::complain("sweep", problem, status);
-}
-
-QString parseShard(const QString& text, Shard& out)
-{
-    const QStringList parts = text.split('/');
-    bool okIndex = false;
-    bool okCount = false;
-    if (parts.size() == 2) {
-        out.index = parts[0].trimmed().toLongLong(&okIndex);
-        out.count = parts[1].trimmed().toLongLong(&okCount);
-    }
-    if (!okIndex || !okCount || out.count < 1 || out.index < 1 || out.index > out.count)
-        return QStringLiteral("--shard %1: expected K/N with 1 ≤ K ≤ N").arg(fileio::excerpt(text));
-    out.given = true;
-    return {};
 }
 
 int status(const SweepOutcome& outcome)
@@ -136,15 +120,8 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
     for (const QString& name : parser.optionNames()) {
         const QString value = parser.values(name).value(taken[name]++);
         if (name == QLatin1String("params") || name == QLatin1String("cases")) {
-            // An input file counts by what it holds: shards of one path whose file changed between
-            // them are different sweeps. A file that cannot be read is refused below.
-            QByteArray contents;
-            if (fileio::readInput(value, fileio::inputFileLimit, contents).isEmpty())
-                identity << name
-                         << QString::fromLatin1(
-                                QCryptographicHash::hash(contents, QCryptographicHash::Sha1).toHex());
-            else
-                identity << name << value;
+            // An input file counts by what it holds. A file that cannot be read is refused below.
+            identity << name << inputIdentity(value);
         } else if (!notRows.contains(name)) {
             identity << name << value;
         }
@@ -176,15 +153,12 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
             return complain(problem, badInput);
     }
     if (parser.isSet(QStringLiteral("shard"))) {
-        problem = parseShard(parser.value(QStringLiteral("shard")), sweep.shard);
+        const QString text = parser.value(QStringLiteral("shard"));
+        problem = readShard(QStringLiteral("--shard"), text, sweep.shard);
+        if (problem.isEmpty())
+            problem = checkShardCount(QStringLiteral("--shard"), text, sweep.shard, sweep.cases.count());
         if (!problem.isEmpty())
             return complain(problem, badInput);
-        if (sweep.shard.count > sweep.cases.count())
-            return complain(QStringLiteral("--shard %1: %2 shards for %3 cases; at most one shard a case")
-                                .arg(fileio::excerpt(parser.value(QStringLiteral("shard"))))
-                                .arg(sweep.shard.count)
-                                .arg(sweep.cases.count()),
-                badInput);
     }
     const bool showProgress = parser.isSet(QStringLiteral("progress")) || isatty(STDERR_FILENO);
     QString plotPath;
@@ -209,10 +183,7 @@ int runSweep(const QStringList& arguments, std::FILE* out, SweepPlotter plotter)
                                 .arg(fileio::excerpt(sweep.plotY)),
                 badInput);
     }
-    sweep.fingerprint = QString::fromLatin1(
-        QCryptographicHash::hash(identity.join(QChar(0)).toUtf8(), QCryptographicHash::Sha1)
-            .toHex()
-            .left(12));
+    sweep.fingerprint = sweepFingerprint(identity);
 
     // The settings every case shares are checked once, before the first row, as a single run does.
     problem = checkPlan(sweep.base);

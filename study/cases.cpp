@@ -45,7 +45,7 @@ bool CaseList::isSettable(const QString& name)
 QString CaseList::addVary(const QString& text)
 {
     const QString where = QStringLiteral("--vary %1: ").arg(fileio::excerpt(text));
-    if (!casesPath.isEmpty())
+    if (!rows.empty())
         return where + QStringLiteral("--vary and --cases exclude each other");
     const int eq = text.indexOf('=');
     const QString name = eq < 0 ? QString() : text.left(eq).trimmed();
@@ -99,7 +99,7 @@ QString CaseList::addVary(const QString& text)
 
 QString CaseList::readCasesFile(const QString& path)
 {
-    if (!varied.isEmpty() || !casesPath.isEmpty())
+    if (!varied.isEmpty() || !rows.empty())
         return QStringLiteral("--cases %1: --vary and --cases exclude each other, and --cases comes once")
             .arg(fileio::excerpt(path));
     QByteArray bytes;
@@ -179,9 +179,61 @@ QString CaseList::readCasesFile(const QString& path)
     return {};
 }
 
+QString CaseList::addRows(
+    const QStringList& names, const std::vector<QStringList>& given, const QStringList& origins)
+{
+    if (!varied.isEmpty() || !rows.empty())
+        return QStringLiteral("cases: --vary and --cases exclude each other, and --cases comes once");
+    if (!origins.isEmpty() && std::size_t(origins.size()) != given.size())
+        return QStringLiteral("cases: %1 origins for %2 rows").arg(origins.size()).arg(given.size());
+    for (int i = 0; i < names.size(); ++i) {
+        if (names[i].isEmpty())
+            return QStringLiteral("cases: an empty name");
+        if (!isSettable(names[i]))
+            return QStringLiteral("cases: unknown name \"%1\"").arg(fileio::excerpt(names[i]));
+        if (names.indexOf(names[i]) != i)
+            return QStringLiteral("cases: %1 appears twice").arg(fileio::excerpt(names[i]));
+    }
+    if (names.isEmpty())
+        return QStringLiteral("cases: no names");
+    if (given.empty())
+        return QStringLiteral("cases: names and no cases");
+    if (given.size() > std::size_t(mostCases))
+        return QStringLiteral("cases: more than %1 cases").arg(mostCases);
+    QStringList where = origins;
+    for (std::size_t r = 0; origins.isEmpty() && r < given.size(); ++r)
+        where << QStringLiteral("cases[%1]").arg(r);
+    for (std::size_t r = 0; r < given.size(); ++r) {
+        const QStringList& cells = given[r];
+        const QString& at = where[int(r)];
+        if (cells.size() != names.size())
+            return QStringLiteral("%1: %2 values for the %3 names")
+                .arg(at)
+                .arg(cells.size())
+                .arg(names.size());
+        for (int i = 0; i < cells.size(); ++i) {
+            if (cells[i].isEmpty())
+                return QStringLiteral("%1: no value for %2").arg(at, names[i]);
+            const QString refused = checkValueAlone(at, names[i], cells[i]);
+            if (!refused.isEmpty())
+                return refused;
+        }
+        if (const int curve = names.indexOf(batteryCurveName); curve >= 0) {
+            CellTable table;
+            const QString problem = readBatteryCurve(cells[curve], table);
+            if (!problem.isEmpty())
+                return at + QStringLiteral(": ") + problem;
+        }
+    }
+    varied = names;
+    rows = given;
+    rowOrigins = where;
+    return {};
+}
+
 long long CaseList::count() const
 {
-    if (!casesPath.isEmpty())
+    if (!rows.empty())
         return (long long)rows.size();
     if (axes.empty())
         return 0;
@@ -194,7 +246,7 @@ long long CaseList::count() const
 QStringList CaseList::values(long long caseNumber) const
 {
     const long long index = caseNumber - 1;
-    if (!casesPath.isEmpty())
+    if (!rows.empty())
         return rows[std::size_t(index)];
     // Mixed radix, the last name the fastest digit.
     QStringList out;
@@ -211,6 +263,8 @@ QStringList CaseList::values(long long caseNumber) const
 
 QString CaseList::origin(long long caseNumber) const
 {
+    if (!rowOrigins.isEmpty())
+        return rowOrigins[int(caseNumber - 1)];
     if (!casesPath.isEmpty())
         return QStringLiteral("%1:%2").arg(
             fileio::excerpt(casesPath), QString::number(lines[std::size_t(caseNumber - 1)]));

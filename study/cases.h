@@ -26,6 +26,12 @@ public:
     // with the file and line.
     QString readCasesFile(const QString& path);
 
+    // Cases given as data, as a cases file's header and rows would give them: the same checks, the
+    // same messages. `origins` names each row for messages ("cases.csv:3"); empty: "cases[i]",
+    // i counted from 0. An empty string or the problem; a problem leaves the list unchanged.
+    QString addRows(
+        const QStringList& names, const std::vector<QStringList>& rows, const QStringList& origins = {});
+
     const QStringList& names() const { return varied; }
     long long count() const;
     QStringList values(long long caseNumber) const; // 1 … count()
@@ -39,5 +45,6 @@ private:
     std::vector<QStringList> axes; // --vary: the values of each name
     std::vector<QStringList> rows; // cases file: the values of each case
     std::vector<int> lines;        // cases file: the line of each case
+    QStringList rowOrigins;        // cases as data: where each row came from
     QString casesPath;
 };

@@ -84,6 +84,8 @@ struct CaseRow {
     double x = 0;
     double y = 0;
     QString curve;
+    long long number = 0;  // the case
+    FlightOutcome outcome; // kept for Sweep::caseFlown
 };
 
 // A scalar of the report as a cell: numbers as the CSV runner writes them, absent ones empty.
@@ -113,6 +115,7 @@ CaseRow flyCase(const Sweep& sweep, long long c)
     const QStringList& names = sweep.cases.names();
 
     CaseRow row;
+    row.number = c;
     row.text = std::to_string(c);
     for (const QString& v : values)
         row.text += ',' + csvCell(v);
@@ -145,6 +148,8 @@ CaseRow flyCase(const Sweep& sweep, long long c)
         }
     }
     row.text += ',' + csvCell(outcome.problem) + '\n';
+    if (sweep.caseFlown)
+        row.outcome = outcome;
     return row;
 }
 
@@ -288,6 +293,47 @@ QString scanShard(ShardFile& s)
 
 } // namespace
 
+QString readShard(const QString& what, const QString& text, Shard& out)
+{
+    const QStringList parts = text.split('/');
+    bool okIndex = false;
+    bool okCount = false;
+    if (parts.size() == 2) {
+        out.index = parts[0].trimmed().toLongLong(&okIndex);
+        out.count = parts[1].trimmed().toLongLong(&okCount);
+    }
+    if (!okIndex || !okCount || out.count < 1 || out.index < 1 || out.index > out.count)
+        return QStringLiteral("%1 %2: expected K/N with 1 ≤ K ≤ N").arg(what, fileio::excerpt(text));
+    out.given = true;
+    return {};
+}
+
+QString checkShardCount(const QString& what, const QString& text, const Shard& shard, long long cases)
+{
+    if (shard.count <= cases)
+        return {};
+    return QStringLiteral("%1 %2: %3 shards for %4 cases; at most one shard a case")
+        .arg(what, fileio::excerpt(text))
+        .arg(shard.count)
+        .arg(cases);
+}
+
+QString inputIdentity(const QString& path)
+{
+    QByteArray contents;
+    if (!fileio::readInput(path, fileio::inputFileLimit, contents).isEmpty())
+        return path;
+    return QString::fromLatin1(QCryptographicHash::hash(contents, QCryptographicHash::Sha1).toHex());
+}
+
+QString sweepFingerprint(const QStringList& identity)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(identity.join(QChar(0)).toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(12));
+}
+
 int usableCores()
 {
     cpu_set_t set;
@@ -374,7 +420,9 @@ SweepOutcome flySweep(const Sweep& sweep, std::FILE* out)
             }
             curves.xy[std::size_t(index)].emplace_back(row.x, row.y);
         }
-        ++done;
+        if (sweep.caseFlown)
+            sweep.caseFlown(row.number, row.outcome);
+        ++done; // counted with or without a progress to tell
         if (sweep.progress)
             sweep.progress(done, rows);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assessedflight.h"
 #include "cases.h"
 #include "plan.h"
 
@@ -42,6 +43,8 @@ struct Sweep {
     const std::atomic<int>* stop = nullptr;
     // After the header and after each row, on the thread that runs the sweep: rows written, rows in all.
     std::function<void(long long done, long long total)> progress;
+    // With each row written, on the thread that runs the sweep: the case and how it flew.
+    std::function<void(long long c, const FlightOutcome& outcome)> caseFlown;
 };
 
 struct SweepOutcome {
@@ -49,6 +52,21 @@ struct SweepOutcome {
     QStringList problems; // OutputFailed and BadInput: what went wrong, a line each
     SweepCurves curves;   // with plotY: a point for each case that has the figure
 };
+
+// "K/N" with 1 ≤ K ≤ N, as --shard takes it; `what` names the option in the message. An empty
+// string or the problem.
+QString readShard(const QString& what, const QString& text, Shard& out);
+
+// A shard count may not pass the case count: an empty string or the problem.
+QString checkShardCount(const QString& what, const QString& text, const Shard& shard, long long cases);
+
+// What names an input file in a sweep's fingerprint: the checksum of its contents, so that shards of
+// one path whose file changed between them are different sweeps; the path when it cannot be read.
+QString inputIdentity(const QString& path);
+
+// The fingerprint of a shard's first line from the options that decide the rows, in their order
+// (name, value, name, value, …; input files by inputIdentity).
+QString sweepFingerprint(const QStringList& identity);
 
 // The cores this process may run on (a batch system may give it fewer than the machine has): the
 // default number of cases flown at a time.

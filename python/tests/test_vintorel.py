@@ -411,12 +411,14 @@ def test_envelope_finds_the_largest_wind_only_when_asked():
     "call",
     [
         'vintorel.sweep(vary={"payloadMass": "1:12:0.5"}, seconds=1e7, jobs=2)',
+        # A shard written to a file flies on the runner's engine, which must hear Ctrl-C as well.
+        'vintorel.sweep(vary={"payloadMass": "1:12:0.5"}, seconds=1e7, jobs=2, shard=(1, 2), out="/dev/null")',
         # A long flight with few rows is allowed, and must stop on Ctrl-C as well.
         "vintorel.fly(seconds=1e9, every=10**9)",
         # Six million positions within the cable's reach, each some hundred trims: hours uninterrupted.
         'vintorel.envelope(span=(0, 50, 0.02), height=(1, 50, 0.02), field="maxWind")',
     ],
-    ids=["sweep", "fly", "envelope"],
+    ids=["sweep", "shard to a file", "fly", "envelope"],
 )
 def test_ctrl_c_interrupts_a_long_call(call):
     script = textwrap.dedent(f"""

@@ -1,5 +1,5 @@
 import os
-from typing import Any, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union
+from typing import Any, Callable, Dict, Iterable, List, Mapping, Optional, Sequence, Tuple, Union
 
 import numpy
 
@@ -10,6 +10,7 @@ class Flight:
     report: Report
     rows: Dict[str, numpy.ndarray]
     columns: List[str]
+    times: Optional[numpy.ndarray]
     def frame(self) -> Any: ...
     def _repr_html_(self) -> str: ...
 
@@ -30,14 +31,20 @@ def fly(
     raw: Optional[Mapping[str, Any]] = ...,
     ticks: Optional[int] = ...,
     stats_from: Optional[Union[float, str]] = ...,
+    sample_seconds: Optional[float] = ...,
 ) -> Flight: ...
 def fit_motor(path: Union[str, os.PathLike[str]]) -> Dict[str, Dict[str, Any]]: ...
 def sweep(
     vary: Optional[Mapping[str, Any]] = ...,
-    cases: Optional[Union[str, os.PathLike[str]]] = ...,
+    cases: Union[None, str, os.PathLike[str], Sequence[Mapping[str, Any]], Any] = ...,
     jobs: Optional[int] = ...,
     force: bool = ...,
     *,
+    shard: Optional[Union[Tuple[int, int], str]] = ...,
+    out: Optional[Union[str, os.PathLike[str]]] = ...,
+    client: Any = ...,
+    timeout: Optional[float] = ...,
+    progress: Union[None, bool, Callable[[int, int], Any]] = ...,
     params: Optional[Mapping[str, Any]] = ...,
     seconds: Optional[float] = ...,
     ticks: Optional[int] = ...,
@@ -53,4 +60,17 @@ def envelope(
     params: Optional[Mapping[str, Any]] = ...,
     raw: Optional[Mapping[str, Any]] = ...,
     field: Optional[str] = ...,
+    *,
+    client: Any = ...,
+    timeout: Optional[float] = ...,
+    progress: Union[None, bool, Callable[[int, int], Any]] = ...,
+) -> Rows: ...
+def sweep_arguments(
+    vary: Optional[Mapping[str, Any]] = ...,
+    cases: Optional[Union[str, os.PathLike[str]]] = ...,
+    **flight: Any,
+) -> List[str]: ...
+def merge(
+    files: Union[str, os.PathLike[str], Iterable[Union[str, os.PathLike[str]]]],
+    out: Optional[Union[str, os.PathLike[str]]] = ...,
 ) -> Rows: ...

@@ -40,6 +40,32 @@ private slots:
         QVERIFY(program.readAllStandardOutput().isEmpty());
     }
 
+    // Help and a refused argument are answered without a screen, as from a shell over ssh.
+    void answeredWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<int>("status");
+        QTest::newRow("help") << QStringLiteral("--help") << 0;
+        QTest::newRow("unknown option") << QStringLiteral("--bogus") << 2;
+    }
+    void answeredWithoutADisplay()
+    {
+        QFETCH(QString, argument);
+        QFETCH(int, status);
+        QProcessEnvironment env = environment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(VINTOREL_APP_PATH), {argument});
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), status);
+        const QByteArray answer
+            = status == 0 ? program.readAllStandardOutput() : program.readAllStandardError();
+        QVERIFY2(answer.contains("--params") || answer.contains("vintorel: "), answer.constData());
+    }
+
     // A set at 10 ticks/s, recorded from the first tick and started: the recording grows while the
     // flight runs, one row per tick 100 ms apart, so the set was loaded before the first tick.
     void setLoadedFlightRecordedAndStarted()

@@ -489,6 +489,27 @@ private slots:
         QCOMPARE(found.last(), cells.last());
     }
 
+    // The order of a cubic's coefficients is said once, for every cubic --list shows.
+    void listSaysTheCubicsCoefficientOrder()
+    {
+        const Result r = runSim({"--list"});
+        QCOMPARE(r.status, 0);
+        const QStringList lines = r.out.split('\n');
+        QString said;
+        QStringList cubics;
+        for (const QString& line : lines) {
+            if (line.contains(QLatin1String("highest power first")))
+                said = line;
+            const QString name = line.section(' ', 0, 0);
+            if (name.endsWith(QLatin1String("Poly[0]")))
+                cubics << name.chopped(3);
+        }
+        QVERIFY(!cubics.isEmpty());
+        QVERIFY2(said.contains(QLatin1String("NAME[0] is k3, the cubic term")), qPrintable(said));
+        for (const QString& cubic : cubics)
+            QVERIFY2(said.contains(cubic), qPrintable(cubic));
+    }
+
     void printedNumbersReadBack_data()
     {
         QTest::addColumn<double>("value");

@@ -15,11 +15,11 @@ struct Flown {
     long long progress = 0; // the last "rows written" the progress hook heard
 };
 
-Flown fly(Sweep& sweep, bool hooked)
+Flown fly(Sweep& sweep, bool hearProgress = true)
 {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
     Flown f;
-    if (hooked)
+    if (hearProgress)
         sweep.progress = [&f](long long done, long long) { f.progress = done; };
     f.outcome = flySweep(sweep, out.get());
     std::rewind(out.get());
@@ -84,6 +84,29 @@ private slots:
         for (const auto& curve : f.outcome.curves.xy)
             points += (long long)curve.size();
         QCOMPARE(points, (long long)(kind == int(SweepOutcome::SomeCasesFailed) ? rows - 1 : rows));
+    }
+
+    // A caller with no progress to show (a script's shard) still gets every row, the trailer and
+    // each case's outcome in case order.
+    void shardWithoutAProgressHook()
+    {
+        Sweep sweep;
+        sweep.base.countTicks = true;
+        sweep.base.ticks = 3;
+        sweep.jobs = 2;
+        QCOMPARE(sweep.cases.addVary(QStringLiteral("payloadMass=1:7:1")), QString());
+        QCOMPARE(readShard(QStringLiteral("shard"), QStringLiteral("2/3"), sweep.shard), QString());
+        sweep.fingerprint = sweepFingerprint({QStringLiteral("vary"), QStringLiteral("payloadMass=1:7:1")});
+        std::vector<long long> heard;
+        sweep.caseFlown = [&heard](long long c, const FlightOutcome& o) {
+            QVERIFY(o.problem.isEmpty());
+            heard.push_back(c);
+        };
+        const Flown f = fly(sweep, false);
+        QCOMPARE(int(f.outcome.kind), int(SweepOutcome::Done));
+        QCOMPARE(heard, (std::vector<long long> {2, 5}));
+        QCOMPARE(f.lines.size(), 5); // the shard's line, the header, two rows, the trailer
+        QVERIFY2(f.lines.last().startsWith("# end of sweep shard 2/3: 2 rows"), qPrintable(f.lines.last()));
     }
 };
 

@@ -148,7 +148,7 @@ def _with_units(frame, names: Iterable[str], of_columns: bool = True):
     return frame
 
 
-def _cell(value: Any) -> str:
+def _html_cell(value: Any) -> str:
     if isinstance(value, float):
         return html.escape(repr(value) if math.isfinite(value) else str(value))
     if isinstance(value, (list, tuple)):
@@ -163,7 +163,7 @@ def _html_table(header: Sequence[str], rows: Iterable[Sequence[Any]], caption: s
         out.append(f"<caption>{html.escape(caption)}</caption>")
     out.append("<tr>" + "".join(f"<th>{html.escape(h)}</th>" for h in header) + "</tr>")
     for row in rows:
-        out.append("<tr>" + "".join(f"<td>{_cell(v)}</td>" for v in row) + "</tr>")
+        out.append("<tr>" + "".join(f"<td>{_html_cell(v)}</td>" for v in row) + "</tr>")
     out.append("</table>")
     return "".join(out)
 
@@ -576,7 +576,7 @@ def sweep_arguments(vary: Optional[Mapping[str, Any]] = None, cases: Any = None,
     return [text for name, value in _runner_options(vary, cases, flight) for text in ("--" + name, value)]
 
 
-def _cell(text: str) -> Any:
+def _csv_cell(text: str) -> Any:
     """A cell of the runner's sweep CSV as a row of :func:`sweep` holds it."""
     if text == "":
         return None
@@ -603,7 +603,7 @@ def merge(files: Iterable["str | os.PathLike[str]"], out: "Optional[str | os.Pat
     text = _core.merge(paths, "" if out is None else _path("out", out))
     rows = Rows()
     for record in csv.DictReader(io.StringIO(text)):
-        row = {name: _cell(value) for name, value in record.items()}
+        row = {name: _csv_cell(value) for name, value in record.items()}
         row["case"] = int(record["case"])
         row["warnings"] = record["warnings"].split(";") if record["warnings"] else []
         row["error"] = record["error"] or None

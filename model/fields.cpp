@@ -485,6 +485,12 @@ std::vector<Field> buildTable()
     t.addUnplaced();
     t.add("flightClockMs", &S::flightClockMs, FieldScale::None, "s");
     t.add("batteryChargeRefused", &S::batteryChargeRefused);
+    t.addArray("rotorInducedVelocity", &S::rotorInducedVelocity);
+    t.add("rotorDragX", &S::rotorDragX, FieldScale::None, "N");
+    t.add("rotorDragY", &S::rotorDragY, FieldScale::None, "N");
+    t.add("rotorDragZ", &S::rotorDragZ, FieldScale::None, "N");
+    t.add("rotorVortexRing", &S::rotorVortexRing);
+    t.add("rotorUncalibrated", &S::rotorUncalibrated);
 
     return std::move(t.fields);
 }

@@ -34,7 +34,7 @@ WindWindow* openFromToolsMenu(MainWindow& w)
 
 } // namespace
 
-// "Ветер и удержание": the wind, the cable's drag and the station keeping.
+// "Ветер и удержание": the wind, the cable's drag, the station keeping and the rotors and body in air.
 class TestWindWindow : public QObject {
     Q_OBJECT
 
@@ -47,7 +47,7 @@ private slots:
         MainWindow w;
         WindWindow* window = openFromToolsMenu(w);
         QVERIFY(window);
-        checkInputsAreCatalogueRows(w, *window, 18);
+        checkInputsAreCatalogueRows(w, *window, 18 + 9);
     }
 
     // Ticking the hold holds where the craft is: record, boxes and the panel behind them.

@@ -41,7 +41,29 @@ constexpr double descentBridge(double x)
     return leishmanFit(x) - (leishmanFit(0) - 1) * (1 + x / 2) + (leishmanFit(-2) - 1) * (x / 2);
 }
 
+// v/v_h in axial flow at x = V_c/v_h: momentum theory's normal working state from hover up, the
+// bridged fit through the wake, the windmill state beyond it.
+double axialInducedRatio(double x)
+{
+    if (x >= 0)
+        return -x / 2 + std::sqrt(x * x / 4 + 1);
+    if (x > -2)
+        return descentBridge(x);
+    return -x / 2 - std::sqrt(x * x / 4 - 1);
+}
+
+// The share of the axial fit in the induced velocity at x = V_c/v_h: all of it inside the vortex
+// ring's band, none outside, linear across the 0.2 v_h at each end so that nothing jumps.
+double wakeWeight(double x)
+{
+    const double ramp = vortexRingFrom;
+    if (!(x < 0 && x > -2))
+        return 0;
+    return std::min({1.0, -x / ramp, (x + 2) / ramp});
+}
+
 constexpr int newtonSteps = 40;
+constexpr int bisectionSteps = 80;
 constexpr double relativeTolerance = 1e-12;
 
 double discArea(const SimState& s)
@@ -111,11 +133,31 @@ bool solveInBracket(const Momentum& m, double lo, double hi, double start, doubl
     return std::isfinite(v);
 }
 
+// m/s, the axial induced velocity with the blade-element thrust: v = v_T·Y(V_c / v_T), v_T the hover
+// induced velocity of the thrust at v, by bisection on [0, hi] (the thrust's zero), where the
+// difference goes from below zero to 2ΩR·θ(1/3 + μ²/2) above it.
+double axialInduced(const Momentum& m, double hi)
+{
+    const auto excess = [&m](double v) {
+        const double vt = std::sqrt(m.vh2 * std::max(m.g(v), 0.0));
+        // As the thrust vanishes, v_T·Y(V_c / v_T) tends to the descent rate (or to nothing in a climb).
+        const double induced = vt > 0 ? vt * axialInducedRatio(m.climb / vt) : std::max(-m.climb, 0.0);
+        return v - induced;
+    };
+    double lo = 0;
+    for (int k = 0; k < bisectionSteps && hi - lo > relativeTolerance * hi; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        (excess(mid) < 0 ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
 // The rotor's thrust axis in world axes: the fixed motors' along body Z, the tilting motors' turned
-// by the tilt angle towards the body's X (as the motion step sums them).
+// by the tilt angle towards the body's X (as the motion step sums them). The attitude's columns are
+// the body axes (its inverse transpose, which the motion step refreshes later, is the same matrix).
 Vec3 thrustAxis(const SimState& s, int motor)
 {
-    const std::array<double, 9>& N = s.attitudeInvT;
+    const std::array<double, 9>& N = s.attitude;
     const Vec3 up(N[2], N[5], N[8]);
     if (motor != TK1 && motor != TK2)
         return up;
@@ -127,7 +169,7 @@ Vec3 thrustAxis(const SimState& s, int motor)
 // pairs on body X, each at Rc (their sides as the motion step's moments take them).
 Vec3 hubOffset(const SimState& s, int motor)
 {
-    const std::array<double, 9>& N = s.attitudeInvT;
+    const std::array<double, 9>& N = s.attitude;
     const Vec3 forward(-N[0], -N[3], -N[6]);
     const Vec3 side(N[1], N[4], N[7]);
     switch (motor) {
@@ -190,13 +232,13 @@ RotorAir rotorInAir(const SimState& s, double standThrustN, double standTorqueNm
         }
         v = root;
         // Descending through its own wake the momentum relation has no physical root: the fit takes
-        // over, fully in axial descent, giving way to the relation as the in-plane air clears the wake.
+        // over in axial descent, giving way to the relation at the band's ends and as the in-plane air
+        // clears the wake.
         const double x = inflow.axial / vh;
         const double clearing = inflow.inPlane / vh;
-        if (x < 0 && x > -2 && clearing < 1) {
-            const double w = 1 - clearing;
-            v = std::min(w * vh * descentBridge(x) + (1 - w) * root, hi);
-        }
+        const double w = wakeWeight(x) * std::max(0.0, 1 - clearing);
+        if (w > 0)
+            v = std::min(w * axialInduced(m, hi) + (1 - w) * root, hi);
         out.vortexRing = x < -vortexRingFrom && x > -vortexRingTo && clearing < wakeClearedInPlane;
     }
     out.inducedVelocity = v;

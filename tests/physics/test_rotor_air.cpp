@@ -1,0 +1,311 @@
+#include "motor_model.h"
+#include "rotor_air.h"
+#include "steps.h"
+
+#include <QtTest>
+
+#include <unsupported/Eigen/Polynomials>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The stand's values of one rotor at a duty, SI.
+struct Stand {
+    double thrust, torque, speed;
+};
+
+Stand standAt(const SimState& s, double duty)
+{
+    return {motorLift(s, duty), motorCubic(s.torquePoly, duty), motorCubic(s.propSpeedPoly, duty)};
+}
+
+double discArea(const SimState& s)
+{
+    return M_PI * s.propellerDiameter * s.propellerDiameter / 4;
+}
+
+// The blade-element thrust ratio at a total inflow u = V_c + v, as the rotor model states it.
+double bladeElementRatio(const SimState& s, const Stand& st, double u, double inPlane)
+{
+    const double tip = st.speed * s.propellerDiameter / 2;
+    const double theta = std::atan(s.propellerPitch / (2 * M_PI * 0.75 * s.propellerDiameter / 2));
+    const double vh = std::sqrt(st.thrust / (2 * s.airDensity * discArea(s)));
+    const double mu = inPlane / tip;
+    return (theta * (1.0 / 3 + mu * mu / 2) - u / (2 * tip)) / (theta / 3 - vh / (2 * tip));
+}
+
+// The positive real roots of Glauert's relation v²·(V_ip² + (V_c + v)²) = v_h⁴·g(v)², g the thrust
+// ratio linear in v, as a quartic solved by its companion matrix, keeping those with g ≥ 0.
+std::vector<double> glauertRoots(const SimState& s, const Stand& st, double climb, double inPlane)
+{
+    const double g0 = bladeElementRatio(s, st, climb, inPlane);
+    const double slope = g0 - bladeElementRatio(s, st, climb + 1, inPlane); // per m/s
+    const double vh2 = st.thrust / (2 * s.airDensity * discArea(s));
+    const double k2 = vh2 * vh2;
+    Eigen::Matrix<double, 5, 1> c; // lowest power first
+    c << -k2 * g0 * g0, 2 * k2 * g0 * slope, inPlane * inPlane + climb * climb - k2 * slope * slope,
+        2 * climb, 1;
+    Eigen::PolynomialSolver<double, 4> solver(c);
+    std::vector<double> roots;
+    for (const auto& r : solver.roots())
+        if (std::fabs(r.imag()) < 1e-9 * std::abs(r) && r.real() > 0 && g0 - slope * r.real() >= 0)
+            roots.push_back(r.real());
+    return roots;
+}
+
+// A craft whose six motors run at one duty, level, in still air, with the rotors in air on.
+SimState runningAt(double duty)
+{
+    SimState s;
+    s.rotorAirflow = true;
+    for (MotorRecord& m : s.motors) {
+        m.enabled = true;
+        m.duty = m.dutyTarget = duty;
+    }
+    stepMotors(s);
+    return s;
+}
+
+// The duty at which one motor's stand thrust is `thrust`, by bisection over the ESC's range.
+double dutyForStandThrust(const SimState& s, double thrust)
+{
+    double lo = s.escDutyMin, hi = s.escDutyMax;
+    for (int k = 0; k < 100; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        (motorLift(s, mid) < thrust ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+} // namespace
+
+// Rotors and body in moving air: the stand in still air, Glauert's inflow, blade-element thrust and
+// power, rotor drag and the vortex ring.
+class TestRotorAir : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Still air is the thrust stand: every motor's thrust, torque and power stay the cubics' bit for
+    // bit, and the induced velocity is the hover one.
+    void stillAirIsTheStand_data()
+    {
+        QTest::addColumn<double>("duty");
+        for (double duty : {0.55, 0.6, 0.7, 0.8, 0.9, 0.97})
+            QTest::newRow(qPrintable(QString::number(duty))) << duty;
+    }
+    void stillAirIsTheStand()
+    {
+        QFETCH(double, duty);
+        for (bool windOn : {false, true}) {
+            SimState s = runningAt(duty);
+            s.windEnabled = windOn; // on at 0 m/s: the same still air
+            const auto stand = s.motors;
+            stepRotorAir(s);
+            for (std::size_t i = 0; i < stand.size(); ++i) {
+                QVERIFY(s.motors[i].thrust == stand[i].thrust);
+                QVERIFY(s.motors[i].torque == stand[i].torque);
+                QVERIFY(s.motors[i].powerPerTick == stand[i].powerPerTick);
+                QCOMPARE(s.rotorInducedVelocity[i], hoverInducedVelocity(s, motorLift(s, duty)));
+            }
+            QCOMPARE(s.rotorDragX, 0.0);
+            QVERIFY(!s.rotorVortexRing && !s.rotorUncalibrated);
+        }
+    }
+
+    // The induced velocity is a root of Glauert's quartic solved here by other means, the thrust the
+    // blade-element ratio at it; from no warm start and from a poor one alike.
+    void inducedVelocityAgainstGlauert_data()
+    {
+        QTest::addColumn<double>("climb");   // m/s along the axis
+        QTest::addColumn<double>("inPlane"); // m/s
+        QTest::newRow("edgewise 2") << 0.0 << 2.0;
+        QTest::newRow("edgewise 5") << 0.0 << 5.0;
+        QTest::newRow("edgewise 15") << 0.0 << 15.0;
+        QTest::newRow("climb 3") << 3.0 << 0.0;
+        QTest::newRow("climb 3, edgewise 5") << 3.0 << 5.0;
+        QTest::newRow("climb 10") << 10.0 << 0.0;
+        QTest::newRow("forward descent") << -2.0 << 10.0;
+        QTest::newRow("windmill") << -20.0 << 0.0;
+    }
+    void inducedVelocityAgainstGlauert()
+    {
+        QFETCH(double, climb);
+        QFETCH(double, inPlane);
+        const SimState s = runningAt(0.7);
+        const Stand st = standAt(s, 0.7);
+        const std::vector<double> roots = glauertRoots(s, st, climb, inPlane);
+        QVERIFY(!roots.empty());
+        const double vh = hoverInducedVelocity(s, st.thrust);
+        for (double warm : {0.0, 0.3 * vh, 3 * vh}) {
+            const RotorAir r = rotorInAir(s, st.thrust, st.torque, st.speed, {climb, inPlane}, warm);
+            QVERIFY(!r.unsolved && !r.uncalibrated && !r.vortexRing);
+            double nearest = roots.front();
+            for (double root : roots)
+                if (std::fabs(root - r.inducedVelocity) < std::fabs(nearest - r.inducedVelocity))
+                    nearest = root;
+            QVERIFY2(std::fabs(r.inducedVelocity - nearest) < 1e-8 * vh,
+                qPrintable(QStringLiteral("%1 against %2").arg(r.inducedVelocity).arg(nearest)));
+            QCOMPARE(r.thrustRatio, bladeElementRatio(s, st, climb + r.inducedVelocity, inPlane));
+        }
+    }
+
+    // In a climb at a fixed duty the thrust falls as blade-element theory with momentum inflow says:
+    // v·(V_c + v) = v_h²·g(V_c + v) is a quadratic in the total inflow, solved here in closed form.
+    void thrustFallsWithTheClimb()
+    {
+        const SimState s = runningAt(0.7);
+        const Stand st = standAt(s, 0.7);
+        const double vh2 = st.thrust / (2 * s.airDensity * discArea(s));
+        double last = 1;
+        for (double climb : {0.25, 0.5, 1.0, 2.0, 4.0, 8.0}) {
+            // g(u) = a − b·u; (u − V_c)·u = v_h²·(a − b·u).
+            const double a = bladeElementRatio(s, st, 0, 0);
+            const double b = a - bladeElementRatio(s, st, 1, 0);
+            const double p = vh2 * b - climb;
+            const double u = (-p + std::sqrt(p * p + 4 * vh2 * a)) / 2;
+            const double expected = a - b * u;
+            const RotorAir r = rotorInAir(s, st.thrust, st.torque, st.speed, {climb, 0}, 0);
+            QVERIFY2(std::fabs(r.thrustRatio - expected) < 1e-10,
+                qPrintable(
+                    QStringLiteral("climb %1: %2 against %3").arg(climb).arg(r.thrustRatio).arg(expected)));
+            QVERIFY(r.thrustRatio < last);
+            last = r.thrustRatio;
+        }
+    }
+
+    // The power to hold one rotor's share of the weight in edgewise flight, with its share of the
+    // body's drag, falls to a minimum and rises again; an independent curve (momentum inflow at
+    // fixed thrust, the hover's profile power growing as 1 + 4.65·μ²) has its minimum near the same
+    // speed and power.
+    void powerRequiredFallsThenRises()
+    {
+        SimState s = runningAt(0.7);
+        updateMassAndInertia(s);
+        const double share = craftMass(s) * 9.8 / MOTOR_COUNT; // N per rotor
+        const double parasite = 0.5 * s.airDensity * s.bodyDragAreaSide / MOTOR_COUNT;
+        const double hoverDuty = dutyForStandThrust(s, share);
+        const Stand hover = standAt(s, hoverDuty);
+        const double vh = hoverInducedVelocity(s, share);
+        const double profile = hover.torque * hover.speed - share * vh;
+        const double tip = hover.speed * s.propellerDiameter / 2;
+        std::vector<double> model, independent;
+        for (double v = 0; v <= 30; v += 1) {
+            // The model, trimmed: the duty whose thrust in this air is the share.
+            double lo = s.escDutyMin, hi = s.escDutyMax;
+            RotorAir r;
+            Stand st {};
+            for (int k = 0; k < 60; ++k) {
+                const double mid = 0.5 * (lo + hi);
+                st = standAt(s, mid);
+                r = rotorInAir(s, st.thrust, st.torque, st.speed, {0, v}, 0);
+                (st.thrust * r.thrustRatio < share ? lo : hi) = mid;
+            }
+            model.push_back(st.torque * st.speed * r.powerRatio + parasite * v * v * v);
+            const double induced = std::sqrt((-v * v + std::sqrt(v * v * v * v + 4 * vh * vh * vh * vh)) / 2);
+            const double mu = v / tip;
+            independent.push_back(share * induced + profile * (1 + 4.65 * mu * mu) + parasite * v * v * v);
+        }
+        const auto minimumAt = [](const std::vector<double>& p) {
+            std::size_t k = 0;
+            for (std::size_t i = 1; i < p.size(); ++i)
+                if (p[i] < p[k])
+                    k = i;
+            return k;
+        };
+        const std::size_t km = minimumAt(model), ki = minimumAt(independent);
+        QVERIFY2(km > 0 && km + 1 < model.size(), qPrintable(QString::number(km)));
+        for (std::size_t i = 1; i < model.size(); ++i)
+            QVERIFY2(
+                i <= km ? model[i] < model[i - 1] : model[i] > model[i - 1], qPrintable(QString::number(i)));
+        qInfo("power minimum %d m/s (%.1f W), independent %d m/s (%.1f W)", int(km), model[km], int(ki),
+            independent[ki]);
+        QVERIFY2(std::abs(int(km) - int(ki)) <= 2,
+            qPrintable(QStringLiteral("%1 against %2 m/s").arg(km).arg(ki)));
+        QVERIFY2(std::fabs(model[km] / independent[ki] - 1) < 0.2,
+            qPrintable(QStringLiteral("%1 against %2 W").arg(model[km]).arg(independent[ki])));
+    }
+
+    // A descent through the rotor's own wake raises the vortex-ring flag, a forward descent does not;
+    // the induced velocity stays finite and without a jump across every descent rate.
+    void vortexRing_data()
+    {
+        QTest::addColumn<double>("descent"); // hover induced velocities, down the axis
+        QTest::addColumn<double>("inPlane"); // m/s
+        QTest::addColumn<bool>("ring");
+        QTest::newRow("slow vertical descent") << 0.1 << 0.0 << false;
+        QTest::newRow("vertical descent 0.5") << 0.5 << 0.0 << true;
+        QTest::newRow("vertical descent 1") << 1.0 << 0.0 << true;
+        QTest::newRow("vertical descent 1.7, a little drift") << 1.7 << 1.0 << true;
+        QTest::newRow("windmill, past the wake") << 2.5 << 0.0 << false;
+        QTest::newRow("forward descent") << 1.0 << 10.0 << false;
+    }
+    void vortexRing()
+    {
+        QFETCH(double, descent);
+        QFETCH(double, inPlane);
+        QFETCH(bool, ring);
+        const SimState s = runningAt(0.7);
+        const Stand st = standAt(s, 0.7);
+        const double vh = hoverInducedVelocity(s, st.thrust);
+        const RotorAir r = rotorInAir(s, st.thrust, st.torque, st.speed, {-descent * vh, inPlane}, vh);
+        QCOMPARE(r.vortexRing, ring);
+
+        // Through the whole band and beyond, warm-started as a flight would: finite, no jump.
+        double last = rotorInAir(s, st.thrust, st.torque, st.speed, {0, inPlane}, vh).inducedVelocity;
+        for (double x = 0; x <= 4; x += 0.005) {
+            const RotorAir step = rotorInAir(s, st.thrust, st.torque, st.speed, {-x * vh, inPlane}, last);
+            QVERIFY(std::isfinite(step.inducedVelocity) && std::isfinite(step.thrustRatio)
+                && std::isfinite(step.powerRatio));
+            QVERIFY2(std::fabs(step.inducedVelocity - last) < 0.05 * vh, qPrintable(QString::number(x)));
+            last = step.inducedVelocity;
+        }
+    }
+
+    // Without the hold, a craft in a steady wind is carried to 90 % of the wind's speed in the time
+    // its rotors' drag and body drag predict for its mass: m·du/dt = c·ΣΩ·(w − u) + ½ρCA·(w − u)².
+    void driftReachesTheWindInThePredictedTime()
+    {
+        SimState s;
+        s.rotorAirflow = s.bodyDragByAreas = true;
+        s.stabilizationEnabled = false;
+        s.windEnabled = true;
+        s.windSpeed = 5;
+        s.windShearExponent = 0; // the same wind at every height
+        s.positionZ = 50;
+        updateMassAndInertia(s);
+        const double duty
+            = dutyForStandThrust(s, s.massTotal * s.gravity * s.physicsRate * s.physicsRate / 6);
+        for (MotorRecord& m : s.motors) {
+            m.enabled = true;
+            m.duty = m.dutyTarget = duty;
+        }
+        const double hz = s.physicsRate;
+        double simulated = -1;
+        for (int tick = 1; tick <= 600 * s.physicsRate; ++tick) {
+            ::tick(s);
+            if (-s.velocityX * hz >= 0.9 * s.windSpeed) {
+                simulated = tick / hz;
+                break;
+            }
+        }
+        // The prediction, by small explicit steps.
+        const double linear = s.rotorDragCoefficient * MOTOR_COUNT * motorCubic(s.propSpeedPoly, duty);
+        const double quadratic = 0.5 * s.airDensity * s.bodyDragAreaSide;
+        double u = 0, t = 0;
+        const double dt = 1e-4;
+        while (u < 0.9 * s.windSpeed) {
+            const double rel = s.windSpeed - u;
+            u += dt * (linear * rel + quadratic * rel * rel) / s.massTotal;
+            t += dt;
+        }
+        QVERIFY2(simulated > 0 && std::fabs(simulated / t - 1) < 0.03,
+            qPrintable(QStringLiteral("%1 s against %2 s").arg(simulated).arg(t)));
+        qInfo("90 %% of the wind in %.2f s, predicted %.2f s", simulated, t);
+        QVERIFY2(t < 60, qPrintable(QString::number(t))); // seconds, not the minutes of the panel's drag
+    }
+};
+
+QTEST_APPLESS_MAIN(TestRotorAir)
+#include "test_rotor_air.moc"

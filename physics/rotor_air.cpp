@@ -53,29 +53,34 @@ double axialInducedRatio(double x)
 }
 
 // The share of the axial fit in the induced velocity at x = V_c/v_h: all of it inside the vortex
-// ring's band, none outside, linear across the 0.2 v_h at each end so that nothing jumps.
+// ring's band, none outside (where momentum theory holds or nearly does: hover and a slow descent, the
+// windmill state), linear across 0.2 v_h at each end of the band so that nothing jumps.
 double wakeWeight(double x)
 {
-    const double ramp = vortexRingFrom;
-    if (!(x < 0 && x > -2))
+    constexpr double ramp = 0.2;
+    if (!(x < -vortexRingFrom && x > -vortexRingTo))
         return 0;
-    return std::min({1.0, -x / ramp, (x + 2) / ramp});
+    return std::min({1.0, (-vortexRingFrom - x) / ramp, (x + vortexRingTo) / ramp});
 }
 
 constexpr int newtonSteps = 40;
 constexpr int bisectionSteps = 80;
 constexpr double relativeTolerance = 1e-12;
+constexpr double stepAccepted = 1e-3; // a step this small (relative) leaves an error of its cube
 
-double discArea(const SimState& s)
+// What a rotor's solution needs of the propeller and the air, worked out once per evaluation.
+struct Propeller {
+    double radius;  // m
+    double area;    // m², the disc's
+    double density; // kg/m³
+    double theta;   // rad, the blade's pitch angle at three quarters of its radius
+};
+
+Propeller propellerOf(const SimState& s)
 {
     const double r = s.propellerDiameter / 2;
-    return constants::pi * r * r;
-}
-
-// rad, the blade's pitch angle at three quarters of its radius, from the geometric pitch.
-double pitchAngle(const SimState& s)
-{
-    return std::atan(s.propellerPitch / (constants::twoPi * 0.75 * (s.propellerDiameter / 2)));
+    return {
+        r, constants::pi * r * r, s.airDensity, std::atan(s.propellerPitch / (constants::twoPi * 0.75 * r))};
 }
 
 // The momentum relation with the blade-element thrust, in m²/s²: v·√(V_ip² + (V_c + v)²) − v_h²·g(v),
@@ -88,42 +93,40 @@ struct Momentum {
     double gSlope;  // −dg/dv, s/m
 
     double g(double v) const { return g0 - gSlope * v; }
-    double f(double v) const
-    {
-        const double a = climb + v;
-        return v * std::sqrt(inPlane * inPlane + a * a) - vh2 * g(v);
-    }
-    double df(double v) const
+    // The relation and its first two derivatives at v, with one square root.
+    void evaluate(double v, double& f, double& df, double& d2f) const
     {
         const double a = climb + v;
         const double q = std::sqrt(inPlane * inPlane + a * a);
-        return (q > 0 ? q + v * a / q : 0) + vh2 * gSlope;
+        f = v * q - vh2 * g(v);
+        df = (q > 0 ? q + v * a / q : 0) + vh2 * gSlope;
+        d2f = q > 0 ? 2 * a / q + v * inPlane * inPlane / (q * q * q) : 0;
     }
 };
 
-// Newton's method kept inside a bracket [lo, hi] with f(lo) < 0 < f(hi), bisecting where a step would
-// leave it: a root of the bracket, the one nearest the warm start as the flight moves on smoothly.
+// Halley's method kept inside a bracket [lo, hi] with f(lo) < 0 < f(hi), falling back to Newton's
+// step and to bisection where a step would leave it: a root of the bracket, the one nearest the warm
+// start as the flight moves on smoothly.
 bool solveInBracket(const Momentum& m, double lo, double hi, double start, double& root)
 {
     double v = std::clamp(start, lo, hi);
-    const double tolerance = relativeTolerance * std::max(hi, 1e-300);
     for (int k = 0; k < newtonSteps; ++k) {
-        const double fv = m.f(v);
+        double fv, d, d2;
+        m.evaluate(v, fv, d, d2);
         if (!std::isfinite(fv))
             return false;
         if (fv == 0) {
             root = v;
             return true;
         }
-        if (fv < 0)
-            lo = v;
-        else
-            hi = v;
-        const double d = m.df(v);
-        double next = d > 0 ? v - fv / d : lo - 1;
+        (fv < 0 ? lo : hi) = v;
+        const double halley = 2 * d * d - fv * d2;
+        double next = halley > 0 ? v - 2 * fv * d / halley : d > 0 ? v - fv / d : lo - 1;
         if (!(next > lo && next < hi))
             next = 0.5 * (lo + hi);
-        if (std::fabs(next - v) <= tolerance || hi - lo <= tolerance) {
+        // Halley's error is of the order of the step's cube: after one this small it is far below the
+        // tolerance, and a warm start from the last tick needs no second look.
+        if (std::fabs(next - v) <= stepAccepted * next || hi - lo <= relativeTolerance * hi) {
             root = next;
             return true;
         }
@@ -152,53 +155,13 @@ double axialInduced(const Momentum& m, double hi)
     return 0.5 * (lo + hi);
 }
 
-// The rotor's thrust axis in world axes: the fixed motors' along body Z, the tilting motors' turned
-// by the tilt angle towards the body's X (as the motion step sums them). The attitude's columns are
-// the body axes (its inverse transpose, which the motion step refreshes later, is the same matrix).
-Vec3 thrustAxis(const SimState& s, int motor)
-{
-    const std::array<double, 9>& N = s.attitude;
-    const Vec3 up(N[2], N[5], N[8]);
-    if (motor != TK1 && motor != TK2)
-        return up;
-    const Vec3 forward(-N[0], -N[3], -N[6]);
-    return std::cos(s.tiltAngle) * forward + std::sin(s.tiltAngle) * up;
-}
-
-// m, the hub's place relative to the centre in world axes: the tilting motors on body Y, the fixed
-// pairs on body X, each at Rc (their sides as the motion step's moments take them).
-Vec3 hubOffset(const SimState& s, int motor)
-{
-    const std::array<double, 9>& N = s.attitude;
-    const Vec3 forward(-N[0], -N[3], -N[6]);
-    const Vec3 side(N[1], N[4], N[7]);
-    switch (motor) {
-    case TK1:
-        return s.armRadius * side;
-    case TK2:
-        return -s.armRadius * side;
-    case TS11:
-    case TS12:
-        return s.armRadius * forward;
-    default:
-        return -s.armRadius * forward;
-    }
-}
-
-} // namespace
-
-double hoverInducedVelocity(const SimState& s, double standThrustN)
-{
-    return std::sqrt(std::max(standThrustN, 0.0) / (2 * s.airDensity * discArea(s)));
-}
-
-RotorAir rotorInAir(const SimState& s, double standThrustN, double standTorqueNm, double rotorSpeedRadS,
+RotorAir solveRotor(const Propeller& p, double standThrustN, double standTorqueNm, double rotorSpeedRadS,
     const RotorInflow& inflow, double warmStart)
 {
     RotorAir out;
-    const double vh = hoverInducedVelocity(s, standThrustN);
+    const double vh = std::sqrt(std::max(standThrustN, 0.0) / (2 * p.density * p.area));
     out.inducedVelocity = vh;
-    const double tipSpeed = rotorSpeedRadS * (s.propellerDiameter / 2);
+    const double tipSpeed = rotorSpeedRadS * p.radius;
     if (!(standThrustN > 0) || !(tipSpeed > 0) || !std::isfinite(vh))
         return out; // a rotor that does not thrust meets the air as it stands
     // Still air is the stand, bit for bit.
@@ -207,8 +170,7 @@ RotorAir rotorInAir(const SimState& s, double standThrustN, double standTorqueNm
 
     // Blade-element thrust over the stand's at this speed: [θ(1/3 + μ²/2) − λ/2] / [θ/3 − λ_h/2]; the
     // lift slope × solidity that would scale both cancels, which is what fitting it at each duty means.
-    const double theta = pitchAngle(s);
-    const double stillAir = theta / 3 - vh / (2 * tipSpeed);
+    const double stillAir = p.theta / 3 - vh / (2 * tipSpeed);
     const double shaftPower = standTorqueNm * rotorSpeedRadS;
     const double profilePower = shaftPower - standThrustN * vh; // W, the stand's power beyond ideal
     if (!(stillAir > 0) || !(profilePower >= 0)) {
@@ -216,9 +178,9 @@ RotorAir rotorInAir(const SimState& s, double standThrustN, double standTorqueNm
         return out;
     }
     const double mu = inflow.inPlane / tipSpeed;
-    Momentum m {inflow.axial, inflow.inPlane, vh * vh,
-        (theta * (1.0 / 3 + mu * mu / 2) - inflow.axial / (2 * tipSpeed)) / stillAir,
-        1 / (2 * tipSpeed * stillAir)};
+    const double gSlope = 1 / (2 * tipSpeed * stillAir);
+    const Momentum m {inflow.axial, inflow.inPlane, vh * vh,
+        (p.theta * (1.0 / 3 + mu * mu / 2)) / stillAir - inflow.axial * gSlope, gSlope};
 
     double v = 0;
     if (m.g0 > 0) {
@@ -234,12 +196,14 @@ RotorAir rotorInAir(const SimState& s, double standThrustN, double standTorqueNm
         // Descending through its own wake the momentum relation has no physical root: the fit takes
         // over in axial descent, giving way to the relation at the band's ends and as the in-plane air
         // clears the wake.
-        const double x = inflow.axial / vh;
-        const double clearing = inflow.inPlane / vh;
-        const double w = wakeWeight(x) * std::max(0.0, 1 - clearing);
-        if (w > 0)
-            v = std::min(w * axialInduced(m, hi) + (1 - w) * root, hi);
-        out.vortexRing = x < -vortexRingFrom && x > -vortexRingTo && clearing < wakeClearedInPlane;
+        if (inflow.axial < -vortexRingFrom * vh) {
+            const double x = inflow.axial / vh;
+            const double clearing = inflow.inPlane / vh;
+            const double w = wakeWeight(x) * std::max(0.0, 1 - clearing);
+            if (w > 0)
+                v = std::min(w * axialInduced(m, hi) + (1 - w) * root, hi);
+            out.vortexRing = x > -vortexRingTo && clearing < wakeClearedInPlane;
+        }
     }
     out.inducedVelocity = v;
     out.thrustRatio = std::max(m.g(v), 0.0);
@@ -250,48 +214,88 @@ RotorAir rotorInAir(const SimState& s, double standThrustN, double standTorqueNm
     return out;
 }
 
+} // namespace
+
+double hoverInducedVelocity(const SimState& s, double standThrustN)
+{
+    const Propeller p = propellerOf(s);
+    return std::sqrt(std::max(standThrustN, 0.0) / (2 * p.density * p.area));
+}
+
+RotorAir rotorInAir(const SimState& s, double standThrustN, double standTorqueNm, double rotorSpeedRadS,
+    const RotorInflow& inflow, double warmStart)
+{
+    return solveRotor(propellerOf(s), standThrustN, standTorqueNm, rotorSpeedRadS, inflow, warmStart);
+}
+
+namespace {
+
+// Each rotor in the air it meets: `visit(i, air, omega, inPlane)` with its solution, its speed (rad/s)
+// and the in-plane air (m/s, world axes), for the tick and for a trim alike.
+template <class Visit> void eachRotorInAir(const SimState& s, Visit&& visit)
+{
+    const double hz = s.physicsRate;
+    const double hz2 = hz * hz;
+    const Propeller p = propellerOf(s);
+    const Vec3 wind = s.windEnabled ? Vec3(s.windX, s.windY, s.windZ) : Vec3::Zero();
+    // The stored velocities point against the motion, per tick.
+    const Vec3 air = Vec3(-s.velocityX * hz, -s.velocityY * hz, -s.velocityZ * hz) - wind;
+    // The thrust axes in world axes: the fixed motors' along body Z, the tilting motors' turned by the
+    // tilt angle towards the body's X, as the motion step sums them. The attitude's columns are the
+    // body axes (its inverse transpose, which the motion step refreshes later, is the same matrix).
+    const std::array<double, 9>& M = s.attitude;
+    const Vec3 up(M[2], M[5], M[8]);
+    struct Split {
+        RotorInflow inflow;
+        Vec3 inPlane;
+    };
+    const auto split = [&air](const Vec3& axis) {
+        const double axial = air.dot(axis);
+        const Vec3 inPlane = air - axial * axis;
+        return Split {{axial, inPlane.norm()}, inPlane};
+    };
+    const Split fixedRotors = split(up);
+    Split tiltingRotors = fixedRotors;
+    if (s.motors[TK1].enabled || s.motors[TK2].enabled) {
+        const Vec3 forward(-M[0], -M[3], -M[6]);
+        tiltingRotors = split(std::cos(s.tiltAngle) * forward + std::sin(s.tiltAngle) * up);
+    }
+    for (std::size_t i = 0; i < s.motors.size(); ++i) {
+        const MotorRecord& motor = s.motors[i];
+        const double omega = motor.rotorSpeed * hz;
+        const Split& at = i == TK1 || i == TK2 ? tiltingRotors : fixedRotors;
+        visit(i,
+            solveRotor(
+                p, motor.thrust * hz2, motor.torque * hz2, omega, at.inflow, s.rotorInducedVelocity[i]),
+            omega, at.inPlane);
+    }
+}
+
+} // namespace
+
 CraftAirLoads craftAirLoads(const SimState& s)
 {
     CraftAirLoads loads;
     const double hz = s.physicsRate;
     const double hz2 = hz * hz;
-    const Vec3 wind = s.windEnabled ? Vec3(s.windX, s.windY, s.windZ) : Vec3::Zero();
-    // The stored velocities point against the motion, per tick; the rotation rates are about the body
-    // axes, per tick.
-    const Vec3 craft(-s.velocityX * hz, -s.velocityY * hz, -s.velocityZ * hz);
-    const Vec3 airAtCentre = craft - wind;
-    Vec3 drag = Vec3::Zero(), moment = Vec3::Zero();
-    for (int i = 0; i < MOTOR_COUNT; ++i) {
-        const MotorRecord& motor = s.motors[std::size_t(i)];
-        const double omega = motor.rotorSpeed * hz;
-        const double thrust = motor.thrust * hz2;
-        const double torque = motor.torque * hz2;
-        const double power = motor.powerPerTick * hz;
-        const Vec3 axis = thrustAxis(s, i);
-        const Vec3 air = airAtCentre;
-        const double axial = air.dot(axis);
-        const Vec3 inPlane = air - axial * axis;
-        const double inPlaneSpeed = inPlane.norm();
-        const RotorAir r = rotorInAir(
-            s, thrust, torque, omega, {axial, inPlaneSpeed}, s.rotorInducedVelocity[std::size_t(i)]);
-        loads.rotors[std::size_t(i)] = r;
-        loads.thrustN[std::size_t(i)] = r.thrustRatio == 1 ? thrust : thrust * r.thrustRatio;
-        loads.torqueNm[std::size_t(i)] = r.powerRatio == 1 ? torque : torque * r.powerRatio;
-        loads.powerW[std::size_t(i)] = r.powerRatio == 1 ? power : power * r.powerRatio;
+    Vec3 drag = Vec3::Zero();
+    eachRotorInAir(s, [&](std::size_t i, const RotorAir& r, double omega, const Vec3& inPlane) {
+        const MotorRecord& motor = s.motors[i];
+        loads.rotors[i] = r;
+        loads.thrustN[i] = motor.thrust * hz2 * r.thrustRatio;
+        loads.torqueNm[i] = motor.torque * hz2 * r.powerRatio;
+        loads.powerW[i] = motor.powerPerTick * hz * r.powerRatio;
         // Rotor drag: against the in-plane air, in proportion to the rotor's speed (Bristeau et al.).
-        const Vec3 h = -s.rotorDragCoefficient * std::fabs(omega) * inPlane;
-        drag += h;
-        moment += hubOffset(s, i).cross(h);
-    }
-    for (int k = 0; k < 3; ++k) {
+        drag -= (s.rotorDragCoefficient * std::fabs(omega)) * inPlane;
+    });
+    for (int k = 0; k < 3; ++k)
         loads.rotorDragN[std::size_t(k)] = drag[k];
-        loads.rotorDragMomentNm[std::size_t(k)] = moment[k];
-    }
     if (s.bodyDragByAreas) {
-        const double factor[3] = {sideDragByAreas(s), sideDragByAreas(s), 0};
+        const Vec3 wind = s.windEnabled ? Vec3(s.windX, s.windY, s.windZ) : Vec3::Zero();
+        const Vec3 air = Vec3(-s.velocityX * hz, -s.velocityY * hz, -s.velocityZ * hz) - wind;
         for (int k = 0; k < 3; ++k) {
-            const double u = airAtCentre[k];
-            const double f = k < 2 ? factor[k] : (u > 0 ? topDragByAreas(s) : bottomDragByAreas(s));
+            const double u = air[k];
+            const double f = k < 2 ? sideDragByAreas(s) : (u > 0 ? topDragByAreas(s) : bottomDragByAreas(s));
             loads.bodyDragN[std::size_t(k)] = -f * u * std::fabs(u);
         }
     }
@@ -315,11 +319,16 @@ double bottomDragByAreas(const SimState& s)
 
 void stepRotorAir(SimState& s)
 {
-    const CraftAirLoads loads = craftAirLoads(s);
     bool vortexRing = false, uncalibrated = false;
+    Vec3 drag = Vec3::Zero();
+    std::array<RotorAir, MOTOR_COUNT> rotors;
+    eachRotorInAir(s, [&](std::size_t i, const RotorAir& r, double omega, const Vec3& inPlane) {
+        rotors[i] = r;
+        drag -= (s.rotorDragCoefficient * std::fabs(omega)) * inPlane;
+    });
     for (std::size_t i = 0; i < s.motors.size(); ++i) {
         MotorRecord& m = s.motors[i];
-        const RotorAir& r = loads.rotors[i];
+        const RotorAir& r = rotors[i];
         if (r.unsolved)
             guard::countKept(guard::Site::Motors, s.guardKept);
         guard::storeFinite(s.rotorInducedVelocity[i], r.inducedVelocity, guard::Site::Motors, s.guardKept);
@@ -332,7 +341,7 @@ void stepRotorAir(SimState& s)
     }
     s.rotorVortexRing = vortexRing;
     s.rotorUncalibrated = uncalibrated;
-    guard::storeFinite(s.rotorDragX, loads.rotorDragN[0], guard::Site::Motors, s.guardKept);
-    guard::storeFinite(s.rotorDragY, loads.rotorDragN[1], guard::Site::Motors, s.guardKept);
-    guard::storeFinite(s.rotorDragZ, loads.rotorDragN[2], guard::Site::Motors, s.guardKept);
+    guard::storeFinite(s.rotorDragX, drag[0], guard::Site::Motors, s.guardKept);
+    guard::storeFinite(s.rotorDragY, drag[1], guard::Site::Motors, s.guardKept);
+    guard::storeFinite(s.rotorDragZ, drag[2], guard::Site::Motors, s.guardKept);
 }

@@ -41,10 +41,9 @@ struct CraftAirLoads {
     std::array<RotorAir, MOTOR_COUNT> rotors {};
     std::array<double, MOTOR_COUNT> thrustN {}; // N along each rotor's axis
     std::array<double, MOTOR_COUNT> torqueNm {};
-    std::array<double, MOTOR_COUNT> powerW {};  // W electrical
-    std::array<double, 3> rotorDragN {};        // N, the rotors' H-forces summed, world axes
-    std::array<double, 3> rotorDragMomentNm {}; // N·m, their moment about the centre, world axes
-    std::array<double, 3> bodyDragN {};         // N, the body's drag by areas, world axes
+    std::array<double, MOTOR_COUNT> powerW {}; // W electrical
+    std::array<double, 3> rotorDragN {};       // N, the rotors' H-forces summed, world axes
+    std::array<double, 3> bodyDragN {};        // N, the body's drag by areas, world axes
 };
 CraftAirLoads craftAirLoads(const SimState& s);
 

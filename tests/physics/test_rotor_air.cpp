@@ -302,7 +302,10 @@ private slots:
         }
         QVERIFY2(simulated > 0 && std::fabs(simulated / t - 1) < 0.03,
             qPrintable(QStringLiteral("%1 s against %2 s").arg(simulated).arg(t)));
-        qInfo("90 %% of the wind in %.2f s, predicted %.2f s", simulated, t);
+        // The panel's side drag alone, m·du/dt = k·(w − u)²: t = m / (k·w) · (1/0.1 − 1).
+        const double panelOnly = s.massTotal / (s.dragSide * s.windSpeed) * 9;
+        qInfo("90 %% of the wind in %.2f s, predicted %.2f s; with the panel's drag alone %.0f s", simulated,
+            t, panelOnly);
         QVERIFY2(t < 60, qPrintable(QString::number(t))); // seconds, not the minutes of the panel's drag
     }
 };

@@ -220,6 +220,9 @@ struct FlightState {
     double rotorDragX = 0;                                   // N, the rotors' H-forces summed, world X
     double rotorDragY = 0;                                   // N
     double rotorDragZ = 0;                                   // N
+    double rotorDragMomentX = 0;                             // N·m, their moment about the centre, world X
+    double rotorDragMomentY = 0;                             // N·m
+    double rotorDragMomentZ = 0;                             // N·m
     bool rotorVortexRing = false;   // a rotor descended through its own wake this tick
     bool rotorUncalibrated = false; // a rotor's pitch or stand torque admitted no calibration this tick
 

@@ -489,6 +489,9 @@ std::vector<Field> buildTable()
     t.add("rotorDragX", &S::rotorDragX, FieldScale::None, "N");
     t.add("rotorDragY", &S::rotorDragY, FieldScale::None, "N");
     t.add("rotorDragZ", &S::rotorDragZ, FieldScale::None, "N");
+    t.add("rotorDragMomentX", &S::rotorDragMomentX, FieldScale::None, "N·m");
+    t.add("rotorDragMomentY", &S::rotorDragMomentY, FieldScale::None, "N·m");
+    t.add("rotorDragMomentZ", &S::rotorDragMomentZ, FieldScale::None, "N·m");
     t.add("rotorVortexRing", &S::rotorVortexRing);
     t.add("rotorUncalibrated", &S::rotorUncalibrated);
 

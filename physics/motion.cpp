@@ -80,17 +80,26 @@ void applyForces(SimState& s)
     guard::storeFinite(s.accelBodyY, aY, guard::Site::Motion, s.guardKept);
     guard::storeFinite(s.accelBodyZ, aZ, guard::Site::Motion, s.guardKept);
 
-    const double epsY
+    // The rotors' drag moment of this tick, while the rotors meet the air.
+    const std::array<double, 3> rotorDrag
+        = s.rotorAirflow ? rotorDragAngularAcceleration(s) : std::array<double, 3> {};
+    double epsY
         = s.angAccelAddY + quotient(((T(s, TS11) + T(s, TS12)) - (T(s, TS21) + T(s, TS22))) * rc, s.inertiaY);
-    const double epsX = s.angAccelAddX + quotient(S * (T(s, TK1) - T(s, TK2)) * rc, s.inertiaX)
+    double epsX = s.angAccelAddX + quotient(S * (T(s, TK1) - T(s, TK2)) * rc, s.inertiaX)
         + quotient(K * (tau(s, TK1) - tau(s, TK2)) * rc, s.inertiaX * dv);
+    if (s.rotorAirflow) {
+        epsX += rotorDrag[0];
+        epsY += rotorDrag[1];
+    }
     guard::storeFinite(s.angAccelX, epsX, guard::Site::Motion, s.guardKept);
     guard::storeFinite(s.angAccelY, epsY, guard::Site::Motion, s.guardKept);
     guard::storeFinite(s.angVelX, s.angVelX + epsX, guard::Site::Motion, s.guardKept);
     guard::storeFinite(s.angVelY, s.angVelY + epsY, guard::Site::Motion, s.guardKept);
     const double reaction = quotient(
         (tau(s, TS11) - tau(s, TS12)) - (tau(s, TS21) - tau(s, TS22)) + S * (tau(s, TK1) - tau(s, TK2)), dv);
-    const double epsZ = s.angAccelAddZ + quotient(rc, s.inertiaZ) * (reaction + K * (T(s, TK1) - T(s, TK2)));
+    double epsZ = s.angAccelAddZ + quotient(rc, s.inertiaZ) * (reaction + K * (T(s, TK1) - T(s, TK2)));
+    if (s.rotorAirflow)
+        epsZ += rotorDrag[2];
     guard::storeFinite(s.angAccelZ, epsZ, guard::Site::Motion, s.guardKept);
     guard::storeFinite(s.angVelZ, s.angVelZ + epsZ, guard::Site::Motion, s.guardKept);
 }

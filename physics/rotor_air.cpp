@@ -230,8 +230,9 @@ RotorAir rotorInAir(const SimState& s, double standThrustN, double standTorqueNm
 
 namespace {
 
-// Each rotor in the air it meets: `visit(i, air, omega, inPlane)` with its solution, its speed (rad/s)
-// and the in-plane air (m/s, world axes), for the tick and for a trim alike.
+// Each rotor in the air it meets: `visit(i, air, omega, inPlane, hub)` with its solution, its speed
+// (rad/s), the in-plane air (m/s) and the hub's place from the centre (m), world axes; for the tick
+// and for a trim alike.
 template <class Visit> void eachRotorInAir(const SimState& s, Visit&& visit)
 {
     const double hz = s.physicsRate;
@@ -240,34 +241,43 @@ template <class Visit> void eachRotorInAir(const SimState& s, Visit&& visit)
     const Vec3 wind = s.windEnabled ? Vec3(s.windX, s.windY, s.windZ) : Vec3::Zero();
     // The stored velocities point against the motion, per tick.
     const Vec3 air = Vec3(-s.velocityX * hz, -s.velocityY * hz, -s.velocityZ * hz) - wind;
-    // The thrust axes in world axes: the fixed motors' along body Z, the tilting motors' turned by the
-    // tilt angle towards the body's X, as the motion step sums them. The attitude's columns are the
-    // body axes (its inverse transpose, which the motion step refreshes later, is the same matrix).
+    // The attitude's columns are the body axes (its inverse transpose, which the motion step
+    // refreshes later, is the same matrix). The thrust axes: the fixed motors' along body Z, the
+    // tilting motors' turned by the tilt angle towards the body's −X (where the motion step's
+    // positive push goes).
     const std::array<double, 9>& M = s.attitude;
-    const Vec3 up(M[2], M[5], M[8]);
-    struct Split {
-        RotorInflow inflow;
-        Vec3 inPlane;
-    };
-    const auto split = [&air](const Vec3& axis) {
-        const double axial = air.dot(axis);
-        const Vec3 inPlane = air - axial * axis;
-        return Split {{axial, inPlane.norm()}, inPlane};
-    };
-    const Split fixedRotors = split(up);
-    Split tiltingRotors = fixedRotors;
-    if (s.motors[TK1].enabled || s.motors[TK2].enabled) {
-        const Vec3 forward(-M[0], -M[3], -M[6]);
-        tiltingRotors = split(std::cos(s.tiltAngle) * forward + std::sin(s.tiltAngle) * up);
-    }
+    const Vec3 axisX(M[0], M[3], M[6]), axisY(M[1], M[4], M[7]), up(M[2], M[5], M[8]);
+    const Vec3 tilted = s.motors[TK1].enabled || s.motors[TK2].enabled
+        ? Vec3(-std::cos(s.tiltAngle) * axisX + std::sin(s.tiltAngle) * up)
+        : up;
+    // rad/s in world axes: each tick turns the body by −ω about each of its axes.
+    const Vec3 spin = -hz * (s.angVelX * axisX + s.angVelY * axisY + s.angVelZ * up);
+    // The mean wind's growth with height over the arms, linearised: (1 + α·Δz/z) on the horizontal
+    // wind at the craft.
+    const double shear = s.windEnabled && s.positionZ > 0.5 ? s.windShearExponent / s.positionZ : 0;
     for (std::size_t i = 0; i < s.motors.size(); ++i) {
         const MotorRecord& motor = s.motors[i];
         const double omega = motor.rotorSpeed * hz;
-        const Split& at = i == TK1 || i == TK2 ? tiltingRotors : fixedRotors;
+        // The hubs where the motion step's moments put them: more thrust on tk1 rolls the body
+        // towards positive angVelX, on the ts1 pair towards positive angVelY.
+        const double rc = s.armRadius;
+        const Vec3 hub = i == TK1    ? Vec3(-rc * axisY)
+            : i == TK2               ? Vec3(rc * axisY)
+            : i == TS11 || i == TS12 ? Vec3(rc * axisX)
+                                     : Vec3(-rc * axisX);
+        const Vec3& axis = i == TK1 || i == TK2 ? tilted : up;
+        Vec3 atHub = air + spin.cross(hub);
+        if (shear != 0) {
+            const double growth = shear * hub.z();
+            atHub.x() -= growth * wind.x();
+            atHub.y() -= growth * wind.y();
+        }
+        const double axial = atHub.dot(axis);
+        const Vec3 inPlane = atHub - axial * axis;
         visit(i,
-            solveRotor(
-                p, motor.thrust * hz2, motor.torque * hz2, omega, at.inflow, s.rotorInducedVelocity[i]),
-            omega, at.inPlane);
+            solveRotor(p, motor.thrust * hz2, motor.torque * hz2, omega, {axial, inPlane.norm()},
+                s.rotorInducedVelocity[i]),
+            omega, inPlane, hub);
     }
 }
 
@@ -279,17 +289,24 @@ CraftAirLoads craftAirLoads(const SimState& s)
     const double hz = s.physicsRate;
     const double hz2 = hz * hz;
     Vec3 drag = Vec3::Zero();
-    eachRotorInAir(s, [&](std::size_t i, const RotorAir& r, double omega, const Vec3& inPlane) {
-        const MotorRecord& motor = s.motors[i];
-        loads.rotors[i] = r;
-        loads.thrustN[i] = motor.thrust * hz2 * r.thrustRatio;
-        loads.torqueNm[i] = motor.torque * hz2 * r.powerRatio;
-        loads.powerW[i] = motor.powerPerTick * hz * r.powerRatio;
-        // Rotor drag: against the in-plane air, in proportion to the rotor's speed (Bristeau et al.).
-        drag -= (s.rotorDragCoefficient * std::fabs(omega)) * inPlane;
-    });
-    for (int k = 0; k < 3; ++k)
+    Vec3 moment = Vec3::Zero();
+    eachRotorInAir(
+        s, [&](std::size_t i, const RotorAir& r, double omega, const Vec3& inPlane, const Vec3& hub) {
+            const MotorRecord& motor = s.motors[i];
+            loads.rotors[i] = r;
+            loads.thrustN[i] = motor.thrust * hz2 * r.thrustRatio;
+            loads.torqueNm[i] = motor.torque * hz2 * r.powerRatio;
+            loads.powerW[i] = motor.powerPerTick * hz * r.powerRatio;
+            // Rotor drag: against the in-plane air, in proportion to the rotor's speed (Bristeau et al.),
+            // at the hub.
+            const Vec3 h = -(s.rotorDragCoefficient * std::fabs(omega)) * inPlane;
+            drag += h;
+            moment += hub.cross(h);
+        });
+    for (int k = 0; k < 3; ++k) {
         loads.rotorDragN[std::size_t(k)] = drag[k];
+        loads.rotorDragMomentNm[std::size_t(k)] = moment[k];
+    }
     if (s.bodyDragByAreas) {
         const Vec3 wind = s.windEnabled ? Vec3(s.windX, s.windY, s.windZ) : Vec3::Zero();
         const Vec3 air = Vec3(-s.velocityX * hz, -s.velocityY * hz, -s.velocityZ * hz) - wind;
@@ -320,12 +337,15 @@ double bottomDragByAreas(const SimState& s)
 void stepRotorAir(SimState& s)
 {
     bool vortexRing = false, uncalibrated = false;
-    Vec3 drag = Vec3::Zero();
+    Vec3 drag = Vec3::Zero(), moment = Vec3::Zero();
     std::array<RotorAir, MOTOR_COUNT> rotors;
-    eachRotorInAir(s, [&](std::size_t i, const RotorAir& r, double omega, const Vec3& inPlane) {
-        rotors[i] = r;
-        drag -= (s.rotorDragCoefficient * std::fabs(omega)) * inPlane;
-    });
+    eachRotorInAir(
+        s, [&](std::size_t i, const RotorAir& r, double omega, const Vec3& inPlane, const Vec3& hub) {
+            rotors[i] = r;
+            const Vec3 h = -(s.rotorDragCoefficient * std::fabs(omega)) * inPlane;
+            drag += h;
+            moment += hub.cross(h);
+        });
     for (std::size_t i = 0; i < s.motors.size(); ++i) {
         MotorRecord& m = s.motors[i];
         const RotorAir& r = rotors[i];
@@ -344,4 +364,18 @@ void stepRotorAir(SimState& s)
     guard::storeFinite(s.rotorDragX, drag[0], guard::Site::Motors, s.guardKept);
     guard::storeFinite(s.rotorDragY, drag[1], guard::Site::Motors, s.guardKept);
     guard::storeFinite(s.rotorDragZ, drag[2], guard::Site::Motors, s.guardKept);
+    guard::storeFinite(s.rotorDragMomentX, moment[0], guard::Site::Motors, s.guardKept);
+    guard::storeFinite(s.rotorDragMomentY, moment[1], guard::Site::Motors, s.guardKept);
+    guard::storeFinite(s.rotorDragMomentZ, moment[2], guard::Site::Motors, s.guardKept);
+}
+
+std::array<double, 3> rotorDragAngularAcceleration(const SimState& s)
+{
+    // A positive angular velocity about a body axis turns the body the negative way about it.
+    const std::array<double, 9>& M = s.attitude;
+    const Vec3 moment(s.rotorDragMomentX, s.rotorDragMomentY, s.rotorDragMomentZ);
+    const double hz2 = double(s.physicsRate) * s.physicsRate;
+    return {guard::quotient(-moment.dot(Vec3(M[0], M[3], M[6])), s.inertiaX * hz2),
+        guard::quotient(-moment.dot(Vec3(M[1], M[4], M[7])), s.inertiaY * hz2),
+        guard::quotient(-moment.dot(Vec3(M[2], M[5], M[8])), s.inertiaZ * hz2)};
 }

@@ -35,15 +35,16 @@ RotorAir rotorInAir(const SimState& s, double standThrustN, double standTorqueNm
     const RotorInflow& inflow, double warmStart);
 
 // N, the air loads of the whole craft in world axes, and each rotor's, from the record's motors
-// (their stand outputs of this tick), attitude, velocity and wind: what the tick applies, and what a
-// steady trim can evaluate from a state it has set up.
+// (their stand outputs of this tick), attitude, velocity, rotation and wind (the hubs' own air): what the
+// tick applies, and what a steady trim can evaluate from a state it has set up.
 struct CraftAirLoads {
     std::array<RotorAir, MOTOR_COUNT> rotors {};
     std::array<double, MOTOR_COUNT> thrustN {}; // N along each rotor's axis
     std::array<double, MOTOR_COUNT> torqueNm {};
-    std::array<double, MOTOR_COUNT> powerW {}; // W electrical
-    std::array<double, 3> rotorDragN {};       // N, the rotors' H-forces summed, world axes
-    std::array<double, 3> bodyDragN {};        // N, the body's drag by areas, world axes
+    std::array<double, MOTOR_COUNT> powerW {};  // W electrical
+    std::array<double, 3> rotorDragN {};        // N, the rotors' H-forces summed, world axes
+    std::array<double, 3> rotorDragMomentNm {}; // N·m, their moment about the centre, world axes
+    std::array<double, 3> bodyDragN {};         // N, the body's drag by areas, world axes
 };
 CraftAirLoads craftAirLoads(const SimState& s);
 
@@ -54,5 +55,10 @@ double topDragByAreas(const SimState& s);
 double bottomDragByAreas(const SimState& s);
 
 // One tick of the rotors in the air (after the wind, before the motion): scales each motor's
-// thrust, torque and power, stores the induced velocities, the rotors' drag and the vortex-ring flag.
+// thrust, torque and power, stores the induced velocities, the rotors' drag and its moment and the
+// vortex-ring flag.
 void stepRotorAir(SimState& s);
+
+// rad per tick², the rotors' drag moment (world axes, N·m) as angular accelerations about the body
+// axes in the motion step's sense, at the record's attitude and inertia.
+std::array<double, 3> rotorDragAngularAcceleration(const SimState& s);

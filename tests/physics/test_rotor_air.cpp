@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <Eigen/Geometry>
 #include <unsupported/Eigen/Polynomials>
 
 #include <cmath>
@@ -260,6 +261,56 @@ private slots:
                 && std::isfinite(step.powerRatio));
             QVERIFY2(std::fabs(step.inducedVelocity - last) < 0.05 * vh, qPrintable(QString::number(x)));
             last = step.inducedVelocity;
+        }
+    }
+
+    // A turning craft meets the air at its hubs: a roll or pitch raises the inflow on the rising
+    // side's rotors and lowers it on the sinking side's, and a yaw blows across every disc, so the
+    // rotors' thrust and drag moments oppose the turn about each axis.
+    void turningIsDamped_data()
+    {
+        QTest::addColumn<int>("axis"); // 0 roll (angVelX), 1 pitch (angVelY), 2 yaw (angVelZ)
+        QTest::newRow("roll") << 0;
+        QTest::newRow("pitch") << 1;
+        QTest::newRow("yaw") << 2;
+    }
+    void turningIsDamped()
+    {
+        QFETCH(int, axis);
+        for (double rate : {0.002, -0.002}) { // rad per tick, 0.1 rad/s
+            SimState s = runningAt(0.7);
+            (axis == 0 ? s.angVelX : axis == 1 ? s.angVelY : s.angVelZ) = rate;
+            stepRotorAir(s);
+            const auto T = [&s](int i) { return s.motors[std::size_t(i)].thrust; };
+            // The angular accelerations' sense as the motion step sums them.
+            const double turning = axis == 0 ? T(TK1) - T(TK2)
+                : axis == 1                  ? (T(TS11) + T(TS12)) - (T(TS21) + T(TS22))
+                                             : rotorDragAngularAcceleration(s)[2];
+            QVERIFY2(turning * rate < 0, qPrintable(QStringLiteral("%1 at %2").arg(turning).arg(rate)));
+
+            // The hubs move as the motion step turns the body: tk1 at −Rc along body Y, ts11 at +Rc
+            // along body X, each carried across the rate's own axis.
+            const auto hubs = [](const SimState& r) {
+                const std::array<double, 9>& M = r.attitude;
+                return std::array<Eigen::Vector3d, 2> {-r.armRadius * Eigen::Vector3d(M[1], M[4], M[7]),
+                    r.armRadius * Eigen::Vector3d(M[0], M[3], M[6])};
+            };
+            SimState moved = s;
+            moved.gravityEnabled = false;
+            const auto before = hubs(moved);
+            stepMotion(moved);
+            const auto after = hubs(moved);
+            const std::array<double, 9>& M = s.attitude;
+            const Eigen::Vector3d axes[3] = {{M[0], M[3], M[6]}, {M[1], M[4], M[7]}, {M[2], M[5], M[8]}};
+            const Eigen::Vector3d spin = -rate * axes[axis];
+            for (std::size_t k = 0; k < 2; ++k) {
+                const Eigen::Vector3d expected = spin.cross(before[k]);
+                if (expected.norm() < 1e-9)
+                    continue; // the hub lies on the axis it turns about
+                const Eigen::Vector3d step = after[k] - before[k];
+                QVERIFY2(step.dot(expected) > 0.99 * step.norm() * expected.norm(),
+                    qPrintable(QString::number(k)));
+            }
         }
     }
 

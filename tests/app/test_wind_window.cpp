@@ -72,6 +72,26 @@ private slots:
         QCOMPARE(w.simulation().record().snapshot().holdY, 0.0);
     }
 
+    // The one switch ticks the models it turns on, in this window and in the tether and battery
+    // windows, and unticks them again.
+    void theOneSwitchTicksItsModels()
+    {
+        MainWindow w;
+        WindWindow* window = openFromToolsMenu(w);
+        QVERIFY(window);
+        const char* const models[] {"rotorAirflow", "bodyDragByAreas", "cableGroundContact", "batteryPack"};
+        for (bool on : {true, false}) {
+            testkit::inputWidget<QCheckBox>(*window, "realisticModels")->click();
+            const SimState s = w.simulation().record().snapshot();
+            QCOMPARE((QVector<bool> {s.rotorAirflow, s.bodyDragByAreas, s.cableGroundContact, s.batteryPack}),
+                QVector<bool>(4, on));
+            for (const char* name : models) {
+                auto* box = w.findChild<QCheckBox*>(QLatin1String(name));
+                QVERIFY2(box && box->isChecked() == on, name);
+            }
+        }
+    }
+
     // The read-outs follow the record, and stay empty for what is off.
     void readoutsFollowTheRecord()
     {

@@ -255,29 +255,35 @@ template <class Visit> void eachRotorInAir(const SimState& s, Visit&& visit)
     // The mean wind's growth with height over the arms, linearised: (1 + α·Δz/z) on the horizontal
     // wind at the craft.
     const double shear = s.windEnabled && s.positionZ > 0.5 ? s.windShearExponent / s.positionZ : 0;
-    for (std::size_t i = 0; i < s.motors.size(); ++i) {
-        const MotorRecord& motor = s.motors[i];
-        const double omega = motor.rotorSpeed * hz;
-        // The hubs where the motion step's moments put them: more thrust on tk1 rolls the body
-        // towards positive angVelX, on the ts1 pair towards positive angVelY.
-        const double rc = s.armRadius;
-        const Vec3 hub = i == TK1    ? Vec3(-rc * axisY)
-            : i == TK2               ? Vec3(rc * axisY)
-            : i == TS11 || i == TS12 ? Vec3(rc * axisX)
-                                     : Vec3(-rc * axisX);
-        const Vec3& axis = i == TK1 || i == TK2 ? tilted : up;
-        Vec3 atHub = air + spin.cross(hub);
+    // The hubs where the motion step's moments put them: more thrust on tk1 rolls the body towards
+    // positive angVelX, on the ts1 pair towards positive angVelY. A coaxial pair shares its hub.
+    struct Hub {
+        Vec3 place;   // m from the centre
+        Vec3 inPlane; // m/s, the air in the disc's plane
+        RotorInflow inflow;
+    };
+    const auto hubAt = [&](const Vec3& place, const Vec3& axis) {
+        Vec3 atHub = air + spin.cross(place);
         if (shear != 0) {
-            const double growth = shear * hub.z();
+            const double growth = shear * place.z();
             atHub.x() -= growth * wind.x();
             atHub.y() -= growth * wind.y();
         }
         const double axial = atHub.dot(axis);
         const Vec3 inPlane = atHub - axial * axis;
+        return Hub {place, inPlane, {axial, inPlane.norm()}};
+    };
+    const double rc = s.armRadius;
+    const Hub tk1 = hubAt(-rc * axisY, tilted), tk2 = hubAt(rc * axisY, tilted);
+    const Hub ts1 = hubAt(rc * axisX, up), ts2 = hubAt(-rc * axisX, up);
+    for (std::size_t i = 0; i < s.motors.size(); ++i) {
+        const MotorRecord& motor = s.motors[i];
+        const double omega = motor.rotorSpeed * hz;
+        const Hub& hub = i == TK1 ? tk1 : i == TK2 ? tk2 : i == TS11 || i == TS12 ? ts1 : ts2;
         visit(i,
-            solveRotor(p, motor.thrust * hz2, motor.torque * hz2, omega, {axial, inPlane.norm()},
-                s.rotorInducedVelocity[i]),
-            omega, inPlane, hub);
+            solveRotor(
+                p, motor.thrust * hz2, motor.torque * hz2, omega, hub.inflow, s.rotorInducedVelocity[i]),
+            omega, hub.inPlane, hub.place);
     }
 }
 

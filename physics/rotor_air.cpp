@@ -63,6 +63,7 @@ double wakeWeight(double x)
     return std::min({1.0, (-vortexRingFrom - x) / ramp, (x + vortexRingTo) / ramp});
 }
 
+constexpr double cosHalfPi = 6.123233995736766e-17; // cos of the double nearest π/2, correctly rounded
 constexpr int newtonSteps = 40;
 constexpr int bisectionSteps = 80;
 constexpr double relativeTolerance = 1e-12;
@@ -247,9 +248,12 @@ template <class Visit> void eachRotorInAir(const SimState& s, Visit&& visit)
     // positive push goes).
     const std::array<double, 9>& M = s.attitude;
     const Vec3 axisX(M[0], M[3], M[6]), axisY(M[1], M[4], M[7]), up(M[2], M[5], M[8]);
-    const Vec3 tilted = s.motors[TK1].enabled || s.motors[TK2].enabled
-        ? Vec3(-std::cos(s.tiltAngle) * axisX + std::sin(s.tiltAngle) * up)
-        : up;
+    // Upright, as the tilting motors mostly are, the tilt's cosine and sine are those the library
+    // gives for π/2, without the call.
+    const bool upright = s.tiltAngle == constants::halfPi;
+    const Vec3 tilted = !(s.motors[TK1].enabled || s.motors[TK2].enabled) ? up
+        : upright                                                         ? Vec3(-cosHalfPi * axisX + up)
+                  : Vec3(-std::cos(s.tiltAngle) * axisX + std::sin(s.tiltAngle) * up);
     // rad/s in world axes: each tick turns the body by −ω about each of its axes.
     const Vec3 spin = -hz * (s.angVelX * axisX + s.angVelY * axisY + s.angVelZ * up);
     // The mean wind's growth with height over the arms, linearised: (1 + α·Δz/z) on the horizontal
@@ -344,27 +348,33 @@ void stepRotorAir(SimState& s)
 {
     bool vortexRing = false, uncalibrated = false;
     Vec3 drag = Vec3::Zero(), moment = Vec3::Zero();
-    std::array<RotorAir, MOTOR_COUNT> rotors;
+    // Each motor is read before its visit and written in it.
     eachRotorInAir(
         s, [&](std::size_t i, const RotorAir& r, double omega, const Vec3& inPlane, const Vec3& hub) {
-            rotors[i] = r;
+            MotorRecord& m = s.motors[i];
+            if (r.unsolved)
+                guard::countKept(guard::Site::Motors, s.guardKept);
+            guard::storeFinite(
+                s.rotorInducedVelocity[i], r.inducedVelocity, guard::Site::Motors, s.guardKept);
+            // The stand's outputs times the ratios, so a ratio of 1 leaves them as they were; one test
+            // for the three (v·0 is 0 for a finite v and NaN otherwise).
+            const double thrust = m.thrust * r.thrustRatio, torque = m.torque * r.powerRatio,
+                         power = m.powerPerTick * r.powerRatio;
+            if ((thrust + torque + power) * 0 == 0) {
+                m.thrust = thrust;
+                m.torque = torque;
+                m.powerPerTick = power;
+            } else {
+                guard::storeFinite(m.thrust, thrust, guard::Site::Motors, s.guardKept);
+                guard::storeFinite(m.torque, torque, guard::Site::Motors, s.guardKept);
+                guard::storeFinite(m.powerPerTick, power, guard::Site::Motors, s.guardKept);
+            }
+            vortexRing = vortexRing || r.vortexRing;
+            uncalibrated = uncalibrated || r.uncalibrated;
             const Vec3 h = -(s.rotorDragCoefficient * std::fabs(omega)) * inPlane;
             drag += h;
             moment += hub.cross(h);
         });
-    for (std::size_t i = 0; i < s.motors.size(); ++i) {
-        MotorRecord& m = s.motors[i];
-        const RotorAir& r = rotors[i];
-        if (r.unsolved)
-            guard::countKept(guard::Site::Motors, s.guardKept);
-        guard::storeFinite(s.rotorInducedVelocity[i], r.inducedVelocity, guard::Site::Motors, s.guardKept);
-        // The stand's outputs times the ratios, so a ratio of 1 leaves them as they were.
-        guard::storeFinite(m.thrust, m.thrust * r.thrustRatio, guard::Site::Motors, s.guardKept);
-        guard::storeFinite(m.torque, m.torque * r.powerRatio, guard::Site::Motors, s.guardKept);
-        guard::storeFinite(m.powerPerTick, m.powerPerTick * r.powerRatio, guard::Site::Motors, s.guardKept);
-        vortexRing = vortexRing || r.vortexRing;
-        uncalibrated = uncalibrated || r.uncalibrated;
-    }
     s.rotorVortexRing = vortexRing;
     s.rotorUncalibrated = uncalibrated;
     guard::storeFinite(s.rotorDragX, drag[0], guard::Site::Motors, s.guardKept);

@@ -251,7 +251,7 @@ void updateVelocitiesAndAngles(SimState& s)
     const double dragBottom = byAreas ? bottomDragByAreas(s) : s.dragBottom;
     const double dragSide = byAreas ? sideDragByAreas(s) : s.dragSide;
     // The rotors' drag of this tick (N, world axes) pushes as the cable's pull does.
-    const bool rotorDrag = s.rotorAirflow;
+    const bool rotorsInAir = s.rotorAirflow;
 
     double vz = s.velocityZ;
     vz += N[6] * aX - N[7] * aY + N[8] * aZ;
@@ -259,7 +259,7 @@ void updateVelocitiesAndAngles(SimState& s)
         vz += s.gravity;
     if (s.airDragEnabled)
         vz = airDrag(vz, airZ, dragTop, dragBottom, m);
-    if (rotorDrag)
+    if (rotorsInAir)
         vz += quotient(-s.rotorDragZ, m) / hz2;
     // The cable's pull on the craft as the last tick's cable step left it (in still air −H·dir and
     // −V); the stored velocities point against the motion.
@@ -277,7 +277,7 @@ void updateVelocitiesAndAngles(SimState& s)
     vx += N[0] * aX - N[1] * aY + N[2] * aZ;
     if (s.airDragEnabled)
         vx = airDrag(vx, airX, dragSide, dragSide, m);
-    if (rotorDrag)
+    if (rotorsInAir)
         vx += quotient(-s.rotorDragX, m) / hz2;
     if (s.cableConnected)
         vx += quotient(-s.cableForceX, m) / hz2;
@@ -287,7 +287,7 @@ void updateVelocitiesAndAngles(SimState& s)
     vy += N[3] * aX - N[4] * aY + N[5] * aZ;
     if (s.airDragEnabled)
         vy = airDrag(vy, airY, dragSide, dragSide, m);
-    if (rotorDrag)
+    if (rotorsInAir)
         vy += quotient(-s.rotorDragY, m) / hz2;
     guard::storeFinite(s.velocityY, vy, guard::Site::Motion, s.guardKept);
 }

@@ -310,6 +310,7 @@ CraftAirLoads craftAirLoads(const SimState& s)
             // Rotor drag: against the in-plane air, in proportion to the rotor's speed (Bristeau et al.),
             // at the hub.
             const Vec3 h = -(s.rotorDragCoefficient * std::fabs(omega)) * inPlane;
+            loads.hForceN[i] = {h.x(), h.y(), h.z()};
             drag += h;
             moment += hub.cross(h);
         });

@@ -35,14 +35,16 @@ RotorAir rotorInAir(const SimState& s, double standThrustN, double standTorqueNm
     const RotorInflow& inflow, double warmStart);
 
 // N, the air loads of the whole craft in world axes, and each rotor's, from the record's motors
-// (their stand outputs of this tick), attitude, velocity, rotation and wind (the hubs' own air): what the
-// tick applies, and what a steady trim can evaluate from a state it has set up.
+// (their stand outputs of this tick), attitude, velocity, rotation and wind (the hubs' own air):
+// what the tick applies, and what a steady trim evaluates from a state it has set up (duties set,
+// then stepMotors for the stand outputs; the induced velocities warm-start the solves).
 struct CraftAirLoads {
     std::array<RotorAir, MOTOR_COUNT> rotors {};
     std::array<double, MOTOR_COUNT> thrustN {}; // N along each rotor's axis
     std::array<double, MOTOR_COUNT> torqueNm {};
-    std::array<double, MOTOR_COUNT> powerW {};  // W electrical
-    std::array<double, 3> rotorDragN {};        // N, the rotors' H-forces summed, world axes
+    std::array<double, MOTOR_COUNT> powerW {};                 // W electrical
+    std::array<std::array<double, 3>, MOTOR_COUNT> hForceN {}; // N, each rotor's drag, world axes
+    std::array<double, 3> rotorDragN {};                       // N, the rotors' H-forces summed, world axes
     std::array<double, 3> rotorDragMomentNm {}; // N·m, their moment about the centre, world axes
     std::array<double, 3> bodyDragN {};         // N, the body's drag by areas, world axes
 };

@@ -264,6 +264,42 @@ private slots:
         }
     }
 
+    // What a trim evaluates is what the tick applies: each rotor's thrust, torque and power, the
+    // rotors' drag (the sum of each one's) and its moment, in wind, turning and tilted.
+    void trimLoadsAreTheTicks()
+    {
+        SimState s = runningAt(0.75);
+        s.bodyDragByAreas = true;
+        s.windEnabled = true;
+        s.windX = 6;
+        s.windY = -2;
+        s.windZ = 0.5;
+        s.velocityX = -1.0 / s.physicsRate; // 1 m/s towards +X
+        s.angVelZ = 0.001;
+        s.tiltAngle = 1.2;
+        s.positionZ = 20;
+        const CraftAirLoads loads = craftAirLoads(s);
+        stepRotorAir(s);
+        const double hz = s.physicsRate, hz2 = hz * hz;
+        double sum[3] = {};
+        for (std::size_t i = 0; i < s.motors.size(); ++i) {
+            QCOMPARE(loads.thrustN[i], s.motors[i].thrust * hz2);
+            QCOMPARE(loads.torqueNm[i], s.motors[i].torque * hz2);
+            QCOMPARE(loads.powerW[i], s.motors[i].powerPerTick * hz);
+            QVERIFY(loads.rotors[i].thrustRatio != 1); // the air changed every rotor
+            for (int k = 0; k < 3; ++k)
+                sum[k] += loads.hForceN[i][std::size_t(k)];
+        }
+        QCOMPARE(sum[0], s.rotorDragX);
+        QCOMPARE(sum[1], s.rotorDragY);
+        QCOMPARE(sum[2], s.rotorDragZ);
+        QCOMPARE(loads.rotorDragMomentNm[2], s.rotorDragMomentZ);
+        QVERIFY(s.rotorDragX > 0 && s.rotorDragY < 0); // along the air's motion past the craft
+        // The body's drag on the air past it: ½ρ·C·A·u² against the craft's motion through the air.
+        QCOMPARE(loads.bodyDragN[0], 0.5 * s.airDensity * s.bodyDragAreaSide * 5 * 5);
+        QCOMPARE(loads.bodyDragN[2], 0.5 * s.airDensity * s.bodyDragAreaBottom * 0.5 * 0.5);
+    }
+
     // A turning craft meets the air at its hubs: a roll or pitch raises the inflow on the rising
     // side's rotors and lowers it on the sinking side's, and a yaw blows across every disc, so the
     // rotors' thrust and drag moments oppose the turn about each axis.

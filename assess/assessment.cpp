@@ -1,6 +1,8 @@
 #include "assessment.h"
 
 #include "battery.h"
+#include "constants.h"
+#include "lift_authority.h"
 #include "motor_model.h"
 #include "steps.h"
 #include "telemetry.h"
@@ -34,12 +36,9 @@ void FlightAssessment::assessLift(const SimState& s, long long atMs)
         // The duties the controller commands with its pitch, roll and heading corrections at zero
         // and its lift correction at the limit; the cubics are concave there, so corrections only
         // lower the sum.
-        const double fixedDuty
-            = 0.5 * s.courseDutyLimit + 0.5 * s.pitchDutyLimit + s.escDutyMin + s.liftDutyLimit;
-        const double tiltDuty = s.escDutyMax - 0.5 * s.rollDutyLimit - s.tiltDutyCut;
-        const double controlled = (4 * motorLift(s, fixedDuty) + 2 * motorLift(s, tiltDuty)) / weightN;
-        const double lowestFixedDuty = 0.5 * s.courseDutyLimit + 0.5 * s.pitchDutyLimit + s.escDutyMin;
-        lowestLiftToWeight = (4 * motorLift(s, lowestFixedDuty) + 2 * motorLift(s, tiltDuty)) / weightN;
+        const LiftAuthority a = liftAuthority(s);
+        const double controlled = controlledLift(s, 0) / weightN;
+        lowestLiftToWeight = (4 * motorLift(s, a.fixedLowest) + 2 * motorLift(s, a.tiltDuty)) / weightN;
         lowestLiftToWeightKnown = true;
         lowestControllerThrustToWeight = controllerThrustToWeightKnown
             ? std::min(lowestControllerThrustToWeight, controlled)
@@ -48,6 +47,28 @@ void FlightAssessment::assessLift(const SimState& s, long long atMs)
         applies = controlled;
     }
     if (!(applies > 1)) {
+        liftFails = true;
+        raise(Warning::CannotLift, atMs);
+    }
+}
+
+void FlightAssessment::assessTetheredLift(const SimState& s, long long atMs)
+{
+    const int hz = s.physicsRate;
+    const double weightN = s.gravityEnabled ? s.massTotal * s.gravity * (hz * hz) : 0.0;
+    if (!(weightN > 0) || !s.stabilizationEnabled)
+        return;
+    // The cable's pull is a load as the weight is: its vertical part to be lifted, its horizontal
+    // part taken by the tilting pair's thrust, which then lifts that much less.
+    const double load = weightN - s.cableForceZ;
+    const double lift = controlledLift(s, std::hypot(s.cableForceX, s.cableForceY));
+    const double ratio = lift / load;
+    if (!std::isfinite(ratio) || !(load > 0))
+        return;
+    lowestControllerThrustToWeight
+        = controllerThrustToWeightKnown ? std::min(lowestControllerThrustToWeight, ratio) : ratio;
+    controllerThrustToWeightKnown = true;
+    if (!(ratio > 1)) {
         liftFails = true;
         raise(Warning::CannotLift, atMs);
     }
@@ -125,6 +146,8 @@ void FlightAssessment::afterTick(
     }
     if (settingsChanged)
         assessLift(s, elapsedMs);
+    if (s.cableConnected)
+        assessTetheredLift(s, elapsedMs);
 
     // This tick's electrical energy: each motor's power per tick is its joules in the tick.
     double joules = 0;
@@ -479,9 +502,13 @@ void FlightAssessment::assessWindAndHold(const SimState& s, long long atMs)
         holdOutSinceMs = -1;
     }
     // The push at its limit: a motor commanded to the top of the ESC's range, the tilting motors
-    // turned all the way over, or the height loop at the top of its lift authority (where the
-    // controller takes the tilting motors' thrust for lift, so nothing pushes back).
-    bool saturated = std::fabs(s.tiltSteps) >= s.tiltStepsPer90 || s.liftCorrection >= s.liftDutyLimit;
+    // turned all the way over or as far as the hold tilts them (within a stepper step), or the
+    // height loop at the top of its lift authority (where the controller takes the tilting motors'
+    // thrust for lift, so nothing pushes back).
+    const double tiltDeg = std::fabs(constants::halfPi - s.tiltAngle) * constants::degPerRad;
+    const double stepDeg = s.tiltStepsPer90 > 0 ? 90 / s.tiltStepsPer90 : 0.0;
+    bool saturated = std::fabs(s.tiltSteps) >= s.tiltStepsPer90 || s.liftCorrection >= s.liftDutyLimit
+        || tiltDeg >= s.holdMaxTiltDeg - stepDeg;
     for (const MotorRecord& m : s.motors)
         saturated = saturated || m.dutyTarget >= s.escDutyMax;
     assessGoals(s, atMs, saturated);

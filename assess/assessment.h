@@ -39,6 +39,7 @@ private:
             firstMs[std::size_t(w)] = atMs;
     }
     void assessLift(const SimState& s, long long atMs);
+    void assessTetheredLift(const SimState& s, long long atMs); // every tick on the cable
 
     std::array<long long, warningCount> firstMs = filled(-1); // ms of simulated time; -1 not yet
 

@@ -29,7 +29,9 @@ struct RussianMeaning {
 };
 
 constexpr RussianMeaning russianMeanings[] = {
-    {Warning::CannotLift, "тяга моторов при наибольших скважностях, которые задаёт полёт, не превышает вес"},
+    {Warning::CannotLift,
+        "тяга моторов при наибольших скважностях, которые задаёт полёт, не превышает вес вместе с тягой "
+        "кабеля"},
     {Warning::NeverLeftGround, "аппарат так и не оторвался от земли"},
     {Warning::TouchedDown, "после взлёта аппарат снова опустился на землю"},
     {Warning::Inverted, "аппарат перевернулся (угол от горизонта ниже 0)"},

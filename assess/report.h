@@ -29,7 +29,8 @@ bool readStatisticsStart(const QString& text, StatisticsStart& out);
 // and what it means. A new warning is one more line here, and the check that raises it.
 #define VINTOREL_FLIGHT_WARNINGS(X)                                                                          \
     X(CannotLift, "cannot-lift",                                                                             \
-        "the motors' lift at the highest duties the flight commands does not exceed the weight")             \
+        "the motors' lift at the highest duties the flight commands does not exceed the weight and the "     \
+        "cable's pull")                                                                                      \
     X(NeverLeftGround, "never-left-ground", "the craft never climbed off the ground")                        \
     X(TouchedDown, "touched-down", "the craft came down on the ground again after take-off")                 \
     X(Inverted, "inverted", "the craft turned upside down (upright angle below 0)")                          \
@@ -120,8 +121,9 @@ struct FlightReport {
     // Lift of all six motors at the upper ESC duty, tilting motors straight up, over the weight
     // (lowest over the flight); none while there is no weight.
     std::optional<double> thrustToWeight;
-    // The same at the highest duties the controller commands (corrections at zero); none while the
-    // controller is off.
+    // The same at the highest duties the controller commands (corrections at zero), on the cable over
+    // the weight and the cable's vertical pull, the tilting pair balancing its horizontal pull; none
+    // while the controller is off.
     std::optional<double> controllerThrustToWeight;
     bool canLift = true; // the figure that applies to this flight (the controller's, while it flies) > 1
     bool leftGround = false;

@@ -8,13 +8,9 @@
 
 namespace {
 
-// m/s: below a push of this much velocity per second the nose keeps its heading; its direction
+// m/s²: below a wanted force of this much per kg the thrust axis keeps its heading; its direction
 // would be noise.
-constexpr double steadyNose = 0.05;
-// The share of the velocity flown taken off the wanted velocity for the correction's direction.
-constexpr double damping = 3;
-// s: the time in which the correction's push would be reached.
-constexpr double responseS = 1;
+constexpr double steadyAccel = 0.03;
 // deg/s: the fastest the heading target turns.
 constexpr double courseSlewDegPerS = 90;
 
@@ -22,6 +18,13 @@ constexpr double courseSlewDegPerS = 90;
 double dialDegrees(double deg)
 {
     return std::remainder(deg, 360.0);
+}
+
+// N, the mean wind's drag on the body along one world axis: the body's drag is per axis, on the
+// air's velocity along it.
+double meanDrag(double dragSide, double wind)
+{
+    return dragSide * wind * std::fabs(wind);
 }
 
 } // namespace
@@ -56,40 +59,53 @@ void holdStation(SimState& s)
         return;
     const double fx = noseX / nose, fy = noseY / nose;
 
-    // The nose points along the horizontal force the hold needs. The craft glides on the air with
-    // little drag to stop it and pushes only along its nose: a push towards the hold point alone
-    // would leave the velocity across it (a central force keeps the craft circling), so the
-    // correction is a damped one, the wanted velocity less a share of the velocity flown, reached
-    // in about a second. To it comes what holds the craft against the steady forces: the cable's
-    // pull and the mean wind's drag on the body.
+    // The horizontal force the hold needs, N: what takes the velocity flown to the wanted one within
+    // the response time, plus what holds the craft against the steady forces, the cable's pull and
+    // the mean wind's drag on the body.
     const double m = s.massTotal;
     const double flownX = -s.velocityX * hz, flownY = -s.velocityY * hz;
-    double pushX = m * (wantX - damping * flownX) / responseS;
-    double pushY = m * (wantY - damping * flownY) / responseS;
+    double pushX = m * s.holdVelocityGain * (wantX - flownX);
+    double pushY = m * s.holdVelocityGain * (wantY - flownY);
     if (s.cableConnected) {
         pushX -= s.cableForceX;
         pushY -= s.cableForceY;
     }
     if (s.windEnabled && s.airDragEnabled) {
         const double heading = s.windHeadingDeg / constants::degPerRad;
-        const double drag = s.dragSide * s.windMeanAtCraft * s.windMeanAtCraft;
-        pushX -= drag * std::cos(heading);
-        pushY -= drag * std::sin(heading);
+        pushX -= meanDrag(s.dragSide, s.windMeanAtCraft * std::cos(heading));
+        pushY -= meanDrag(s.dragSide, s.windMeanAtCraft * std::sin(heading));
     }
-    // In calm air the craft pushes backwards rather than turn the target more than a quarter turn
-    // (judged against the target, not the nose, which swings through it while turning); with a
-    // steady force to hold against, the nose faces it. The target turns no faster than the heading
-    // loop follows.
-    if (std::hypot(pushX, pushY) > m * steadyNose / responseS) {
+
+    // The tilting motors push along the nose, forwards or backwards alike, so the thrust axis turns
+    // to lie along the force by the shorter of its two ends: never more than a quarter turn (judged
+    // against the target, not the nose, which swings through it while turning). The target turns no
+    // faster than the heading loop follows.
+    if (std::hypot(pushX, pushY) > m * steadyAccel) {
         // A heading ψ moves the craft along (cos ψ, −sin ψ).
         const double course = -std::atan2(pushY, pushX) * constants::degPerRad;
-        const bool calm = !s.cableConnected && !(s.windEnabled && s.windMeanAtCraft > 0);
         double turn = dialDegrees(course - s.targetCourseDeg);
-        if (calm && std::fabs(turn) > 90)
+        if (std::fabs(turn) > 90)
             turn = dialDegrees(turn + 180);
         const double most = courseSlewDegPerS / hz;
         turn = std::clamp(turn, -most, most);
         s.targetCourseDeg = dialDegrees(s.targetCourseDeg + turn);
     }
-    guard::storeFinite(s.targetSpeed, (wantX * fx + wantY * fy) / hz, guard::Site::Motion, s.guardKept);
+
+    // The push along the nose is the tilting motors' thrust times the sine of their deflection from
+    // vertical, so the deflection wanted is the arcsine of the force's share of that thrust, no
+    // further than the hold's largest tilt. The speed loop steps the tilt towards a deflection that
+    // grows with the square root of the speed error, so the speed target is set where that
+    // deflection is the one wanted: the loop becomes the tilt's servo.
+    const double thrust = (s.motors[TK1].thrust + s.motors[TK2].thrust) * hz * hz; // N
+    const double most = std::sin(s.holdMaxTiltDeg / constants::degPerRad);
+    const double along = pushX * fx + pushY * fy;
+    const double share = thrust > 0 ? std::clamp(along / thrust, -most, most) : 0.0;
+    // The loop's deflection is a running sum; the tilt's own offset from vertical is carried into it.
+    const double deflection = std::asin(share) + (s.tiltDeflection - (constants::halfPi - s.tiltAngle));
+    const double gain = s.speedIntensityMotion;
+    if (!(gain > 0))
+        return;
+    const double root = deflection * hz / gain; // √(m per tick)
+    const double speedError = deflection >= 0 ? root * root : -root * root;
+    guard::storeFinite(s.targetSpeed, s.bodyVelocityX + speedError, guard::Site::Motion, s.guardKept);
 }

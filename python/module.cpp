@@ -473,6 +473,8 @@ py::list envelope(
             row[py::str(columns[i].toStdString())] = v ? py::object(py::float_(*v)) : py::object(py::none());
         }
         row["feasible"] = p.feasible;
+        const char* by = tether::infeasibleBy(p);
+        row["infeasibleBy"] = *by ? py::object(py::str(by)) : py::object(py::none());
         if (!field.empty()) {
             double value = 0;
             row["value"] = tether::fieldValue(p, shown, value) ? py::object(py::float_(value))

@@ -3,6 +3,7 @@
 #include "EnvelopeMap.h"
 #include "complaint.h"
 #include "envelope.h"
+#include "envelopecheck.h"
 #include "flightoptions.h"
 #include "interrupt.h"
 #include "plan.h"
@@ -10,6 +11,7 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -43,6 +45,97 @@ bool parseSize(const QString& text, QSize& size)
     return okW && okH;
 }
 
+QString percent(double part, double whole)
+{
+    return whole != 0 ? QString::number(100 * part / whole, 'f', 1) : QStringLiteral("—");
+}
+
+// The drawn stations flown, their rows, then the summary as '#' lines.
+int verifyEnvelope(const RunPlan& plan, const std::vector<double>& spans, const std::vector<double>& heights,
+    const EnvelopeCheckSettings& how)
+{
+    std::vector<StationCheck> checks;
+    QString problem = checkEnvelope(plan, spans, heights, how, checks);
+    if (!problem.isEmpty())
+        return complain(problem, badInput);
+    std::string out = stationCheckHeader();
+    // After a stop, the rows of the stations flown before the first one not flown, then the stop.
+    const auto notFlown
+        = std::find_if(checks.begin(), checks.end(), [](const StationCheck& c) { return !c.flown; });
+    if (notFlown != checks.end()) {
+        std::size_t rows = 0;
+        for (auto c = checks.begin(); c != notFlown; ++c, ++rows)
+            appendStationCheckRow(out, *c);
+        if (!fileio::writeRows(STDOUT_FILENO, out))
+            return cannotWriteCsv(errno);
+        const int signal = runner::stopRequest();
+        return complain(QStringLiteral("stopped by %1 after %2 of %3 stations; the rows written are whole")
+                            .arg(QLatin1String(runner::signalName(signal)))
+                            .arg(rows)
+                            .arg(checks.size()),
+            runner::stoppedStatus(signal));
+    }
+    std::size_t agree = 0, staticFeasible = 0, flownFeasible = 0;
+    double farthestStatic = -1, farthestFlown = -1; // m
+    std::vector<const StationCheck*> feasible;
+    for (const StationCheck& c : checks) {
+        appendStationCheckRow(out, c);
+        agree += c.statics.feasible == c.flownFeasible;
+        if (c.statics.feasible) {
+            ++staticFeasible;
+            farthestStatic = std::max(farthestStatic, c.statics.span);
+            feasible.push_back(&c);
+        }
+        if (c.flownFeasible) {
+            ++flownFeasible;
+            farthestFlown = std::max(farthestFlown, c.statics.span);
+        }
+    }
+    const auto line = [&](const QString& text) { out += "# " + text.toStdString() + '\n'; };
+    line(QStringLiteral("flown feasible: over the last %1 s of %2 s the mean position within %3 m of the "
+                        "station and of its height, never beyond the hold's tolerance, and no "
+                        "never-left-ground, height-not-reached, cannot-descend, hold-not-reached, "
+                        "lost-control, cable-out-of-domain, cable-shape-lost, tether-brownout or "
+                        "wind-beyond-thrust")
+             .arg(how.steadyS)
+             .arg(how.seconds)
+             .arg(how.offsetToleranceM));
+    line(QStringLiteral("agreement: %1 of %2 stations (%3 %); feasible static %4, flown %5")
+             .arg(agree)
+             .arg(checks.size())
+             .arg(percent(double(agree), double(checks.size())))
+             .arg(staticFeasible)
+             .arg(flownFeasible));
+    const auto metres = [](double m) { return m < 0 ? QStringLiteral("none") : QString::number(m) + " m"; };
+    line(QStringLiteral("farthest feasible station: static %1, flown %2 (%3 %)")
+             .arg(metres(farthestStatic), metres(farthestFlown),
+                 percent(farthestFlown - farthestStatic, farthestStatic)));
+    if (!feasible.empty()) {
+        // The middle one of the stations feasible statically, in grid order.
+        const StationCheck& at = *feasible[feasible.size() / 2];
+        PayloadCheck payload;
+        problem = heaviestPayload(plan, at.statics.span, at.statics.height, how, payload);
+        if (!problem.isEmpty())
+            return complain(problem, badInput);
+        if (const int signal = runner::stopRequest()) {
+            if (!fileio::writeRows(STDOUT_FILENO, out))
+                return cannotWriteCsv(errno);
+            return complain(QStringLiteral("stopped by %1 while flying the heaviest payload")
+                                .arg(QLatin1String(runner::signalName(signal))),
+                runner::stoppedStatus(signal));
+        }
+        line(QStringLiteral("heaviest payload %1 m out, %2 m up: static %3 kg, flown %4 kg (%5 %)")
+                 .arg(at.statics.span)
+                 .arg(at.statics.height)
+                 .arg(payload.staticKg, 0, 'f', 2)
+                 .arg(payload.flownKg, 0, 'f', 2)
+                 .arg(percent(payload.flownKg - payload.staticKg, payload.staticKg)));
+    }
+    if (!fileio::writeRows(STDOUT_FILENO, out))
+        return cannotWriteCsv(errno);
+    return 0;
+}
+
 } // namespace
 
 int runEnvelope(const QStringList& arguments)
@@ -67,7 +160,15 @@ int runEnvelope(const QStringList& arguments)
         QStringLiteral("NAME"));
     const QCommandLineOption size(QStringLiteral("size"),
         QStringLiteral("The heat map's size in pixels (default 900x600)."), QStringLiteral("WxH"));
-    parser.addOptions({span, height, image, field, size});
+    const QCommandLineOption verify(QStringLiteral("verify"),
+        QStringLiteral("Fly N stations drawn evenly from the grid with the hold to a steady state and print, "
+                       "per station, the static and the flown duties, power, tension and feasibility, "
+                       "then a summary."),
+        QStringLiteral("N"));
+    const QCommandLineOption jobs(QStringLiteral("jobs"),
+        QStringLiteral("With --verify: flights at a time (default: the cores this process may use)."),
+        QStringLiteral("N"));
+    parser.addOptions({span, height, image, field, size, verify, jobs});
     if (!parser.parse(arguments))
         return complain(runner::parseError(parser), badInput);
     if (parser.isSet(QStringLiteral("help")))
@@ -116,10 +217,36 @@ int runEnvelope(const QStringList& arguments)
                             .arg(fileio::excerpt(parser.value(size))),
             badInput);
 
+    EnvelopeCheckSettings how;
+    if (parser.isSet(verify)) {
+        bool ok = false;
+        const long long n = parser.value(verify).toLongLong(&ok);
+        if (!ok || n < 1 || n > 1000000)
+            return complain(QStringLiteral("--verify %1: a whole number of stations from 1 to 1000000")
+                                .arg(fileio::excerpt(parser.value(verify))),
+                badInput);
+        how.stations = std::size_t(n);
+        if (parser.isSet(image))
+            return complain(QStringLiteral("--verify draws no heat map: leave out --image"), badInput);
+    }
+    if (parser.isSet(jobs)) {
+        if (!parser.isSet(verify))
+            return complain(QStringLiteral("--jobs needs --verify"), badInput);
+        problem = readJobs(QStringLiteral("--jobs"), parser.value(jobs), how.jobs);
+        if (!problem.isEmpty())
+            return complain(problem, badInput);
+    }
+
     RunPlan plan;
     problem = settings.read(parser, plan);
     if (!problem.isEmpty())
         return complain(problem, badInput);
+    if (parser.isSet(verify)) {
+        // SIGINT or SIGTERM starts no station more.
+        const runner::StopOnSignals stopOnSignals;
+        how.stop = &runner::stopRequest();
+        return verifyEnvelope(plan, spans, heights, how);
+    }
     // The heat map's name, size and file are checked before the work, in its real folder and
     // against the input.
     if (parser.isSet(image)) {

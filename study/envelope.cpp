@@ -173,8 +173,8 @@ QStringList envelopeColumns()
 {
     return {QStringLiteral("span"), QStringLiteral("height"), QStringLiteral("cableHorizForce"),
         QStringLiteral("cableVertForce"), QStringLiteral("cableTension"), QStringLiteral("cableMastTension"),
-        QStringLiteral("cableGroundLength"), QStringLiteral("duty"), QStringLiteral("power"),
-        QStringLiteral("tetherCurrent"), QStringLiteral("tetherCraftVoltage"),
+        QStringLiteral("cableGroundLength"), QStringLiteral("duty"), QStringLiteral("tiltDuty"),
+        QStringLiteral("power"), QStringLiteral("tetherCurrent"), QStringLiteral("tetherCraftVoltage"),
         QStringLiteral("tetherGroundPower"), QStringLiteral("feasible"), QStringLiteral("maxWind")};
 }
 
@@ -187,7 +187,8 @@ std::vector<std::optional<double>> envelopeValues(const tether::StationPoint& p,
         cells.push_back(cable ? std::optional<double>(v) : std::nullopt);
     // The free catenary knows no ground: it lays no cable on it, not even none.
     cells.push_back(cable && groundContact ? std::optional<double>(p.cable.groundLength) : std::nullopt);
-    for (double v : {p.duty, p.power, p.electrics.current, p.electrics.craftVoltage, p.electrics.groundPower})
+    for (double v :
+        {p.duty, p.tiltDuty, p.power, p.electrics.current, p.electrics.craftVoltage, p.electrics.groundPower})
         cells.push_back(p.trimmed ? std::optional<double>(v) : std::nullopt);
     cells.push_back(p.feasible ? 1.0 : 0.0);
     // Searched for only under --field maxWind: the figure the map draws, for a reader to quote.
@@ -197,7 +198,7 @@ std::vector<std::optional<double>> envelopeValues(const tether::StationPoint& p,
 
 std::string envelopeHeader()
 {
-    return envelopeColumns().join(',').toStdString() + '\n';
+    return envelopeColumns().join(',').toStdString() + ",infeasibleBy\n";
 }
 
 void appendEnvelopeRow(std::string& out, const tether::StationPoint& p, bool groundContact)
@@ -209,6 +210,8 @@ void appendEnvelopeRow(std::string& out, const tether::StationPoint& p, bool gro
         if (cells[i] && std::isfinite(*cells[i])) // no "inf" cell
             appendNumber(out, *cells[i]);
     }
+    out += ',';
+    out += tether::infeasibleBy(p);
     out += '\n';
 }
 

@@ -38,11 +38,12 @@ QString envelopeAxis(const QString& text, std::vector<double>& values);
 QStringList envelopeColumns();
 // The quantities at one position, in envelopeColumns() order, none where one does not exist there:
 // the cable's forces beyond its reach, the cable on the ground with the free catenary (which
-// knows no ground, `groundContact` false), the duty and power without a trim. feasible is 1 or 0;
+// knows no ground, `groundContact` false), the duties and power without a trim. feasible is 1 or 0;
 // maxWind (m/s at 10 m) only where the largest wind was searched for (--field maxWind).
 std::vector<std::optional<double>> envelopeValues(const tether::StationPoint& p, bool groundContact);
 
-// The envelope as CSV: the header, then a line per position, spans varying fastest, numbers as the
+// The envelope as CSV: the header, then a line per position (envelopeColumns(), then infeasibleBy:
+// tether::infeasibleBy's word), spans varying fastest, numbers as the
 // flight's CSV writes them; a quantity that does not exist at a position is an empty cell.
 std::string envelopeCsv(const tether::Envelope& envelope);
 // The same a line at a time: the header, and the row of one position.

@@ -3,6 +3,7 @@
 #include "cable.h"
 #include "cable_drag.h"
 #include "constants.h"
+#include "lift_authority.h"
 #include "motor_model.h"
 #include "wind.h"
 
@@ -11,23 +12,6 @@
 namespace tether {
 
 namespace {
-
-// The duty in 0 … 1 at which one motor lifts `thrust` N, by bisection on the lift cubic (which rises
-// over the duty range for any sound motor fit); false when even full duty lifts less, or none lifts
-// as little.
-bool dutyFor(const SimState& s, double thrust, double& duty)
-{
-    double lo = 0, hi = 1;
-    const double liftLo = motorLift(s, lo), liftHi = motorLift(s, hi);
-    if (!(liftHi >= thrust) || !(liftLo <= thrust))
-        return false;
-    for (int i = 0; i < 64 && hi - lo > 1e-15; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        (motorLift(s, mid) < thrust ? lo : hi) = mid;
-    }
-    duty = 0.5 * (lo + hi);
-    return true;
-}
 
 // In a steady wind the trim holds, besides the cable's weight, the wind's drag on the cable (its
 // shape solved under both, the craft at (span, 0) and the mast at the origin) and on the body (the
@@ -102,27 +86,37 @@ StationPoint stationAt(const SimState& s, double span, double height)
     const double g = s.gravityEnabled ? s.gravity * hz2 : 0.0; // m/s²
 
     if (p.cable.regime != CableRegime::OutOfDomain) {
-        // T·cos θ = B − 2T and T·sin θ = C with B = (m·g + V) / 2, C = H / 2, so 3T² − 4BT + B² + C² = 0;
-        // the smaller root is the one with θ = 0 when H = 0.
         double vertical = p.cable.vertForce, horizontal = p.cable.horizForce;
         p.cableShapeLost = !windLoads(s, span, height, p.cable, vertical, horizontal);
-        const double b = 0.5 * (craftMass(s) * g + vertical);
-        const double c = 0.5 * horizontal;
-        const double discriminant = b * b - 3 * c * c;
-        if (!p.cableShapeLost && discriminant >= 0 && b > 0) {
-            // B/3 ≤ T ≤ 2B/3, so cos θ = B/T − 2 stays within −1/2 … 1: no check needed.
-            const double thrust = (2 * b - std::sqrt(discriminant)) / 3;
-            if (dutyFor(s, thrust, p.duty)) {
-                p.trimmed = true;
-                p.tiltFromVertical = std::atan2(c, b - 2 * thrust);
-                p.power = 6 * motorPower(s, p.duty);
+        if (!p.cableShapeLost) {
+            const ControlledTrim t = controlledTrim(s, craftMass(s) * g + vertical, horizontal);
+            p.trimmed = t.balanced;
+            p.limit = t.limit;
+            if (t.balanced) {
+                p.duty = t.fixedDuty;
+                p.tiltDuty = t.tiltDuty;
+                p.tiltFromVertical = t.tiltFromVertical;
+                p.power = t.power;
             }
         }
     }
     p.electrics = tetherPower(
         s.tetherSupplyVoltage, s.tetherResistancePerMetre * s.cableLength, p.power, s.tetherMinCraftVoltage);
-    p.feasible = p.trimmed && p.duty <= s.escDutyMax && (!s.tetherElectric || p.electrics.delivers);
+    p.feasible = p.trimmed && p.limit == TrimLimit::None && (!s.tetherElectric || p.electrics.delivers);
     return p;
+}
+
+const char* infeasibleBy(const StationPoint& p)
+{
+    if (p.feasible)
+        return "";
+    if (p.cable.regime == CableRegime::OutOfDomain)
+        return "reach";
+    if (p.cableShapeLost)
+        return "shape-lost";
+    if (p.limit != TrimLimit::None)
+        return trimLimitCode(p.limit);
+    return p.trimmed ? "electrics" : "lift";
 }
 
 double maxWindAt(const SimState& s, double span, double height, bool* shapeLost)

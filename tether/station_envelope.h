@@ -2,6 +2,7 @@
 
 #include "SimState.h"
 #include "cable_shape.h"
+#include "lift_authority.h"
 #include "tether_power.h"
 
 #include <QString>
@@ -12,22 +13,26 @@
 namespace tether {
 
 // The craft held still and level at one position beside the mast, with the record's parameters and
-// cable model. Trim: all six motors at one duty d, the tilting pair turned θ from the vertical just
-// enough to balance the cable's horizontal pull H:
-//   4·T(d) + 2·T(d)·cos θ = m·g + V,   2·T(d)·sin θ = H,
-// with T the lift cubic; the motors then draw 6·P(d). With the wind on, V and H are those of the
-// cable in that steady wind (physics/cable_drag.h) and H takes the wind's drag on the body too.
+// cable model, trimmed as the controller flies it (physics/lift_authority.h): the tilting pair at
+// their duty, turned θ from the vertical just enough to balance the cable's horizontal pull H, the
+// four fixed motors at the duty d that lifts the rest:
+//   4·T(d) + 2·T(d_tilt)·cos θ = m·g + V,   2·T(d_tilt)·sin θ = H,
+// with T the lift cubic; the motors then draw 4·P(d) + 2·P(d_tilt). The station is feasible where d
+// lies within the controller's lift authority. With the wind on, V and H are those of the cable in
+// that steady wind (physics/cable_drag.h) and H takes the wind's drag on the body too.
 struct StationPoint {
-    double span = 0;             // m, horizontal distance from the mast foot
-    double height = 0;           // m, above the ground
-    CableShape cable;            // regime OutOfDomain: beyond the cable's reach (or no shape there)
-    bool trimmed = false;        // a duty within 0 … 1 balances the craft
-    double duty = 0;             // the common duty
-    double tiltFromVertical = 0; // rad, θ
-    double power = 0;            // W, all six motors
-    TetherPower electrics;       // at that power, through the whole cable
-    bool feasible = false;       // in reach, trimmed within the ESC's upper duty and, with the tether's
-                                 // electrics on, delivered
+    double span = 0;                   // m, horizontal distance from the mast foot
+    double height = 0;                 // m, above the ground
+    CableShape cable;                  // regime OutOfDomain: beyond the cable's reach (or no shape there)
+    bool trimmed = false;              // a fixed duty within 0 … 1 balances the craft
+    double duty = 0;                   // the four fixed motors' duty
+    double tiltDuty = 0;               // the tilting pair's duty
+    double tiltFromVertical = 0;       // rad, θ
+    double power = 0;                  // W, all six motors
+    TetherPower electrics;             // at that power, through the whole cable
+    TrimLimit limit = TrimLimit::None; // what keeps the trim outside the controller's authority
+    bool feasible = false;             // in reach, trimmed within the controller's authority and, with the
+                                       // tether's electrics on, delivered
     // With the wind on: the cable in wind had no shape here, so nothing was trimmed against it and the
     // station is not feasible (the still-air pull would be no answer).
     bool cableShapeLost = false;
@@ -36,6 +41,11 @@ struct StationPoint {
 };
 
 StationPoint stationAt(const SimState& s, double span, double height);
+
+// Why a station is not feasible: "reach" (beyond the cable), "shape-lost" (no cable shape in the
+// wind), "tilt", "lift" or "descend" (trimLimitCode), "electrics" (the tether does not deliver);
+// "" where it is feasible.
+const char* infeasibleBy(const StationPoint& p);
 
 // m/s at 10 m: the strongest wind maxWindAt tries; a station feasible in it reads this.
 constexpr double strongestWind = 60;

@@ -303,8 +303,9 @@ def envelope(
     params, raw:  the record's inputs, as for :func:`fly`.
 
     One dict per position, spans varying fastest, with the runner's columns (``span``, ``height``,
-    the cable's forces, ``duty``, ``power``, the tether's electrics; None where a quantity does not
-    exist there) and ``feasible`` (a bool). With ``field`` (a quantity of ``--field``: "power",
+    the cable's forces, ``duty`` and ``tiltDuty``, ``power``, the tether's electrics; None where a
+    quantity does not exist there), ``feasible`` (a bool) and ``infeasibleBy`` (why not, as the
+    runner's column says it; None where feasible). With ``field`` (a quantity of ``--field``: "power",
     "tension", "voltage", or "maxWind", the largest steady wind in which the station's trim stays
     feasible, found by bisection and so slower) each row also holds it as ``value``, None where it
     does not exist, as the heat map shows it.

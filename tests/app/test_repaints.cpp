@@ -112,9 +112,9 @@ private slots:
         // (the physical cable's drawing) do.
         const QStringList windStill {"windShearExponent", "windTurbulence", "windTurbulenceSeed",
             "windGustAmplitude", "windGustStart", "windGustDuration", "cableDiameter", "cableDragCoefficient",
-            "holdGain", "holdMaxSpeed", "holdTolerance", "holdIntegralGain", "rotorAirflow",
-            "propellerDiameter", "propellerPitch", "rotorDragCoefficient", "bodyDragByAreas",
-            "bodyDragAreaSide", "bodyDragAreaTop", "bodyDragAreaBottom"};
+            "holdGain", "holdMaxSpeed", "holdTolerance", "holdIntegralGain", "holdVelocityGain",
+            "holdMaxTiltDeg", "rotorAirflow", "propellerDiameter", "propellerPitch", "rotorDragCoefficient",
+            "bodyDragByAreas", "bodyDragAreaSide", "bodyDragAreaTop", "bodyDragAreaBottom"};
         QStringList bound;
         for (const Input& p : inputCatalogue()) {
             const QString input = QString::fromLatin1(p.name);

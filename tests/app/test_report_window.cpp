@@ -60,7 +60,7 @@ private slots:
         QTest::newRow("50 Hz, 30 s") << 50 << 1500 << false;
         QTest::newRow("10 Hz, 60 s: lost control") << 10 << 600 << false;
         // The hold on: it loses control later, after a touch-down, and the window says so as well.
-        QTest::newRow("10 Hz, 120 s, the hold on: lost control") << 10 << 1200 << true;
+        QTest::newRow("10 Hz, 300 s, the hold on: lost control") << 10 << 3000 << true;
     }
     void figuresEqualTheRunnersReport()
     {

@@ -47,7 +47,7 @@ private slots:
         MainWindow w;
         WindWindow* window = openFromToolsMenu(w);
         QVERIFY(window);
-        checkInputsAreCatalogueRows(w, *window, 18 + 9);
+        checkInputsAreCatalogueRows(w, *window, 20 + 9);
     }
 
     // Ticking the hold holds where the craft is: record, boxes and the panel behind them.

@@ -1,6 +1,7 @@
 // The assessment's ledgers on made-up ticks whose answers are known in closed form.
 #include "assessment.h"
 #include "battery.h"
+#include "constants.h"
 #include "steps.h"
 
 #include <QJsonArray>
@@ -450,6 +451,9 @@ private slots:
         QTest::newRow("on the way, pushing and closing in") << "on the way pushing closing" << 600 << "";
         QTest::newRow("duty at the top, drifting 2.02 s") << "duty drifting" << 102 << "wind-beyond-thrust";
         QTest::newRow("tilt all over, drifting 2.02 s") << "tilt drifting" << 102 << "wind-beyond-thrust";
+        QTest::newRow("tilt at the hold's largest, drifting 2.02 s")
+            << "hold tilt drifting" << 102 << "wind-beyond-thrust";
+        QTest::newRow("tilt short of the hold's largest, drifting") << "short tilt drifting" << 150 << "";
         QTest::newRow("lift at its authority, drifting 2.02 s")
             << "lift drifting" << 102 << "wind-beyond-thrust";
         QTest::newRow("lift hunting about its authority, drifting")
@@ -491,7 +495,11 @@ private slots:
                     s.motors[TK1].dutyTarget = s.escDutyMax;
                 else if (atLimit && condition.startsWith("lift"))
                     s.liftCorrection = s.liftDutyLimit;
-                else if (atLimit)
+                else if (atLimit && condition.contains("tilt") && !condition.startsWith("tilt")) {
+                    // Backwards, as far as the hold tilts, or two stepper steps short of it.
+                    const double shortDeg = condition.startsWith("short") ? 2 * 90 / s.tiltStepsPer90 : 0;
+                    s.tiltAngle = constants::halfPi + (s.holdMaxTiltDeg - shortDeg) / constants::degPerRad;
+                } else if (atLimit)
                     s.tiltSteps = -s.tiltStepsPer90;
             }
             a.afterTick(s, (tick + 1) * 20, kept, tick == 0);

@@ -63,7 +63,7 @@ void TestControl::tableCoversEveryBindingOnce()
     const auto& table = inputCatalogue();
     // The panel's 85 inputs, then the tether window's (the cable model and the electrics), then the
     // battery window's, then the wind and hold window's, then its rotors and body in air.
-    QCOMPARE(int(table.size()), 85 + 5 + 15 + 18 + 9);
+    QCOMPARE(int(table.size()), 85 + 5 + 15 + 20 + 9);
     const QStringList tetherRows {"cableGroundContact", "tetherElectric", "tetherSupplyVoltage",
         "tetherResistancePerMetre", "tetherMinCraftVoltage"};
     for (int i = 0; i < tetherRows.size(); ++i)

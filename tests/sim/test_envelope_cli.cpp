@@ -70,6 +70,52 @@ private slots:
                 colours.insert(image.pixel(x, y));
         QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
     }
+
+    // --verify: the check's header, a row per station drawn with the static and the flown cells,
+    // then the summary lines; the grid's options as the envelope reads them, and no heat map.
+    void verifyOutput()
+    {
+        const Result r
+            = runEnvelope({"--span", "10:40:30", "--height", "10:10:1", "--verify", "2", "--jobs", "2"});
+        QCOMPARE(r.status, 0);
+        const QStringList lines = r.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 1 + 2 + 4);
+        const QStringList header = lines[0].split(',');
+        for (const char* column : {"span", "height", "staticFixedDuty", "staticTiltDuty", "staticPower",
+                 "staticTension", "staticFeasible", "flownFixedDuty", "flownTiltDuty", "flownPower",
+                 "flownTension", "flownFeasible"})
+            QVERIFY2(header.contains(column), column);
+        for (int i = 1; i <= 2; ++i) {
+            const QStringList cells = lines[i].split(',');
+            QCOMPARE(cells.size(), header.size());
+            QCOMPARE(cells[header.indexOf("staticFeasible")], QString("1"));
+            QCOMPARE(cells[header.indexOf("flownFeasible")], QString("1"));
+        }
+        QCOMPARE(lines[1].section(',', 0, 1), QStringLiteral("10,10"));
+        QCOMPARE(lines[2].section(',', 0, 1), QStringLiteral("40,10"));
+        QVERIFY(lines[3].startsWith("# flown feasible: "));
+        QCOMPARE(
+            lines[4], QStringLiteral("# agreement: 2 of 2 stations (100.0 %); feasible static 2, flown 2"));
+        QCOMPARE(lines[5], QStringLiteral("# farthest feasible station: static 40 m, flown 40 m (0.0 %)"));
+        QVERIFY2(lines[6].startsWith("# heaviest payload 40 m out, 10 m up: static "), qPrintable(lines[6]));
+    }
+
+    void verifyRefusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no station") << QStringList {"--verify", "0"};
+        QTest::newRow("not a number") << QStringList {"--verify", "many"};
+        QTest::newRow("with a heat map") << QStringList {"--verify", "2", "--image", "map.png"};
+        QTest::newRow("jobs without verify") << QStringList {"--jobs", "2"};
+    }
+
+    void verifyRefusals()
+    {
+        QFETCH(QStringList, arguments);
+        const Result r = runEnvelope(QStringList {"--span", "10:10:1", "--height", "10:10:1"} + arguments);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.out, QString());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEnvelopeCli)

@@ -17,18 +17,24 @@ private slots:
         QTest::addColumn<double>("height");   // m
         QTest::addColumn<QString>("present"); // one letter a cell from cableHorizForce to tetherGroundPower
         QTest::addColumn<QString>("feasible");
+        QTest::addColumn<QString>("infeasibleBy");
         // Beyond the cable's reach there is no cable, no trim and no station.
-        QTest::newRow("free catenary beyond reach") << false << 69.0 << 30.0 << "----------"
-                                                    << "0";
-        QTest::newRow("physical cable beyond reach") << true << 69.0 << 30.0 << "----------"
-                                                     << "0";
+        QTest::newRow("free catenary beyond reach") << false << 69.0 << 30.0 << "-----------"
+                                                    << "0"
+                                                    << "reach";
+        QTest::newRow("physical cable beyond reach") << true << 69.0 << 30.0 << "-----------"
+                                                     << "0"
+                                                     << "reach";
         // The free catenary knows no ground, so its ground length is no number, not even 0.
-        QTest::newRow("free catenary in reach") << false << 10.0 << 10.0 << "xxxx-xxxxx"
-                                                << "1";
-        QTest::newRow("physical cable on the ground") << true << 10.0 << 10.0 << "xxxxxxxxxx"
-                                                      << "1";
-        QTest::newRow("physical cable clear of the ground") << true << 60.0 << 40.0 << "xxxxxxxxxx"
-                                                            << "1";
+        QTest::newRow("free catenary in reach") << false << 10.0 << 10.0 << "xxxx-xxxxxx"
+                                                << "1"
+                                                << "";
+        QTest::newRow("physical cable on the ground") << true << 10.0 << 10.0 << "xxxxxxxxxxx"
+                                                      << "1"
+                                                      << "";
+        QTest::newRow("physical cable clear of the ground") << true << 60.0 << 40.0 << "xxxxxxxxxxx"
+                                                            << "1"
+                                                            << "";
     }
 
     void cellsThatExist()
@@ -38,6 +44,7 @@ private slots:
         QFETCH(double, height);
         QFETCH(QString, present);
         QFETCH(QString, feasible);
+        QFETCH(QString, infeasibleBy);
         RunPlan plan;
         plan.settings.push_back(
             {"cableGroundContact", physical ? "true" : "false", false, QStringLiteral("test")});
@@ -54,7 +61,9 @@ private slots:
             QVERIFY2(cells[2 + i].isEmpty() == (present[i] == '-'),
                 qPrintable(header[2 + i] + ": " + cells[2 + i]));
         QCOMPARE(cells[header.indexOf("feasible")], feasible);
-        QCOMPARE(cells.last(), QString()); // the largest wind, searched for only when asked
+        QCOMPARE(cells[header.indexOf("maxWind")], QString()); // searched for only when asked
+        QCOMPARE(header.last(), QString("infeasibleBy"));
+        QCOMPARE(cells.last(), infeasibleBy);
         if (physical && span == 10.0)
             QCOMPARE(cells[header.indexOf("cableGroundLength")], QString("45"));
     }
@@ -119,10 +128,13 @@ private slots:
         RunPlan plan;
         tether::Envelope envelope;
         QCOMPARE(envelopeOf(plan, {10}, {10}, envelope), QString());
-        const QStringList cells = QString::fromStdString(envelopeCsv(envelope)).split('\n')[1].split(',');
+        const QStringList lines = QString::fromStdString(envelopeCsv(envelope)).split('\n');
+        const QStringList header = lines[0].split(','), cells = lines[1].split(',');
+        const auto at = [&](const char* name) { return cells[header.indexOf(name)]; };
         const tether::StationPoint& p = envelope.points.front();
-        for (const auto& [cell, value] : {std::pair {cells[4], p.cable.tension},
-                 std::pair {cells[8], p.power}, std::pair {cells[10], p.electrics.craftVoltage}}) {
+        for (const auto& [cell, value] : {std::pair {at("cableTension"), p.cable.tension},
+                 std::pair {at("duty"), p.duty}, std::pair {at("power"), p.power},
+                 std::pair {at("tetherCraftVoltage"), p.electrics.craftVoltage}}) {
             const double read = cell.toDouble();
             QVERIFY2(std::memcmp(&read, &value, sizeof read) == 0, qPrintable(cell));
         }

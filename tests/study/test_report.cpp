@@ -57,6 +57,16 @@ private slots:
             << false;
         QTest::newRow("default tethered") << 60.0 << QStringList {"cableConnected=true"}
                                           << QStringList {"cable-below-ground"} << true << true << true;
+        // On the cable the load is the weight and the cable's pull: 8 kg climbs until the hanging
+        // cable outweighs the lift the controller commands, and 10 kg never leaves the ground.
+        QTest::newRow("8 kg to 50 m on the cable")
+            << 60.0 << QStringList {"cableConnected=true", "targetHeight=50", "payloadMass=8"}
+            << QStringList {"cable-below-ground", "cannot-lift", "height-not-reached"} << true << false
+            << true;
+        QTest::newRow("10 kg to 50 m on the cable")
+            << 30.0 << QStringList {"cableConnected=true", "targetHeight=50", "payloadMass=10"}
+            << QStringList {"never-left-ground", "cannot-lift", "cable-below-ground", "height-not-reached"}
+            << false << false << true;
         // A cable shorter than the mast holds the craft on the ground, and has no catenary shape.
         QTest::newRow("cable too short")
             << 30.0 << QStringList {"cableConnected=true", "cableLength=10"}

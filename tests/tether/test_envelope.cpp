@@ -19,8 +19,10 @@ class TestEnvelope : public QObject {
     Q_OBJECT
 
 private slots:
-    // The trim balances the craft: 4T + 2T·cos θ = m·g + V and 2T·sin θ = H with T the lift at the
-    // duty found, and the motors draw six times the power at that duty.
+    // The trim balances the craft as the controller flies it: the tilting pair at the controller's
+    // duty (the ESC's top less half the roll authority and the tilting cut), 4·T(d) + 2·T(d_tilt)·cos θ
+    // = m·g + V and 2·T(d_tilt)·sin θ = H, the fixed duty d within the lift correction's reach, and the
+    // motors draw 4·P(d) + 2·P(d_tilt).
     void trimBalancesTheCraft_data()
     {
         QTest::addColumn<bool>("physical");
@@ -43,12 +45,16 @@ private slots:
         const tether::StationPoint p = tether::stationAt(s, span, height);
         QVERIFY(p.trimmed);
         QVERIFY(p.feasible);
-        const double thrust = motorLift(s, p.duty);
+        const double tiltDuty = s.escDutyMax - 0.5 * s.rollDutyLimit - s.tiltDutyCut;
+        QCOMPARE(p.tiltDuty, tiltDuty);
+        const double lowest = 0.5 * s.courseDutyLimit + 0.5 * s.pitchDutyLimit + s.escDutyMin;
+        QVERIFY(p.duty >= lowest && p.duty <= lowest + s.liftDutyLimit);
+        const double fixed = motorLift(s, p.duty), tilting = motorLift(s, tiltDuty);
         const double g = s.gravity * s.physicsRate * s.physicsRate;
         const double theta = p.tiltFromVertical;
-        QVERIFY(near(4 * thrust + 2 * thrust * std::cos(theta), craftMass(s) * g + p.cable.vertForce, 1e-9));
-        QVERIFY(near(2 * thrust * std::sin(theta), p.cable.horizForce, 1e-9));
-        QCOMPARE(p.power, 6 * motorPower(s, p.duty));
+        QVERIFY(near(4 * fixed + 2 * tilting * std::cos(theta), craftMass(s) * g + p.cable.vertForce, 1e-9));
+        QVERIFY(near(2 * tilting * std::sin(theta), p.cable.horizForce, 1e-9));
+        QCOMPARE(p.power, 4 * motorPower(s, p.duty) + 2 * motorPower(s, tiltDuty));
         QCOMPARE(p.electrics.current,
             tetherPower(s.tetherSupplyVoltage, s.tetherResistancePerMetre * s.cableLength, p.power,
                 s.tetherMinCraftVoltage)
@@ -102,6 +108,38 @@ private slots:
         const tether::StationPoint p = tether::stationAt(s, 30, 10);
         QVERIFY(p.trimmed);
         QCOMPARE(p.feasible, feasible);
+    }
+
+    // What the controller cannot fly is not feasible, and the station says why: a payload the
+    // lift correction's limit does not carry, a craft so light that its lowest duties climb away,
+    // a cable pulling sideways harder than the tilting pair push turned flat.
+    void trimLimits_data()
+    {
+        QTest::addColumn<double>("payload"); // kg
+        QTest::addColumn<bool>("physical");
+        QTest::addColumn<double>("span");   // m
+        QTest::addColumn<double>("height"); // m
+        QTest::addColumn<QString>("infeasibleBy");
+        QTest::newRow("default payload at 50 m") << 5.0 << false << 10.0 << 50.0 << "";
+        // The motors lift 8 kg more at the ESC's top duty, but the controller never commands it.
+        QTest::newRow("8 kg at 50 m") << 8.0 << false << 10.0 << 50.0 << "lift";
+        QTest::newRow("no payload, slack physical cable") << 0.0001 << true << 10.0 << 10.0 << "descend";
+        QTest::newRow("taut cable near the reach") << 5.0 << false << 68.3 << 15.0 << "tilt";
+    }
+
+    void trimLimits()
+    {
+        QFETCH(double, payload);
+        QFETCH(bool, physical);
+        QFETCH(double, span);
+        QFETCH(double, height);
+        QFETCH(QString, infeasibleBy);
+        SimState s;
+        s.payloadMass = payload;
+        s.cableGroundContact = physical;
+        const tether::StationPoint p = tether::stationAt(s, span, height);
+        QCOMPARE(QString(tether::infeasibleBy(p)), infeasibleBy);
+        QCOMPARE(p.feasible, infeasibleBy.isEmpty());
     }
 
     // In a steady wind the trim holds the cable's drag and the body's as well: wind on at zero is
@@ -159,13 +197,14 @@ private slots:
     }
 
     // At a fixed height, along a row where the cable grows taut, the largest wind falls as the
-    // span grows: the cable's own pull takes more of the tilting motors' push.
+    // span grows: the cable's own pull takes more of the tilting motors' push. (Nearer the mast the
+    // fixed motors' lift limit ends the wind first.)
     void maxWindFallsAsTheCableGrowsTaut()
     {
         const SimState s;
         QStringList seen;
         double last = 1e9;
-        for (double span : {45.0, 55.0, 62.0, 66.0}) {
+        for (double span : {56.0, 60.0, 62.0, 64.0}) {
             const double wind = tether::maxWindAt(s, span, 30);
             seen << QStringLiteral("%1 m: %2 m/s").arg(span).arg(wind);
             QVERIFY2(wind > 0 && wind < last, qPrintable(seen.join(", ")));

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "SimState.h"
+
+// What the motion controller can command of the motors, with its pitch, heading and roll corrections
+// at zero: the four fixed motors from the lift correction at 0 up to its limit, the tilting pair at
+// their one duty, turned up to 90 degrees either way; each duty as the ESC passes it on, summed as
+// the controller sums its commands. The flight's lift margin and the trims of a held station both
+// come from here, so the two agree.
+struct LiftAuthority {
+    double fixedLowest = 0;  // duty, the fixed motors with no lift correction
+    double fixedHighest = 0; // duty, the fixed motors at the lift correction's limit
+    double tiltDuty = 0;     // duty, the tilting pair
+};
+LiftAuthority liftAuthority(const SimState& s);
+
+// N upwards: what the motors lift at the controller's highest duties while the tilting pair balance
+// `horizontal` N of steady sideways pull (as far as their thrust goes; beyond it they lift nothing).
+double controlledLift(const SimState& s, double horizontal);
+
+// What keeps a trim outside the controller's authority.
+enum class TrimLimit {
+    None,    // within it
+    Tilt,    // the tilting pair cannot balance the horizontal pull even turned flat
+    Lift,    // the fixed motors would need more than the lift correction's limit
+    Descend, // the lowest fixed duty still lifts more than the load: the craft climbs away
+};
+const char* trimLimitCode(TrimLimit limit); // "tilt", "lift", "descend"; "" for None
+
+// The craft held still and level against `load` N downwards (its weight and the cable's vertical
+// pull) and `horizontal` N sideways: the tilting pair at their duty, turned θ so that
+// 2·T(d_tilt)·sin θ = H, and the four fixed motors at the duty d with
+// 4·T(d) + 2·T(d_tilt)·cos θ = load. Where the tilting pair balance H and some duty within 0 … 1
+// lifts the rest, the trim is balanced; `limit` then says whether the controller can fly it.
+struct ControlledTrim {
+    bool balanced = false;
+    double fixedDuty = 0;        // duty of the four fixed motors
+    double tiltDuty = 0;         // duty of the tilting pair
+    double tiltFromVertical = 0; // rad, θ
+    double power = 0;            // W, all six motors
+    TrimLimit limit = TrimLimit::None;
+};
+ControlledTrim controlledTrim(const SimState& s, double load, double horizontal);
+
+// The duty in 0 … 1 at which one motor lifts `thrust` N, by bisection on the lift cubic (which rises
+// over the duty range for any sound motor fit); false when even full duty lifts less, or none lifts
+// as little.
+bool dutyForThrust(const SimState& s, double thrust, double& duty);

@@ -64,7 +64,7 @@ double wakeWeight(double x)
 }
 
 constexpr double cosHalfPi = 6.123233995736766e-17; // cos of the double nearest π/2, correctly rounded
-constexpr int newtonSteps = 40;
+constexpr int solverSteps = 40; // Halley's steps before the momentum relation counts as unsolved
 constexpr int bisectionSteps = 80;
 constexpr double relativeTolerance = 1e-12;
 constexpr double stepAccepted = 1e-3; // a step this small (relative) leaves an error of its cube
@@ -111,7 +111,7 @@ struct Momentum {
 bool solveInBracket(const Momentum& m, double lo, double hi, double start, double& root)
 {
     double v = std::clamp(start, lo, hi);
-    for (int k = 0; k < newtonSteps; ++k) {
+    for (int k = 0; k < solverSteps; ++k) {
         double fv, d, d2;
         m.evaluate(v, fv, d, d2);
         if (!std::isfinite(fv))
@@ -134,7 +134,7 @@ bool solveInBracket(const Momentum& m, double lo, double hi, double start, doubl
         v = next;
     }
     root = v;
-    return std::isfinite(v);
+    return false; // not converged: the caller keeps its warm start, and the guards count it
 }
 
 // m/s, the axial induced velocity with the blade-element thrust: v = v_T·Y(V_c / v_T), v_T the hover

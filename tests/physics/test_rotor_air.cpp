@@ -115,6 +115,41 @@ private slots:
         }
     }
 
+    // A propeller the stand cannot be calibrated to keeps the stand's thrust and power in moving air,
+    // and says so.
+    void uncalibratedRotorKeepsTheStand_data()
+    {
+        QTest::addColumn<double>("pitch");       // m
+        QTest::addColumn<double>("torqueScale"); // of the stand's torque cubic
+        QTest::addColumn<bool>("uncalibrated");
+        QTest::newRow("the default propeller") << 0.2337 << 1.0 << false;
+        QTest::newRow("no pitch") << 0.0 << 1.0 << true;
+        QTest::newRow("too little pitch for the disc loading") << 0.1 << 1.0 << true;
+        QTest::newRow("stand torque below the ideal power") << 0.2337 << 0.3 << true;
+    }
+    void uncalibratedRotorKeepsTheStand()
+    {
+        QFETCH(double, pitch);
+        QFETCH(double, torqueScale);
+        QFETCH(bool, uncalibrated);
+        SimState s;
+        s.rotorAirflow = true;
+        s.propellerPitch = pitch;
+        for (double& k : s.torquePoly)
+            k *= torqueScale;
+        for (MotorRecord& m : s.motors) {
+            m.enabled = true;
+            m.duty = m.dutyTarget = 0.7;
+        }
+        stepMotors(s);
+        s.velocityX = -5.0 / s.physicsRate; // 5 m/s edgewise
+        const auto stand = s.motors;
+        stepRotorAir(s);
+        QCOMPARE(s.rotorUncalibrated, uncalibrated);
+        QCOMPARE(s.motors[TS11].thrust == stand[TS11].thrust, uncalibrated);
+        QCOMPARE(s.motors[TS11].powerPerTick == stand[TS11].powerPerTick, uncalibrated);
+    }
+
     // The induced velocity is a root of Glauert's quartic solved here by other means, the thrust the
     // blade-element ratio at it; from no warm start and from a poor one alike.
     void inducedVelocityAgainstGlauert_data()

@@ -69,19 +69,23 @@ constexpr int bisectionSteps = 80;
 constexpr double relativeTolerance = 1e-12;
 constexpr double stepAccepted = 1e-3; // a step this small (relative) leaves an error of its cube
 
+// rad: a propeller's cambered sections lift from some 4° below their chord line (Leishman ch. 7), so
+// the pitch that sets the lift is the geometric one plus this.
+constexpr double zeroLiftAngle = 4 / 57.29577951308232;
+
 // What a rotor's solution needs of the propeller and the air, worked out once per evaluation.
 struct Propeller {
     double radius;  // m
     double area;    // m², the disc's
     double density; // kg/m³
-    double theta;   // rad, the blade's pitch angle at three quarters of its radius
+    double theta;   // rad, the blade's pitch angle at three quarters of its radius, from zero lift
 };
 
 Propeller propellerOf(const SimState& s)
 {
     const double r = s.propellerDiameter / 2;
-    return {
-        r, constants::pi * r * r, s.airDensity, std::atan(s.propellerPitch / (constants::twoPi * 0.75 * r))};
+    const double chordPitch = std::atan(s.propellerPitch / (constants::twoPi * 0.75 * r));
+    return {r, constants::pi * r * r, s.airDensity, chordPitch + zeroLiftAngle};
 }
 
 // The momentum relation with the blade-element thrust, in m²/s²: v·√(V_ip² + (V_c + v)²) − v_h²·g(v),

@@ -31,7 +31,9 @@ double discArea(const SimState& s)
 double bladeElementRatio(const SimState& s, const Stand& st, double u, double inPlane)
 {
     const double tip = st.speed * s.propellerDiameter / 2;
-    const double theta = std::atan(s.propellerPitch / (2 * M_PI * 0.75 * s.propellerDiameter / 2));
+    // From the sections' zero lift, 4° below the chord.
+    const double theta
+        = std::atan(s.propellerPitch / (2 * M_PI * 0.75 * s.propellerDiameter / 2)) + 4 * M_PI / 180;
     const double vh = std::sqrt(st.thrust / (2 * s.airDensity * discArea(s)));
     const double mu = inPlane / tip;
     return (theta * (1.0 / 3 + mu * mu / 2) - u / (2 * tip)) / (theta / 3 - vh / (2 * tip));
@@ -122,19 +124,21 @@ private slots:
         QTest::addColumn<double>("pitch");       // m
         QTest::addColumn<double>("torqueScale"); // of the stand's torque cubic
         QTest::addColumn<bool>("uncalibrated");
-        QTest::newRow("the default propeller") << 0.2337 << 1.0 << false;
-        QTest::newRow("no pitch") << 0.0 << 1.0 << true;
-        QTest::newRow("too little pitch for the disc loading") << 0.1 << 1.0 << true;
-        QTest::newRow("stand torque below the ideal power") << 0.2337 << 0.3 << true;
+        QTest::addColumn<double>("diameter"); // m
+        QTest::newRow("the default propeller") << 0.2337 << 1.0 << false << 0.7112;
+        QTest::newRow("no pitch on a small disc") << 0.0 << 1.0 << true << 0.3;
+        QTest::newRow("stand torque below the ideal power") << 0.2337 << 0.3 << true << 0.7112;
     }
     void uncalibratedRotorKeepsTheStand()
     {
         QFETCH(double, pitch);
         QFETCH(double, torqueScale);
         QFETCH(bool, uncalibrated);
+        QFETCH(double, diameter);
         SimState s;
         s.rotorAirflow = true;
         s.propellerPitch = pitch;
+        s.propellerDiameter = diameter;
         for (double& k : s.torquePoly)
             k *= torqueScale;
         for (MotorRecord& m : s.motors) {

@@ -339,6 +339,23 @@ private slots:
         QCOMPARE(loads.bodyDragN[2], 0.5 * s.airDensity * s.bodyDragAreaBottom * 0.5 * 0.5);
     }
 
+    // Rolled in a sheared wind, the higher tilting rotor meets the faster air: each hub's wind is the
+    // craft's grown as (1 + α·Δz/z), and its drag with it.
+    void theHigherHubMeetsTheFasterWind()
+    {
+        SimState s = runningAt(0.7);
+        const double roll = 0.5, c = std::cos(roll), sn = std::sin(roll);
+        s.attitude = {-1, 0, 0, 0, -c, sn, 0, sn, c}; // body Y and Z turned about X
+        s.windEnabled = true;
+        s.windX = 10; // along X, in every disc's plane
+        s.positionZ = 10;
+        const CraftAirLoads loads = craftAirLoads(s);
+        const double rise = s.windShearExponent * s.armRadius * sn / s.positionZ; // tk2's hub is the higher
+        const auto size = [](const std::array<double, 3>& h) { return std::hypot(h[0], h[1], h[2]); };
+        QVERIFY(size(loads.hForceN[TK1]) > 0);
+        QCOMPARE(size(loads.hForceN[TK2]) / size(loads.hForceN[TK1]), (1 + rise) / (1 - rise));
+    }
+
     // A turning craft meets the air at its hubs: a roll or pitch raises the inflow on the rising
     // side's rotors and lowers it on the sinking side's, and a yaw blows across every disc, so the
     // rotors' thrust and drag moments oppose the turn about each axis.

@@ -133,6 +133,34 @@ private slots:
         QTest::newRow("the hunt takes the tilt") << 5.0 << true << 60.0 << 40.0 << "hunt";
     }
 
+    // The flight's lift margin (cannot-lift) takes the tilting pair's lift as the trim does: with the
+    // hold on, a sideways pull beyond what they push turned as far as the hold turns them leaves them
+    // lifting nothing; with it off they turn as far as they must.
+    void liftWithinTheHoldsTilt_data()
+    {
+        QTest::addColumn<bool>("hold");
+        QTest::addColumn<double>("pullDeg"); // the pull as the pair's push turned this far
+        QTest::addColumn<bool>("tiltingLift");
+        QTest::newRow("hold off, 50°") << false << 50.0 << true;
+        QTest::newRow("hold on, 40°") << true << 40.0 << true;
+        QTest::newRow("hold on, 50°") << true << 50.0 << false;
+    }
+
+    void liftWithinTheHoldsTilt()
+    {
+        QFETCH(bool, hold);
+        QFETCH(double, pullDeg);
+        QFETCH(bool, tiltingLift);
+        SimState s;
+        s.positionHold = hold;
+        const LiftAuthority a = liftAuthority(s);
+        const double pair = 2 * motorLift(s, a.tiltDuty);
+        const double h = pair * std::sin(pullDeg / constants::degPerRad);
+        const double fixed = 4 * motorLift(s, a.fixedHighest);
+        const double expected = fixed + (tiltingLift ? std::sqrt(pair * pair - h * h) : 0.0);
+        QVERIFY(near(controlledLift(s, h), expected, 1e-12));
+    }
+
     // The swing about a trim reaches the lift limit only above half of it, every
     // 4·(limit − correction) / step ticks; the tilt comes back at the slower of the speed loop's step
     // a tick and the stepper's travel.

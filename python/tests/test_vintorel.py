@@ -406,7 +406,7 @@ def test_envelope_equals_runner():
 
 
 def test_envelope_finds_the_largest_wind_only_when_asked():
-    row = dict(span=(56, 64, 4), height=(30, 30, 5), params={"windEnabled": True})
+    row = dict(span=(52, 60, 4), height=(30, 30, 5), params={"windEnabled": True})
     winds = [c["value"] for c in vintorel.envelope(field="maxWind", **row)]
     assert all(w is not None and w > 0 for w in winds)
     assert winds == sorted(winds, reverse=True)  # the cable grows taut along the row

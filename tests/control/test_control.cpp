@@ -61,14 +61,15 @@ void TestControl::tableCoversEveryBindingOnce()
 {
     const auto& table = inputCatalogue();
     // The panel's 85 inputs, then the tether window's (the cable model and the electrics), then the
-    // battery window's, then the wind and hold window's.
-    QCOMPARE(int(table.size()), 85 + 5 + 15 + 18);
+    // battery window's, then the wind and hold window's, then the flight report's.
+    QCOMPARE(int(table.size()), 85 + 5 + 15 + 18 + 2);
     const QStringList tetherRows {"cableGroundContact", "tetherElectric", "tetherSupplyVoltage",
         "tetherResistancePerMetre", "tetherMinCraftVoltage"};
     for (int i = 0; i < tetherRows.size(); ++i)
         QCOMPARE(QString::fromLatin1(table[85 + i].name), tetherRows[i]);
     QCOMPARE(QString::fromLatin1(table[90].name), QString("batteryPack"));
     QCOMPARE(QString::fromLatin1(table[105].name), QStringLiteral("windEnabled"));
+    QCOMPARE(QString::fromLatin1(table[123].name), QStringLiteral("statsFromEvent"));
     QSet<QString> names, widgets;
     for (const Input& p : table) {
         const QString name = QString::fromLatin1(p.name), widget = QString::fromLatin1(p.widget);

@@ -652,8 +652,8 @@ bool relaxedChain(const DraggedCableInputs& in, ChainJoints& x, std::array<Vec3,
     const double rest = in.length / links;
     const double strongest = std::max(std::fabs(speeds.at(0)), std::fabs(speeds.at(topOf(in))));
     const double load = (in.weight + in.dragFactor * strongest * strongest) * in.length; // N
-    const double stiffness = 1e4 * load; // N per unit strain
-    double share = 0;                    // of the wind
+    const double stiffness = 1e4 * load;                                                 // N per unit strain
+    double share = 0;                                                                    // of the wind
     // The net force on every joint but the ends.
     const auto forces = [&](const ChainJoints& p, Eigen::VectorXd& r) {
         r.setZero();
@@ -776,7 +776,8 @@ DraggedCable solveInPieces(const DraggedCableInputs& in, PieceVector& x, PieceSe
         ends.lowest = std::min(in.craft[2], in.mastTop[2]);
         for (int k = 0; k < pieces; ++k) {
             const Vec3 r = k == 0 ? in.craft : Vec3 {at(6 * k - 3), at(6 * k - 2), at(6 * k - 1)};
-            const Vec3 T = k == 0 ? Vec3 {at(0), at(1), at(2)} : Vec3 {at(6 * k), at(6 * k + 1), at(6 * k + 2)};
+            const Vec3 T
+                = k == 0 ? Vec3 {at(0), at(1), at(2)} : Vec3 {at(6 * k), at(6 * k + 1), at(6 * k + 2)};
             Vec3 end, endTension;
             double lowest = 0;
             if (!cable.run(r, T, piece, freeSteps / pieces, end, endTension, lowest))
@@ -878,14 +879,14 @@ DraggedCable solveDraggedCableOverGround(const DraggedCableInputs& in, const Dra
     const DraggedCable d = overGroundOnce(in, guess, freeSensitivity, groundedSensitivity, strandSensitivity);
     if (d.solved || !rampOnFailure)
         return d;
-    const DraggedCable ramped = withWorkOf(rampedWind(in,
-                                               [&](const DraggedCableInputs& part, const DraggedCable& last) {
-                                                   DraggedCableGuess next = guess;
-                                                   if (last.solved)
-                                                       followShape(next, last);
-                                                   return overGroundOnce(part, next, freeSensitivity,
-                                                       groundedSensitivity, strandSensitivity);
-                                               }),
+    const DraggedCable ramped = withWorkOf(
+        rampedWind(in,
+            [&](const DraggedCableInputs& part, const DraggedCable& last) {
+                DraggedCableGuess next = guess;
+                if (last.solved)
+                    followShape(next, last);
+                return overGroundOnce(part, next, freeSensitivity, groundedSensitivity, strandSensitivity);
+            }),
         d);
     if (ramped.solved)
         return ramped;

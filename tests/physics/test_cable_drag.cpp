@@ -183,11 +183,12 @@ ChainResult relaxedChain(
     for (int i = 0; i < n; ++i) {
         const Vec3& a = x[std::size_t(i)];
         const Vec3& b = x[std::size_t(i) + 1];
-        leastTension = std::min(leastTension, stiffness * (norm({b[0] - a[0], b[1] - a[1], b[2] - a[2]}) - rest) / rest);
+        leastTension = std::min(
+            leastTension, stiffness * (norm({b[0] - a[0], b[1] - a[1], b[2] - a[2]}) - rest) / rest);
     }
     // The ends' net forces are what the cable pulls them with.
-    return {f.front(), f.back(), x.back(), residual, int(std::count(onGround.begin(), onGround.end(), true)), x,
-        leastTension};
+    return {f.front(), f.back(), x.back(), residual, int(std::count(onGround.begin(), onGround.end(), true)),
+        x, leastTension};
 }
 
 DraggedCableInputs cable(Vec3 craft, double mastHeight)
@@ -226,13 +227,14 @@ DraggedCableInputs gridCable(double span, double height, double wind, double hea
 // The shape as the envelope's trim asks for it: cold, from the still-air cable between the ends.
 DraggedCable solvedCold(const DraggedCableInputs& in, bool physical)
 {
-    const CableEnds ends {in.mastTop[2], in.craft[2], std::hypot(in.craft[0], in.craft[1]), in.length,
-        in.weight};
+    const CableEnds ends {
+        in.mastTop[2], in.craft[2], std::hypot(in.craft[0], in.craft[1]), in.length, in.weight};
     Sensitivity sensitivity {};
     GroundedSensitivity groundedSensitivity {};
     StrandSensitivity strandSensitivity {};
     if (!physical) {
-        DraggedCable d = solveHangingDraggedCable(in, stillAirGuess(in, solveFreeCable(ends)).craftForce, sensitivity);
+        DraggedCable d
+            = solveHangingDraggedCable(in, stillAirGuess(in, solveFreeCable(ends)).craftForce, sensitivity);
         return d;
     }
     return solveDraggedCableOverGround(
@@ -388,7 +390,8 @@ private slots:
                     return std::fabs(norm(a) / norm(b) - 1) < 0.01 && angleBetween(a, b) < 0.01;
                 };
                 ChainResult chain = chainFrom(in, solved, physical, links);
-                const auto rests = [](const ChainResult& c) { return c.residual < 1e-6 && c.leastTension > -1e-3; };
+                const auto rests
+                    = [](const ChainResult& c) { return c.residual < 1e-6 && c.leastTension > -1e-3; };
                 // A strand of a few links misses the bend at a low craft: a finer chain decides, and
                 // where the two chains differ as much, the chain has not settled its own shape.
                 if (!agrees(chain)) {

@@ -180,7 +180,10 @@ private slots:
     // still-air pull: the station is not feasible, and a largest wind that ends there says so.
     void noCableShapeIsNotFeasible()
     {
-        SimState gale;
+        // A light cable, which a wind towards the mast blows slack.
+        SimState light;
+        light.cableLinearDensity = 0.03;
+        SimState gale = light;
         gale.windEnabled = true;
         gale.windSpeed = 30;
         gale.windHeadingDeg = 180;
@@ -191,7 +194,7 @@ private slots:
         QVERIFY(!tether::fieldValue(p, tether::EnvelopeField::Power, value));
         QVERIFY(!tether::fieldValue(p, tether::EnvelopeField::Tension, value));
         bool shapeLost = false;
-        const double wind = tether::maxWindAt(SimState {}, 44, 30, &shapeLost);
+        const double wind = tether::maxWindAt(light, 44, 30, &shapeLost);
         QVERIFY2(shapeLost && wind < gale.windSpeed, qPrintable(QString::number(wind)));
         // In still air the same station has its shape and its trim.
         gale.windSpeed = 0;

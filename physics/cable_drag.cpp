@@ -860,6 +860,17 @@ DraggedCable freeFromChain(const DraggedCableInputs& in)
     return solveInPieces(in, x, sensitivity);
 }
 
+// The free cable in pieces from the single shot's start `guess`, where that shot does not reach the
+// mast top: each piece starts where the guess's cable passes.
+DraggedCable freeInPiecesFrom(const DraggedCableInputs& in, const Vec3& guess)
+{
+    PieceVector x;
+    PieceSensitivity sensitivity {};
+    if (!(norm(guess) > 0) || !isFinite(guess) || !piecesAlong(in, guess, x) || !x.allFinite())
+        return {};
+    return solveInPieces(in, x, sensitivity);
+}
+
 // Where no free shape comes from the guess or the wind brought up: the cable in pieces, then the
 // chain's.
 DraggedCable freeColdStart(const DraggedCableInputs& in)
@@ -876,8 +887,17 @@ DraggedCable solveDraggedCableOverGround(const DraggedCableInputs& in, const Dra
     Sensitivity& freeSensitivity, GroundedSensitivity& groundedSensitivity,
     StrandSensitivity& strandSensitivity, bool rampOnFailure)
 {
-    const DraggedCable d = overGroundOnce(in, guess, freeSensitivity, groundedSensitivity, strandSensitivity);
-    if (d.solved || !rampOnFailure)
+    DraggedCable d = overGroundOnce(in, guess, freeSensitivity, groundedSensitivity, strandSensitivity);
+    if (d.solved)
+        return d;
+    // A free guess the single shot cannot aim: the cable in pieces from it.
+    if (guess.first == DraggedCableGuess::Shape::Free) {
+        d = withWorkOf(freeInPiecesFrom(in, guess.craftForce), d);
+        d.solved = d.solved && d.lowest > -touching;
+        if (d.solved || !rampOnFailure)
+            return d;
+    }
+    if (!rampOnFailure)
         return d;
     const DraggedCable ramped = withWorkOf(
         rampedWind(in,
@@ -901,6 +921,9 @@ DraggedCable solveHangingDraggedCable(
     const DraggedCableInputs& in, const Vec3& guess, Sensitivity& sensitivity, bool rampOnFailure)
 {
     DraggedCable d = solveDraggedCable(in, guess, sensitivity);
+    // A guess the single shot cannot aim: the cable in pieces from it.
+    if (!d.solved)
+        d = withWorkOf(freeInPiecesFrom(in, guess), d);
     if (!d.solved && rampOnFailure)
         d = withWorkOf(rampedWind(in,
                            [&](const DraggedCableInputs& part, const DraggedCable& last) {

@@ -952,7 +952,28 @@ void draggedCablePoints(const DraggedCableInputs& in, const DraggedCable& shape,
         return;
     }
     if (!(groundLength > 0) || segments < 3) {
-        cable.integrate(shape.craftForce, end, endT, lowest, segments, out);
+        const bool shot = cable.integrate(shape.craftForce, end, endT, lowest, segments, out);
+        const double miss = norm(add(end, in.mastTop, -1));
+        // A shape the single shot cannot aim (one shot in pieces): the half at the mast is drawn
+        // from the mast top under its pull, which obeys the same equations run the other way, and
+        // each point from the last in steps as short as the bend there needs; kept where the halves
+        // meet closer than the shot came to the mast top.
+        const int half = segments / 2;
+        if ((shot && miss < closeEnough) || half == 0 || !(norm(shape.mastForce) > 0))
+            return;
+        std::vector<Vec3> halves(std::size_t(segments) + 2);
+        const auto follow = [&](Vec3 r, Vec3 T, int from, int to) {
+            const int step = to > from ? 1 : -1;
+            halves[std::size_t(from)] = r;
+            for (int k = from; k != to && cable.run(r, T, in.length / segments, 1, r, T, lowest); k += step)
+                halves[std::size_t(k + step)] = r;
+        };
+        follow(in.craft, shape.craftForce, 0, half);
+        const Vec3 craftHalf = halves[std::size_t(half)];
+        follow(in.mastTop, shape.mastForce, segments, half);
+        const double gap = norm(add(craftHalf, halves[std::size_t(half)], -1));
+        if (isFinite(craftHalf) && gap < (shot ? miss : HUGE_VAL))
+            std::copy(halves.begin(), halves.begin() + segments + 1, out);
         return;
     }
     // Each part takes its share of the points, at least one segment an arc.

@@ -740,7 +740,7 @@ bool relaxedChain(const DraggedCableInputs& in, ChainJoints& x, std::array<Vec3,
 // piece starts from its own point and tension, and the misses are each piece's end from the next
 // one's start (the tension's weighed as the cable's weight over a metre) and the last one's from the
 // mast top.
-constexpr int pieces = 8;
+constexpr int pieces = 16;
 constexpr int pieceUnknowns = 3 + 6 * (pieces - 1);
 using PieceVector = Eigen::Matrix<double, pieceUnknowns, 1>;
 using PieceSensitivity = std::array<double, pieceUnknowns * pieceUnknowns>;

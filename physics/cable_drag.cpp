@@ -765,7 +765,9 @@ DraggedCable solveInPieces(const DraggedCableInputs& in, PieceVector& x, PieceSe
 {
     DraggedCable out;
     const Cable cable {in, SpeedTable(in.wind, topOf(in))};
-    if (!soundInputs(in, cable.speeds))
+    // As for the single shot: the ends closer than the cable is long, and a weight to weigh by.
+    if (!soundInputs(in, cable.speeds) || !(norm(add(in.mastTop, in.craft, -1)) < in.length)
+        || !(in.weight > 0))
         return out;
     const double piece = in.length / pieces;
     struct Ends {

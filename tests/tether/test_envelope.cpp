@@ -180,12 +180,13 @@ private slots:
     // still-air pull: the station is not feasible, and a largest wind that ends there says so.
     void noCableShapeIsNotFeasible()
     {
-        // A light cable, which a wind towards the mast blows slack.
+        // A cable a tenth as heavy, which a gale towards the mast leaves no tension to hold a shape
+        // by.
         SimState light;
-        light.cableLinearDensity = 0.03;
+        light.cableLinearDensity = 0.01;
         SimState gale = light;
         gale.windEnabled = true;
-        gale.windSpeed = 30;
+        gale.windSpeed = 60;
         gale.windHeadingDeg = 180;
         const tether::StationPoint p = tether::stationAt(gale, 44, 30);
         QVERIFY(p.cableShapeLost);

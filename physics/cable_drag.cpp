@@ -21,7 +21,7 @@ constexpr int heightSamples = 32; // the wind profile's table over the cable's h
 constexpr int newtonLimit = 16;
 constexpr double closeEnough = 1e-3; // m at the mast top
 constexpr double touching = 0.02;    // m, how far under the ground a free cable is still taken as touching it
-constexpr double sharpTurn = 0.15;   // rad, the most a free cable's tension turns in one RK4 step
+constexpr double sharpTurn = 0.3;    // rad, the most a free cable's tension turns in one RK4 step
 constexpr int shortestSteps = 50;    // times the even steps, the most a free cable may take
 
 Vec3 add(const Vec3& a, const Vec3& b, double k)
@@ -128,11 +128,13 @@ struct Cable {
             Vec3 dr1, dT1, dr2, dT2, dr3, dT3, dr4, dT4;
             derivative(r, T, dr1, dT1);
             if (mayShorten) {
-                // The turn per metre: the pull's change across the cable over its size.
+                // The turn per metre is the pull's change across the cable over its size; compared
+                // squared, with no root taken where the step stands.
                 const double along = dT1[0] * dr1[0] + dT1[1] * dr1[1] + dT1[2] * dr1[2];
-                const double turn = norm(add(dT1, dr1, -along)) / norm(T);
-                if (turn * h > sharpTurn) {
-                    h = sharpTurn / turn;
+                const double across2 = dT1[0] * dT1[0] + dT1[1] * dT1[1] + dT1[2] * dT1[2] - along * along;
+                const double pull2 = T[0] * T[0] + T[1] * T[1] + T[2] * T[2];
+                if (across2 * h * h > sharpTurn * sharpTurn * pull2) {
+                    h = sharpTurn * std::sqrt(pull2 / across2);
                     shortened = true;
                 }
             }

@@ -22,7 +22,9 @@ constexpr int newtonLimit = 16;
 constexpr double closeEnough = 1e-3; // m at the mast top
 constexpr double touching = 0.02;    // m, how far under the ground a free cable is still taken as touching it
 constexpr double sharpTurn = 0.3;    // rad, the most a free cable's tension turns in one RK4 step
-constexpr int shortestSteps = 50;    // times the even steps, the most a free cable may take
+constexpr double finestShot = 1.0 / 8;      // of the wind, the least step of the single shot's ramp
+constexpr double finestInPieces = 1.0 / 16; // and of the pieces'
+constexpr int shortestSteps = 8;            // times the even steps, the most a free cable may take
 
 Vec3 add(const Vec3& a, const Vec3& b, double k)
 {
@@ -268,10 +270,21 @@ bool solveByBroyden(Eigen::Matrix<double, N, 1>& x, double* sensitivity, Evaluat
                 break;
             fresh = true;
         }
-        const Eigen::FullPivLU<Matrix> lu(J);
-        Vector delta = -lu.solve(r), next, nextR;
+        // The few unknowns of one shot by full pivoting; the many of the pieces, whose cost that
+        // would be, by partial pivoting.
+        Vector delta, next, nextR;
+        bool invertible = false;
+        if constexpr (N <= 7) {
+            const Eigen::FullPivLU<Matrix> lu(J);
+            delta = -lu.solve(r);
+            invertible = lu.isInvertible();
+        } else {
+            const Eigen::PartialPivLU<Matrix> lu(J);
+            delta = -lu.solve(r);
+            invertible = lu.rcond() > 1e-15;
+        }
         Extra nextExtra;
-        bool taken = lu.isInvertible() && delta.allFinite();
+        bool taken = invertible && delta.allFinite();
         if (taken) {
             taken = false;
             const double before = r.norm();
@@ -503,10 +516,9 @@ DraggedCable withWorkOf(DraggedCable d, const DraggedCable& total)
 // Where no shape comes from the guesses (a cold start in a strong wind), the wind is brought up from
 // calm, each solve starting from the last one's shape (`solve(part, last)`, `last` unsolved at
 // first): a share of the wind that finds no shape is halved, one that does is doubled for the next,
-// down to a 256th of the wind.
-template <class Solve> DraggedCable rampedWind(const DraggedCableInputs& in, Solve solve)
+// down to `finest` of the wind.
+template <class Solve> DraggedCable rampedWind(const DraggedCableInputs& in, Solve solve, double finest)
 {
-    constexpr double finest = 1.0 / 256;
     DraggedCable last, work;
     double reached = 0, share = 0.25;
     while (reached < 1 && share >= finest) {
@@ -639,7 +651,7 @@ using ChainJoints = std::array<Vec3, chainLinks + 1>;
 bool relaxedChain(const DraggedCableInputs& in, ChainJoints& x, std::array<Vec3, chainLinks>& tension)
 {
     constexpr int links = chainLinks, moving = links - 1, unknowns = 3 * moving;
-    constexpr int stages = 8, stageSteps = 200;
+    constexpr int stages = 8, stageSteps = 25;
     DraggedCableInputs calm = in;
     calm.wind.base = 0;
     calm.wind.extra = 0;
@@ -776,16 +788,32 @@ DraggedCable solveInPieces(const DraggedCableInputs& in, PieceVector& x, PieceSe
         Vec3 tension {};
         double lowest = 0;
     };
+    // Each piece's last run: a difference moves one piece's start, and the others keep theirs.
+    struct PieceRun {
+        bool known = false, followed = false;
+        Vec3 r {}, T {}, end {}, endTension {};
+        double lowest = 0;
+    };
+    std::array<PieceRun, pieces> runs;
     const auto evaluate = [&](const PieceVector& at, PieceVector& miss, Ends& ends) {
         ends.lowest = std::min(in.craft[2], in.mastTop[2]);
         for (int k = 0; k < pieces; ++k) {
             const Vec3 r = k == 0 ? in.craft : Vec3 {at(6 * k - 3), at(6 * k - 2), at(6 * k - 1)};
             const Vec3 T
                 = k == 0 ? Vec3 {at(0), at(1), at(2)} : Vec3 {at(6 * k), at(6 * k + 1), at(6 * k + 2)};
-            Vec3 end, endTension;
-            double lowest = 0;
-            if (!cable.run(r, T, piece, freeSteps / pieces, end, endTension, lowest))
+            PieceRun& run = runs[std::size_t(k)];
+            if (!run.known || run.r != r || run.T != T) {
+                run.known = true;
+                run.r = r;
+                run.T = T;
+                run.followed
+                    = cable.run(r, T, piece, freeSteps / pieces, run.end, run.endTension, run.lowest);
+            }
+            if (!run.followed)
                 return false;
+            const Vec3& end = run.end;
+            const Vec3& endTension = run.endTension;
+            const double lowest = run.lowest;
             ends.lowest = std::min(ends.lowest, lowest);
             if (k == pieces - 1) {
                 miss.tail<3>() << end[0] - in.mastTop[0], end[1] - in.mastTop[1], end[2] - in.mastTop[2];
@@ -832,7 +860,8 @@ DraggedCable freeInPieces(const DraggedCableInputs& in)
         return withWorkOf(DraggedCable {}, still);
     PieceSensitivity sensitivity {};
     PieceVector solvedX = x;
-    return withWorkOf(rampedWind(in,
+    return withWorkOf(rampedWind(
+                          in,
                           [&](const DraggedCableInputs& part, const DraggedCable& last) {
                               x = solvedX;
                               if (!last.solved)
@@ -841,7 +870,8 @@ DraggedCable freeInPieces(const DraggedCableInputs& in)
                               if (d.solved)
                                   solvedX = x;
                               return d;
-                          }),
+                          },
+                          finestInPieces),
         still);
 }
 
@@ -894,23 +924,25 @@ DraggedCable solveDraggedCableOverGround(const DraggedCableInputs& in, const Dra
     DraggedCable d = overGroundOnce(in, guess, freeSensitivity, groundedSensitivity, strandSensitivity);
     if (d.solved)
         return d;
-    // A free guess the single shot cannot aim: the cable in pieces from it.
-    if (guess.first == DraggedCableGuess::Shape::Free) {
-        d = withWorkOf(freeInPiecesFrom(in, guess.craftForce), d);
-        d.solved = d.solved && d.lowest > -touching;
-        if (d.solved || !rampOnFailure)
-            return d;
-    }
-    if (!rampOnFailure)
+    // A free guess the single shot cannot aim: the cable in pieces from it, on a tick that does not
+    // bring the wind up from calm (which tries the pieces its own way).
+    if (!rampOnFailure) {
+        if (guess.first == DraggedCableGuess::Shape::Free) {
+            d = withWorkOf(freeInPiecesFrom(in, guess.craftForce), d);
+            d.solved = d.solved && d.lowest > -touching;
+        }
         return d;
+    }
     const DraggedCable ramped = withWorkOf(
-        rampedWind(in,
+        rampedWind(
+            in,
             [&](const DraggedCableInputs& part, const DraggedCable& last) {
                 DraggedCableGuess next = guess;
                 if (last.solved)
                     followShape(next, last);
                 return overGroundOnce(part, next, freeSensitivity, groundedSensitivity, strandSensitivity);
-            }),
+            },
+            finestShot),
         d);
     if (ramped.solved)
         return ramped;
@@ -925,15 +957,18 @@ DraggedCable solveHangingDraggedCable(
     const DraggedCableInputs& in, const Vec3& guess, Sensitivity& sensitivity, bool rampOnFailure)
 {
     DraggedCable d = solveDraggedCable(in, guess, sensitivity);
-    // A guess the single shot cannot aim: the cable in pieces from it.
-    if (!d.solved)
+    // A guess the single shot cannot aim: the cable in pieces from it, on a tick that does not bring
+    // the wind up from calm (which tries the pieces its own way).
+    if (!d.solved && !rampOnFailure)
         d = withWorkOf(freeInPiecesFrom(in, guess), d);
     if (!d.solved && rampOnFailure)
-        d = withWorkOf(rampedWind(in,
+        d = withWorkOf(rampedWind(
+                           in,
                            [&](const DraggedCableInputs& part, const DraggedCable& last) {
                                return solveDraggedCable(
                                    part, last.solved ? last.craftForce : catenaryPull(in), sensitivity);
-                           }),
+                           },
+                           finestShot),
             d);
     // Past a fold of the shapes that grow from calm air: the chain's.
     if (!d.solved && rampOnFailure)

@@ -61,7 +61,7 @@ void FlightAssessment::assessTetheredLift(const SimState& s, long long atMs)
     // The cable's pull is a load as the weight is: its vertical part to be lifted, its horizontal
     // part taken by the tilting pair's thrust, which then lifts that much less.
     const double load = weightN - s.cableForceZ;
-    const double lift = controlledLift(s, std::hypot(s.cableForceX, s.cableForceY));
+    const double lift = liftParts.lift(std::hypot(s.cableForceX, s.cableForceY));
     const double ratio = lift / load;
     if (!std::isfinite(ratio) || !(load > 0))
         return;
@@ -143,6 +143,10 @@ void FlightAssessment::afterTick(
         started = true;
         previousZ = s.positionZ;
         maxZ = s.positionZ;
+    }
+    if (settingsChanged || !liftPartsKnown) {
+        liftParts = controlledLiftParts(s);
+        liftPartsKnown = true;
     }
     if (settingsChanged)
         assessLift(s, elapsedMs);

@@ -27,10 +27,20 @@ double tiltingLift(double pairThrust, double horizontal)
 
 } // namespace
 
-double controlledLift(const SimState& s, double horizontal)
+ControlledLiftParts controlledLiftParts(const SimState& s)
 {
     const LiftAuthority a = liftAuthority(s);
-    return 4 * motorLift(s, a.fixedHighest) + tiltingLift(2 * motorLift(s, a.tiltDuty), horizontal);
+    return {4 * motorLift(s, a.fixedHighest), 2 * motorLift(s, a.tiltDuty)};
+}
+
+double ControlledLiftParts::lift(double horizontal) const
+{
+    return fixed + tiltingLift(pair, horizontal);
+}
+
+double controlledLift(const SimState& s, double horizontal)
+{
+    return controlledLiftParts(s).lift(horizontal);
 }
 
 const char* trimLimitCode(TrimLimit limit)

@@ -17,6 +17,14 @@ LiftAuthority liftAuthority(const SimState& s);
 // N upwards: what the motors lift at the controller's highest duties while the tilting pair balance
 // `horizontal` N of steady sideways pull (as far as their thrust goes; beyond it they lift nothing).
 double controlledLift(const SimState& s, double horizontal);
+// The same in two parts: what the settings alone give, reckoned once while they stand, and the
+// sideways pull's share per call; parts.lift(h) is controlledLift(s, h) bit for bit.
+struct ControlledLiftParts {
+    double fixed = 0; // N, the four fixed motors at the lift correction's limit
+    double pair = 0;  // N, the tilting pair's thrust
+    double lift(double horizontal) const;
+};
+ControlledLiftParts controlledLiftParts(const SimState& s);
 
 // What keeps a trim outside the controller's authority.
 enum class TrimLimit {

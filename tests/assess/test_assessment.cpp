@@ -2,6 +2,7 @@
 #include "assessment.h"
 #include "battery.h"
 #include "constants.h"
+#include "lift_authority.h"
 #include "steps.h"
 
 #include <QJsonArray>
@@ -97,6 +98,48 @@ private slots:
         const FlightReport r = a.report(s, 1000, 1, QStringLiteral("ticks"), kept);
         QCOMPARE(*r.thrustToWeight, 6 * thrustAt(s.escDutyMax) / s.gravity);
         QCOMPARE(*r.controllerThrustToWeight, highest / s.gravity);
+    }
+
+    // On the cable the lift margin is reckoned every tick against the cable's pull, from the settings
+    // as they stood at the last change: a change that takes the lift away shows from its tick on,
+    // at the ratio the settings then give.
+    void tetheredLiftFollowsAChangeOfSettings_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"liftDutyLimit", "liftPoly", "escDutyMax"})
+            QTest::addRow("%s", change) << QString::fromLatin1(change);
+    }
+    void tetheredLiftFollowsAChangeOfSettings()
+    {
+        QFETCH(QString, change);
+        SimState s = drawing(0, 20, true);
+        s.stabilizationEnabled = true;
+        s.cableForceX = 3; // N, sideways
+        s.cableForceY = 4;
+        s.cableForceZ = -2; // N: a pull of 2 N down, which adds to the load
+        const int hz = s.physicsRate;
+        // The start settings lift 5 % more than the weight and the cable's pull.
+        s.massTotal = (controlledLift(s, 5) / 1.05 + s.cableForceZ) / (s.gravity * (hz * hz));
+        FlightAssessment a;
+        guard::KeptValues kept;
+        a.afterTick(s, 20, kept, true);
+        a.afterTick(s, 40, kept, false);
+        QVERIFY(!a.happened(Warning::CannotLift));
+        if (change == "liftDutyLimit")
+            s.liftDutyLimit = -1;
+        else if (change == "liftPoly")
+            s.liftPoly = {0, 0, 0, 0.01};
+        else
+            s.escDutyMax = s.escDutyMin;
+        a.afterTick(s, 60, kept, true);
+        a.afterTick(s, 80, kept, false);
+        const double weight = s.massTotal * s.gravity * (hz * hz);
+        const double ratio = controlledLift(s, 5) / (weight - s.cableForceZ);
+        QVERIFY(ratio < 1);
+        const FlightReport r = a.report(s, 80, 4, QStringLiteral("ticks"), kept);
+        QVERIFY(!r.canLift);
+        // The lowest of the tethered ratio and the still-air one the change itself is assessed by.
+        QCOMPARE(*r.controllerThrustToWeight, std::min(ratio, controlledLift(s, 0) / weight));
     }
 
     // A 1 Wh battery (0.5 kg at 500 g/Wh) at 1 kW is empty after 3.6 s: the 180th tick.

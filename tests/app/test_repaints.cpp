@@ -107,18 +107,21 @@ private slots:
         // The tether window's electrics neither; its cable model changes how the cable is drawn.
         const QStringList tetherStill {
             "tetherElectric", "tetherSupplyVoltage", "tetherResistancePerMetre", "tetherMinCraftVoltage"};
-        // The wind window's turbulence, gust, cable drag and hold gains neither; the wind's switch,
-        // speed and heading (its arrow), the hold's switch and point (its mark) do.
+        // The wind window's turbulence, gust, cable drag, hold gains and rotors in air neither; the wind's
+        // switch, speed and heading (its arrow), the hold's switch and point (its mark) and the one switch
+        // (the physical cable's drawing) do.
         const QStringList windStill {"windShearExponent", "windTurbulence", "windTurbulenceSeed",
             "windGustAmplitude", "windGustStart", "windGustDuration", "cableDiameter", "cableDragCoefficient",
             "holdGain", "holdMaxSpeed", "holdTolerance", "holdIntegralGain", "holdVelocityGain",
-            "holdMaxTiltDeg"};
+            "holdMaxTiltDeg", "rotorAirflow", "propellerDiameter", "propellerPitch", "rotorDragCoefficient",
+            "bodyDragByAreas", "bodyDragAreaSide", "bodyDragAreaTop", "bodyDragAreaBottom"};
         QStringList bound;
         for (const Input& p : inputCatalogue()) {
             const QString input = QString::fromLatin1(p.name);
             bound << input;
-            // Nothing of the battery window's is drawn.
-            const bool battery = QString::fromUtf8(p.page) == QStringLiteral("Аккумулятор");
+            // Nothing of the battery window's or the flight report's is drawn.
+            const bool battery = QString::fromUtf8(p.page) == QStringLiteral("Аккумулятор")
+                || QString::fromUtf8(p.page) == QStringLiteral("Отчёт полёта");
             QTest::newRow(p.name) << input
                                   << (!still.contains(input) && !tetherStill.contains(input) && !battery
                                          && !windStill.contains(input));

@@ -90,8 +90,8 @@ int verifyEnvelope(const RunPlan& plan, const std::vector<double>& spans, const 
     line(QStringLiteral("flown feasible: over the last %1 s of %2 s the mean position within %3 m of the "
                         "station and of its height, never beyond the hold's tolerance, and no "
                         "never-left-ground, height-not-reached, cannot-descend, hold-not-reached, "
-                        "lost-control, cable-out-of-domain, cable-shape-lost, tether-brownout or "
-                        "wind-beyond-thrust")
+                        "lost-control, cable-out-of-domain, tether-brownout or wind-beyond-thrust, nor "
+                        "cable-shape-lost in those last seconds")
              .arg(how.steadyS)
              .arg(how.seconds)
              .arg(how.offsetToleranceM));

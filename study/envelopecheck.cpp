@@ -15,9 +15,9 @@ namespace {
 // The warnings that say a flight did not come to its station: its height, its point, its control,
 // its cable or its power. (touched-down and hold-lost say something of the way there; the steady
 // part's tolerances judge the arrival.)
-constexpr Warning goalsMissed[] = {Warning::NeverLeftGround, Warning::HeightNotReached,
-    Warning::CannotDescend, Warning::HoldNotReached, Warning::LostControl, Warning::CableOutOfDomain,
-    Warning::CableShapeLost, Warning::TetherBrownout, Warning::WindBeyondThrust};
+constexpr Warning goalsMissed[]
+    = {Warning::NeverLeftGround, Warning::HeightNotReached, Warning::CannotDescend, Warning::HoldNotReached,
+        Warning::LostControl, Warning::CableOutOfDomain, Warning::TetherBrownout, Warning::WindBeyondThrust};
 
 Assignment setting(const char* name, const QString& text)
 {
@@ -126,6 +126,9 @@ StationCheck flyStation(const RunPlan& base, double span, double height, const E
     long long samples = 0;
     double fixed = 0, tilt = 0, watts = 0, tension = 0, x = 0, y = 0, z = 0;
     long long atLimit = 0;
+    // A cable shape lost on the climb from the ground (the free catenary hanging under it) says
+    // nothing of the station: only a shape lost while it is judged does.
+    long long shapeLost = 0;
     flight.fly([&](const SimState& s) {
         if (flight.flight().elapsedMs() <= steadyFromMs)
             return true;
@@ -144,6 +147,7 @@ StationCheck flyStation(const RunPlan& base, double span, double height, const E
         c.largestM = std::max(c.largestM, std::hypot(s.positionX - span, s.positionY));
         c.holdToleranceM = s.holdTolerance;
         atLimit += s.liftCorrection >= s.liftDutyLimit;
+        shapeLost += s.cableWindShapeMisses;
         return true;
     });
     if (samples > 0) {
@@ -160,6 +164,8 @@ StationCheck flyStation(const RunPlan& base, double span, double height, const E
     for (const FlightWarning& w : r.warnings)
         if (std::find(std::begin(goalsMissed), std::end(goalsMissed), w.kind) != std::end(goalsMissed))
             c.failures << QString::fromLatin1(warningCode(w.kind));
+    if (shapeLost > 0)
+        c.failures << QString::fromLatin1(warningCode(Warning::CableShapeLost));
     if (!(c.offsetM <= how.offsetToleranceM))
         c.failures << QStringLiteral("offset");
     if (!(c.heightErrorM <= how.offsetToleranceM))

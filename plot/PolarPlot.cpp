@@ -43,7 +43,7 @@ QString writePolarPlotFile(const QString& path, const PolarPlotData& data, QSize
         // The tangent from the origin touches the curve at the least power per speed.
         const QPointF at = data.marks.front().point;
         const double top = data.feasible.back().x();
-        auto* tangent = new QwtPlotCurve(QStringLiteral("power ∝ speed"));
+        auto* tangent = new QwtPlotCurve(QStringLiteral("tangent from the origin"));
         tangent->setPen(QColor(150, 150, 150), 1.0, Qt::DashLine);
         tangent->setSamples(QVector<QPointF> {QPointF(0, 0), QPointF(top, at.y() / at.x() * top)});
         tangent->setItemAttribute(QwtPlotItem::AutoScale, false);

@@ -374,7 +374,8 @@ std::string polarSummary(const std::vector<PolarPoint>& points)
 {
     const PolarMarks m = polarMarks(points);
     std::string out;
-    const auto line = [&](const char* name, const std::optional<std::size_t>& at, bool withRatio) {
+    // For reading: the speed as the row has it, the power to a tenth of a watt.
+    const auto line = [&](const char* name, const std::optional<std::size_t>& at, bool perMetre) {
         out += "# ";
         out += name;
         if (!at) {
@@ -384,14 +385,9 @@ std::string polarSummary(const std::vector<PolarPoint>& points)
         const PolarPoint& p = points[*at];
         out += ": ";
         appendNumber(out, p.speed);
-        out += " m/s, ";
-        appendNumber(out, p.powerW);
-        out += " W";
-        if (withRatio) {
-            out += ", ";
-            appendNumber(out, p.powerW / p.speed);
-            out += " J/m";
-        }
+        out += " m/s, " + QString::number(p.powerW, 'f', 1).toStdString() + " W";
+        if (perMetre)
+            out += ", " + QString::number(p.powerW / p.speed, 'f', 1).toStdString() + " J/m";
         out += '\n';
     };
     line("best endurance (least power)", m.bestEndurance, false);

@@ -71,5 +71,6 @@ QString polarSpeeds(const QString& text, std::vector<double>& speeds);
 // flight's CSV writes them; the trim's values are empty cells where there is no trim.
 QStringList polarColumns();
 std::string polarCsv(const std::vector<PolarPoint>& points);
-// The marks as the '#' lines that follow the rows.
+// The marks as the '#' lines that follow the rows: each speed, its power (W, to 0.1) and for the best
+// range the power per speed (J/m); "none" where no feasible row has it.
 std::string polarSummary(const std::vector<PolarPoint>& points);

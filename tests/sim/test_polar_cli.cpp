@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(lines[16],
             QStringLiteral("# best endurance (least power): %1 m/s, %2 W")
                 .arg(leastSpeed)
-                .arg(QString::number(least, 'g', 17)));
+                .arg(least, 0, 'f', 1));
         QVERIFY(lines[17].startsWith("# best range (least power per speed): "));
         QVERIFY(lines[18].startsWith(QStringLiteral("# largest feasible speed: %1 m/s,").arg(largest)));
         QVERIFY(largest > leastSpeed && largest < 14); // the last speeds are beyond the tilting pair

@@ -766,7 +766,7 @@ py::list polar(const std::string& speeds, double headingDeg, std::optional<doubl
             {"thrust", p.thrustN}, {"rotorDrag", p.rotorDragN}, {"bodyDrag", p.bodyDragN}};
         for (const auto& [name, v] : trim)
             row[name] = p.trimmed ? py::object(py::float_(v)) : py::object(py::none());
-        const bool cable = p.reason != "reach";
+        const bool cable = p.cableKnown;
         row["cableHorizForce"] = cable ? py::object(py::float_(p.cableHorizN)) : py::object(py::none());
         row["cableVertForce"] = cable ? py::object(py::float_(p.cableVertN)) : py::object(py::none());
         row["bestEndurance"] = marks.bestEndurance == i;

@@ -169,6 +169,7 @@ PolarPoint polarPoint(const SimState& record, const PolarStation& station, doubl
         if (!(std::hypot(station.span, station.height - s.mastHeight) < s.cableLength)
             || solveTether(s, station.span, station.height).regime == CableRegime::OutOfDomain) {
             p.reason = "reach";
+            p.cableKnown = false;
             return p;
         }
         // The cable's pull as the tether step gives it, in the wind too.
@@ -177,6 +178,7 @@ PolarPoint polarPoint(const SimState& record, const PolarStation& station, doubl
         stepCable(s);
         if (s.cableWindShapeMisses > 0) {
             p.reason = "shape-lost";
+            p.cableKnown = false;
             return p;
         }
         cable = Vec3(s.cableForceX, s.cableForceY, s.cableForceZ);
@@ -362,7 +364,7 @@ std::string polarCsv(const std::vector<PolarPoint>& points)
         }
         for (double v : {p.cableHorizN, p.cableVertN}) {
             out += ',';
-            if (p.reason != "reach")
+            if (p.cableKnown)
                 appendNumber(out, v);
         }
         out += ',' + p.reason + '\n';

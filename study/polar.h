@@ -41,6 +41,8 @@ struct PolarPoint {
     double thrustN = 0;     // N, the six rotors' thrust summed
     double rotorDragN = 0;  // N, the size of the rotors' drag (H-forces) summed
     double bodyDragN = 0;   // N, the size of the body's drag
+    bool cableKnown = true; // the cable's pull is known: off the cable it is none (0), beyond its reach
+                            // or without a shape in the wind unknown
     double cableHorizN = 0; // N, the cable's horizontal pull on the craft (0 off the cable)
     double cableVertN = 0;  // N, its downward pull
 };

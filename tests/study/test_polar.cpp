@@ -180,6 +180,10 @@ private slots:
         QCOMPARE(row[1], QStringLiteral("0"));
         QCOMPARE(row[2].isEmpty(), !trimmed);
         QCOMPARE(row.last(), reason);
+        // Off the cable it pulls with nothing; beyond its reach its pull is no number at all.
+        const int cable = int(polarColumns().indexOf("cableHorizForce"));
+        QCOMPARE(row[cable].isEmpty(), reason == "reach");
+        QCOMPARE(row[cable + 1].isEmpty(), reason == "reach");
         QVERIFY(QString::fromStdString(polarSummary(points)).contains("largest feasible speed: none"));
     }
 };

@@ -206,7 +206,7 @@ PolarPoint polarPoint(const SimState& record, const PolarStation& station, doubl
     Forces f;
     for (int round = 0; round < yawRounds; ++round) {
         setAttitude(s, yaw);
-        // The push needed grows as the pair turn flat: bisect the tilt where the pull along X is met.
+        // The force left along the body's X with the pair turned `th` from flat (they push along −X).
         const auto alongX = [&](double th) {
             duty = liftingDuty(t, th, dutyLimit);
             f = forcesAt(t, duty, th);

@@ -4,7 +4,9 @@
 #include "lift_authority.h"
 #include "motor_model.h"
 #include "polar.h"
+#include "rotor_air.h"
 #include "station_envelope.h"
+#include "steps.h"
 
 #include <QtTest>
 
@@ -134,6 +136,86 @@ private slots:
         QCOMPARE(m.bestEndurance, std::optional<std::size_t>(least));
         QVERIFY(m.bestRange && *m.bestRange > least);
         QCOMPARE(m.largest, std::optional<std::size_t>(points.size() - 1));
+    }
+
+    // The trim, set up in a record by hand (level, the nose turned, the duties and the tilt it gives,
+    // moving at the speed) and stepped as the tick steps it, leaves the craft's velocity as it was:
+    // every force the tick applies balances, in its sense and size.
+    void trimBalancesTheTick_data()
+    {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<double>("speed");   // m/s
+        QTest::addColumn<double>("heading"); // deg
+        QTest::addColumn<bool>("tethered");  // held still 30 m out, 20 m up, the wind blowing past
+        QTest::newRow("rotors in air, near the least power") << heavy << 8.0 << 0.0 << false;
+        QTest::newRow("rotors in air, across the axes") << heavy << 5.0 << 30.0 << false;
+        QTest::newRow("rotors in air, turned far") << heavy << 11.0 << 200.0 << false;
+        QTest::newRow("specified models") << QStringList {"payloadMass=8"} << 15.0 << 60.0 << false;
+        // Along the cable's plane: the motion step takes the cable's pull in it.
+        QTest::newRow("tethered, wind from the mast")
+            << realistic + QStringList {"cableConnected=1"} << 7.0 << 0.0 << true;
+        QTest::newRow("tethered, wind towards the mast")
+            << realistic + QStringList {"cableConnected=1"} << 6.0 << 180.0 << true;
+    }
+
+    void trimBalancesTheTick()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(double, speed);
+        QFETCH(double, heading);
+        QFETCH(bool, tethered);
+        SimState s = startOf(settings);
+        PolarStation station {tethered, 30, 20};
+        const PolarPoint p = polarPoint(s, station, speed, heading);
+        QVERIFY2(p.trimmed, p.reason.c_str());
+        const double hz = s.physicsRate, rad = 57.29577951308232;
+        const double h = heading / rad;
+        // The nose against the direction of flight (with the wind on the tether), turned by the trim's
+        // yaw; the pair push along −X.
+        const double yaw = (tethered ? h : std::atan2(-std::sin(h), -std::cos(h))) + p.yawDeg / rad;
+        s.attitude = {std::cos(yaw), -std::sin(yaw), 0, std::sin(yaw), std::cos(yaw), 0, 0, 0, 1};
+        s.positionZ = 20;
+        s.angVelX = s.angVelY = s.angVelZ = 0;
+        s.velocityX = -speed * std::cos(h) / hz; // stored against the motion, per tick
+        s.velocityY = -speed * std::sin(h) / hz;
+        s.velocityZ = 0;
+        if (tethered) {
+            s.positionX = 30;
+            s.positionY = 0;
+            s.velocityX = s.velocityY = 0;
+            s.windEnabled = true;
+            s.windHeadingDeg = heading;
+            s.windSpeed = speed / std::pow(20.0 / 10, s.windShearExponent); // `speed` at 20 m
+            s.windX = speed * std::cos(h);
+            s.windY = speed * std::sin(h);
+            s.windZ = 0;
+            stepCable(s); // the pull the motion step takes is the last cable step's
+        }
+        s.stabilizationEnabled = false;
+        for (std::size_t i = 0; i < s.motors.size(); ++i) {
+            MotorRecord& m = s.motors[i];
+            m.enabled = true;
+            m.duty = m.dutyTarget = i == TK1 || i == TK2 ? p.tiltDuty : p.fixedDuty;
+        }
+        const double tilt = (90 - p.tiltDeg) / rad;
+        const double before[3] = {s.velocityX, s.velocityY, s.velocityZ};
+        stepMotors(s);
+        s.tiltAngle = tilt; // the tilt as the trim holds it, not as the stepper moves it
+        if (s.rotorAirflow)
+            stepRotorAir(s);
+        // Held from turning within the tick (the controller balances the moments with differential
+        // duties that leave the sums alone), so the forces act along the trim's axes.
+        s.inertiaX = s.inertiaY = s.inertiaZ = 1e300;
+        stepMotion(s);
+        // The motion step takes the body's drag on the velocity this tick's thrust has already moved,
+        // some thousandths of the drag at 50 Hz: a force of 0.2 N left out would be ten times this.
+        const double g = s.gravity * hz * hz;
+        for (int k = 0; k < 3; ++k) {
+            const double after[3] = {s.velocityX, s.velocityY, s.velocityZ};
+            const double acceleration = (after[k] - before[k]) * hz * hz; // m/s²
+            QVERIFY2(std::fabs(acceleration) < 1e-3 * g,
+                qPrintable(QString::number(acceleration) + " axis " + QString::number(k)));
+        }
     }
 
     // A speed the controller cannot fly is a row marked infeasible with its reason; where no duty and

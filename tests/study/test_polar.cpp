@@ -151,11 +151,12 @@ private slots:
         QTest::newRow("rotors in air, across the axes") << heavy << 5.0 << 30.0 << false;
         QTest::newRow("rotors in air, turned far") << heavy << 11.0 << 200.0 << false;
         QTest::newRow("specified models") << QStringList {"payloadMass=8"} << 15.0 << 60.0 << false;
-        // Along the cable's plane: the motion step takes the cable's pull in it.
         QTest::newRow("tethered, wind from the mast")
             << realistic + QStringList {"cableConnected=1"} << 7.0 << 0.0 << true;
         QTest::newRow("tethered, wind towards the mast")
             << realistic + QStringList {"cableConnected=1"} << 6.0 << 180.0 << true;
+        QTest::newRow("tethered, wind across the cable")
+            << realistic + QStringList {"cableConnected=1"} << 8.0 << 90.0 << true;
     }
 
     void trimBalancesTheTick()

@@ -10,6 +10,7 @@
 #include "motorfit.h"
 #include "output.h"
 #include "plan.h"
+#include "polar.h"
 #include "safefile.h"
 #include "sweep.h"
 
@@ -734,6 +735,48 @@ py::list envelope(const std::string& span, const std::string& height, const FlyR
     return rows;
 }
 
+// The polar's rows, as `vintorel-sim polar` computes them: None for a trim's value where there is none.
+py::list polar(const std::string& speeds, double headingDeg, std::optional<double> span,
+    std::optional<double> height, const FlyRequest& request)
+{
+    const RunPlan plan = planFor(request);
+    std::vector<double> values;
+    QString problem = polarSpeeds(q(speeds), values);
+    if (!problem.isEmpty())
+        throw py::value_error("speeds \"" + speeds + "\": " + problem.toStdString());
+    if (!std::isfinite(headingDeg) || (span && !(*span >= 0)) || (height && !(*height >= 0)))
+        throw py::value_error("heading is a finite angle, span and height are not negative");
+    std::vector<PolarPoint> points;
+    {
+        py::gil_scoped_release unlocked;
+        problem = polarOf(plan, values, headingDeg, span, height, points);
+    }
+    if (!problem.isEmpty())
+        raiseProblem(problem);
+    const PolarMarks marks = polarMarks(points);
+    py::list rows;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const PolarPoint& p = points[i];
+        py::dict row;
+        row["speed"] = p.speed;
+        row["feasible"] = p.feasible;
+        row["reason"] = p.reason.empty() ? py::object(py::none()) : py::object(py::str(p.reason));
+        const std::pair<const char*, double> trim[] = {{"fixedDuty", p.fixedDuty}, {"tiltDuty", p.tiltDuty},
+            {"tiltDeg", p.tiltDeg}, {"pitchDeg", p.pitchDeg}, {"yawDeg", p.yawDeg}, {"power", p.powerW},
+            {"thrust", p.thrustN}, {"rotorDrag", p.rotorDragN}, {"bodyDrag", p.bodyDragN}};
+        for (const auto& [name, v] : trim)
+            row[name] = p.trimmed ? py::object(py::float_(v)) : py::object(py::none());
+        const bool cable = p.cableKnown;
+        row["cableHorizForce"] = cable ? py::object(py::float_(p.cableHorizN)) : py::object(py::none());
+        row["cableVertForce"] = cable ? py::object(py::float_(p.cableVertN)) : py::object(py::none());
+        row["bestEndurance"] = marks.bestEndurance == i;
+        row["bestRange"] = marks.bestRange == i;
+        row["largest"] = marks.largest == i;
+        rows.append(row);
+    }
+    return rows;
+}
+
 } // namespace
 
 PYBIND11_MODULE(_core, m)
@@ -767,6 +810,8 @@ PYBIND11_MODULE(_core, m)
     m.def("sweep", &sweep, "Flies a sweep (or one shard of it); returns its rows in case order.");
     m.def("sweep_cases", &sweepCases, "Checks a sweep and returns its cases.");
     m.def("merge", &merge, "Merges shard outputs; returns the merged CSV.");
+    m.def("polar", &polar, "Trims the craft in steady level flight at FROM:TO:STEP airspeeds.",
+        py::arg("speeds"), py::arg("heading"), py::arg("span"), py::arg("height"), py::arg("request"));
     m.def("envelope", &envelope, "Computes the tether envelope over FROM:TO:STEP spans and heights.",
         py::arg("span"), py::arg("height"), py::arg("request"), py::arg("field"), py::arg("first_height") = 0,
         py::arg("height_count") = -1);

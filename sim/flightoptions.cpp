@@ -138,6 +138,8 @@ ParseOutcome parseCommandLine(const QStringList& arguments, RunPlan& plan)
         "vintorel-sim sweep --vary NAME=VALUES...: many flights, one report row each (see its --help).\n"
         "vintorel-sim envelope --span FROM:TO:STEP --height FROM:TO:STEP: where the tethered craft can hold\n"
         "station, as CSV and a heat map (see its --help).\n"
+        "vintorel-sim polar --speeds FROM:TO:STEP: the power, duties and tilt of steady level flight at\n"
+        "each airspeed, as CSV and a plot (see its --help).\n"
         "vintorel-sim wind --height H --seconds S: the wind a probe standing still meets (see its --help)."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();

@@ -9,6 +9,7 @@
 #include "parameterset.h"
 #include "plan.h"
 #include "plotfile.h"
+#include "polarcommand.h"
 #include "progress.h"
 #include "safefile.h"
 #include "settable.h"
@@ -250,6 +251,7 @@ const Command commands[] = {
     {"sweep", sweep, "plot"},
     {"wind", wind, nullptr},
     {"envelope", runEnvelope, "image"},
+    {"polar", runPolar, "image"},
     {"fit-motor", fitMotor, nullptr},
 };
 const Command flight {"", fly, "plot"};

@@ -420,6 +420,41 @@ def test_envelope_finds_the_largest_wind_only_when_asked():
     assert "value" not in vintorel.envelope(**row)[0]
 
 
+def test_polar_equals_runner_and_marks_its_rows():
+    params = {"realisticModels": True, "payloadMass": 8}
+    rows = vintorel.polar((0, 14, 1), params=params)
+    text = run_sim("polar", "--speeds", "0:14:1", "--set", "realisticModels=1", "--set", "payloadMass=8")
+    expected = runner_rows("".join(line for line in text.splitlines(True) if not line.startswith("#")))
+    assert len(rows) == len(expected) == 15
+    for row, want in zip(rows, expected):
+        got = dict(row)
+        marks = {k: got.pop(k) for k in ("bestEndurance", "bestRange", "largest")}
+        want["feasible"] = bool(want["feasible"])
+        assert got == want
+        assert not any(marks.values()) or got["feasible"]
+    feasible = [r for r in rows if r["feasible"]]
+    least = min(feasible, key=lambda r: r["power"])
+    assert [r["speed"] for r in rows if r["bestEndurance"]] == [least["speed"]]
+    assert [r["speed"] for r in rows if r["largest"]] == [max(r["speed"] for r in feasible)]
+    assert rows[-1]["reason"] == "tilt" and rows[-1]["power"] is None
+    assert f"# largest feasible speed: {max(r['speed'] for r in feasible):g} m/s" in text
+
+
+@pytest.mark.parametrize(
+    "call, message",
+    [
+        ('vintorel.polar("0:10:0")', "STEP must not be 0"),
+        ("vintorel.polar((-1, 10, 1))", "not negative"),
+        ('vintorel.polar(heading=float("nan"))', "finite"),
+        ("vintorel.polar(span=20)", "connect the cable"),
+        ('vintorel.polar(params={"payloadMass": "heavy"})', "payloadMass"),
+    ],
+)
+def test_polar_refuses(call, message):
+    with pytest.raises(ValueError, match=message):
+        eval(call)
+
+
 @pytest.mark.parametrize(
     "call",
     [

@@ -38,6 +38,7 @@ __all__ = [
     "sweep_arguments",
     "merge",
     "envelope",
+    "polar",
     "fit_motor",
     "Flight",
     "Rows",
@@ -773,6 +774,41 @@ def envelope(
     if client is not None:
         return _envelope_on_cluster(client, spans, heights, params, raw, field, timeout, progress)
     return Rows(_core.envelope(spans, heights, request, field or ""))
+
+
+def polar(
+    speeds: Any = (0, 20, 1),
+    heading: float = 0,
+    params: Optional[Mapping[str, Any]] = None,
+    raw: Optional[Mapping[str, Any]] = None,
+    *,
+    span: Optional[float] = None,
+    height: Optional[float] = None,
+) -> Rows:
+    """Power against airspeed, as ``vintorel-sim polar`` computes it: the craft trimmed in steady
+    level flight at each airspeed, with the forces the flight applies (the rotors in moving air and
+    the body's drag by areas under their switches, ``realisticModels`` among them).
+
+    speeds:       ``(from, to, step)`` in m/s, or the runner's text ``"FROM:TO:STEP"``.
+    heading:      deg from world X: the direction of flight, or on the tether the one the wind
+                  blows towards.
+    params, raw:  the record's inputs, as for :func:`fly`. With ``cableConnected`` the craft is held
+                  still at a station (``span``, ``height`` in m; without them the record's position)
+                  in a wind of each speed, the cable pulling as the flight's cable does.
+
+    One dict per speed with ``speed``, ``feasible`` (a bool), ``reason`` (why not: ``"tilt"``,
+    ``"lift"``, ``"descend"``, ``"reach"``, ``"electrics"``, ``"unsolved"``; None where feasible),
+    the trim's ``fixedDuty``, ``tiltDuty``, ``tiltDeg`` (the tilting pair from vertical),
+    ``pitchDeg``, ``yawDeg``, ``power`` (W), ``thrust``, ``rotorDrag``, ``bodyDrag`` (N; None where
+    no trim balances), the cable's pull, and the marks ``bestEndurance`` (least power),
+    ``bestRange`` (least power per speed) and ``largest`` (the largest feasible speed), each true in
+    one row at most. A speed the controller cannot fly is a row with ``feasible`` false, never a
+    wrong trim.
+
+    Raises ValueError for bad speeds or inputs, KeyError for an unknown name.
+    """
+    request = _request(params, 0, 50, (), (), None, None, raw)
+    return Rows(_core.polar(_range_text("speeds", speeds), float(heading), span, height, request))
 
 
 def _envelope_rows(spans: str, heights: str, params, raw, field, first: int, count: int) -> List[dict]:

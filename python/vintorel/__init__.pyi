@@ -65,6 +65,15 @@ def envelope(
     timeout: Optional[float] = ...,
     progress: Union[None, bool, Callable[[int, int], Any]] = ...,
 ) -> Rows: ...
+def polar(
+    speeds: Union[str, Tuple[float, float, float]] = ...,
+    heading: float = ...,
+    params: Optional[Mapping[str, Any]] = ...,
+    raw: Optional[Mapping[str, Any]] = ...,
+    *,
+    span: Optional[float] = ...,
+    height: Optional[float] = ...,
+) -> Rows: ...
 def sweep_arguments(
     vary: Optional[Mapping[str, Any]] = ...,
     cases: Optional[Union[str, os.PathLike[str]]] = ...,

@@ -12,7 +12,7 @@ namespace {
 
 using Result = testkit::SimRun<QString>;
 
-const QStringList commands {"sweep", "envelope", "fit-motor", "wind"};
+const QStringList commands {"sweep", "envelope", "polar", "fit-motor", "wind"};
 
 // "vintorel-sim: " for a flight, "vintorel-sim sweep: " and so on for the others.
 QString prefixOf(const QStringList& arguments)
@@ -258,6 +258,30 @@ private slots:
         QTest::newRow("heat map bad size")
             << grid + QStringList {"--image", "x.png", "--size", "wide"} << "WIDTHxHEIGHT";
 
+        // polar
+        const QStringList polar {"polar", "--speeds", "0:10:5"};
+        QTest::newRow("polar without speeds") << QStringList {"polar"} << "--speeds is needed";
+        QTest::newRow("polar zero step")
+            << QStringList {"polar", "--speeds", "0:10:0"} << "--speeds \"0:10:0\": STEP must not be 0";
+        QTest::newRow("polar downwards")
+            << QStringList {"polar", "--speeds", "10:0:-5"} << "the step must be above 0";
+        QTest::newRow("polar negative speed")
+            << QStringList {"polar", "--speeds", "-5:10:5"} << "airspeeds are not negative";
+        QTest::newRow("polar speeds not numbers")
+            << QStringList {"polar", "--speeds", "slow:fast:1"} << "--speeds \"slow:fast:1\"";
+        QTest::newRow("polar heading not a number")
+            << polar + QStringList {"--heading", "north"} << "--heading north: expected a number";
+        QTest::newRow("polar negative height")
+            << polar + QStringList {"--set", "cableConnected=1", "--height", "-1"} << "not negative";
+        QTest::newRow("polar station off the cable")
+            << polar + QStringList {"--span", "20"} << "connect the cable";
+        QTest::newRow("polar plot of another kind")
+            << polar + QStringList {"--image", "p.jpg"} << ".png or .svg";
+        QTest::newRow("polar plot in no folder")
+            << polar + QStringList {"--image", "nofolder/p.png"} << "--image nofolder/p.png: cannot write";
+        QTest::newRow("polar unknown name")
+            << polar + QStringList {"--set", "payloadMas=3"} << "unknown name";
+
         // fit-motor, each with a parameter file it must not write
         const QStringList target {"--write-params", "fit.params"};
         QTest::newRow("stand row not a number") << QStringList {"fit-motor", "badrow.csv"}
@@ -344,6 +368,10 @@ private slots:
         QTest::newRow("envelope, bad input")
             << QStringList {"envelope", "--span", "1:2:0"} << false << badInput;
         QTest::newRow("envelope, output fails") << envelope << true << outputFailed;
+        QTest::newRow("polar") << QStringList {"polar", "--speeds", "0:4:2"} << false << succeeded;
+        QTest::newRow("polar, bad input") << QStringList {"polar", "--speeds", "1:2:0"} << false << badInput;
+        QTest::newRow("polar, output fails")
+            << QStringList {"polar", "--speeds", "0:4:2"} << true << outputFailed;
         QTest::newRow("fit-motor") << fit << false << succeeded;
         QTest::newRow("fit-motor, bad input") << QStringList {"fit-motor"} << false << badInput;
         QTest::newRow("fit-motor, output fails") << fit << true << outputFailed;

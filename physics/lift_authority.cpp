@@ -73,6 +73,12 @@ double heightHuntTicks(const SimState& s, double correction)
     return 4 * std::max(0.0, limit - correction) / s.dutyStep;
 }
 
+bool huntTakesTheTilt(const SimState& s, double fixedDuty, double tiltFromVertical)
+{
+    return tiltReturnTicks(s, tiltFromVertical) + 1
+        > heightHuntTicks(s, fixedDuty - liftAuthority(s).fixedLowest);
+}
+
 double tiltReturnTicks(const SimState& s, double tilt)
 {
     const double share = tilt / constants::halfPi;
@@ -134,9 +140,7 @@ ControlledTrim controlledTrim(const SimState& s, double load, double horizontal)
         t.limit = TrimLimit::Lift;
     else if (t.fixedDuty < a.fixedLowest)
         t.limit = TrimLimit::Descend;
-    // The touch's own tick sets the steps to 0 and the next touch does so before the motors turn:
-    // the trim's tilt is flown only if it is back a tick before that.
-    else if (tiltReturnTicks(s, t.tiltFromVertical) + 1 > heightHuntTicks(s, t.fixedDuty - a.fixedLowest))
+    else if (huntTakesTheTilt(s, t.fixedDuty, t.tiltFromVertical))
         t.limit = TrimLimit::Hunt;
     return t;
 }

@@ -60,6 +60,12 @@ double heightHuntTicks(const SimState& s, double correction);
 // step a tick, the stepper turns 90 degrees in tiltTravelMs; the slower of the two.
 double tiltReturnTicks(const SimState& s, double tilt);
 
+// Whether the height loop's swing about a trim at the fixed motors' `fixedDuty` sets the tilting pair
+// back to vertical before they are again at `tiltFromVertical` rad: the touch's own tick sets the
+// steps to 0 and the next touch does so before the motors turn, so the tilt is flown only if it is
+// back a tick before that. The one rule of every static trim.
+bool huntTakesTheTilt(const SimState& s, double fixedDuty, double tiltFromVertical);
+
 // The craft held still and level against `load` N downwards (its weight and the cable's vertical
 // pull) and `horizontal` N sideways: the tilting pair at their duty, turned θ so that
 // 2·T(d_tilt)·sin θ = H, and the four fixed motors at the duty d with

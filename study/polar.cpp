@@ -277,6 +277,8 @@ PolarPoint polarPoint(const SimState& record, const PolarStation& station, doubl
         p.reason = trimLimitCode(TrimLimit::Lift);
     else if (duty < a.fixedLowest)
         p.reason = trimLimitCode(TrimLimit::Descend);
+    else if (huntTakesTheTilt(s, duty, constants::halfPi - tilt))
+        p.reason = trimLimitCode(TrimLimit::Hunt);
     else if (station.tethered && s.tetherElectric
         && !tetherPower(s.tetherSupplyVoltage, s.tetherResistancePerMetre * s.cableLength, p.powerW,
             s.tetherMinCraftVoltage)

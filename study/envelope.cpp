@@ -16,9 +16,9 @@
 namespace {
 
 // The positions of a grid, computed by a few threads in batches at most `ahead` positions beyond
-// the next one handed over, so memory holds only those however large the grid; handed over in grid
-// order. A batch grows while its positions are quick (the lock is then taken rarely) and shrinks
-// while they are slow (a stop or the next row waits for one batch at most).
+// the next one handed over (and a run of a row), so memory holds only those however large the grid;
+// handed over in grid order. A batch grows while its positions are quick (the lock is then taken
+// rarely) and shrinks while they are slow (a stop or the next row waits for one batch at most).
 class GridWork {
 public:
     GridWork(const SimState& s, const tether::Envelope& grid, bool withMaxWind, std::size_t ahead)
@@ -43,19 +43,22 @@ public:
             if (halted || taken == total)
                 return;
             const std::size_t first = taken;
-            const std::size_t count = std::min({batch, total - taken, handed + ahead - taken});
+            // With the largest wind a batch is one run of a row, each search starting from the last.
+            const std::size_t count = withMaxWind
+                ? std::min(tether::stationsPerRun, grid.spans.size() - first % grid.spans.size())
+                : std::min({batch, total - taken, handed + ahead - taken});
             taken += count;
             lock.unlock();
             const auto start = Clock::now();
             std::vector<tether::StationPoint> points;
-            points.reserve(count);
-            for (std::size_t i = first; i < first + count; ++i) {
-                const double span = grid.spans[i % grid.spans.size()];
-                const double height = grid.heights[i / grid.spans.size()];
-                points.push_back(tether::stationAt(s, span, height));
-                if (withMaxWind)
-                    points.back().maxWind
-                        = tether::maxWindAt(s, span, height, &points.back().maxWindShapeLost);
+            if (withMaxWind) {
+                points = tether::stationRun(s, grid.spans.data() + first % grid.spans.size(), count,
+                    grid.heights[first / grid.spans.size()], true);
+            } else {
+                points.reserve(count);
+                for (std::size_t i = first; i < first + count; ++i)
+                    points.push_back(tether::stationAt(
+                        s, grid.spans[i % grid.spans.size()], grid.heights[i / grid.spans.size()]));
             }
             const auto took = Clock::now() - start;
             if (took < std::chrono::milliseconds(1))

@@ -229,6 +229,10 @@ void FlightAssessment::afterTick(
     } else {
         shapeLostSpell = 0;
     }
+    if (s.rotorAirflow && s.rotorVortexRing)
+        raise(Warning::VortexRing, elapsedMs);
+    if (s.rotorAirflow && s.rotorUncalibrated)
+        raise(Warning::RotorUncalibrated, elapsedMs);
     assessControl(s, elapsedMs);
     if (s.batteryPack)
         assessPack(s, elapsedMs, joules);

@@ -69,7 +69,13 @@ bool readStatisticsStart(const QString& text, StatisticsStart& out);
     X(CableShapeLost, "cable-shape-lost",                                                                    \
         "the cable in wind had no shape in some ticks, in which it pulled as in still air")                  \
     X(BatteryFull, "battery-full",                                                                           \
-        "the motors fed power back into a full pack, which took none of it (a power curve below zero)")
+        "the motors fed power back into a full pack, which took none of it (a power curve below zero)")      \
+    X(VortexRing, "vortex-ring",                                                                             \
+        "a rotor descended along its axis through its own wake (0.2 to 1.8 times its hover induced "         \
+        "velocity): its thrust is unsteady there and the induced velocity an empirical fit")                 \
+    X(RotorUncalibrated, "rotor-uncalibrated",                                                               \
+        "a rotor's pitch is too small, or its stand torque too low, for the rotor model at its duty: that "  \
+        "rotor kept its stand thrust and power in the moving air")
 
 enum class Warning {
 #define VINTOREL_WARNING_ENUM(name, code, message) name,

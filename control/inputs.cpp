@@ -299,6 +299,12 @@ template <typename T> constexpr InputWidget declaredKind(int decimals)
             s.holdIntegralX = s.holdIntegralY = 0;                                                           \
         }                                                                                                    \
     }
+// The one switch: the rotors and body in air, the physical cable and the battery pack together.
+#define BIND_realistic(member, panelPerSi)                                                                   \
+    [](SimState& s, double v) {                                                                              \
+        s.member = v != 0;                                                                                   \
+        s.rotorAirflow = s.bodyDragByAreas = s.cableGroundContact = s.batteryPack = s.member;                \
+    }
 
 std::vector<Input> buildTable()
 {
@@ -331,6 +337,7 @@ std::vector<Input> buildTable()
 #undef BIND_flag
 #undef BIND_whole
 #undef BIND_holdHere
+#undef BIND_realistic
 #undef BIND_perTick
 #undef BIND_perTickSquared
 #undef BIND_fn

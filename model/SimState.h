@@ -215,6 +215,17 @@ struct FlightState {
     double windSeedInUse = 0;            // the seed the noise was started from
     double windNoiseState = 0;           // state of the noise generator (std::minstd_rand); 0: not started
 
+    // Rotors and body in moving air
+    std::array<double, MOTOR_COUNT> rotorInducedVelocity {}; // m/s through each disc (0: not yet solved)
+    double rotorDragX = 0;                                   // N, the rotors' H-forces summed, world X
+    double rotorDragY = 0;                                   // N
+    double rotorDragZ = 0;                                   // N
+    double rotorDragMomentX = 0;                             // N·m, their moment about the centre, world X
+    double rotorDragMomentY = 0;                             // N·m
+    double rotorDragMomentZ = 0;                             // N·m
+    bool rotorVortexRing = false;   // a rotor descended through its own wake this tick
+    bool rotorUncalibrated = false; // a rotor's pitch or stand torque admitted no calibration this tick
+
     // Station keeping
     double holdError = 0;     // m, horizontal distance from the hold point
     double holdIntegralX = 0; // m·s, the excursion summed over the hold's time

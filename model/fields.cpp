@@ -498,6 +498,15 @@ std::vector<Field> buildTable()
     t.addUnplaced();
     t.add("flightClockMs", &S::flightClockMs, FieldScale::None, "s");
     t.add("batteryChargeRefused", &S::batteryChargeRefused, "flag");
+    t.addArray("rotorInducedVelocity", &S::rotorInducedVelocity, "m/s");
+    t.add("rotorDragX", &S::rotorDragX, FieldScale::None, "N");
+    t.add("rotorDragY", &S::rotorDragY, FieldScale::None, "N");
+    t.add("rotorDragZ", &S::rotorDragZ, FieldScale::None, "N");
+    t.add("rotorDragMomentX", &S::rotorDragMomentX, FieldScale::None, "N·m");
+    t.add("rotorDragMomentY", &S::rotorDragMomentY, FieldScale::None, "N·m");
+    t.add("rotorDragMomentZ", &S::rotorDragMomentZ, FieldScale::None, "N·m");
+    t.add("rotorVortexRing", &S::rotorVortexRing, "flag");
+    t.add("rotorUncalibrated", &S::rotorUncalibrated, "flag");
 
     return std::move(t.fields);
 }

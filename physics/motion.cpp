@@ -1,6 +1,7 @@
 // Rigid-body motion: forces, attitude, velocities, position, and the bookkeeping the read-outs show.
 #include "constants.h"
 #include "guards.h"
+#include "rotor_air.h"
 #include "steps.h"
 
 #include <algorithm>
@@ -79,17 +80,26 @@ void applyForces(SimState& s)
     guard::storeFinite(s.accelBodyY, aY, guard::Site::Motion, s.guardKept);
     guard::storeFinite(s.accelBodyZ, aZ, guard::Site::Motion, s.guardKept);
 
-    const double epsY
+    // The rotors' drag moment of this tick, while the rotors meet the air.
+    const std::array<double, 3> rotorDrag
+        = s.rotorAirflow ? rotorDragAngularAcceleration(s) : std::array<double, 3> {};
+    double epsY
         = s.angAccelAddY + quotient(((T(s, TS11) + T(s, TS12)) - (T(s, TS21) + T(s, TS22))) * rc, s.inertiaY);
-    const double epsX = s.angAccelAddX + quotient(S * (T(s, TK1) - T(s, TK2)) * rc, s.inertiaX)
+    double epsX = s.angAccelAddX + quotient(S * (T(s, TK1) - T(s, TK2)) * rc, s.inertiaX)
         + quotient(K * (tau(s, TK1) - tau(s, TK2)) * rc, s.inertiaX * dv);
+    if (s.rotorAirflow) {
+        epsX += rotorDrag[0];
+        epsY += rotorDrag[1];
+    }
     guard::storeFinite(s.angAccelX, epsX, guard::Site::Motion, s.guardKept);
     guard::storeFinite(s.angAccelY, epsY, guard::Site::Motion, s.guardKept);
     guard::storeFinite(s.angVelX, s.angVelX + epsX, guard::Site::Motion, s.guardKept);
     guard::storeFinite(s.angVelY, s.angVelY + epsY, guard::Site::Motion, s.guardKept);
     const double reaction = quotient(
         (tau(s, TS11) - tau(s, TS12)) - (tau(s, TS21) - tau(s, TS22)) + S * (tau(s, TK1) - tau(s, TK2)), dv);
-    const double epsZ = s.angAccelAddZ + quotient(rc, s.inertiaZ) * (reaction + K * (T(s, TK1) - T(s, TK2)));
+    double epsZ = s.angAccelAddZ + quotient(rc, s.inertiaZ) * (reaction + K * (T(s, TK1) - T(s, TK2)));
+    if (s.rotorAirflow)
+        epsZ += rotorDrag[2];
     guard::storeFinite(s.angAccelZ, epsZ, guard::Site::Motion, s.guardKept);
     guard::storeFinite(s.angVelZ, s.angVelZ + epsZ, guard::Site::Motion, s.guardKept);
 }
@@ -235,13 +245,22 @@ void updateVelocitiesAndAngles(SimState& s)
     const double airX = s.windEnabled ? -s.windX / hz : 0.0;
     const double airY = s.windEnabled ? -s.windY / hz : 0.0;
     const double airZ = s.windEnabled ? -s.windZ / hz : 0.0;
+    // The body's drag factors: from its drag areas while that model is on, else the panel's.
+    const bool byAreas = s.bodyDragByAreas;
+    const double dragTop = byAreas ? topDragByAreas(s) : s.dragTop;
+    const double dragBottom = byAreas ? bottomDragByAreas(s) : s.dragBottom;
+    const double dragSide = byAreas ? sideDragByAreas(s) : s.dragSide;
+    // The rotors' drag of this tick (N, world axes) pushes as the cable's pull does.
+    const bool rotorsInAir = s.rotorAirflow;
 
     double vz = s.velocityZ;
     vz += N[6] * aX - N[7] * aY + N[8] * aZ;
     if (s.gravityEnabled)
         vz += s.gravity;
     if (s.airDragEnabled)
-        vz = airDrag(vz, airZ, s.dragTop, s.dragBottom, m);
+        vz = airDrag(vz, airZ, dragTop, dragBottom, m);
+    if (rotorsInAir)
+        vz += quotient(-s.rotorDragZ, m) / hz2;
     // The cable's pull on the craft as the last tick's cable step left it (in still air −H·dir and
     // −V); the stored velocities point against the motion.
     if (s.cableConnected)
@@ -257,7 +276,9 @@ void updateVelocitiesAndAngles(SimState& s)
     double vx = s.velocityX;
     vx += N[0] * aX - N[1] * aY + N[2] * aZ;
     if (s.airDragEnabled)
-        vx = airDrag(vx, airX, s.dragSide, s.dragSide, m);
+        vx = airDrag(vx, airX, dragSide, dragSide, m);
+    if (rotorsInAir)
+        vx += quotient(-s.rotorDragX, m) / hz2;
     if (s.cableConnected)
         vx += quotient(-s.cableForceX, m) / hz2;
     guard::storeFinite(s.velocityX, vx, guard::Site::Motion, s.guardKept);
@@ -265,7 +286,9 @@ void updateVelocitiesAndAngles(SimState& s)
     double vy = s.velocityY;
     vy += N[3] * aX - N[4] * aY + N[5] * aZ;
     if (s.airDragEnabled)
-        vy = airDrag(vy, airY, s.dragSide, s.dragSide, m);
+        vy = airDrag(vy, airY, dragSide, dragSide, m);
+    if (rotorsInAir)
+        vy += quotient(-s.rotorDragY, m) / hz2;
     guard::storeFinite(s.velocityY, vy, guard::Site::Motion, s.guardKept);
 }
 

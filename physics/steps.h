@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-// Four of the seven steps of one physics tick, each a plain function of the record; the wind
-// (physics/wind.h), the tether's power (physics/tether_power.h) and the battery pack
-// (physics/battery.h) are the other three.
+// Four of the eight steps of one physics tick, each a plain function of the record; the wind
+// (physics/wind.h), the rotors in the air (physics/rotor_air.h), the tether's power
+// (physics/tether_power.h) and the battery pack (physics/battery.h) are the other four.
 void stepMotors(SimState& s);     // mass, inertia, tilt stepper, ESC slew, motor outputs
 void stepMotion(SimState& s);     // forces, attitude, velocities, position, bookkeeping
 void stepController(SimState& s); // the motion controller and station hold (while stabilization is on)
@@ -23,6 +23,7 @@ inline double restingHeight(const SimState& s)
     return std::max({s.fixedMotorRadius, s.tiltMotorRadius, s.bodyRadius / 5});
 }
 
-// One tick in order: motors, the wind while it is on, motion, controller, the cable while
-// connected and then its power while the tether is electric, and the battery pack while it is on.
+// One tick in order: motors, the wind while it is on, the rotors in the air while they meet it,
+// motion, controller, the cable while connected and then its power while the tether is electric,
+// and the battery pack while it is on.
 void tick(SimState& s);

@@ -1,4 +1,5 @@
 #include "battery.h"
+#include "rotor_air.h"
 #include "steps.h"
 #include "tether_power.h"
 #include "wind.h"
@@ -13,6 +14,8 @@ void tick(SimState& s)
     stepMotors(s);
     if (s.windEnabled)
         stepWind(s);
+    if (s.rotorAirflow)
+        stepRotorAir(s);
     stepMotion(s);
     stepController(s);
     if (s.cableConnected) {

@@ -37,9 +37,11 @@ BENCHMARK_CAPTURE(BM_CatenaryShape, r_1e3, 1e3);
 BENCHMARK_CAPTURE(BM_CatenaryShape, r_1e4, 1e4);
 BENCHMARK_CAPTURE(BM_CatenaryShape, r_infinite_l_0, std::numeric_limits<double>::infinity());
 
-SimState hovering(bool tethered)
+// With the rotors and body in moving air on, or as specified.
+SimState hovering(bool tethered, bool inAir = false)
 {
     SimState s;
+    s.rotorAirflow = s.bodyDragByAreas = inAir;
     if (tethered) {
         s.cableConnected = true;
         s.positionX = 2;
@@ -51,9 +53,9 @@ SimState hovering(bool tethered)
     return s;
 }
 
-void BM_Tick(benchmark::State& state, bool tethered)
+void BM_Tick(benchmark::State& state, bool tethered, bool inAir = false)
 {
-    const SimState start = hovering(tethered);
+    const SimState start = hovering(tethered, inAir);
     SimState s = start;
     int n = 0;
     for (auto _ : state) {
@@ -69,6 +71,8 @@ void BM_Tick(benchmark::State& state, bool tethered)
 }
 BENCHMARK_CAPTURE(BM_Tick, untethered, false);
 BENCHMARK_CAPTURE(BM_Tick, tethered, true);
+BENCHMARK_CAPTURE(BM_Tick, untethered_rotors_in_air, false, true);
+BENCHMARK_CAPTURE(BM_Tick, tethered_rotors_in_air, true, true);
 
 // The cable step alone at l = 0, straight above the mast foot.
 void BM_CableStepAboveTheMast(benchmark::State& state)
@@ -90,9 +94,10 @@ BENCHMARK(BM_CableStepAboveTheMast);
 // keeping, after two minutes of flight: the runner's budget is 1000× real time, 20 µs a tick at
 // 50 ticks/s. The cable hangs free (20 m out), or with the ground under it lies slack between two
 // strands (10 m out) or along a straight run (30 m out).
-SimState hoveringInWind(bool ground, double holdX)
+SimState hoveringInWind(bool ground, double holdX, bool inAir = false)
 {
     SimState s;
+    s.rotorAirflow = s.bodyDragByAreas = inAir;
     s.cableConnected = true;
     s.cableGroundContact = ground;
     s.positionX = 2;
@@ -109,9 +114,9 @@ SimState hoveringInWind(bool ground, double holdX)
     return s;
 }
 
-void BM_TickInWind(benchmark::State& state, bool ground, double holdX)
+void BM_TickInWind(benchmark::State& state, bool ground, double holdX, bool inAir = false)
 {
-    const SimState start = hoveringInWind(ground, holdX);
+    const SimState start = hoveringInWind(ground, holdX, inAir);
     SimState s = start;
     int n = 0;
     for (auto _ : state) {
@@ -128,6 +133,8 @@ void BM_TickInWind(benchmark::State& state, bool ground, double holdX)
 BENCHMARK_CAPTURE(BM_TickInWind, free, false, 20.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_TickInWind, slack, true, 10.0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_TickInWind, grounded, true, 30.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TickInWind, free_rotors_in_air, false, 20.0, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TickInWind, grounded_rotors_in_air, true, 30.0, true)->Unit(benchmark::kMicrosecond);
 
 // One solve of the cable in wind, warm-started from the last tick's force and sensitivity, with the
 // craft a tick's drift (2 mm) from where that was solved; the budget is 50 µs.

@@ -102,6 +102,12 @@ def test_fly_equals_runner(kwargs, args, tmp_path):
         (dict(columns=["time", "nothing"]), KeyError, "unknown name"),
         (dict(at=[(1, "payloadMass", -3)]), ValueError, "out of range"),
         (dict(params={"batteryChemistry": 2}), ValueError, "the chemistry from a file needs its file"),
+        # The rotors and body in air: no propeller, a negative pitch, drag area or rotor drag, no air.
+        (dict(params={"propellerDiameter": 0}), ValueError, "propellerDiameter=0: out of range"),
+        (dict(params={"propellerPitch": -0.1}), ValueError, "propellerPitch=-0.1: out of range"),
+        (dict(params={"bodyDragAreaSide": -1}), ValueError, "bodyDragAreaSide=-1: out of range"),
+        (dict(params={"rotorDragCoefficient": -1e-3}), ValueError, "rotorDragCoefficient=.*: out of range"),
+        (dict(params={"airDensity": 0}), ValueError, "airDensity=0: out of range"),
     ],
 )
 def test_errors(kwargs, error, text):
@@ -400,7 +406,7 @@ def test_envelope_equals_runner():
 
 
 def test_envelope_finds_the_largest_wind_only_when_asked():
-    row = dict(span=(56, 64, 4), height=(30, 30, 5), params={"windEnabled": True})
+    row = dict(span=(52, 60, 4), height=(30, 30, 5), params={"windEnabled": True})
     winds = [c["value"] for c in vintorel.envelope(field="maxWind", **row)]
     assert all(w is not None and w > 0 for w in winds)
     assert winds == sorted(winds, reverse=True)  # the cable grows taut along the row

@@ -107,12 +107,14 @@ private slots:
         // The tether window's electrics neither; its cable model changes how the cable is drawn.
         const QStringList tetherStill {
             "tetherElectric", "tetherSupplyVoltage", "tetherResistancePerMetre", "tetherMinCraftVoltage"};
-        // The wind window's turbulence, gust, cable drag and hold gains neither; the wind's switch,
-        // speed and heading (its arrow), the hold's switch and point (its mark) do.
+        // The wind window's turbulence, gust, cable drag, hold gains and rotors in air neither; the wind's
+        // switch, speed and heading (its arrow), the hold's switch and point (its mark) and the one switch
+        // (the physical cable's drawing) do.
         const QStringList windStill {"windShearExponent", "windTurbulence", "windTurbulenceSeed",
             "windGustAmplitude", "windGustStart", "windGustDuration", "cableDiameter", "cableDragCoefficient",
             "holdGain", "holdMaxSpeed", "holdTolerance", "holdIntegralGain", "holdVelocityGain",
-            "holdMaxTiltDeg"};
+            "holdMaxTiltDeg", "rotorAirflow", "propellerDiameter", "propellerPitch", "rotorDragCoefficient",
+            "bodyDragByAreas", "bodyDragAreaSide", "bodyDragAreaTop", "bodyDragAreaBottom"};
         QStringList bound;
         for (const Input& p : inputCatalogue()) {
             const QString input = QString::fromLatin1(p.name);

@@ -34,7 +34,7 @@ WindWindow* openFromToolsMenu(MainWindow& w)
 
 } // namespace
 
-// "Ветер и удержание": the wind, the cable's drag and the station keeping.
+// "Ветер и удержание": the wind, the cable's drag, the station keeping and the rotors and body in air.
 class TestWindWindow : public QObject {
     Q_OBJECT
 
@@ -47,7 +47,7 @@ private slots:
         MainWindow w;
         WindWindow* window = openFromToolsMenu(w);
         QVERIFY(window);
-        checkInputsAreCatalogueRows(w, *window, 20);
+        checkInputsAreCatalogueRows(w, *window, 20 + 9);
     }
 
     // Ticking the hold holds where the craft is: record, boxes and the panel behind them.
@@ -70,6 +70,26 @@ private slots:
         // The panel holds what the boxes now show, so the start value typed again is a change.
         testkit::inputWidget<QDoubleSpinBox>(*window, "holdY")->setValue(0);
         QCOMPARE(w.simulation().record().snapshot().holdY, 0.0);
+    }
+
+    // The one switch ticks the models it turns on, in this window and in the tether and battery
+    // windows, and unticks them again.
+    void theOneSwitchTicksItsModels()
+    {
+        MainWindow w;
+        WindWindow* window = openFromToolsMenu(w);
+        QVERIFY(window);
+        const char* const models[] {"rotorAirflow", "bodyDragByAreas", "cableGroundContact", "batteryPack"};
+        for (bool on : {true, false}) {
+            testkit::inputWidget<QCheckBox>(*window, "realisticModels")->click();
+            const SimState s = w.simulation().record().snapshot();
+            QCOMPARE((QVector<bool> {s.rotorAirflow, s.bodyDragByAreas, s.cableGroundContact, s.batteryPack}),
+                QVector<bool>(4, on));
+            for (const char* name : models) {
+                auto* box = w.findChild<QCheckBox*>(QLatin1String(name));
+                QVERIFY2(box && box->isChecked() == on, name);
+            }
+        }
     }
 
     // The read-outs follow the record, and stay empty for what is off.

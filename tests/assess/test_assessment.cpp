@@ -183,6 +183,40 @@ private slots:
         }
     }
 
+    // A fast vertical descent through the rotors' wake raises vortex-ring, flown tick by tick; a
+    // forward descent as fast does not.
+    void vortexRingInAVerticalDescentOnly_data()
+    {
+        QTest::addColumn<double>("forward"); // m/s
+        QTest::addColumn<bool>("raised");
+        QTest::newRow("vertical descent") << 0.0 << true;
+        QTest::newRow("forward descent") << 10.0 << false;
+    }
+    void vortexRingInAVerticalDescentOnly()
+    {
+        QFETCH(double, forward);
+        QFETCH(bool, raised);
+        SimState s;
+        s.rotorAirflow = true;
+        s.stabilizationEnabled = false;
+        s.positionZ = 100;
+        for (MotorRecord& m : s.motors) {
+            m.enabled = true;
+            m.duty = m.dutyTarget = 0.7;
+        }
+        s.velocityZ = 4.0 / s.physicsRate; // 4 m/s down, some 0.7 of the hover induced velocity
+        s.velocityX = -forward / s.physicsRate;
+        FlightAssessment a;
+        const guard::KeptValues kept;
+        for (int k = 1; k <= 50; ++k) {
+            tick(s);
+            a.afterTick(s, k * 20, kept, k == 1);
+        }
+        const FlightReport r = a.report(s, 1000, 50, QStringLiteral("ticks"), kept);
+        QCOMPARE(r.has(Warning::VortexRing), raised);
+        QVERIFY(!r.has(Warning::RotorUncalibrated));
+    }
+
     // Each of the pack's warnings at the tick its condition first holds, and only then.
     void packWarnings_data()
     {

@@ -44,6 +44,7 @@ private slots:
     void escResponse_data();
     void escResponse();
     void instantSlewReachesTheTargetInOneTick();
+    void theOneSwitchSetsEveryRealisticModel();
     void dutyDecimals_data();
     void dutyDecimals();
     void rateChangeWithoutEffect_data();
@@ -66,8 +67,8 @@ void TestControl::tableCoversEveryBindingOnce()
 {
     const auto& table = inputCatalogue();
     // The panel's 85 inputs, then the tether window's (the cable model and the electrics), then the
-    // battery window's, then the wind and hold window's.
-    QCOMPARE(int(table.size()), 85 + 5 + 15 + 20);
+    // battery window's, then the wind and hold window's, then its rotors and body in air.
+    QCOMPARE(int(table.size()), 85 + 5 + 15 + 20 + 9);
     const QStringList tetherRows {"cableGroundContact", "tetherElectric", "tetherSupplyVoltage",
         "tetherResistancePerMetre", "tetherMinCraftVoltage"};
     for (int i = 0; i < tetherRows.size(); ++i)
@@ -143,6 +144,23 @@ void TestControl::escResponse()
     // The rate was taken from the limits of its moment; moving them later keeps it.
     row("escDutyMax").apply(s, 1.0);
     QCOMPARE(s.escSlewRate, slewRate);
+}
+
+// The one switch turns the rotors and body in air, the physical cable and the pack on together, and
+// off together; a switch set after it still changes its own model.
+void TestControl::theOneSwitchSetsEveryRealisticModel()
+{
+    SimState s;
+    const auto models = [](const SimState& r) {
+        return QVector<bool> {r.rotorAirflow, r.bodyDragByAreas, r.cableGroundContact, r.batteryPack};
+    };
+    row("realisticModels").apply(s, 1);
+    QVERIFY(s.realisticModels);
+    QCOMPARE(models(s), QVector<bool>(4, true));
+    row("batteryPack").apply(s, 0);
+    QCOMPARE(models(s), (QVector<bool> {true, true, true, false}));
+    row("realisticModels").apply(s, 0);
+    QCOMPARE(models(s), QVector<bool>(4, false));
 }
 
 void TestControl::instantSlewReachesTheTargetInOneTick()

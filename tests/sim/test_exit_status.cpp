@@ -126,6 +126,11 @@ private slots:
             << QStringList {"--set", "cellResistanceOhm=-0.01"} << "out of range 0 …";
         QTest::newRow("reserve past 100")
             << QStringList {"--set", "batteryReserve=101"} << "out of range 0 … 100";
+        // The rotors and body in air: no propeller, a negative pitch, drag area or rotor drag, no air.
+        for (const char* bad :
+            {"propellerDiameter=0", "propellerPitch=-0.1", "bodyDragAreaSide=-1", "bodyDragAreaTop=-1",
+                "bodyDragAreaBottom=-1", "rotorDragCoefficient=-0.001", "airDensity=0"})
+            QTest::newRow(bad) << QStringList {"--set", bad} << QString::fromLatin1(bad) + ": out of range";
         QTest::newRow("curve file out of order") << QStringList {"--params", "curve.params"}
                                                  << "curve.params:2: batteryCurve=turns.csv: turns.csv:4:";
         // The chemistry "from a file" without one, wherever it is chosen: never the built-in curve

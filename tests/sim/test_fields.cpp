@@ -102,9 +102,9 @@ private slots:
         // Arrays expand: attitude and attitudeInvT (9 each), four cubics (4 each), the battery's curve
         // table (32 each for its two columns), the wind's filter states (5), the cable solvers'
         // sensitivities (9 free, 49 grounded, 18 for the slack strands), the guards' counts (6 sites), six
-        // motors; the catenary search has none.
+        // motors, the rotors' induced velocities (6); the catenary search has none.
         QCOMPARE(int(stateFields().size()),
-            int(members) - 15 + guard::siteCount + 2 * 9 + 4 * 4 + 2 * 32 + 5 + 9 + 49 + 18
+            int(members) - 16 + guard::siteCount + 2 * 9 + 4 * 4 + 2 * 32 + 5 + 9 + 49 + 18 + MOTOR_COUNT
                 + MOTOR_COUNT * int(memberCount<MotorRecord>()));
     }
 

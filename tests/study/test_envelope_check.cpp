@@ -43,6 +43,15 @@ private slots:
             << "cannot-descend";
         QTest::newRow("beyond the reach") << QStringList {} << 69.0 << 30.0 << "reach"
                                           << "offset";
+        // Trims the lift limit's hunt or the hold's largest tilt rules out, which the flight misses.
+        QTest::newRow("physical cable, 60 m out at 40 m")
+            << QStringList {"cableGroundContact=true"} << 60.0 << 40.0 << "hunt"
+            << "offset";
+        QTest::newRow("free catenary, 66 m out at 15 m") << QStringList {} << 66.0 << 15.0 << "tilt"
+                                                         << "offset";
+        QTest::newRow("10 m/s at 64 m")
+            << QStringList {"windEnabled=true", "windSpeed=10"} << 16.8 << 64.25 << "hunt"
+            << "wind-beyond-thrust";
     }
 
     void staticAndFlownAgree()

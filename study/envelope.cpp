@@ -16,9 +16,9 @@
 namespace {
 
 // The positions of a grid, computed by a few threads in batches at most `ahead` positions beyond
-// the next one handed over (and a run of a row), so memory holds only those however large the grid;
-// handed over in grid order. A batch grows while its positions are quick (the lock is then taken
-// rarely) and shrinks while they are slow (a stop or the next row waits for one batch at most).
+// the next one handed over, so memory holds only those however large the grid; handed over in grid
+// order. A batch grows while its positions are quick (the lock is then taken rarely) and shrinks
+// while they are slow (a stop or the next row waits for one batch at most).
 class GridWork {
 public:
     GridWork(const SimState& s, const tether::Envelope& grid, bool withMaxWind, std::size_t ahead)
@@ -43,22 +43,19 @@ public:
             if (halted || taken == total)
                 return;
             const std::size_t first = taken;
-            // With the largest wind a batch is one run of a row, each search starting from the last.
-            const std::size_t count = withMaxWind
-                ? std::min(tether::stationsPerRun, grid.spans.size() - first % grid.spans.size())
-                : std::min({batch, total - taken, handed + ahead - taken});
+            const std::size_t count = std::min({batch, total - taken, handed + ahead - taken});
             taken += count;
             lock.unlock();
             const auto start = Clock::now();
             std::vector<tether::StationPoint> points;
-            if (withMaxWind) {
-                points = tether::stationRun(s, grid.spans.data() + first % grid.spans.size(), count,
-                    grid.heights[first / grid.spans.size()], true);
-            } else {
-                points.reserve(count);
-                for (std::size_t i = first; i < first + count; ++i)
-                    points.push_back(tether::stationAt(
-                        s, grid.spans[i % grid.spans.size()], grid.heights[i / grid.spans.size()]));
+            points.reserve(count);
+            for (std::size_t i = first; i < first + count; ++i) {
+                const double span = grid.spans[i % grid.spans.size()];
+                const double height = grid.heights[i / grid.spans.size()];
+                points.push_back(tether::stationAt(s, span, height));
+                if (withMaxWind)
+                    points.back().maxWind
+                        = tether::maxWindAt(s, span, height, &points.back().maxWindShapeLost);
             }
             const auto took = Clock::now() - start;
             if (took < std::chrono::milliseconds(1))
@@ -80,8 +77,7 @@ public:
         std::unique_lock<std::mutex> lock(mutex);
         while (handed < total && !(halted && handed == taken)) {
             const auto ready = [&] { return !done.empty() && done.begin()->first == handed; };
-            if (!ready())
-                finished.wait_for(lock, askEvery);
+            // Asked before the wait, so a stop from the start halts the work before a batch is done.
             if (!halted && stream.stop && Clock::now() - asked >= askEvery) {
                 asked = Clock::now();
                 lock.unlock();
@@ -90,6 +86,8 @@ public:
                 if (stop)
                     halt();
             }
+            if (!ready())
+                finished.wait_for(lock, askEvery);
             if (!ready())
                 continue;
             const std::vector<tether::StationPoint> points = std::move(done.begin()->second);

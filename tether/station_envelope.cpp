@@ -202,16 +202,6 @@ double maxWindAt(const SimState& s, double span, double height, bool* shapeLost)
     return searchMaxWind(s, span, height, stillCableAt(s, span, height), shapeLost);
 }
 
-std::vector<StationPoint> stationRun(
-    const SimState& s, const double* spans, std::size_t count, double height, bool withMaxWind)
-{
-    std::vector<StationPoint> points;
-    points.reserve(count);
-    for (std::size_t j = 0; j < count; ++j)
-        points.push_back(stationSearched(s, spans[j], height, withMaxWind));
-    return points;
-}
-
 Envelope computeEnvelope(
     const SimState& s, const std::vector<double>& spans, const std::vector<double>& heights, bool withMaxWind)
 {
@@ -221,11 +211,8 @@ Envelope computeEnvelope(
     e.groundContact = s.cableGroundContact;
     e.points.reserve(spans.size() * heights.size());
     for (double height : heights)
-        for (std::size_t j = 0; j < spans.size(); j += stationsPerRun) {
-            const std::vector<StationPoint> run = stationRun(
-                s, spans.data() + j, std::min(stationsPerRun, spans.size() - j), height, withMaxWind);
-            e.points.insert(e.points.end(), run.begin(), run.end());
-        }
+        for (double span : spans)
+            e.points.push_back(stationSearched(s, span, height, withMaxWind));
     return e;
 }
 

@@ -71,14 +71,7 @@ struct Envelope {
     }
 };
 
-// The stations at one height, spans[0 … count) in order, each as stationAt gives it and, with
-// `withMaxWind`, its maxWind as maxWindAt gives it (the still-air cable solved once for every wind).
-std::vector<StationPoint> stationRun(
-    const SimState& s, const double* spans, std::size_t count, double height, bool withMaxWind);
-// The most spans of a run: a grid's rows are cut into runs this long from their first span.
-constexpr std::size_t stationsPerRun = 32;
-
-// `withMaxWind`: each point's maxWind as well (some hundred trims a point), run by run.
+// `withMaxWind`: each point's maxWind as well (some hundred trims a point).
 Envelope computeEnvelope(const SimState& s, const std::vector<double>& spans,
     const std::vector<double>& heights, bool withMaxWind = false);
 

@@ -131,9 +131,9 @@ private slots:
             QCOMPARE(winds[i], whole.points[i].maxWind);
     }
 
-    // A row longer than a run is cut into runs from its first span whoever computes it: every thread
-    // count gives the one-thread grid, bit for bit, and each largest wind is the one station's own.
-    void runsAlikeOnEveryThreadCount_data()
+    // Every thread count gives the one-thread grid, bit for bit, and each largest wind is the one
+    // station's own, whatever grid it is computed in.
+    void everyThreadCountGivesTheOneThreadGrid_data()
     {
         QTest::addColumn<int>("jobs");
         QTest::addColumn<bool>("physical");
@@ -142,7 +142,7 @@ private slots:
         QTest::newRow("eight threads, physical cable on the ground") << 8 << true << 12.0;
     }
 
-    void runsAlikeOnEveryThreadCount()
+    void everyThreadCountGivesTheOneThreadGrid()
     {
         QFETCH(int, jobs);
         QFETCH(bool, physical);
@@ -151,17 +151,15 @@ private slots:
         plan.settings.push_back(
             {"cableGroundContact", physical ? "true" : "false", false, QStringLiteral("test")});
         std::vector<double> spans;
-        for (double span = 20; span < 68; span += 1.4) // 35 spans: a run and part of one
+        for (double span = 20; span < 68; span += 2.4)
             spans.push_back(span);
-        QVERIFY(spans.size() > tether::stationsPerRun);
-        const std::vector<double> heights {height};
         Flight flight;
         QCOMPARE(flight.start(plan), QString());
-        const tether::Envelope whole = tether::computeEnvelope(flight.state(), spans, heights, true);
+        const tether::Envelope whole = tether::computeEnvelope(flight.state(), spans, {height}, true);
         EnvelopeStream stream;
         stream.jobs = jobs;
         tether::Envelope shared;
-        QCOMPARE(envelopeOf(plan, spans, heights, shared, true, stream), QString());
+        QCOMPARE(envelopeOf(plan, spans, {height}, shared, true, stream), QString());
         QCOMPARE(QString::fromStdString(envelopeCsv(shared)), QString::fromStdString(envelopeCsv(whole)));
         int held = 0;
         for (std::size_t i = 0; i < whole.points.size(); ++i) {
@@ -171,15 +169,10 @@ private slots:
             if (i % 4 != 1)
                 continue; // a few
             bool shapeLost = false;
-            const double alone = tether::maxWindAt(flight.state(), p.span, p.height, &shapeLost);
-            QVERIFY2(std::fabs(p.maxWind - alone) <= 0.01,
-                qPrintable(QStringLiteral("%1 m, %2 m: %3 against %4 m/s alone")
-                               .arg(p.span)
-                               .arg(p.height)
-                               .arg(p.maxWind)
-                               .arg(alone)));
+            QCOMPARE(tether::maxWindAt(flight.state(), p.span, p.height, &shapeLost), p.maxWind);
+            QCOMPARE(shapeLost, p.maxWindShapeLost);
         }
-        QVERIFY(held > 10); // the grid is not all out of reach
+        QVERIFY(held > 5); // not all out of reach
     }
 
     // One number format for every CSV: the shortest text that reads back to the same double.

@@ -74,6 +74,13 @@ FLIGHTS = [
         ["--seconds", "20", "--every", "250", "--stats-from", "12.5"],
         id="stats-from-time",
     ),
+    # The start as the flight's inputs, as a parameter file or the report window sets them.
+    pytest.param(
+        dict(params={"positionHold": True, "holdX": 20, "statsFromEvent": 1}, seconds=30, every=250),
+        ["--seconds", "30", "--set", "positionHold=true", "--set", "holdX=20", "--every", "250",
+         "--stats-from", "hold-arrived"],
+        id="stats-from-inputs",
+    ),
 ]
 
 

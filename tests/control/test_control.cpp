@@ -76,7 +76,7 @@ void TestControl::tableCoversEveryBindingOnce()
         QCOMPARE(QString::fromLatin1(table[85 + i].name), tetherRows[i]);
     QCOMPARE(QString::fromLatin1(table[90].name), QString("batteryPack"));
     QCOMPARE(QString::fromLatin1(table[105].name), QStringLiteral("windEnabled"));
-    QCOMPARE(QString::fromLatin1(table[123].name), QStringLiteral("statsFromEvent"));
+    QCOMPARE(QString::fromLatin1(table[85 + 5 + 15 + 20 + 9].name), QStringLiteral("statsFromEvent"));
     QSet<QString> names, widgets;
     for (const Input& p : table) {
         const QString name = QString::fromLatin1(p.name), widget = QString::fromLatin1(p.widget);

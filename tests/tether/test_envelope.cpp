@@ -288,9 +288,13 @@ private slots:
     // still-air pull: the station is not feasible, and a largest wind that ends there says so.
     void noCableShapeIsNotFeasible()
     {
-        SimState gale;
+        // A cable a tenth as heavy, which a gale towards the mast leaves no tension to hold a shape
+        // by.
+        SimState light;
+        light.cableLinearDensity = 0.01;
+        SimState gale = light;
         gale.windEnabled = true;
-        gale.windSpeed = 30;
+        gale.windSpeed = 60;
         gale.windHeadingDeg = 180;
         const tether::StationPoint p = tether::stationAt(gale, 44, 30);
         QVERIFY(p.cableShapeLost);
@@ -299,7 +303,7 @@ private slots:
         QVERIFY(!tether::fieldValue(p, tether::EnvelopeField::Power, value));
         QVERIFY(!tether::fieldValue(p, tether::EnvelopeField::Tension, value));
         bool shapeLost = false;
-        const double wind = tether::maxWindAt(SimState {}, 44, 30, &shapeLost);
+        const double wind = tether::maxWindAt(light, 44, 30, &shapeLost);
         QVERIFY2(shapeLost && wind < gale.windSpeed, qPrintable(QString::number(wind)));
         // In still air the same station has its shape and its trim.
         gale.windSpeed = 0;

@@ -61,7 +61,16 @@ void FlightAssessment::assessTetheredLift(const SimState& s, long long atMs)
     // The cable's pull is a load as the weight is: its vertical part to be lifted, its horizontal
     // part taken by the tilting pair's thrust, which then lifts that much less.
     const double load = weightN - s.cableForceZ;
-    const double lift = controlledLift(s, std::hypot(s.cableForceX, s.cableForceY));
+    // The lift falls as the sideways pull grows, so |x| + |y| (a little over, above the hypotenuse
+    // and its rounding) gives a ratio no higher than the exact one. Where even that stays above 1 and
+    // above the lowest so far, the exact ratio changes nothing: the hypotenuse is spared.
+    const double sidewaysAbove = (std::fabs(s.cableForceX) + std::fabs(s.cableForceY)) * (1 + 0x1p-40);
+    if (controllerThrustToWeightKnown && load > 0 && std::isfinite(sidewaysAbove) && liftParts.pair >= 0) {
+        const double ratioBelow = liftParts.lift(sidewaysAbove) / load;
+        if (ratioBelow > 1 && ratioBelow > lowestControllerThrustToWeight)
+            return;
+    }
+    const double lift = liftParts.lift(std::hypot(s.cableForceX, s.cableForceY));
     const double ratio = lift / load;
     if (!std::isfinite(ratio) || !(load > 0))
         return;
@@ -143,6 +152,10 @@ void FlightAssessment::afterTick(
         started = true;
         previousZ = s.positionZ;
         maxZ = s.positionZ;
+    }
+    if (settingsChanged || !liftPartsKnown) {
+        liftParts = controlledLiftParts(s);
+        liftPartsKnown = true;
     }
     if (settingsChanged)
         assessLift(s, elapsedMs);

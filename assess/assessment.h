@@ -4,6 +4,7 @@
 
 #include "SimState.h"
 #include "guards.h"
+#include "lift_authority.h"
 
 #include <array>
 #include <cstdint>
@@ -43,6 +44,10 @@ private:
     }
     void assessLift(const SimState& s, long long atMs);
     void assessTetheredLift(const SimState& s, long long atMs); // every tick on the cable
+
+    // The controller's lift as the lift margin's inputs last stood (made anew at settingsChanged).
+    ControlledLiftParts liftParts;
+    bool liftPartsKnown = false;
 
     std::array<long long, warningCount> firstMs = filled(-1); // ms of simulated time; -1 not yet
 

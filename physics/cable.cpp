@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -72,8 +73,12 @@ void countMiss(SimState& s)
 void pullInWind(SimState& s, const CableShape& still)
 {
     const CableRegime regime = still.regime;
-    const DraggedCable lastShape = draggedCableOf(s);
-    const bool wasActive = lastShape.solved;
+    const bool inWind = s.windEnabled && s.cableDiameter > 0 && s.cableDragCoefficient > 0
+        && regime != CableRegime::OutOfDomain;
+    // The last tick's shape, before this tick's pulls overwrite it; only the wind's solve reads it.
+    std::optional<DraggedCable> last;
+    if (inWind)
+        last = draggedCableOf(s);
     const double H = s.cableHorizForce, V = s.cableVertForce;
     const double w = s.cableWeightPerMetre;
     s.cableForceX = -H * s.cableDirX;
@@ -94,12 +99,13 @@ void pullInWind(SimState& s, const CableShape& still)
     s.cableWindGroundLength = 0;
     s.cableWindSlack = false;
     s.cableWindRunTension = 0;
-    if (!s.windEnabled || !(s.cableDiameter > 0) || !(s.cableDragCoefficient > 0)
-        || regime == CableRegime::OutOfDomain)
+    if (!inWind)
         return;
     // With the option on the shape is solved at every wind speed, calm included: at 0 m/s it is the
     // catenary's own, the limit of a small wind's, with no switch of model there.
     const DraggedCableInputs in = draggedCableInputs(s);
+    const DraggedCable& lastShape = *last;
+    const bool wasActive = lastShape.solved;
     // A wind with no finite drag along the cable has no shape: the still-air pull stands, and the
     // guard says so.
     if (!draggedCableInputsSound(in)) {

@@ -1,4 +1,5 @@
 #include "catenary.h"
+#include "exact_memo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,10 @@ constexpr int kWarmWalk = 8;
 // finds the result, which is thus the plain loop's. Where the margin is met a few elements below the
 // root, no zone where rounding alone decides the test lies around it, the only place the search below
 // could settle elsewhere than the loop.
+// The warm search tests the elements about the last result again tick after tick, so their sinh
+// values come from a memo. Per thread, so flights on many threads share nothing.
+thread_local SinhMemo warmSinh;
+
 double warmSearch(double r, const StepSequence& sequence, CatenaryWarmStart& warm, int& tested)
 {
     const double step = sequence.step(), limit = sequence.limit();
@@ -83,7 +88,7 @@ double warmSearch(double r, const StepSequence& sequence, CatenaryWarmStart& war
     double v = sequence.value(k, run);
     for (int tries = 0, back = 1;; ++tries, back *= 2) {
         ++tested;
-        if (v < limit && std::sinh(v) < r * v * (1 - kSafeMargin))
+        if (v < limit && warmSinh(v) < r * v * (1 - kSafeMargin))
             break;
         if (tries == kWarmBackOffs || k == 0)
             return 0;
@@ -94,7 +99,7 @@ double warmSearch(double r, const StepSequence& sequence, CatenaryWarmStart& war
         const double u = v + step;
         if (u == v)
             return 0; // where u stalls the search below knows the answer
-        const double sinhU = std::sinh(u);
+        const double sinhU = warmSinh(u);
         ++tested;
         if (!(r * u > sinhU && u < limit)) {
             warm.anchor = u;

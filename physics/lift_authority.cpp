@@ -32,23 +32,37 @@ double tiltingPush(double pairThrust, double most)
     return most < constants::halfPi ? pairThrust * std::sin(most) : pairThrust;
 }
 
-// N upwards of the tilting pair while they balance `horizontal` N sideways.
-double tiltingLift(double pairThrust, double horizontal, double most)
+// N upwards of the tilting pair while they balance `horizontal` N sideways, `push` N at most.
+double tiltingLiftWithin(double pairThrust, double horizontal, double push)
 {
     if (!(horizontal > 0))
         return pairThrust;
-    return tiltingPush(pairThrust, most) > horizontal
-        ? std::sqrt(pairThrust * pairThrust - horizontal * horizontal)
-        : 0.0;
+    return push > horizontal ? std::sqrt(pairThrust * pairThrust - horizontal * horizontal) : 0.0;
+}
+
+// The same turned no further than `most` rad.
+double tiltingLift(double pairThrust, double horizontal, double most)
+{
+    return tiltingLiftWithin(pairThrust, horizontal, tiltingPush(pairThrust, most));
 }
 
 } // namespace
 
-double controlledLift(const SimState& s, double horizontal)
+ControlledLiftParts controlledLiftParts(const SimState& s)
 {
     const LiftAuthority a = liftAuthority(s);
-    return 4 * motorLift(s, a.fixedHighest)
-        + tiltingLift(2 * motorLift(s, a.tiltDuty), horizontal, a.tiltMost);
+    const double pair = 2 * motorLift(s, a.tiltDuty);
+    return {4 * motorLift(s, a.fixedHighest), pair, tiltingPush(pair, a.tiltMost)};
+}
+
+double ControlledLiftParts::lift(double horizontal) const
+{
+    return fixed + tiltingLiftWithin(pair, horizontal, push);
+}
+
+double controlledLift(const SimState& s, double horizontal)
+{
+    return controlledLiftParts(s).lift(horizontal);
 }
 
 double heightHuntTicks(const SimState& s, double correction)

@@ -21,6 +21,15 @@ LiftAuthority liftAuthority(const SimState& s, bool held); // held: by the hold
 // `horizontal` N of steady sideways pull (as far as their thrust and turn go; beyond it they lift
 // nothing).
 double controlledLift(const SimState& s, double horizontal);
+// The same in two parts: what the settings alone give, reckoned once while they stand, and the
+// sideways pull's share per call; parts.lift(h) is controlledLift(s, h) bit for bit.
+struct ControlledLiftParts {
+    double fixed = 0; // N, the four fixed motors at the lift correction's limit
+    double pair = 0;  // N, the tilting pair's thrust
+    double push = 0;  // N, the most of it they turn sideways
+    double lift(double horizontal) const;
+};
+ControlledLiftParts controlledLiftParts(const SimState& s);
 
 // What keeps a trim outside the controller's authority.
 enum class TrimLimit {

@@ -1,5 +1,6 @@
 // Rigid-body motion: forces, attitude, velocities, position, and the bookkeeping the read-outs show.
 #include "constants.h"
+#include "exact_memo.h"
 #include "guards.h"
 #include "rotor_air.h"
 #include "steps.h"
@@ -12,6 +13,10 @@ namespace {
 using guard::quotient;
 
 constexpr int msPerDay = 24 * 60 * 60 * 1000;
+
+// Sines and cosines of the tilt angle and of the roll and pitch rates, which recur; the yaw rate
+// hardly does. Per thread, so flights on many threads share nothing; a memo never changes a value.
+thread_local SinCosMemo tiltTrig, rollRateTrig, pitchRateTrig;
 
 // v·0 is 0 for a finite v and NaN otherwise, so the sum is 0 exactly when all nine are finite: one
 // test instead of nine.
@@ -66,8 +71,9 @@ void advanceRotorsEnergyAndClock(SimState& s)
 void applyForces(SimState& s)
 {
     const double m = s.massTotal;
-    const double S = std::sin(s.tiltAngle);
-    const double K = std::cos(s.tiltAngle);
+    const auto tilt = tiltTrig(s.tiltAngle);
+    const double S = tilt.sin;
+    const double K = tilt.cos;
     const double rc = s.armRadius;
     const double dv = s.torqueArm;
 
@@ -113,7 +119,14 @@ void groundContact(SimState& s)
     const double beta = s.rollDeg / constants::degPerRad;
     const bool upright = s.uprightDeg >= 0;
 
-    if (std::fabs(std::sin(beta)) * rc >= z - s.tiltMotorRadius) {
+    // |sin a| ≤ |a| (the library's sine too, far inside the margin taken), so where even |a|·rc
+    // stays below the pod's clearance the arm cannot reach the ground: no sine is needed there.
+    const auto mayTouch = [&](double angle, double clearance) {
+        const double a = std::fabs(angle);
+        const bool clear = a <= 1 && rc >= 0 && a * rc * (1 + 1e-9) < clearance;
+        return !clear && std::fabs(std::sin(angle)) * rc >= clearance;
+    };
+    if (mayTouch(beta, z - s.tiltMotorRadius)) {
         const double x
             = std::fabs(beta) - std::asin(guard::unitRatio(z - s.tiltMotorRadius, rc)) + s.angAccelX + 0.001;
         if (upright)
@@ -122,7 +135,7 @@ void groundContact(SimState& s)
             s.angVelX = s.rollDeg < 0 ? -x : x;
         s.groundTipX = true;
     }
-    if (std::fabs(std::sin(alpha)) * rc >= z - s.fixedMotorRadius) {
+    if (mayTouch(alpha, z - s.fixedMotorRadius)) {
         const double y = std::fabs(alpha) - std::asin(guard::unitRatio(z - s.fixedMotorRadius, rc))
             + s.angAccelY + 0.001;
         if (upright)
@@ -138,7 +151,7 @@ void rotateAttitude(SimState& s)
 {
     std::array<double, 9> M = s.attitude;
     if (s.angVelX != 0) {
-        const double c = std::cos(s.angVelX), sn = std::sin(s.angVelX);
+        const auto [sn, c] = rollRateTrig(s.angVelX);
         for (int r = 0; r < 3; ++r) {
             const double b = M[3 * r + 1], d = M[3 * r + 2];
             M[3 * r + 1] = c * b - sn * d;
@@ -146,7 +159,7 @@ void rotateAttitude(SimState& s)
         }
     }
     if (s.angVelY != 0) {
-        const double c = std::cos(s.angVelY), sn = std::sin(s.angVelY);
+        const auto [sn, c] = pitchRateTrig(s.angVelY);
         for (int r = 0; r < 3; ++r) {
             const double a = M[3 * r], d = M[3 * r + 2];
             M[3 * r] = c * a + sn * d;

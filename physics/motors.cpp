@@ -6,7 +6,10 @@
 #include "steps.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -61,15 +64,93 @@ void moveTiltStepper(SimState& s)
     s.tiltDeflection += old - angle;
 }
 
-void slewAndEvaluateMotors(SimState& s)
+// The motor curves' outputs at one duty, per tick, as the motor step stores them.
+struct CurveOutputs {
+    double rotorSpeed = 0;   // rad per tick
+    double thrust = 0;       // N per tick²
+    double torque = 0;       // N·m per tick²
+    double powerPerTick = 0; // J per tick
+};
+
+CurveOutputs evaluateCurves(const SimState& s, double x)
 {
     const int hz = s.physicsRate;
     const int hz2 = hz * hz;
+    return {motorCubic(s.propSpeedPoly, x) / hz, motorCubic(s.liftPoly, x) * kLiftToNewtons / hz2,
+        motorCubic(s.torquePoly, x) / hz2, motorCubic(s.powerPoly, x) / hz};
+}
+
+bool allFinite(const CurveOutputs& o)
+{
+    return std::isfinite(o.rotorSpeed) && std::isfinite(o.thrust) && std::isfinite(o.torque)
+        && std::isfinite(o.powerPerTick);
+}
+
+// The curves' finite outputs at the duties met lately. The controller moves the duties in whole
+// steps, so a flight meets a few dozen of them again and again. Keyed on the duty's bits, the curves
+// and the rate, so it never changes a value; per thread, so flights on many threads share nothing.
+class CurveMemo {
+public:
+    // Forgets every entry unless the curves and the rate are those the entries were made with.
+    void keepFor(const SimState& s)
+    {
+        const bool same = hz == s.physicsRate && sameBits(speed, s.propSpeedPoly)
+            && sameBits(lift, s.liftPoly) && sameBits(torque, s.torquePoly) && sameBits(power, s.powerPoly);
+        if (same)
+            return;
+        hz = s.physicsRate;
+        speed = s.propSpeedPoly;
+        lift = s.liftPoly;
+        torque = s.torquePoly;
+        power = s.powerPoly;
+        used.fill(false);
+    }
+    const CurveOutputs* find(double x) const
+    {
+        const std::uint64_t key = bitsOf(x);
+        const std::size_t i = slot(key);
+        return used[i] && keys[i] == key ? &values[i] : nullptr;
+    }
+    void store(double x, const CurveOutputs& o)
+    {
+        const std::uint64_t key = bitsOf(x);
+        const std::size_t i = slot(key);
+        keys[i] = key;
+        values[i] = o;
+        used[i] = true;
+    }
+
+private:
+    static constexpr std::size_t entries = 64;
+    static std::uint64_t bitsOf(double x)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        return bits;
+    }
+    static std::size_t slot(std::uint64_t key) { return std::size_t((key * 0x9E3779B97F4A7C15u) >> 58); }
+    static bool sameBits(const std::array<double, 4>& a, const std::array<double, 4>& b)
+    {
+        return std::memcmp(a.data(), b.data(), sizeof a) == 0;
+    }
+
+    int hz = 0;
+    std::array<double, 4> speed {}, lift {}, torque {}, power {};
+    std::array<std::uint64_t, entries> keys {};
+    std::array<CurveOutputs, entries> values {};
+    std::array<bool, entries> used {};
+};
+thread_local CurveMemo curveMemo;
+
+void slewAndEvaluateMotors(SimState& s)
+{
+    const int hz = s.physicsRate;
     const double slew = s.escSlewRate / hz; // duty per tick
     const bool follow = s.thrustFollowsVoltage && s.motorNominalVoltage > 0;
     const double voltageRatio = follow ? supplyVoltage(s) / s.motorNominalVoltage : 1.0;
     // A pack that has cut off feeds nothing, and off the cable nothing else does.
     const bool unpowered = s.batteryPack && s.batteryCutOff && !s.cableConnected;
+    curveMemo.keepFor(s);
     for (MotorRecord& m : s.motors) {
         // Written as "not below" so that a slew rate of 0/0 (0 ms response with equal duty limits)
         // counts as an instant slew instead of moving the duty by NaN.
@@ -82,14 +163,22 @@ void slewAndEvaluateMotors(SimState& s)
 
         if (m.enabled && !unpowered) {
             const double x = follow ? effectiveDuty(s, m.duty, voltageRatio) : m.duty;
-            // Coefficients near the largest double overflow the cubic: keep the last sound output.
-            guard::storeFinite(
-                m.rotorSpeed, motorCubic(s.propSpeedPoly, x) / hz, guard::Site::Motors, s.guardKept);
-            guard::storeFinite(
-                m.thrust, motorCubic(s.liftPoly, x) * kLiftToNewtons / hz2, guard::Site::Motors, s.guardKept);
-            guard::storeFinite(m.torque, motorCubic(s.torquePoly, x) / hz2, guard::Site::Motors, s.guardKept);
-            guard::storeFinite(
-                m.powerPerTick, motorCubic(s.powerPoly, x) / hz, guard::Site::Motors, s.guardKept);
+            const CurveOutputs* known = curveMemo.find(x);
+            const CurveOutputs o = known ? *known : evaluateCurves(s, x);
+            if (known || allFinite(o)) {
+                if (!known)
+                    curveMemo.store(x, o);
+                m.rotorSpeed = o.rotorSpeed;
+                m.thrust = o.thrust;
+                m.torque = o.torque;
+                m.powerPerTick = o.powerPerTick;
+            } else {
+                // Coefficients near the largest double overflow the cubic: keep the last sound output.
+                guard::storeFinite(m.rotorSpeed, o.rotorSpeed, guard::Site::Motors, s.guardKept);
+                guard::storeFinite(m.thrust, o.thrust, guard::Site::Motors, s.guardKept);
+                guard::storeFinite(m.torque, o.torque, guard::Site::Motors, s.guardKept);
+                guard::storeFinite(m.powerPerTick, o.powerPerTick, guard::Site::Motors, s.guardKept);
+            }
         } else {
             m.rotorSpeed = 0;
             m.thrust = 0;

@@ -2,6 +2,7 @@
 #include "assessment.h"
 #include "battery.h"
 #include "constants.h"
+#include "lift_authority.h"
 #include "steps.h"
 
 #include <QJsonArray>
@@ -97,6 +98,85 @@ private slots:
         const FlightReport r = a.report(s, 1000, 1, QStringLiteral("ticks"), kept);
         QCOMPARE(*r.thrustToWeight, 6 * thrustAt(s.escDutyMax) / s.gravity);
         QCOMPARE(*r.controllerThrustToWeight, highest / s.gravity);
+    }
+
+    // On the cable the lift margin is reckoned every tick against the cable's pull, from the settings
+    // as they stood at the last change: a change that takes the lift away shows from its tick on,
+    // at the ratio the settings then give.
+    void tetheredLiftFollowsAChangeOfSettings_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"liftDutyLimit", "liftPoly", "escDutyMax"})
+            QTest::addRow("%s", change) << QString::fromLatin1(change);
+    }
+    void tetheredLiftFollowsAChangeOfSettings()
+    {
+        QFETCH(QString, change);
+        SimState s = drawing(0, 20, true);
+        s.stabilizationEnabled = true;
+        s.cableForceX = 3; // N, sideways
+        s.cableForceY = 4;
+        s.cableForceZ = -2; // N: a pull of 2 N down, which adds to the load
+        const int hz = s.physicsRate;
+        // The start settings lift 5 % more than the weight and the cable's pull.
+        s.massTotal = (controlledLift(s, 5) / 1.05 + s.cableForceZ) / (s.gravity * (hz * hz));
+        FlightAssessment a;
+        guard::KeptValues kept;
+        a.afterTick(s, 20, kept, true);
+        a.afterTick(s, 40, kept, false);
+        QVERIFY(!a.happened(Warning::CannotLift));
+        if (change == "liftDutyLimit")
+            s.liftDutyLimit = -1;
+        else if (change == "liftPoly")
+            s.liftPoly = {0, 0, 0, 0.01};
+        else
+            s.escDutyMax = s.escDutyMin;
+        a.afterTick(s, 60, kept, true);
+        a.afterTick(s, 80, kept, false);
+        const double weight = s.massTotal * s.gravity * (hz * hz);
+        const double ratio = controlledLift(s, 5) / (weight - s.cableForceZ);
+        QVERIFY(ratio < 1);
+        const FlightReport r = a.report(s, 80, 4, QStringLiteral("ticks"), kept);
+        QVERIFY(!r.canLift);
+        // The lowest of the tethered ratio and the still-air one the change itself is assessed by.
+        QCOMPARE(*r.controllerThrustToWeight, std::min(ratio, controlledLift(s, 0) / weight));
+    }
+
+    // The lowest tethered ratio is the exact one of the tick that had it, whatever the order of the
+    // sideways pulls: level ones, ones along an axis, ones that differ in the last bits.
+    void lowestTetheredRatioIsExact_data()
+    {
+        QTest::addColumn<std::vector<double>>("pulls"); // N, x and y in turn
+        const double a = 3, b = std::nextafter(3.0, 4.0);
+        QTest::addRow("growing") << std::vector<double> {1, 1, 2, 2, 3, 3, 4, 4};
+        QTest::addRow("shrinking") << std::vector<double> {4, 4, 3, 3, 2, 2, 1, 1};
+        QTest::addRow("along the axes") << std::vector<double> {5, 0, 0, 5, 0, -5, -5, 0};
+        QTest::addRow("last bits") << std::vector<double> {a, a, b, a, a, b, b, b, a, a};
+        QTest::addRow("one way and back") << std::vector<double> {0, 0, 6, 8, 0, 0, 8, 6, 0, 0};
+    }
+    void lowestTetheredRatioIsExact()
+    {
+        QFETCH(std::vector<double>, pulls);
+        SimState s = drawing(0, 20, true);
+        s.stabilizationEnabled = true;
+        s.cableForceZ = -2; // N down
+        const int hz = s.physicsRate;
+        s.massTotal = controlledLift(s, 0) / 1.5 / (s.gravity * (hz * hz));
+        const double weight = s.massTotal * s.gravity * (hz * hz);
+        FlightAssessment a;
+        guard::KeptValues kept;
+        double lowest = controlledLift(s, 0) / weight; // the still-air margin of the first tick
+        for (std::size_t i = 0; i + 1 < pulls.size(); i += 2) {
+            s.cableForceX = pulls[i];
+            s.cableForceY = pulls[i + 1];
+            a.afterTick(s, 20 * long(i + 1), kept, i == 0);
+            lowest = std::min(lowest,
+                controlledLift(s, std::hypot(s.cableForceX, s.cableForceY)) / (weight - s.cableForceZ));
+        }
+        const FlightReport r = a.report(s, 20 * long(pulls.size()), long(pulls.size() / 2), "ticks", kept);
+        QVERIFY2(*r.controllerThrustToWeight == lowest,
+            qPrintable(QString::number(*r.controllerThrustToWeight - lowest, 'g', 17)));
+        QVERIFY(r.canLift);
     }
 
     // A 1 Wh battery (0.5 kg at 500 g/Wh) at 1 kW is empty after 3.6 s: the 180th tick.

@@ -1,8 +1,10 @@
+#include "motor_model.h"
 #include "steps.h"
 
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 
 // The motor step: mass and inertia, tilt stepper, ESC slew and the motor characteristics.
 class TestMotors : public QObject {
@@ -142,6 +144,52 @@ private slots:
         QVERIFY(std::fabs(m.torque * hz2 - 0.64) < 0.005);
         QVERIFY(std::fabs(m.rotorSpeed * rate - 293) < 0.5);
         QVERIFY(std::fabs(m.powerPerTick * rate - 234) < 0.5);
+    }
+
+    // The outputs at a duty met before follow every change of the curves and the rate, and an output
+    // that overflows is kept from the last tick (and counted) on every tick it overflows.
+    void outputsFollowTheCurvesAtADutyMetBefore_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change :
+            {"propSpeedPoly", "liftPoly", "torquePoly", "powerPoly", "negative zero", "rate", "overflow"})
+            QTest::addRow("%s", change) << QString::fromLatin1(change);
+    }
+
+    void outputsFollowTheCurvesAtADutyMetBefore()
+    {
+        QFETCH(QString, change);
+        SimState s;
+        MotorRecord& m = s.motors[TK1];
+        m.enabled = true;
+        m.duty = m.dutyTarget = 0.59;
+        stepMotors(s);
+        const MotorRecord before = m;
+        if (change == "propSpeedPoly")
+            s.propSpeedPoly[2] *= 1.5;
+        else if (change == "liftPoly")
+            s.liftPoly[3] += 0.25;
+        else if (change == "torquePoly")
+            s.torquePoly[1] = -s.torquePoly[1];
+        else if (change == "powerPoly")
+            s.powerPoly[0] = std::nextafter(s.powerPoly[0], 0.0);
+        else if (change == "negative zero")
+            s.liftPoly = {0.0, 0.0, 0.0, -0.0};
+        else if (change == "rate")
+            s.physicsRate = 20;
+        else
+            s.liftPoly[0] = 1e308; // thrust overflows at duty 0.59
+        const auto sameBits = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        const int hz = s.physicsRate;
+        for (int tick = 1; tick <= 2; ++tick) {
+            stepMotors(s);
+            const double lift = motorCubic(s.liftPoly, 0.59) * 9.8 / (hz * hz);
+            QVERIFY(sameBits(m.rotorSpeed, motorCubic(s.propSpeedPoly, 0.59) / hz));
+            QVERIFY(sameBits(m.thrust, std::isfinite(lift) ? lift : before.thrust));
+            QVERIFY(sameBits(m.torque, motorCubic(s.torquePoly, 0.59) / (hz * hz)));
+            QVERIFY(sameBits(m.powerPerTick, motorCubic(s.powerPoly, 0.59) / hz));
+            QCOMPARE(s.guardKept.at(guard::Site::Motors), std::uint64_t(std::isfinite(lift) ? 0 : tick));
+        }
     }
 };
 

@@ -77,8 +77,7 @@ public:
         std::unique_lock<std::mutex> lock(mutex);
         while (handed < total && !(halted && handed == taken)) {
             const auto ready = [&] { return !done.empty() && done.begin()->first == handed; };
-            if (!ready())
-                finished.wait_for(lock, askEvery);
+            // Asked before the wait, so a stop from the start halts the work before a batch is done.
             if (!halted && stream.stop && Clock::now() - asked >= askEvery) {
                 asked = Clock::now();
                 lock.unlock();
@@ -87,6 +86,8 @@ public:
                 if (stop)
                     halt();
             }
+            if (!ready())
+                finished.wait_for(lock, askEvery);
             if (!ready())
                 continue;
             const std::vector<tether::StationPoint> points = std::move(done.begin()->second);

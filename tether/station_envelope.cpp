@@ -7,6 +7,7 @@
 #include "motor_model.h"
 #include "wind.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tether {
@@ -73,17 +74,23 @@ bool windLoads(
     return true;
 }
 
-} // namespace
+// The still-air cable of a station, whatever the wind.
+CableShape stillCableAt(const SimState& s, double span, double height)
+{
+    // Beyond the cable's reach the free catenary of the search still gives a nearly straight cable
+    // (r < 1), which the length limit would not let the craft reach: no station there.
+    if (std::hypot(span, height - s.mastHeight) < s.cableLength)
+        return solveTether(s, span, height);
+    return {};
+}
 
-StationPoint stationAt(const SimState& s, double span, double height)
+// stationAt, from the station's still-air cable (the same in every wind).
+StationPoint stationFrom(const SimState& s, double span, double height, const CableShape& still)
 {
     StationPoint p;
     p.span = span;
     p.height = height;
-    // Beyond the cable's reach the free catenary of the search still gives a nearly straight cable
-    // (r < 1), which the length limit would not let the craft reach: no station there.
-    if (std::hypot(span, height - s.mastHeight) < s.cableLength)
-        p.cable = solveTether(s, span, height);
+    p.cable = still;
     const double hz2 = double(s.physicsRate * s.physicsRate);
     const double g = s.gravityEnabled ? s.gravity * hz2 : 0.0; // m/s²
 
@@ -108,6 +115,13 @@ StationPoint stationAt(const SimState& s, double span, double height)
     return p;
 }
 
+} // namespace
+
+StationPoint stationAt(const SimState& s, double span, double height)
+{
+    return stationFrom(s, span, height, stillCableAt(s, span, height));
+}
+
 const char* infeasibleBy(const StationPoint& p)
 {
     if (p.feasible)
@@ -121,31 +135,34 @@ const char* infeasibleBy(const StationPoint& p)
     return p.trimmed ? "electrics" : "lift";
 }
 
-double maxWindAt(const SimState& s, double span, double height, bool* shapeLost)
+namespace {
+
+constexpr int windHeadings = 8; // 45° apart
+
+// Along each heading in turn, bisection below the worst wind so far.
+double searchMaxWind(const SimState& s, double span, double height, const CableShape& still, bool* shapeLost)
 {
-    if (shapeLost)
-        *shapeLost = false;
-    if (!stationAt(s, span, height).feasible)
-        return 0;
     constexpr double strongest = strongestWind;
     SimState windy = s;
     windy.windEnabled = true;
     double worst = strongest;
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < windHeadings; ++k) {
         windy.windHeadingDeg = 45.0 * k;
         windy.windSpeed = strongest;
-        if (stationAt(windy, span, height).feasible)
+        const StationPoint atStrongest = stationFrom(windy, span, height, still);
+        if (atStrongest.feasible)
             continue;
         double lo = 0, hi = std::min(strongest, worst);
         windy.windSpeed = hi;
-        const StationPoint top = stationAt(windy, span, height);
+        // Below the strongest wind, the station there is the one just solved.
+        const StationPoint top = hi == strongest ? atStrongest : stationFrom(windy, span, height, still);
         if (top.feasible)
             continue; // no worse than the worst so far
         // A wind in which the cable has no shape counts as one the station cannot hold.
         bool lostAtHi = top.cableShapeLost;
         while (hi - lo > 0.01) {
             windy.windSpeed = 0.5 * (lo + hi);
-            const StationPoint p = stationAt(windy, span, height);
+            const StationPoint p = stationFrom(windy, span, height, still);
             if (p.feasible) {
                 lo = windy.windSpeed;
             } else {
@@ -162,6 +179,29 @@ double maxWindAt(const SimState& s, double span, double height, bool* shapeLost)
     return worst;
 }
 
+// A station and, with `withMaxWind`, its largest wind.
+StationPoint stationSearched(const SimState& s, double span, double height, bool withMaxWind)
+{
+    const CableShape still = stillCableAt(s, span, height);
+    StationPoint p = stationFrom(s, span, height, still);
+    if (!withMaxWind)
+        return p;
+    p.maxWindShapeLost = false;
+    p.maxWind = p.feasible ? searchMaxWind(s, span, height, still, &p.maxWindShapeLost) : 0.0;
+    return p;
+}
+
+} // namespace
+
+double maxWindAt(const SimState& s, double span, double height, bool* shapeLost)
+{
+    if (shapeLost)
+        *shapeLost = false;
+    if (!stationAt(s, span, height).feasible)
+        return 0;
+    return searchMaxWind(s, span, height, stillCableAt(s, span, height), shapeLost);
+}
+
 Envelope computeEnvelope(
     const SimState& s, const std::vector<double>& spans, const std::vector<double>& heights, bool withMaxWind)
 {
@@ -171,11 +211,8 @@ Envelope computeEnvelope(
     e.groundContact = s.cableGroundContact;
     e.points.reserve(spans.size() * heights.size());
     for (double height : heights)
-        for (double span : spans) {
-            e.points.push_back(stationAt(s, span, height));
-            if (withMaxWind)
-                e.points.back().maxWind = maxWindAt(s, span, height, &e.points.back().maxWindShapeLost);
-        }
+        for (double span : spans)
+            e.points.push_back(stationSearched(s, span, height, withMaxWind));
     return e;
 }
 

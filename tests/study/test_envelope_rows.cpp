@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <cstring>
 
 class TestEnvelopeRows : public QObject {
@@ -128,6 +129,50 @@ private slots:
         QCOMPARE(QString::fromStdString(rows), QString::fromStdString(expected.substr(0, rows.size())));
         for (std::size_t i = 0; i < winds.size(); ++i)
             QCOMPARE(winds[i], whole.points[i].maxWind);
+    }
+
+    // Every thread count gives the one-thread grid, bit for bit, and each largest wind is the one
+    // station's own, whatever grid it is computed in.
+    void everyThreadCountGivesTheOneThreadGrid_data()
+    {
+        QTest::addColumn<int>("jobs");
+        QTest::addColumn<bool>("physical");
+        QTest::addColumn<double>("height"); // m
+        QTest::newRow("three threads, free catenary") << 3 << false << 40.0;
+        QTest::newRow("eight threads, physical cable on the ground") << 8 << true << 12.0;
+    }
+
+    void everyThreadCountGivesTheOneThreadGrid()
+    {
+        QFETCH(int, jobs);
+        QFETCH(bool, physical);
+        QFETCH(double, height);
+        RunPlan plan;
+        plan.settings.push_back(
+            {"cableGroundContact", physical ? "true" : "false", false, QStringLiteral("test")});
+        std::vector<double> spans;
+        for (double span = 20; span < 68; span += 2.4)
+            spans.push_back(span);
+        Flight flight;
+        QCOMPARE(flight.start(plan), QString());
+        const tether::Envelope whole = tether::computeEnvelope(flight.state(), spans, {height}, true);
+        EnvelopeStream stream;
+        stream.jobs = jobs;
+        tether::Envelope shared;
+        QCOMPARE(envelopeOf(plan, spans, {height}, shared, true, stream), QString());
+        QCOMPARE(QString::fromStdString(envelopeCsv(shared)), QString::fromStdString(envelopeCsv(whole)));
+        int held = 0;
+        for (std::size_t i = 0; i < whole.points.size(); ++i) {
+            const tether::StationPoint& p = whole.points[i];
+            QCOMPARE(shared.points[i].maxWindShapeLost, p.maxWindShapeLost);
+            held += p.maxWind > 0;
+            if (i % 4 != 1)
+                continue; // a few
+            bool shapeLost = false;
+            QCOMPARE(tether::maxWindAt(flight.state(), p.span, p.height, &shapeLost), p.maxWind);
+            QCOMPARE(shapeLost, p.maxWindShapeLost);
+        }
+        QVERIFY(held > 5); // not all out of reach
     }
 
     // One number format for every CSV: the shortest text that reads back to the same double.

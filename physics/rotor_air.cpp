@@ -127,11 +127,14 @@ bool solveInBracket(const Momentum& m, double lo, double hi, double start, doubl
         (fv < 0 ? lo : hi) = v;
         const double halley = 2 * d * d - fv * d2;
         double next = halley > 0 ? v - 2 * fv * d / halley : d > 0 ? v - fv / d : lo - 1;
-        if (!(next > lo && next < hi))
+        // A step onto an end of the bracket stays: from a start at the root itself it cannot move.
+        const bool bisected = !(next >= lo && next <= hi);
+        if (bisected)
             next = 0.5 * (lo + hi);
         // Halley's error is of the order of the step's cube: after one this small it is far below the
-        // tolerance, and a warm start from the last tick needs no second look.
-        if (std::fabs(next - v) <= stepAccepted * next || hi - lo <= relativeTolerance * hi) {
+        // tolerance, and a warm start from the last tick needs no second look. A bisection's step
+        // says nothing of its error; only the bracket's width does.
+        if ((!bisected && std::fabs(next - v) <= stepAccepted * next) || hi - lo <= relativeTolerance * hi) {
             root = next;
             return true;
         }

@@ -63,7 +63,7 @@ MainWindow::MainWindow(Simulation* simulation, bool owned, QWidget* parent)
 
     view->setRecord(&sim.record());
     buildMenuBar();
-    addFlightReport(*this, plotsAction(), sim);
+    addFlightReport(*this, plotsAction(), sim, [this](const Input& input, double v) { enter(input, v); });
     addMotorDataAction(toolsMenu(), sim.record(), this);
     addTetherWindow(
         toolsMenu(), sim.record(), [this](const Input& input, double v) { enter(input, v); }, this);

@@ -33,13 +33,16 @@ QString fixed(double v, int decimals)
 
 } // namespace
 
-ReportWindow::ReportWindow(LiveReport& report, QWidget* parent)
+ReportWindow::ReportWindow(LiveReport& report, EnterInput enterInput, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , ui(new Ui_ReportWindow)
     , figures(new ReportFiguresModel(this))
     , live(report)
 {
     ui->setupUi(this);
+    // The statistics' start: rows of the catalogue, shaped and wired as every tool window's inputs.
+    shapeInputs(*this);
+    connectInputs(*this, std::move(enterInput));
     namespace tw = toolwidget;
     formula = formWidget<QLabel>(*this, tw::enduranceFormula);
     figuresView = formWidget<QTableView>(*this, tw::reportFigures);
@@ -174,19 +177,17 @@ void ReportWindow::chooseAndExport()
     }
 }
 
-void addFlightReport(QWidget& window, QAction* plots, Simulation& simulation)
+void addFlightReport(QWidget& window, QAction* plots, Simulation& simulation, EnterInput enterInput)
 {
     auto* live = new LiveReport(simulation, &window);
+    auto* report = new ReportWindow(*live, std::move(enterInput), &window);
     auto* view = qobject_cast<QMenu*>(plots->associatedWidgets().value(0));
     auto* action = new QAction(QStringLiteral("Отчёт полёта"), &window);
     action->setObjectName(QStringLiteral("actionFlightReport"));
     const QList<QAction*> actions = view->actions();
     const int after = actions.indexOf(plots);
     view->insertAction(actions.value(after + 1), action);
-    QObject::connect(action, &QAction::triggered, &window, [&window, live] {
-        auto* report = window.findChild<ReportWindow*>(QString(), Qt::FindDirectChildrenOnly);
-        if (!report)
-            report = new ReportWindow(*live, &window);
+    QObject::connect(action, &QAction::triggered, report, [report] {
         report->show();
         report->raise();
         report->activateWindow();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InputWiring.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -17,12 +19,14 @@ class Ui_ReportWindow;
 // shown: the energy-based endurance with its formula, every figure of the report by its group (the
 // table of report figures gives the rows), the craft's masses and cable tensions at the last tick,
 // and every warning with the time it first held and its meaning in Russian. "Экспорт…" writes the
-// JSON that `vintorel-sim --report` writes.
+// JSON that `vintorel-sim --report` writes. Where the hold's and the wind's statistics begin is an
+// input of the flight (its rows of the catalogue, as `--stats-from` sets them for the runner).
 class ReportWindow : public QWidget {
     Q_OBJECT
 
 public:
-    ReportWindow(LiveReport& report, QWidget* parent);
+    // Every edit of an input goes to `enterInput`, which binds it as the panel binds its own.
+    ReportWindow(LiveReport& report, EnterInput enterInput, QWidget* parent);
     ~ReportWindow() override;
 
     // Brings the report up to the last tick and shows it; the window does this by itself every
@@ -53,5 +57,6 @@ private:
 };
 
 // Adds "Отчёт полёта" to the menu of `plots` ("Вид") after it, and the report it shows, a child
-// window of `window` that watches `simulation`'s flight from now on.
-void addFlightReport(QWidget& window, QAction* plots, Simulation& simulation);
+// window of `window` (built hidden, so its inputs bind from the start) that watches `simulation`'s
+// flight from now on.
+void addFlightReport(QWidget& window, QAction* plots, Simulation& simulation, EnterInput enterInput);

@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "panelwidgets.h"
 
+#include <QAction>
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QPushButton>
@@ -12,7 +13,30 @@ namespace {
 
 const QString paramsOption = QStringLiteral("params");
 const QString recordOption = QStringLiteral("record");
+const QString showOption = QStringLiteral("show");
 const QString startOption = QStringLiteral("start");
+
+// The windows --show opens, each by the menu action that opens it.
+struct ShownWindow {
+    const char* name;
+    const char* action;
+};
+constexpr ShownWindow windowsByName[] = {
+    {"plots", "actionPlots"},
+    {"report", "actionFlightReport"},
+    {"tether", "actionTether"},
+    {"battery", "actionBattery"},
+    {"wind", "actionWind"},
+    {"motors", "actionMotorData"},
+};
+
+const char* actionOf(const QString& name)
+{
+    for (const ShownWindow& w : windowsByName)
+        if (name == QLatin1String(w.name))
+            return w.action;
+    return nullptr;
+}
 const QString helpOption = QStringLiteral("help");
 
 void describe(QCommandLineParser& parser)
@@ -24,6 +48,9 @@ void describe(QCommandLineParser& parser)
         QStringLiteral("ФАЙЛ")});
     parser.addOption({recordOption, QStringLiteral("Записывать полёт в ФАЙЛ.csv с первого такта."),
         QStringLiteral("ФАЙЛ.csv")});
+    parser.addOption({showOption,
+        QStringLiteral("Открыть окна через запятую: plots, report, tether, battery, wind, motors."),
+        QStringLiteral("ОКНА")});
     parser.addOption({startOption, QStringLiteral("Нажать «Запуск».")});
     parser.addOption({{QStringLiteral("h"), helpOption}, QStringLiteral("Показать эту справку.")});
 }
@@ -62,6 +89,12 @@ WindowArguments parseWindowArguments(const QStringList& arguments, WindowOptions
         return bad(QStringLiteral("--params: пустое имя файла"));
     if (parser.isSet(recordOption) && options.recordPath.isEmpty())
         return bad(QStringLiteral("--record: пустое имя файла"));
+    for (const QString& list : parser.values(showOption))
+        for (const QString& name : list.split(QLatin1Char(','))) {
+            if (!actionOf(name.trimmed()))
+                return bad(QStringLiteral("--show: нет окна «%1»").arg(name.trimmed()));
+            options.shown << name.trimmed();
+        }
     options.start = parser.isSet(startOption);
     out = options;
     return WindowArguments::Run;
@@ -73,6 +106,8 @@ void applyWindowOptions(MainWindow& window, const WindowOptions& options)
         window.fileCommands().loadParameters(options.paramsPath);
     if (!options.recordPath.isEmpty())
         window.fileCommands().startRecording(options.recordPath);
+    for (const QString& name : options.shown)
+        window.findChild<QAction*>(QLatin1String(actionOf(name)))->trigger();
     if (options.start)
         window.findChild<QPushButton*>(QLatin1String(panelwidget::startStop))->click();
 }

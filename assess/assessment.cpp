@@ -440,8 +440,43 @@ void FlightAssessment::reportPack(const SimState& s, long long elapsedMs, Flight
     }
 }
 
+StatisticsStart statisticsStartOf(const SimState& s)
+{
+    using Event = StatisticsStart::Event;
+    switch (s.statsFromEvent) {
+    case 1:
+        return {Event::HoldArrived, 0};
+    case 2:
+        return {Event::HeightReached, 0};
+    default:
+        return {Event::None, s.statsFromTime};
+    }
+}
+
+void setStatisticsStart(SimState& s, const StatisticsStart& start)
+{
+    s.statsFromEvent = int(start.event);
+    s.statsFromTime = start.atS;
+}
+
+void FlightAssessment::restartStatistics()
+{
+    statsFromMs = -1;
+    windTicks = 0;
+    windMeanSum = airspeedSum = airspeedMax = 0;
+    holdTicks = 0;
+    holdSquares = holdMax = 0;
+    holdSamples.clear();
+}
+
 void FlightAssessment::assessWindAndHold(const SimState& s, long long atMs)
 {
+    // A start chosen anew in flight (the window's report, a scripted change) begins the figures again
+    // from there: a moment already past starts them now, an event already past at its next holding.
+    if (const StatisticsStart wanted = statisticsStartOf(s); wanted != statsFrom) {
+        statsFrom = wanted;
+        restartStatistics();
+    }
     if (s.cableConnected)
         maxMastTension = std::max(maxMastTension, s.cableMastTension);
     const bool holding = s.positionHold && s.stabilizationEnabled;

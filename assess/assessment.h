@@ -12,13 +12,16 @@
 // Watches the ticks of one flight and gathers its report. It only reads the record: the energy
 // ledger, the extremes and the events live here, so a flight with or without it is the same flight.
 // Plain data, no shared state: one per flight, any number on any threads.
+// Where the record's inputs start the report's hold and wind statistics (statsFromEvent 1 the
+// arrival, 2 the height, anything else the moment statsFromTime), and those inputs for a start.
+StatisticsStart statisticsStartOf(const SimState& s);
+void setStatisticsStart(SimState& s, const StatisticsStart& start);
+
 class FlightAssessment {
 public:
+    // The hold's and the wind's figures gather from where the record's inputs start them
+    // (statisticsStartOf); when the inputs change in flight, they start anew from there.
     FlightAssessment() = default;
-    // The hold's and the wind's figures gather from `statsFrom` on.
-    explicit FlightAssessment(StatisticsStart statsFrom)
-        : statsFrom(statsFrom)
-    { }
 
     // After each tick, with the flight's clock and its guards' count. `settingsChanged`: the lift
     // margin's inputs may have changed before this tick (the first tick, a scripted change).
@@ -137,6 +140,7 @@ private:
     // Wind and station keeping
     void assessWindAndHold(const SimState& s, long long atMs);
     void reportWindAndHold(FlightReport& r) const;
+    void restartStatistics(); // the hold's and the wind's figures, gathered afresh
     StatisticsStart statsFrom;
     long long statsFromMs = -1; // when the statistics began; -1: not yet
     bool holdArrived = false;   // at the point since the hold was switched on or the point moved

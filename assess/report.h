@@ -21,6 +21,8 @@ struct StatisticsStart {
     };
     Event event = Event::None;
     double atS = 0; // s of simulated time
+    bool operator==(const StatisticsStart& o) const { return event == o.event && atS == o.atS; }
+    bool operator!=(const StatisticsStart& o) const { return !(*this == o); }
 };
 constexpr double heightReachedM = 0.5; // m, |target height − height| that counts as reached
 // "120", "hold-arrived" or "height-reached"; false for anything else.

@@ -5,9 +5,12 @@
 #include "wind.h"
 
 #include <Eigen/Dense>
+#include <Eigen/Sparse>
+#include <Eigen/SparseLU>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -18,6 +21,10 @@ constexpr int heightSamples = 32; // the wind profile's table over the cable's h
 constexpr int newtonLimit = 16;
 constexpr double closeEnough = 1e-3; // m at the mast top
 constexpr double touching = 0.02;    // m, how far under the ground a free cable is still taken as touching it
+constexpr double sharpTurn = 0.3;    // rad, the most a free cable's tension turns in one RK4 step
+constexpr double finestShot = 1.0 / 8;      // of the wind, the least step of the single shot's ramp
+constexpr double finestInPieces = 1.0 / 16; // and of the pieces'
+constexpr int shortestSteps = 8;            // times the even steps, the most a free cable may take
 
 Vec3 add(const Vec3& a, const Vec3& b, double k)
 {
@@ -96,9 +103,25 @@ struct Cable {
         Vec3* points = nullptr, bool graded = false) const
     {
         lowest = r[2];
-        for (int k = 0; k < steps; ++k) {
+        // Even steps, unless with no points to give the cable turns more than `sharpTurn` in one:
+        // there (a low tension under a strong drag) they shorten to that turn, and the rest of the
+        // length goes on in even steps.
+        const bool mayShorten = !graded && !points;
+        bool shortened = false;
+        double done = 0;
+        for (int k = 0;; ++k) {
             // Graded steps, (2k + 1)/n² of the length, resolve a sharp bend at the start.
-            const double h = graded ? length * (2 * k + 1) / (double(steps) * steps) : length / steps;
+            double h = graded ? length * (2 * k + 1) / (double(steps) * steps) : length / steps;
+            if (!shortened && k == steps)
+                break;
+            if (shortened) {
+                const double left = length - done;
+                if (!(left > 1e-12 * length))
+                    break;
+                if (k == shortestSteps * steps)
+                    return false; // a tension all but gone: no shape to follow
+                h = std::min(h, left);
+            }
             if (points)
                 points[k] = r;
             if (!(norm(T) > 1e-9))
@@ -106,6 +129,17 @@ struct Cable {
             ++stepsTaken;
             Vec3 dr1, dT1, dr2, dT2, dr3, dT3, dr4, dT4;
             derivative(r, T, dr1, dT1);
+            if (mayShorten) {
+                // The turn per metre is the pull's change across the cable over its size; compared
+                // squared, with no root taken where the step stands.
+                const double along = dT1[0] * dr1[0] + dT1[1] * dr1[1] + dT1[2] * dr1[2];
+                const double across2 = dT1[0] * dT1[0] + dT1[1] * dT1[1] + dT1[2] * dT1[2] - along * along;
+                const double pull2 = T[0] * T[0] + T[1] * T[1] + T[2] * T[2];
+                if (across2 * h * h > sharpTurn * sharpTurn * pull2) {
+                    h = sharpTurn * std::sqrt(pull2 / across2);
+                    shortened = true;
+                }
+            }
             derivative(add(r, dr1, h / 2), add(T, dT1, h / 2), dr2, dT2);
             derivative(add(r, dr2, h / 2), add(T, dT2, h / 2), dr3, dT3);
             derivative(add(r, dr3, h), add(T, dT3, h), dr4, dT4);
@@ -113,6 +147,7 @@ struct Cable {
                 r[i] += h / 6 * (dr1[i] + 2 * dr2[i] + 2 * dr3[i] + dr4[i]);
                 T[i] += h / 6 * (dT1[i] + 2 * dT2[i] + 2 * dT3[i] + dT4[i]);
             }
+            done += h;
             lowest = std::min(lowest, r[2]);
         }
         if (points)
@@ -196,11 +231,14 @@ struct Cable {
 // gives the misses (m) of the shape `x` describes, and what else the caller keeps of it, or false
 // where `x` describes none. `J` (row-major; zero: not known) is how the misses move with x, taken by
 // differences of `step(j)` when unknown or every fourth step, and kept from solve to solve. A step is
-// halved until `allowed(next, x)` and its shape exists. True when every miss is under a millimetre,
-// with x, the misses and the extra of that shape; `J` is cleared where it fails.
+// halved until `allowed(next, x)` and its shape exists, and with `descent` until it shrinks the misses
+// too; where none does, `J` is taken afresh by differences (Broyden's may have gone stale) and the
+// step tried again. Without `descent` a warm start takes the whole step at once, as it has. True when
+// every miss is under a millimetre, with x, the misses and the extra of that shape; `J` is cleared
+// where it fails.
 template <int N, class Extra, class Evaluate, class Step, class Allowed>
 bool solveByBroyden(Eigen::Matrix<double, N, 1>& x, double* sensitivity, Evaluate evaluate, Step step,
-    Allowed allowed, Eigen::Matrix<double, N, 1>& r, Extra& extra, int& iterations)
+    Allowed allowed, Eigen::Matrix<double, N, 1>& r, Extra& extra, int& iterations, bool descent = false)
 {
     using Vector = Eigen::Matrix<double, N, 1>;
     using Matrix = Eigen::Matrix<double, N, N, Eigen::RowMajor>;
@@ -232,15 +270,28 @@ bool solveByBroyden(Eigen::Matrix<double, N, 1>& x, double* sensitivity, Evaluat
                 break;
             fresh = true;
         }
-        const Eigen::FullPivLU<Matrix> lu(J);
-        Vector delta = -lu.solve(r), next, nextR;
+        // The few unknowns of one shot by full pivoting; the many of the pieces, whose cost that
+        // would be, by partial pivoting.
+        Vector delta, next, nextR;
+        bool invertible = false;
+        if constexpr (N <= 7) {
+            const Eigen::FullPivLU<Matrix> lu(J);
+            delta = -lu.solve(r);
+            invertible = lu.isInvertible();
+        } else {
+            const Eigen::PartialPivLU<Matrix> lu(J);
+            delta = -lu.solve(r);
+            invertible = lu.rcond() > 1e-15;
+        }
         Extra nextExtra;
-        bool taken = lu.isInvertible() && delta.allFinite();
+        bool taken = invertible && delta.allFinite();
         if (taken) {
             taken = false;
+            const double before = r.norm();
             for (int halving = 0; halving < 8 && !taken; ++halving, delta /= 2) {
                 next = x + delta;
-                taken = allowed(next, x) && evaluate(next, nextR, nextExtra);
+                taken = allowed(next, x) && evaluate(next, nextR, nextExtra)
+                    && (!descent || nextR.norm() < (1 - 1e-4 / double(1 << halving)) * before);
             }
         }
         if (!taken) {
@@ -454,8 +505,6 @@ DraggedCable solveSlackDraggedCable(
 
 namespace {
 
-// Where no shape comes from the guesses (a cold start in a strong wind), the wind is brought up in
-// quarters of its strength, each solve starting from the last one's shape.
 // The solver's work of `d` added to `total`'s, for a shape found after others were tried.
 DraggedCable withWorkOf(DraggedCable d, const DraggedCable& total)
 {
@@ -464,18 +513,33 @@ DraggedCable withWorkOf(DraggedCable d, const DraggedCable& total)
     return d;
 }
 
-template <class Solve> DraggedCable rampedWind(const DraggedCableInputs& in, Solve solve)
+// Where no shape comes from the guesses (a cold start in a strong wind), the wind is brought up from
+// calm, each solve starting from the last one's shape (`solve(part, last)`, `last` unsolved at
+// first): a share of the wind that finds no shape is halved, one that does is doubled for the next,
+// down to `finest` of the wind.
+template <class Solve> DraggedCable rampedWind(const DraggedCableInputs& in, Solve solve, double finest)
 {
-    DraggedCable d;
-    for (int quarter = 1; quarter <= 4; ++quarter) {
+    DraggedCable last, work;
+    double reached = 0, share = 0.25;
+    while (reached < 1 && share >= finest) {
+        const double to = std::min(1.0, reached + share);
         DraggedCableInputs part = in;
-        part.wind.base *= quarter / 4.0;
-        part.wind.extra *= quarter / 4.0;
-        d = withWorkOf(solve(part, d), d);
-        if (!d.solved)
-            return d;
+        part.wind.base *= to;
+        part.wind.extra *= to;
+        const DraggedCable d = solve(part, last);
+        work = withWorkOf(work, d);
+        if (d.solved) {
+            last = d;
+            reached = to;
+            share *= 2;
+        } else {
+            share /= 2;
+        }
     }
-    return d;
+    DraggedCable out = reached < 1 ? DraggedCable {} : last;
+    out.iterations = work.iterations;
+    out.integrationSteps = work.integrationSteps;
+    return out;
 }
 
 DraggedCable overGroundOnce(const DraggedCableInputs& in, const DraggedCableGuess& guess,
@@ -573,35 +637,342 @@ DraggedCable overGroundOnce(const DraggedCableInputs& in, const DraggedCableGues
 
 } // namespace
 
+namespace {
+
+// A coarse chain of stiff links, the weight and drag of each lumped at its ends, relaxed to rest from
+// the still-air cable with no ground under it, the wind brought up in eighths, each by Newton's method
+// with no joint moving more than half a link a step: where the shapes that grow from calm air end in
+// a fold, the chain snaps through to another, as a continuation in the shooting cannot. Its joints
+// and the tension along each link (towards the mast) start the free shape; false where it does not
+// come to rest, or rests only with a link pushing (a strut, which no cable is).
+constexpr int chainLinks = 64;
+using ChainJoints = std::array<Vec3, chainLinks + 1>;
+
+bool relaxedChain(const DraggedCableInputs& in, ChainJoints& x, std::array<Vec3, chainLinks>& tension)
+{
+    constexpr int links = chainLinks, moving = links - 1, unknowns = 3 * moving;
+    constexpr int stages = 8, stageSteps = 25;
+    DraggedCableInputs calm = in;
+    calm.wind.base = 0;
+    calm.wind.extra = 0;
+    Sensitivity calmSensitivity {};
+    const DraggedCable still = solveDraggedCable(calm, catenaryPull(calm), calmSensitivity);
+    if (!still.solved)
+        return false;
+    draggedCablePoints(calm, still, links + 1, x.data());
+    x.front() = in.craft;
+    x.back() = in.mastTop;
+    const SpeedTable speeds(in.wind, topOf(in));
+    const double rest = in.length / links;
+    const double strongest = std::max(std::fabs(speeds.at(0)), std::fabs(speeds.at(topOf(in))));
+    const double load = (in.weight + in.dragFactor * strongest * strongest) * in.length; // N
+    const double stiffness = 1e4 * load;                                                 // N per unit strain
+    double share = 0;                                                                    // of the wind
+    // The net force on every joint but the ends.
+    const auto forces = [&](const ChainJoints& p, Eigen::VectorXd& r) {
+        r.setZero();
+        for (int i = 0; i < moving; ++i)
+            r(3 * i + 2) = -in.weight * rest;
+        for (int i = 0; i < links; ++i) {
+            const Vec3& a = p[std::size_t(i)];
+            const Vec3 d = add(p[std::size_t(i) + 1], a, -1);
+            const double l = norm(d);
+            const Vec3 u {d[0] / l, d[1] / l, d[2] / l};
+            const double t = stiffness * (l - rest) / rest;
+            const double speed = share * speeds.at(a[2] + d[2] / 2);
+            const Vec3 v {speed * in.wind.directionX, speed * in.wind.directionY, 0};
+            const double along = v[0] * u[0] + v[1] * u[1];
+            const Vec3 vn {v[0] - along * u[0], v[1] - along * u[1], -along * u[2]};
+            const double k = in.dragFactor * norm(vn) * l / 2;
+            for (int c = 0; c < 3; ++c) {
+                const double pull = t * u[std::size_t(c)], drag = k * vn[std::size_t(c)];
+                if (i > 0)
+                    r(3 * (i - 1) + c) += pull + drag;
+                if (i < moving)
+                    r(3 * i + c) += drag - pull;
+            }
+        }
+    };
+    Eigen::VectorXd r(unknowns), rp(unknowns);
+    std::vector<Eigen::Triplet<double>> entries;
+    Eigen::SparseMatrix<double> J(unknowns, unknowns);
+    Eigen::SparseLU<Eigen::SparseMatrix<double>> lu;
+    for (int stage = 1; stage <= stages; ++stage) {
+        share = double(stage) / stages;
+        bool atRest = false;
+        for (int step = 0; step < stageSteps && !atRest; ++step) {
+            forces(x, r);
+            if (!r.allFinite())
+                return false;
+            atRest = r.cwiseAbs().maxCoeff() < 1e-6 * load;
+            if (atRest)
+                break;
+            // A joint moves only its own and its neighbours' balances: every third one at once.
+            const double h = 1e-7 * rest;
+            entries.clear();
+            for (int colour = 0; colour < 3; ++colour)
+                for (int c = 0; c < 3; ++c) {
+                    ChainJoints p = x;
+                    for (int i = colour; i < moving; i += 3)
+                        p[std::size_t(i) + 1][std::size_t(c)] += h;
+                    forces(p, rp);
+                    for (int i = colour; i < moving; i += 3)
+                        for (int row = std::max(0, i - 1); row <= std::min(moving - 1, i + 1); ++row)
+                            for (int rc = 0; rc < 3; ++rc)
+                                entries.emplace_back(
+                                    3 * row + rc, 3 * i + c, (rp(3 * row + rc) - r(3 * row + rc)) / h);
+                }
+            J.setFromTriplets(entries.begin(), entries.end());
+            lu.compute(J);
+            if (lu.info() != Eigen::Success)
+                return false;
+            Eigen::VectorXd dx = lu.solve(-r);
+            const double longest = dx.cwiseAbs().maxCoeff();
+            if (!std::isfinite(longest))
+                return false;
+            if (longest > rest / 2)
+                dx *= rest / 2 / longest;
+            for (int i = 0; i < moving; ++i)
+                for (int c = 0; c < 3; ++c)
+                    x[std::size_t(i) + 1][std::size_t(c)] += dx(3 * i + c);
+        }
+        if (!atRest)
+            return false;
+    }
+    for (std::size_t i = 0; i < std::size_t(links); ++i) {
+        const Vec3 d = add(x[i + 1], x[i], -1);
+        const double l = norm(d), t = stiffness * (l - rest) / rest;
+        if (!(t > 0))
+            return false;
+        tension[i] = {t * d[0] / l, t * d[1] / l, t * d[2] / l};
+    }
+    return true;
+}
+
+// The free cable shot in `pieces` at once. In a strong drag a small change of the craft's end force
+// grows along the cable many times over, beyond what Newton's method can aim from one end; so each
+// piece starts from its own point and tension, and the misses are each piece's end from the next
+// one's start (the tension's weighed as the cable's weight over a metre) and the last one's from the
+// mast top.
+constexpr int pieces = 16;
+constexpr int pieceUnknowns = 3 + 6 * (pieces - 1);
+using PieceVector = Eigen::Matrix<double, pieceUnknowns, 1>;
+using PieceSensitivity = std::array<double, pieceUnknowns * pieceUnknowns>;
+
+// The pieces' starts along the free cable with the end force `craftForce`; false where it cannot be
+// followed.
+bool piecesAlong(const DraggedCableInputs& in, const Vec3& craftForce, PieceVector& x)
+{
+    const Cable cable {in, SpeedTable(in.wind, topOf(in))};
+    Vec3 r = in.craft, T = craftForce;
+    x.head<3>() << T[0], T[1], T[2];
+    for (int k = 1; k < pieces; ++k) {
+        double lowest = 0;
+        if (!cable.run(r, T, in.length / pieces, freeSteps / pieces, r, T, lowest))
+            return false;
+        x.segment<6>(6 * k - 3) << r[0], r[1], r[2], T[0], T[1], T[2];
+    }
+    return true;
+}
+
+DraggedCable solveInPieces(const DraggedCableInputs& in, PieceVector& x, PieceSensitivity& sensitivity)
+{
+    DraggedCable out;
+    const Cable cable {in, SpeedTable(in.wind, topOf(in))};
+    // As for the single shot: the ends closer than the cable is long, and a weight to weigh by.
+    if (!soundInputs(in, cable.speeds) || !(norm(add(in.mastTop, in.craft, -1)) < in.length)
+        || !(in.weight > 0))
+        return out;
+    const double piece = in.length / pieces;
+    struct Ends {
+        Vec3 tension {};
+        double lowest = 0;
+    };
+    // Each piece's last run: a difference moves one piece's start, and the others keep theirs.
+    struct PieceRun {
+        bool known = false, followed = false;
+        Vec3 r {}, T {}, end {}, endTension {};
+        double lowest = 0;
+    };
+    std::array<PieceRun, pieces> runs;
+    const auto evaluate = [&](const PieceVector& at, PieceVector& miss, Ends& ends) {
+        ends.lowest = std::min(in.craft[2], in.mastTop[2]);
+        for (int k = 0; k < pieces; ++k) {
+            const Vec3 r = k == 0 ? in.craft : Vec3 {at(6 * k - 3), at(6 * k - 2), at(6 * k - 1)};
+            const Vec3 T
+                = k == 0 ? Vec3 {at(0), at(1), at(2)} : Vec3 {at(6 * k), at(6 * k + 1), at(6 * k + 2)};
+            PieceRun& run = runs[std::size_t(k)];
+            if (!run.known || run.r != r || run.T != T) {
+                run.known = true;
+                run.r = r;
+                run.T = T;
+                run.followed
+                    = cable.run(r, T, piece, freeSteps / pieces, run.end, run.endTension, run.lowest);
+            }
+            if (!run.followed)
+                return false;
+            const Vec3& end = run.end;
+            const Vec3& endTension = run.endTension;
+            const double lowest = run.lowest;
+            ends.lowest = std::min(ends.lowest, lowest);
+            if (k == pieces - 1) {
+                miss.tail<3>() << end[0] - in.mastTop[0], end[1] - in.mastTop[1], end[2] - in.mastTop[2];
+                ends.tension = endTension;
+            } else {
+                for (int c = 0; c < 3; ++c) {
+                    miss(6 * k + c) = end[std::size_t(c)] - at(6 * k + 3 + c);
+                    miss(6 * k + 3 + c) = (endTension[std::size_t(c)] - at(6 * k + 6 + c)) / in.weight;
+                }
+            }
+        }
+        return true;
+    };
+    const double scale = std::max(x.head<3>().norm(), in.weight);
+    const auto step
+        = [&](int j, const PieceVector&) { return 1e-6 * ((j < 3 || (j - 3) % 6 >= 3) ? scale : in.length); };
+    const auto allowed = [](const PieceVector&, const PieceVector&) { return true; };
+    PieceVector r;
+    Ends ends;
+    const bool solved = solveByBroyden<pieceUnknowns>(
+        x, sensitivity.data(), evaluate, step, allowed, r, ends, out.iterations, true);
+    out.integrationSteps = cable.stepsTaken;
+    out.miss = r.tail<3>().norm();
+    if (!solved)
+        return out;
+    out.solved = true;
+    out.craftForce = {x(0), x(1), x(2)};
+    out.mastForce = {-ends.tension[0], -ends.tension[1], -ends.tension[2]};
+    out.lowest = ends.lowest;
+    out.craftArc = in.length;
+    return out;
+}
+
+// The free cable in pieces, the wind brought up from calm as the single shot's is.
+DraggedCable freeInPieces(const DraggedCableInputs& in)
+{
+    DraggedCableInputs calm = in;
+    calm.wind.base = 0;
+    calm.wind.extra = 0;
+    Sensitivity calmSensitivity {};
+    const DraggedCable still = solveDraggedCable(calm, catenaryPull(calm), calmSensitivity);
+    PieceVector x;
+    if (!still.solved || !piecesAlong(calm, still.craftForce, x))
+        return withWorkOf(DraggedCable {}, still);
+    PieceSensitivity sensitivity {};
+    PieceVector solvedX = x;
+    return withWorkOf(rampedWind(
+                          in,
+                          [&](const DraggedCableInputs& part, const DraggedCable& last) {
+                              x = solvedX;
+                              if (!last.solved)
+                                  sensitivity.fill(0);
+                              const DraggedCable d = solveInPieces(part, x, sensitivity);
+                              if (d.solved)
+                                  solvedX = x;
+                              return d;
+                          },
+                          finestInPieces),
+        still);
+}
+
+// The free shape from the relaxed chain, past a fold of the shapes that grow from calm air.
+DraggedCable freeFromChain(const DraggedCableInputs& in)
+{
+    ChainJoints joints;
+    std::array<Vec3, chainLinks> tension;
+    if (!relaxedChain(in, joints, tension))
+        return {};
+    constexpr int perPiece = chainLinks / pieces;
+    PieceVector x;
+    x.head<3>() << tension[0][0], tension[0][1], tension[0][2];
+    for (int k = 1; k < pieces; ++k) {
+        const Vec3& r = joints[std::size_t(k * perPiece)];
+        const Vec3& t = tension[std::size_t(k * perPiece)];
+        x.segment<6>(6 * k - 3) << r[0], r[1], r[2], t[0], t[1], t[2];
+    }
+    PieceSensitivity sensitivity {};
+    return solveInPieces(in, x, sensitivity);
+}
+
+// The free cable in pieces from the single shot's start `guess`, where that shot does not reach the
+// mast top: each piece starts where the guess's cable passes.
+DraggedCable freeInPiecesFrom(const DraggedCableInputs& in, const Vec3& guess)
+{
+    PieceVector x;
+    PieceSensitivity sensitivity {};
+    if (!(norm(guess) > 0) || !isFinite(guess) || !piecesAlong(in, guess, x) || !x.allFinite())
+        return {};
+    return solveInPieces(in, x, sensitivity);
+}
+
+// Where no free shape comes from the guess or the wind brought up: the cable in pieces, then the
+// chain's.
+DraggedCable freeColdStart(const DraggedCableInputs& in)
+{
+    DraggedCable d = freeInPieces(in);
+    if (!d.solved)
+        d = withWorkOf(freeFromChain(in), d);
+    return d;
+}
+
+} // namespace
+
 DraggedCable solveDraggedCableOverGround(const DraggedCableInputs& in, const DraggedCableGuess& guess,
     Sensitivity& freeSensitivity, GroundedSensitivity& groundedSensitivity,
     StrandSensitivity& strandSensitivity, bool rampOnFailure)
 {
-    const DraggedCable d = overGroundOnce(in, guess, freeSensitivity, groundedSensitivity, strandSensitivity);
-    if (d.solved || !rampOnFailure)
+    DraggedCable d = overGroundOnce(in, guess, freeSensitivity, groundedSensitivity, strandSensitivity);
+    if (d.solved)
         return d;
-    return withWorkOf(rampedWind(in,
-                          [&](const DraggedCableInputs& part, const DraggedCable& last) {
-                              DraggedCableGuess next = guess;
-                              if (last.solved)
-                                  followShape(next, last);
-                              return overGroundOnce(
-                                  part, next, freeSensitivity, groundedSensitivity, strandSensitivity);
-                          }),
+    // A free guess the single shot cannot aim: the cable in pieces from it, on a tick that does not
+    // bring the wind up from calm (which tries the pieces its own way).
+    if (!rampOnFailure) {
+        if (guess.first == DraggedCableGuess::Shape::Free) {
+            d = withWorkOf(freeInPiecesFrom(in, guess.craftForce), d);
+            d.solved = d.solved && d.lowest > -touching;
+        }
+        return d;
+    }
+    const DraggedCable ramped = withWorkOf(
+        rampedWind(
+            in,
+            [&](const DraggedCableInputs& part, const DraggedCable& last) {
+                DraggedCableGuess next = guess;
+                if (last.solved)
+                    followShape(next, last);
+                return overGroundOnce(part, next, freeSensitivity, groundedSensitivity, strandSensitivity);
+            },
+            finestShot),
         d);
+    if (ramped.solved)
+        return ramped;
+    // Past a fold of the shapes that grow from calm air: the chain's, where it hangs clear of the
+    // ground.
+    DraggedCable snapped = withWorkOf(freeColdStart(in), ramped);
+    snapped.solved = snapped.solved && snapped.lowest > -touching;
+    return snapped;
 }
 
 DraggedCable solveHangingDraggedCable(
     const DraggedCableInputs& in, const Vec3& guess, Sensitivity& sensitivity, bool rampOnFailure)
 {
     DraggedCable d = solveDraggedCable(in, guess, sensitivity);
+    // A guess the single shot cannot aim: the cable in pieces from it, on a tick that does not bring
+    // the wind up from calm (which tries the pieces its own way).
+    if (!d.solved && !rampOnFailure)
+        d = withWorkOf(freeInPiecesFrom(in, guess), d);
     if (!d.solved && rampOnFailure)
-        d = withWorkOf(rampedWind(in,
+        d = withWorkOf(rampedWind(
+                           in,
                            [&](const DraggedCableInputs& part, const DraggedCable& last) {
                                return solveDraggedCable(
                                    part, last.solved ? last.craftForce : catenaryPull(in), sensitivity);
-                           }),
+                           },
+                           finestShot),
             d);
+    // Past a fold of the shapes that grow from calm air: the chain's.
+    if (!d.solved && rampOnFailure)
+        d = withWorkOf(freeColdStart(in), d);
     d.craftArc = in.length;
     return d;
 }
@@ -620,7 +991,28 @@ void draggedCablePoints(const DraggedCableInputs& in, const DraggedCable& shape,
         return;
     }
     if (!(groundLength > 0) || segments < 3) {
-        cable.integrate(shape.craftForce, end, endT, lowest, segments, out);
+        const bool shot = cable.integrate(shape.craftForce, end, endT, lowest, segments, out);
+        const double miss = norm(add(end, in.mastTop, -1));
+        // A shape the single shot cannot aim (one shot in pieces): the half at the mast is drawn
+        // from the mast top under its pull, which obeys the same equations run the other way, and
+        // each point from the last in steps as short as the bend there needs; kept where the halves
+        // meet closer than the shot came to the mast top.
+        const int half = segments / 2;
+        if ((shot && miss < closeEnough) || half == 0 || !(norm(shape.mastForce) > 0))
+            return;
+        std::vector<Vec3> halves(std::size_t(segments) + 2);
+        const auto follow = [&](Vec3 r, Vec3 T, int from, int to) {
+            const int step = to > from ? 1 : -1;
+            halves[std::size_t(from)] = r;
+            for (int k = from; k != to && cable.run(r, T, in.length / segments, 1, r, T, lowest); k += step)
+                halves[std::size_t(k + step)] = r;
+        };
+        follow(in.craft, shape.craftForce, 0, half);
+        const Vec3 craftHalf = halves[std::size_t(half)];
+        follow(in.mastTop, shape.mastForce, segments, half);
+        const double gap = norm(add(craftHalf, halves[std::size_t(half)], -1));
+        if (isFinite(craftHalf) && gap < (shot ? miss : HUGE_VAL))
+            std::copy(halves.begin(), halves.begin() + segments + 1, out);
         return;
     }
     // Each part takes its share of the points, at least one segment an arc.

@@ -126,16 +126,17 @@ DraggedCable solveSlackDraggedCable(
 
 // The cable in wind over a frictionless ground, the one choice of shape for the tick and the trim:
 // the free shape where it stays above the ground; else the strands where the cable has the slack to
-// lie loose between their feet; else the grounded shape with its run pulled straight. Where no shape
-// comes from the guess and `rampOnFailure` allows, the wind is brought up by quarters, each solve
-// starting from the last.
+// lie loose between their feet; else the grounded shape with its run pulled straight. A free guess
+// the single shot cannot aim is shot in pieces. Where no shape comes from the guess and
+// `rampOnFailure` allows, the wind is brought up from calm air in halving steps, each solve starting
+// from the last; then a free shape from a relaxed chain.
 DraggedCable solveDraggedCableOverGround(const DraggedCableInputs& in, const DraggedCableGuess& guess,
     Sensitivity& freeSensitivity, GroundedSensitivity& groundedSensitivity,
     StrandSensitivity& strandSensitivity, bool rampOnFailure = true);
 
-// The free cable in wind with no ground under it, as the tick and the trim take it: from the guess,
-// or where that leads nowhere and `rampOnFailure` allows, with the wind brought up by quarters from
-// the still-air catenary.
+// The free cable in wind with no ground under it, as the tick and the trim take it: from the guess
+// (shot whole, else in pieces), or where that leads nowhere and `rampOnFailure` allows, with the wind
+// brought up in halving steps from the still-air catenary, then from a relaxed chain.
 DraggedCable solveHangingDraggedCable(
     const DraggedCableInputs& in, const Vec3& guess, Sensitivity& sensitivity, bool rampOnFailure = true);
 

@@ -76,20 +76,15 @@ int verifyEnvelope(const RunPlan& plan, const std::vector<double>& spans, const 
             runner::stoppedStatus(signal));
     }
     std::size_t agree = 0, staticFeasible = 0, flownFeasible = 0;
-    double farthestStatic = -1, farthestFlown = -1; // m
     std::vector<const StationCheck*> feasible;
     for (const StationCheck& c : checks) {
         appendStationCheckRow(out, c);
         agree += c.statics.feasible == c.flownFeasible;
         if (c.statics.feasible) {
             ++staticFeasible;
-            farthestStatic = std::max(farthestStatic, c.statics.span);
             feasible.push_back(&c);
         }
-        if (c.flownFeasible) {
-            ++flownFeasible;
-            farthestFlown = std::max(farthestFlown, c.statics.span);
-        }
+        flownFeasible += c.flownFeasible;
     }
     const auto line = [&](const QString& text) { out += "# " + text.toStdString() + '\n'; };
     line(QStringLiteral("flown feasible: over the last %1 s of %2 s the mean position within %3 m of the "
@@ -106,24 +101,34 @@ int verifyEnvelope(const RunPlan& plan, const std::vector<double>& spans, const 
              .arg(percent(double(agree), double(checks.size())))
              .arg(staticFeasible)
              .arg(flownFeasible));
-    const auto metres = [](double m) { return m < 0 ? QStringLiteral("none") : QString::number(m) + " m"; };
-    line(QStringLiteral("farthest feasible station: static %1, flown %2 (%3 %)")
-             .arg(metres(farthestStatic), metres(farthestFlown),
-                 percent(farthestFlown - farthestStatic, farthestStatic)));
     if (!feasible.empty()) {
         // The middle one of the stations feasible statically, in grid order.
         const StationCheck& at = *feasible[feasible.size() / 2];
+        const auto stopped = [&](const char* flying) {
+            const int signal = runner::stopRequest();
+            if (!fileio::writeRows(STDOUT_FILENO, out))
+                return cannotWriteCsv(errno);
+            return complain(QStringLiteral("stopped by %1 while flying %2")
+                                .arg(QLatin1String(runner::signalName(signal)), QLatin1String(flying)),
+                runner::stoppedStatus(signal));
+        };
+        FarthestCheck farthest;
+        problem = farthestStation(plan, at.statics.span, at.statics.height, how, farthest);
+        if (!problem.isEmpty())
+            return complain(problem, badInput);
+        if (runner::stopRequest())
+            return stopped("the farthest station");
+        line(QStringLiteral("farthest feasible station at %1 m up: static %2 m, flown %3 m (%4 %)")
+                 .arg(at.statics.height)
+                 .arg(farthest.staticM, 0, 'f', 1)
+                 .arg(farthest.flownM, 0, 'f', 1)
+                 .arg(percent(farthest.flownM - farthest.staticM, farthest.staticM)));
         PayloadCheck payload;
         problem = heaviestPayload(plan, at.statics.span, at.statics.height, how, payload);
         if (!problem.isEmpty())
             return complain(problem, badInput);
-        if (const int signal = runner::stopRequest()) {
-            if (!fileio::writeRows(STDOUT_FILENO, out))
-                return cannotWriteCsv(errno);
-            return complain(QStringLiteral("stopped by %1 while flying the heaviest payload")
-                                .arg(QLatin1String(runner::signalName(signal))),
-                runner::stoppedStatus(signal));
-        }
+        if (runner::stopRequest())
+            return stopped("the heaviest payload");
         line(QStringLiteral("heaviest payload %1 m out, %2 m up: static %3 kg, flown %4 kg (%5 %)")
                  .arg(at.statics.span)
                  .arg(at.statics.height)

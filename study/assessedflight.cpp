@@ -5,7 +5,7 @@
 QString AssessedFlight::start(const RunPlan& plan)
 {
     runPlan = &plan;
-    assessment = FlightAssessment(plan.statsFrom);
+    assessment = FlightAssessment();
     return inner.start(plan);
 }
 

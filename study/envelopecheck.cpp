@@ -39,6 +39,31 @@ QString startState(const RunPlan& plan, SimState& s)
     return problem;
 }
 
+std::size_t jobsFor(const EnvelopeCheckSettings& how, std::size_t flights)
+{
+    return std::min<std::size_t>(
+        std::size_t(how.jobs > 0 ? how.jobs : usableCores()), std::max<std::size_t>(1, flights));
+}
+
+// Flies the stations (span, height) `how.jobs` at a time; a flight not started after a stop reads
+// not feasible.
+std::vector<bool> flownFeasibleAt(
+    const RunPlan& plan, const std::vector<double>& spans, double height, const EnvelopeCheckSettings& how)
+{
+    std::vector<char> feasible(spans.size(), 0);
+    std::atomic<std::size_t> next {0};
+    const auto work = [&] {
+        for (std::size_t k; (!how.stop || !how.stop->load()) && (k = next++) < spans.size();)
+            feasible[k] = flyStation(plan, spans[k], height, how).flownFeasible;
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t j = 0, jobs = jobsFor(how, spans.size()); j < jobs; ++j)
+        workers.emplace_back(work);
+    for (std::thread& w : workers)
+        w.join();
+    return {feasible.begin(), feasible.end()};
+}
+
 } // namespace
 
 std::vector<std::size_t> drawnStations(std::size_t spans, std::size_t heights, std::size_t count)
@@ -166,10 +191,8 @@ QString checkEnvelope(const RunPlan& plan, const std::vector<double>& spans,
             checks[k].flown = true;
         }
     };
-    const std::size_t jobs = std::min<std::size_t>(
-        std::size_t(how.jobs > 0 ? how.jobs : usableCores()), std::max<std::size_t>(1, drawn.size()));
     std::vector<std::thread> workers;
-    for (std::size_t j = 0; j < jobs; ++j)
+    for (std::size_t j = 0, jobs = jobsFor(how, drawn.size()); j < jobs; ++j)
         workers.emplace_back(work);
     for (std::thread& w : workers)
         w.join();
@@ -225,6 +248,48 @@ QString heaviestPayload(
     while (hi - lo > 0.01)
         (flownWith(0.5 * (lo + hi)) ? lo : hi) = 0.5 * (lo + hi);
     out.flownKg = lo;
+    return {};
+}
+
+QString farthestStation(
+    const RunPlan& plan, double fromSpan, double height, const EnvelopeCheckSettings& how, FarthestCheck& out)
+{
+    SimState s;
+    const QString problem = startState(plan, s);
+    if (!problem.isEmpty())
+        return problem;
+    const auto feasibleAt = [&](double span) { return tether::stationAt(s, span, height).feasible; };
+    // Statically: out in 0.1 m steps to the first span not feasible (the cable's reach ends the row
+    // long before the bound), then bisected between the two.
+    constexpr double step = 0.1, farthest = 1e4; // m
+    double lo = fromSpan;
+    while (lo < farthest && feasibleAt(lo + step))
+        lo += step;
+    double hi = lo + step;
+    for (int i = 0; i < 60 && hi - lo > 1e-6; ++i)
+        (feasibleAt(0.5 * (lo + hi)) ? lo : hi) = 0.5 * (lo + hi);
+    out.staticM = lo;
+    // Flown: the lattice's every fifth span first, then the four between the last one held and the
+    // first one not; the same spans whatever the number of flights at a time.
+    constexpr int coarse = 5, halfWidth = 40; // lattice steps
+    const long long centre = std::llround(out.staticM / step);
+    const auto spanOf = [&](long long k) { return std::max(0.0, double(k) * step); };
+    std::vector<double> spans;
+    for (int k = -halfWidth; k <= halfWidth; k += coarse)
+        spans.push_back(spanOf(centre + k));
+    std::vector<bool> held = flownFeasibleAt(plan, spans, height, how);
+    const std::size_t firstNot = std::size_t(std::find(held.begin(), held.end(), false) - held.begin());
+    if (firstNot == 0 || firstNot == held.size()) {
+        out.flownM = firstNot == 0 ? spans.front() : spans.back();
+        return {};
+    }
+    const long long heldK = centre - halfWidth + coarse * (long long)(firstNot - 1);
+    spans.clear();
+    for (int k = 1; k < coarse; ++k)
+        spans.push_back(spanOf(heldK + k));
+    held = flownFeasibleAt(plan, spans, height, how);
+    const std::size_t fineNot = std::size_t(std::find(held.begin(), held.end(), false) - held.begin());
+    out.flownM = spanOf(heldK + (long long)fineNot);
     return {};
 }
 

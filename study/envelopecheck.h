@@ -76,6 +76,18 @@ struct PayloadCheck {
 QString heaviestPayload(
     const RunPlan& plan, double span, double height, const EnvelopeCheckSettings& how, PayloadCheck& out);
 
+// The farthest span (m) out along the row at `height` at which the station is feasible: statically,
+// from `fromSpan` (a feasible span) outwards to the first span that is not, bisected to well within
+// 0.1 m; flown, on a lattice of 0.1 m within 4 m of the static answer (rounded to 0.1 m), the outermost
+// span flown feasible before the first that is not, its flights `how.jobs` at a time. A bound reached
+// is returned as it is. After a stop (how.stop) no flight starts, and the flown answer means nothing.
+struct FarthestCheck {
+    double staticM = 0;
+    double flownM = 0;
+};
+QString farthestStation(const RunPlan& plan, double fromSpan, double height, const EnvelopeCheckSettings& how,
+    FarthestCheck& out);
+
 // The check's CSV: a header, then a row per station.
 std::string stationCheckHeader();
 void appendStationCheckRow(std::string& out, const StationCheck& c);

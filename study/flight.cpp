@@ -1,5 +1,7 @@
 #include "flight.h"
 
+#include "assessment.h"
+
 #include "battery.h"
 #include "batterycurve.h"
 #include "fields.h"
@@ -150,6 +152,8 @@ QString Flight::start(const RunPlan& runPlan)
         if (a.name == QLatin1String("batteryChemistry"))
             chemistry = &a;
     }
+    if (plan->statsFrom)
+        record.withState([&](SimState& s) { setStatisticsStart(s, *plan->statsFrom); });
     // Checked once all are in: a set may name its curve file after the chemistry.
     if (record.withState([](SimState& s) { return curveMissing(s); }))
         return curveMissingProblem(chemistry);

@@ -108,12 +108,14 @@ QString readStopCondition(const QString& option, const QString& text, Warning& o
     return {};
 }
 
-QString readStatsFrom(const QString& option, const QString& text, StatisticsStart& out)
+QString readStatsFrom(const QString& option, const QString& text, std::optional<StatisticsStart>& out)
 {
-    if (!readStatisticsStart(text, out))
+    StatisticsStart start;
+    if (!readStatisticsStart(text, start))
         return QStringLiteral("%1 \"%2\": expected seconds of simulated time (0 or more), hold-arrived or "
                               "height-reached")
             .arg(option, fileio::excerpt(text));
+    out = start;
     return {};
 }
 

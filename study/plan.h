@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // One change to the record requested on the command line or in a parameter file.
@@ -38,12 +39,14 @@ struct RunPlan {
     bool unitRow = false; // a second header row with each column's unit
     bool summary = false;
     std::vector<Warning> until; // stop at the first tick where one of these has happened
-    StatisticsStart statsFrom;  // where the report's hold and wind statistics begin
     QString reportPath;         // JSON report; empty: none
     bool progress = false;      // a progress line on standard error even when it is no terminal
     QString plotPath;           // plot file, .png or .svg; empty: none
     QStringList plotColumns;    // the columns to plot; empty: the CSV's, without tick and time
     QString writeParamsPath;    // the panel's inputs as flown, as the window saves them; empty: none
+    // Where the report's hold and wind statistics begin, set into the record's inputs after the
+    // settings; none: as the settings leave them (from the start by default).
+    std::optional<StatisticsStart> statsFrom;
 };
 
 // The flight's clock counts milliseconds, at most 1000 a tick, and compares them with the flight's
@@ -73,7 +76,7 @@ QString readSeconds(const QString& option, const QString& text, double& out);
 QString readEvery(const QString& option, const QString& text, long long& out); // ticks between rows
 QString readStopCondition(const QString& option, const QString& text, Warning& out);
 QString readStatsFrom(
-    const QString& option, const QString& text, StatisticsStart& out);                 // SECONDS or an event
+    const QString& option, const QString& text, std::optional<StatisticsStart>& out);  // SECONDS or an event
 QString readScripted(const QString& option, const QString& text, ScriptedChange& out); // SECONDS:NAME=VALUE
 // A comma-separated list of names; an empty item is refused rather than read as a column.
 QString readNames(const QString& option, const QString& text, QStringList& out);

@@ -64,10 +64,12 @@ bool windLoads(
             + d.mastForce[2] * d.mastForce[2]);
         cable.groundLength = d.groundLength;
     }
-    const double mean = meanWindAt(s, height);
-    const double drag = s.airDragEnabled ? s.dragSide * mean * mean : 0.0;
+    // The body's drag is per axis, on the air's velocity along it, as the motion step and the hold
+    // take it.
+    const double mean = s.airDragEnabled ? meanWindAt(s, height) : 0.0;
+    const double wx = mean * ex, wy = mean * ey;
     vertical = -fz;
-    horizontal = std::hypot(fx + drag * ex, fy + drag * ey);
+    horizontal = std::hypot(fx + s.dragSide * wx * std::fabs(wx), fy + s.dragSide * wy * std::fabs(wy));
     return true;
 }
 

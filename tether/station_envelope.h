@@ -43,7 +43,7 @@ struct StationPoint {
 StationPoint stationAt(const SimState& s, double span, double height);
 
 // Why a station is not feasible: "reach" (beyond the cable), "shape-lost" (no cable shape in the
-// wind), "tilt", "lift" or "descend" (trimLimitCode), "electrics" (the tether does not deliver);
+// wind), "tilt", "lift", "descend" or "hunt" (trimLimitCode), "electrics" (the tether does not deliver);
 // "" where it is feasible.
 const char* infeasibleBy(const StationPoint& p);
 

@@ -129,6 +129,10 @@ void Construct3D::initializeGL()
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     glEnable(GL_POINT_SMOOTH);
     input.terrainList = createPoverhnost(1.0f);
+    // Mesa's software rasterizers (llvmpipe, softpipe, swrast), as under Xvfb or without a GPU.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const QByteArray name = QByteArray(renderer ? renderer : "").toLower();
+    softwareRenderer = name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast");
 }
 
 void Construct3D::resizeGL(int w, int h)
@@ -171,6 +175,6 @@ void Construct3D::paintGL()
 
     ::glCallList(GLuint(input.terrainList));
 
-    GlSink sink;
+    GlSink sink(softwareRenderer ? softwareFinishEvery : 0);
     drawScene(frame, sink);
 }

@@ -64,8 +64,13 @@ private:
     // step waits for the next frame, and several moves before it leave only the last.
     void applyOrbit(SimState& s);
 
+    // Vertices a software rasterizer is given to draw at a time (GlSink): a fraction of a frame of
+    // the full cable, so the memory it holds stays a fraction too.
+    static constexpr int softwareFinishEvery = 32768;
+
     SharedRecord* shared = nullptr;
     ViewState input;
+    bool softwareRenderer = false; // the context draws on the CPU (set in initializeGL)
     bool orbitPending = false;
     float orbitYawStep = 0, orbitPitchStep = 0; // deg
 };

@@ -34,9 +34,14 @@ void GlSink::colour(float r, float g, float b, float a)
 void GlSink::vertex(double x, double y, double z)
 {
     glVertex3d(x, y, z);
+    ++sinceFinish;
 }
 
 void GlSink::end()
 {
     glEnd();
+    if (finishEvery > 0 && sinceFinish >= finishEvery) {
+        glFinish();
+        sinceFinish = 0;
+    }
 }

@@ -262,6 +262,9 @@ int beadLimitOf(const SphereSweep& sweep)
 // The cable in wind, along the shape physics solved for the record's craft force, from the craft to the
 // mast top: the beads of the still-air chain (its grid density, thinned to the same bound), each
 // stretched to its predecessor along every world axis so the rope stays closed out of the vertical plane.
+// The free catenary knows no ground, and its pull is that of a cable hanging where the shape goes, under
+// the ground too: its beads go there, so the rope is seen to pass under the ground, not to lie on it.
+// Only the physical cable's beads are kept on the ground, which it does lie on.
 void drawCableInWind(const SimState& s, SphereSweep& sweep, GeometrySink& sink, int beadLimit)
 {
     const double rc = s.beadRadius, stretch = s.beadStretch;
@@ -273,10 +276,11 @@ void drawCableInWind(const SimState& s, SphereSweep& sweep, GeometrySink& sink, 
     const int every = (leastSteps + beads - 2) / (beads - 1);
     std::vector<std::array<double, 3>> points(std::size_t((beads - 1) * every + 1));
     cableInWindPoints(s, int(points.size()), points.data());
-    double prevX = points[0][0], prevY = points[0][1], prevZ = std::max(0.0, points[0][2]);
+    const double floor = s.cableGroundContact ? 0.0 : -std::numeric_limits<double>::infinity();
+    double prevX = points[0][0], prevY = points[0][1], prevZ = std::max(floor, points[0][2]);
     for (int i = 0; i < beads; ++i) {
         const std::array<double, 3>& p = points[std::size_t(i * every)];
-        const double x = p[0], y = p[1], z = std::max(0.0, p[2]); // beads never go below the ground
+        const double x = p[0], y = p[1], z = std::max(floor, p[2]);
         const double ex = beadSemiAxis(std::fabs(x - prevX), rc, stretch);
         const double ey = beadSemiAxis(std::fabs(y - prevY), rc, stretch);
         const double ez = beadSemiAxis(std::fabs(z - prevZ), rc, stretch);

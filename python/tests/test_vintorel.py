@@ -74,6 +74,13 @@ FLIGHTS = [
         ["--seconds", "20", "--every", "250", "--stats-from", "12.5"],
         id="stats-from-time",
     ),
+    # The start as the flight's inputs, as a parameter file or the report window sets them.
+    pytest.param(
+        dict(params={"positionHold": True, "holdX": 20, "statsFromEvent": 1}, seconds=30, every=250),
+        ["--seconds", "30", "--set", "positionHold=true", "--set", "holdX=20", "--every", "250",
+         "--stats-from", "hold-arrived"],
+        id="stats-from-inputs",
+    ),
 ]
 
 
@@ -406,7 +413,7 @@ def test_envelope_equals_runner():
 
 
 def test_envelope_finds_the_largest_wind_only_when_asked():
-    row = dict(span=(56, 64, 4), height=(30, 30, 5), params={"windEnabled": True})
+    row = dict(span=(52, 60, 4), height=(30, 30, 5), params={"windEnabled": True})
     winds = [c["value"] for c in vintorel.envelope(field="maxWind", **row)]
     assert all(w is not None and w > 0 for w in winds)
     assert winds == sorted(winds, reverse=True)  # the cable grows taut along the row

@@ -119,8 +119,9 @@ private slots:
         for (const Input& p : inputCatalogue()) {
             const QString input = QString::fromLatin1(p.name);
             bound << input;
-            // Nothing of the battery window's is drawn.
-            const bool battery = QString::fromUtf8(p.page) == QStringLiteral("Аккумулятор");
+            // Nothing of the battery window's or the flight report's is drawn.
+            const bool battery = QString::fromUtf8(p.page) == QStringLiteral("Аккумулятор")
+                || QString::fromUtf8(p.page) == QStringLiteral("Отчёт полёта");
             QTest::newRow(p.name) << input
                                   << (!still.contains(input) && !tetherStill.contains(input) && !battery
                                          && !windStill.contains(input));

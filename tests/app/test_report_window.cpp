@@ -4,16 +4,20 @@
 #include "ReportWindow.h"
 #include "Simulation.h"
 #include "assessedflight.h"
+#include "fields.h"
 #include "inputs.h"
 #include "named_widgets.h"
 #include "scratch_files.h"
+#include "tool_window_inputs.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QJsonDocument>
 #include <QListWidget>
 #include <QMenu>
+#include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
 
@@ -50,32 +54,82 @@ private slots:
         QCOMPARE(actions.value(actions.indexOf(w.plotsAction()) + 1)->text(), QStringLiteral("Отчёт полёта"));
     }
 
+    // The statistics' start is two rows of the catalogue: each in its group under its label, with
+    // its row's range and the record's start value, and an edit reaches the record through the row.
+    void inputsAreCatalogueRows()
+    {
+        MainWindow w;
+        ReportWindow* report = open(w);
+        QVERIFY(report);
+        checkInputsAreCatalogueRows(w, *report, 2);
+    }
+
     // The window's flight, from the window's first tick: every figure, warnings
-    // included, equals the runner's report of the same ticks, and "Экспорт…" writes that JSON.
+    // included, equals the runner's report of the same ticks, and "Экспорт…" writes that JSON. The
+    // statistics' start is typed into the window's own boxes and given to the runner as --stats-from.
     void figuresEqualTheRunnersReport_data()
     {
         QTest::addColumn<int>("rate");
         QTest::addColumn<int>("ticks");
         QTest::addColumn<bool>("hold");
-        QTest::newRow("50 Hz, 30 s") << 50 << 1500 << false;
-        QTest::newRow("10 Hz, 60 s: lost control") << 10 << 600 << false;
+        QTest::addColumn<QStringList>("settings"); // NAME=VALUE, set in both before the first tick
+        QTest::addColumn<QString>("statsFrom");    // empty: from the start
+        QTest::addColumn<QString>("warning");      // one the report must show; empty: none asked for
+        QTest::newRow("50 Hz, 30 s") << 50 << 1500 << false << QStringList() << ""
+                                     << "";
+        QTest::newRow("10 Hz, 60 s: lost control") << 10 << 600 << false << QStringList() << ""
+                                                   << "lost-control";
         // The hold on: it loses control later, after a touch-down, and the window says so as well.
-        QTest::newRow("10 Hz, 300 s, the hold on: lost control") << 10 << 3000 << true;
+        QTest::newRow("10 Hz, 300 s, the hold on: lost control") << 10 << 3000 << true << QStringList() << ""
+                                                                 << "lost-control";
+        // On the tether next to the mast in a gale, the cable in wind has no shape.
+        const QStringList gale {
+            "cableConnected=1", "positionX=5", "targetHeight=30", "windEnabled=1", "windSpeed=60"};
+        QTest::newRow("tether in a gale: no cable shape") << 50 << 500 << false << gale << ""
+                                                          << "cable-shape-lost";
+        const QStringList held {"windEnabled=1", "windSpeed=6", "windTurbulence=1"};
+        QTest::newRow("statistics from 12.5 s") << 50 << 1000 << true << held << "12.5"
+                                                << "";
+        QTest::newRow("statistics from the arrival") << 50 << 1000 << true << held << "hold-arrived"
+                                                     << "";
+        QTest::newRow("statistics from the height") << 50 << 1000 << true << held << "height-reached"
+                                                    << "";
     }
     void figuresEqualTheRunnersReport()
     {
         QFETCH(int, rate);
         QFETCH(int, ticks);
         QFETCH(bool, hold);
+        QFETCH(QStringList, settings);
+        QFETCH(QString, statsFrom);
+        QFETCH(QString, warning);
         MainWindow w;
         if (rate != 50) {
             auto* box = testkit::panelWidget<QComboBox>(w, panelwidget::physicsRate);
             box->setCurrentIndex(box->findText(QString::number(rate)));
         }
+        w.simulation().record().withState([&](SimState& s) {
+            // An input through its binding, as its box would; a member without one (the cable's
+            // switch, the position) as the runner sets it.
+            for (const QString& setting : settings) {
+                const QString name = setting.section('=', 0, 0);
+                const double value = setting.section('=', 1).toDouble();
+                if (const Input* input = findInput(name))
+                    input->apply(s, value);
+                else
+                    findField(name)->set(s, value);
+            }
+        });
         if (hold)
             testkit::inputWidget<QCheckBox>(w, "positionHold")->click();
         ReportWindow* report = open(w);
         QVERIFY(report);
+        StatisticsStart start;
+        QVERIFY(statsFrom.isEmpty() || readStatisticsStart(statsFrom, start));
+        if (start.event != StatisticsStart::Event::None)
+            testkit::inputWidget<QSpinBox>(*report, "statsFromEvent")->setValue(int(start.event));
+        else if (!statsFrom.isEmpty())
+            testkit::inputWidget<QDoubleSpinBox>(*report, "statsFromTime")->setValue(start.atS);
         for (int i = 0; i < ticks; ++i)
             w.simulation().tickOnce();
         report->refresh();
@@ -84,8 +138,12 @@ private slots:
         plan.rate = rate;
         plan.countTicks = true;
         plan.ticks = ticks;
+        for (const QString& setting : settings)
+            plan.settings.push_back({setting.section('=', 0, 0), setting.section('=', 1), false, "--set"});
         if (hold)
             plan.settings.push_back({QStringLiteral("positionHold"), QStringLiteral("true"), false, "--set"});
+        if (!statsFrom.isEmpty())
+            QVERIFY(readStatsFrom(QStringLiteral("--stats-from"), statsFrom, plan.statsFrom).isEmpty());
         FlightOutcome runner = flyForReport(plan);
         QVERIFY(runner.problem.isEmpty());
         QJsonObject expected = runner.report.toJson();
@@ -94,8 +152,13 @@ private slots:
         expected.remove("stoppedBy");
         live.remove("stoppedBy");
         QCOMPARE(QJsonDocument(live).toJson(), QJsonDocument(expected).toJson());
-        if (rate == 10)
-            QVERIFY(runner.report.has(Warning::LostControl));
+        if (!warning.isEmpty()) {
+            Warning asked;
+            QVERIFY(warningFromCode(warning, asked));
+            QVERIFY2(runner.report.has(asked), qPrintable(QJsonDocument(expected).toJson()));
+        }
+        if (!statsFrom.isEmpty())
+            QVERIFY(runner.report.statsFromS.has_value()); // they did start
 
         // What the window shows is that report.
         QCOMPARE(shown(report, QStringLiteral("Тактов")), QString::number(ticks));

@@ -1,3 +1,11 @@
+#include "BatteryWindow.h"
+#include "MainWindow.h"
+#include "PlotsWindow.h"
+#include "ReportWindow.h"
+#include "Simulation.h"
+#include "TetherWindow.h"
+#include "WindWindow.h"
+#include "WindowOptions.h"
 #include "scratch_files.h"
 #include <QProcess>
 #include <QtTest>
@@ -23,6 +31,8 @@ private slots:
         QTest::newRow("stray argument") << QStringList {"extra"};
         QTest::newRow("params without a file") << QStringList {"--params"};
         QTest::newRow("record twice") << QStringList {"--record", "a.csv", "--record", "b.csv"};
+        QTest::newRow("no such window") << QStringList {"--show", "report,tethers"};
+        QTest::newRow("an empty window name") << QStringList {"--show", "report,"};
     }
     void badArgumentsExitTwoWithOneLine()
     {
@@ -64,6 +74,25 @@ private slots:
         const QByteArray answer
             = status == 0 ? program.readAllStandardOutput() : program.readAllStandardError();
         QVERIFY2(answer.contains("--params") || answer.contains("vintorel: "), answer.constData());
+    }
+
+    // --show opens the windows it names, from one list or several, and leaves the others closed.
+    void shownWindowsOpen()
+    {
+        WindowOptions options;
+        QString text;
+        QCOMPARE(
+            parseWindowArguments({"vintorel", "--show", "report,wind", "--show", "plots"}, options, text),
+            WindowArguments::Run);
+        QCOMPARE(options.shown, QStringList({"report", "wind", "plots"}));
+        MainWindow w;
+        applyWindowOptions(w, options);
+        QVERIFY(w.findChild<ReportWindow*>()->isVisible());
+        QVERIFY(w.findChild<WindWindow*>()->isVisible());
+        QVERIFY(w.findChild<PlotsWindow*>()->isVisible());
+        QVERIFY(!w.findChild<TetherWindow*>()->isVisible());
+        QVERIFY(!w.findChild<BatteryWindow*>()->isVisible());
+        QVERIFY(!w.simulation().running());
     }
 
     // A set at 10 ticks/s, recorded from the first tick and started: the recording grows while the

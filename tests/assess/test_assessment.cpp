@@ -325,33 +325,52 @@ private slots:
         QCOMPARE(*r.holdP95M, p95);
     }
 
-    // The statistics start at a time or at an event: 1 s on the way at 10 m, then held within 0.2 m.
+    // The statistics start at a time or at an event, as the record's inputs choose: 1 s on the way at
+    // 10 m, then held within 0.2 m. A start chosen anew in flight (at 1.2 s, `later`) gathers them
+    // afresh from there, now where its moment or event is already past.
     void statisticsStart_data()
     {
         QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("later");     // empty: none
         QTest::addColumn<double>("statsFromS"); // -1: none
         QTest::addColumn<double>("holdMaxM");   // -1: none
         QTest::addColumn<int>("holdTicks");
-        QTest::newRow("the start") << "0" << -1.0 << 10.0 << 100;
-        QTest::newRow("1.5 s") << "1.5" << 1.5 << 0.2 << 26;
-        QTest::newRow("hold-arrived") << "hold-arrived" << 1.02 << 0.2 << 50;
-        QTest::newRow("height-reached") << "height-reached" << 0.02 << 10.0 << 100;
-        QTest::newRow("after the flight") << "5" << -1.0 << -1.0 << 0;
+        QTest::newRow("the start") << "0"
+                                   << "" << -1.0 << 10.0 << 100;
+        QTest::newRow("1.5 s") << "1.5"
+                               << "" << 1.5 << 0.2 << 26;
+        QTest::newRow("hold-arrived") << "hold-arrived"
+                                      << "" << 1.02 << 0.2 << 50;
+        QTest::newRow("height-reached") << "height-reached"
+                                        << "" << 0.02 << 10.0 << 100;
+        QTest::newRow("after the flight") << "5"
+                                          << "" << -1.0 << -1.0 << 0;
+        QTest::newRow("anew: a moment past") << "0"
+                                             << "0.5" << 1.2 << 0.2 << 41;
+        QTest::newRow("anew: arrived before") << "0"
+                                              << "hold-arrived" << 1.2 << 0.2 << 41;
+        QTest::newRow("anew: a moment to come") << "hold-arrived"
+                                                << "1.5" << 1.5 << 0.2 << 26;
+        QTest::newRow("anew: the same") << "1.5"
+                                        << "1.5" << 1.5 << 0.2 << 26;
     }
     void statisticsStart()
     {
         QFETCH(QString, from);
+        QFETCH(QString, later);
         QFETCH(double, statsFromS);
         QFETCH(double, holdMaxM);
         QFETCH(int, holdTicks);
-        StatisticsStart start;
+        StatisticsStart start, next;
         QVERIFY(readStatisticsStart(from, start));
-        FlightAssessment a(start);
+        QVERIFY(later.isEmpty() || readStatisticsStart(later, next));
+        FlightAssessment a;
         guard::KeptValues kept;
         SimState s;
         double squares = 0;
         for (int tick = 1; tick <= 100; ++tick) {
             s = drawing(1000, tick * 20);
+            setStatisticsStart(s, tick >= 60 && !later.isEmpty() ? next : start);
             s.positionHold = true;
             s.targetHeight = s.positionZ;
             s.holdError = tick <= 50 ? 10 : 0.2;

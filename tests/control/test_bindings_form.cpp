@@ -20,7 +20,7 @@ bool inToolWindow(const Input& p)
 {
     const QString page = QString::fromUtf8(p.page);
     return page == QStringLiteral("Привязь и питание") || page == QStringLiteral("Аккумулятор")
-        || page == QStringLiteral("Ветер и удержание");
+        || page == QStringLiteral("Ветер и удержание") || page == QStringLiteral("Отчёт полёта");
 }
 
 // The class the catalogue says the widget is, as the window's one loop connects it by.

@@ -67,14 +67,16 @@ void TestControl::tableCoversEveryBindingOnce()
 {
     const auto& table = inputCatalogue();
     // The panel's 85 inputs, then the tether window's (the cable model and the electrics), then the
-    // battery window's, then the wind and hold window's, then its rotors and body in air.
-    QCOMPARE(int(table.size()), 85 + 5 + 15 + 20 + 9);
+    // battery window's, then the wind and hold window's, then its rotors and body in air, then the
+    // flight report's.
+    QCOMPARE(int(table.size()), 85 + 5 + 15 + 20 + 9 + 2);
     const QStringList tetherRows {"cableGroundContact", "tetherElectric", "tetherSupplyVoltage",
         "tetherResistancePerMetre", "tetherMinCraftVoltage"};
     for (int i = 0; i < tetherRows.size(); ++i)
         QCOMPARE(QString::fromLatin1(table[85 + i].name), tetherRows[i]);
     QCOMPARE(QString::fromLatin1(table[90].name), QString("batteryPack"));
     QCOMPARE(QString::fromLatin1(table[105].name), QStringLiteral("windEnabled"));
+    QCOMPARE(QString::fromLatin1(table[85 + 5 + 15 + 20 + 9].name), QStringLiteral("statsFromEvent"));
     QSet<QString> names, widgets;
     for (const Input& p : table) {
         const QString name = QString::fromLatin1(p.name), widget = QString::fromLatin1(p.widget);

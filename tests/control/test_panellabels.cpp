@@ -82,7 +82,8 @@ private slots:
             // The tool windows' inputs are checked against their own forms, in their own tests.
             if (QString::fromUtf8(l->page) == QStringLiteral("Привязь и питание")
                 || QString::fromUtf8(l->page) == QStringLiteral("Аккумулятор")
-                || QString::fromUtf8(l->page) == QStringLiteral("Ветер и удержание"))
+                || QString::fromUtf8(l->page) == QStringLiteral("Ветер и удержание")
+                || QString::fromUtf8(l->page) == QStringLiteral("Отчёт полёта"))
                 continue;
             QWidget* input = window.findChild<QWidget*>(widget);
             QVERIFY2(input, p.widget);

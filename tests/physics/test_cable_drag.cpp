@@ -43,6 +43,8 @@ struct ChainResult {
     Vec3 farEnd;                // m, where the far end is (a free foot: where it came to rest)
     double residual;            // N, the largest force left on a joint
     int jointsOnGround;
+    std::vector<Vec3> joints; // m, where they came to rest
+    double leastTension;      // N, in the slackest link (below 0: a strut, which no cable is)
 };
 
 // `count` points evenly spaced along the polyline `p`, its ends kept: a chain's joints at rest length.
@@ -67,8 +69,10 @@ std::vector<Vec3> evenlySpaced(const std::vector<Vec3>& p, int count)
 }
 
 // `x` holds the starting joints, from the craft (held) to the far end: held at the mast top, or with
-// `footFree` a foot free to slide on the ground (a strand whose lower end rests there).
-ChainResult relaxedChain(const DraggedCableInputs& in, std::vector<Vec3> x, bool footFree = false)
+// `footFree` a foot free to slide on the ground (a strand whose lower end rests there). Without
+// `ground` nothing holds the chain up: the free catenary's cable, which may hang through it.
+ChainResult relaxedChain(
+    const DraggedCableInputs& in, std::vector<Vec3> x, bool footFree = false, bool ground = true)
 {
     const int n = int(x.size()) - 1;
     const int last = footFree ? n : n - 1; // the last joint that moves
@@ -76,7 +80,7 @@ ChainResult relaxedChain(const DraggedCableInputs& in, std::vector<Vec3> x, bool
     const double stiffness = 1e6; // N per unit strain: a 50 N pull stretches the cable 3.5 mm
     std::vector<bool> onGround(std::size_t(n) + 1, false);
     for (int i = 1; i <= last; ++i)
-        onGround[std::size_t(i)] = x[std::size_t(i)][2] < 1e-6;
+        onGround[std::size_t(i)] = ground && x[std::size_t(i)][2] < 1e-6;
     if (footFree) {
         onGround.back() = true;
         x.back()[2] = 0;
@@ -114,6 +118,7 @@ ChainResult relaxedChain(const DraggedCableInputs& in, std::vector<Vec3> x, bool
     std::vector<Vec3> f, fp;
     double residual = 0;
     for (int round = 0; round < 20; ++round) {
+        double lastResidual = HUGE_VAL;
         for (int iteration = 0; iteration < 200; ++iteration) {
             forces(x, f);
             Eigen::VectorXd r(unknowns);
@@ -123,8 +128,10 @@ ChainResult relaxedChain(const DraggedCableInputs& in, std::vector<Vec3> x, bool
                     r(3 * (i - 1) + c) = balance(x, f, i, c);
                     residual = std::max(residual, std::fabs(r(3 * (i - 1) + c)));
                 }
-            if (residual < 1e-9)
+            // At rest, or at rest to the rounding of the links' stiff pulls, which no step lowers.
+            if (residual < 1e-9 || (residual < 1e-7 && residual > lastResidual / 2))
                 break;
+            lastResidual = residual;
             // A joint moves only its own and its neighbours' balances: three sets of every third
             // joint perturbed at once give every column.
             std::vector<Eigen::Triplet<double>> entries;
@@ -160,7 +167,7 @@ ChainResult relaxedChain(const DraggedCableInputs& in, std::vector<Vec3> x, bool
         bool settled = true;
         for (int i = 1; i <= last; ++i) {
             const bool lifts = onGround[std::size_t(i)] && f[std::size_t(i)][2] > 1e-9;
-            const bool sinks = !onGround[std::size_t(i)] && x[std::size_t(i)][2] < 0;
+            const bool sinks = ground && !onGround[std::size_t(i)] && x[std::size_t(i)][2] < 0;
             if (lifts || sinks) {
                 onGround[std::size_t(i)] = sinks;
                 if (sinks)
@@ -172,8 +179,16 @@ ChainResult relaxedChain(const DraggedCableInputs& in, std::vector<Vec3> x, bool
             break;
     }
     forces(x, f);
+    double leastTension = stiffness;
+    for (int i = 0; i < n; ++i) {
+        const Vec3& a = x[std::size_t(i)];
+        const Vec3& b = x[std::size_t(i) + 1];
+        leastTension = std::min(
+            leastTension, stiffness * (norm({b[0] - a[0], b[1] - a[1], b[2] - a[2]}) - rest) / rest);
+    }
     // The ends' net forces are what the cable pulls them with.
-    return {f.front(), f.back(), x.back(), residual, int(std::count(onGround.begin(), onGround.end(), true))};
+    return {f.front(), f.back(), x.back(), residual, int(std::count(onGround.begin(), onGround.end(), true)),
+        x, leastTension};
 }
 
 DraggedCableInputs cable(Vec3 craft, double mastHeight)
@@ -189,6 +204,84 @@ DraggedCableInputs cable(Vec3 craft, double mastHeight)
     in.wind.directionX = std::cos(1.2); // mostly across the span
     in.wind.directionY = std::sin(1.2);
     return in;
+}
+
+// The default tether (6 mm, 60 m, lengthened where the ends are further apart) from a 15 m mast at the
+// origin to the craft at (span, 0, height), in a sheared wind along `headingDeg` from the mast–craft
+// line.
+DraggedCableInputs gridCable(double span, double height, double wind, double headingDeg)
+{
+    DraggedCableInputs in;
+    in.craft = {span, 0, height};
+    in.mastTop = {0, 0, 15};
+    in.length = std::max(60.0, 1.05 * std::hypot(span, height - 15));
+    in.weight = 0.0864 * 9.8164;
+    in.dragFactor = 0.5 * 1.225 * 1.2 * 0.006;
+    in.wind.base = wind;
+    in.wind.exponent = 1.0 / 7;
+    in.wind.directionX = std::cos(headingDeg / 180 * M_PI);
+    in.wind.directionY = std::sin(headingDeg / 180 * M_PI);
+    return in;
+}
+
+// The shape as the envelope's trim asks for it: cold, from the still-air cable between the ends.
+DraggedCable solvedCold(const DraggedCableInputs& in, bool physical)
+{
+    const CableEnds ends {
+        in.mastTop[2], in.craft[2], std::hypot(in.craft[0], in.craft[1]), in.length, in.weight};
+    Sensitivity sensitivity {};
+    GroundedSensitivity groundedSensitivity {};
+    StrandSensitivity strandSensitivity {};
+    if (!physical) {
+        DraggedCable d
+            = solveHangingDraggedCable(in, stillAirGuess(in, solveFreeCable(ends)).craftForce, sensitivity);
+        return d;
+    }
+    return solveDraggedCableOverGround(
+        in, stillAirGuess(in, solveCableOnGround(ends)), sensitivity, groundedSensitivity, strandSensitivity);
+}
+
+// The chain's pull on the craft at rest, `links` long, from the solver's shape: the whole cable, or
+// for a slack one the craft's strand with its foot free to slide.
+ChainResult chainFrom(const DraggedCableInputs& in, const DraggedCable& shape, bool physical, int links)
+{
+    std::vector<Vec3> points(std::size_t(8 * links + 1));
+    draggedCablePoints(in, shape, int(points.size()), points.data());
+    if (shape.slack) {
+        const auto foot = std::find_if(points.begin(), points.end(), [](const Vec3& p) { return p[2] == 0; });
+        DraggedCableInputs strand = in;
+        strand.length = shape.craftArc;
+        return relaxedChain(strand, evenlySpaced({points.begin(), foot + 1}, links + 1), true);
+    }
+    std::vector<Vec3> start = evenlySpaced(points, links + 1);
+    start.front() = in.craft;
+    start.back() = in.mastTop;
+    return relaxedChain(in, start, false, physical);
+}
+
+// Whether the chain finds a shape at all where the solver did not: from the still-air shape, the wind
+// brought up in steps, each from the last rest. Slack in still air, the whole chain cannot lie loose:
+// not settled.
+bool chainSettles(const DraggedCableInputs& in, bool physical, int links)
+{
+    DraggedCableInputs part = in;
+    part.wind.base = 0;
+    const DraggedCable still = solvedCold(part, physical);
+    if (!still.solved || still.slack)
+        return false;
+    std::vector<Vec3> points(std::size_t(8 * links + 1));
+    draggedCablePoints(part, still, int(points.size()), points.data());
+    std::vector<Vec3> joints = evenlySpaced(points, links + 1);
+    joints.front() = in.craft;
+    joints.back() = in.mastTop;
+    for (int step = 1; step <= 8; ++step) {
+        part.wind.base = in.wind.base * step / 8;
+        const ChainResult chain = relaxedChain(part, joints, false, physical);
+        if (!(chain.residual < 1e-6) || !(chain.leastTension > -1e-3))
+            return false;
+        joints = chain.joints;
+    }
+    return true;
 }
 
 } // namespace
@@ -258,6 +351,77 @@ private slots:
             qPrintable(QStringLiteral("%1 m on the ground against the chain's %2 m")
                            .arg(solved.groundLength)
                            .arg(chainGround)));
+    }
+
+    // A cold start finds the shape wherever the chain finds one, on a grid of states spread over winds
+    // of 2 … 40 m/s along, across and against the mast–craft line, spans of 1 … 60 m and heights of
+    // 0.2 … 60 m, on both cable models, and its pull on the craft is the chain's.
+    void findsTheShapeWhereverTheChainDoes()
+    {
+        constexpr int states = 300, links = 100;
+        int compared = 0, unsettled = 0;
+        QStringList faults;
+        for (int i = 0; i < states; ++i) {
+            // Spread by the fractional parts of multiples of irrationals: no two states alike.
+            const auto spread = [&](double a) { return std::fmod(0.5 + i * a, 1.0); };
+            const double heading = 90.0 * (i % 3);
+            const double wind = 2 + 38 * spread(0.6180339887);
+            const double span = 1 + 59 * spread(0.7548776662);
+            const double height = 0.2 + 59.8 * spread(0.5698402910);
+            for (const bool physical : {false, true}) {
+                const DraggedCableInputs in = gridCable(span, height, wind, heading);
+                const QString where = QStringLiteral("%1 %2 m/s at %3 deg, %4 m out at %5 m")
+                                          .arg(physical ? "physical" : "free")
+                                          .arg(wind, 0, 'f', 2)
+                                          .arg(heading)
+                                          .arg(span, 0, 'f', 2)
+                                          .arg(height, 0, 'f', 2);
+                const DraggedCable solved = solvedCold(in, physical);
+                if (!solved.solved) {
+                    if (chainSettles(in, physical, links))
+                        faults << where + QStringLiteral(": no shape, the chain finds one");
+                    else
+                        ++unsettled;
+                    continue;
+                }
+                const Vec3& a = solved.craftForce;
+                const auto agrees = [&](const ChainResult& chain) {
+                    const Vec3& b = chain.craftForce;
+                    return std::fabs(norm(a) / norm(b) - 1) < 0.01 && angleBetween(a, b) < 0.01;
+                };
+                ChainResult chain = chainFrom(in, solved, physical, links);
+                const auto rests
+                    = [](const ChainResult& c) { return c.residual < 1e-6 && c.leastTension > -1e-3; };
+                // A strand of a few links misses the bend at a low craft: a finer chain decides, and
+                // where the two chains differ as much, the chain has not settled its own shape.
+                if (!agrees(chain)) {
+                    const ChainResult finer = chainFrom(in, solved, physical, 3 * links);
+                    const Vec3& c = chain.craftForce;
+                    const Vec3& f = finer.craftForce;
+                    const bool resolved = rests(chain) && std::fabs(norm(c) / norm(f) - 1) < 0.01
+                        && angleBetween(c, f) < 0.01;
+                    chain = finer;
+                    if (!agrees(chain) && !resolved)
+                        chain.residual = HUGE_VAL;
+                }
+                if (!rests(chain)) {
+                    ++unsettled;
+                    continue;
+                }
+                ++compared;
+                const Vec3& b = chain.craftForce;
+                if (!agrees(chain))
+                    faults << where
+                            + QStringLiteral(": %1 N against the chain's %2 N, %3 rad apart")
+                                  .arg(norm(a))
+                                  .arg(norm(b))
+                                  .arg(angleBetween(a, b));
+            }
+        }
+        qInfo("%d compared with the chain, %d the chain could not settle", compared, unsettled);
+        for (const QString& fault : faults)
+            qInfo("%s", qPrintable(fault));
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults").arg(faults.size())));
     }
 
     // Still air through the solver gives the catenary's pull in the plane of mast and craft; in a

@@ -449,8 +449,17 @@ private slots:
         const QString unitRow = lines.takeAt(1);
         QCOMPARE(lines.join('\n'), plain.out);
         const QStringList header = lines.first().split(',');
-        // Cells split on commas outside quotes; only batteryChemistry's unit holds one.
-        const QStringList cells = QString(unitRow).replace("\"0 NMC, 1 LiPo, 2 file\"", "choice").split(',');
+        // Cells split on commas outside quotes: a choice's unit lists its values with commas.
+        QStringList cells {QString()};
+        bool quoted = false;
+        for (const QChar c : unitRow) {
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == ',' && !quoted)
+                cells.append(QString());
+            else
+                cells.last().append(c);
+        }
         QCOMPARE(cells.size(), header.size());
         QVERIFY(!cells.contains(QString()));
         QTEST(cells.at(header.indexOf("velocityZ")), "velocityUnit");
@@ -463,7 +472,7 @@ private slots:
                 "^" + QRegularExpression::escape(header[i]) + " .*$", QRegularExpression::MultilineOption);
             const QString row = rowOf.match(listed.out).captured();
             QVERIFY2(!row.isEmpty(), qPrintable(header[i]));
-            const QString unit = cells[i] == "choice" ? "0 NMC, 1 LiPo, 2 file" : cells[i];
+            const QString& unit = cells[i];
             QVERIFY2(row.split(QStringLiteral("  "), Qt::SkipEmptyParts).value(column).trimmed() == unit,
                 qPrintable(row + " lacks " + unit));
         }

@@ -3,6 +3,7 @@
 #include "sim_process.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 
@@ -96,7 +97,12 @@ private slots:
         QVERIFY(lines[3].startsWith("# flown feasible: "));
         QCOMPARE(
             lines[4], QStringLiteral("# agreement: 2 of 2 stations (100.0 %); feasible static 2, flown 2"));
-        QCOMPARE(lines[5], QStringLiteral("# farthest feasible station: static 40 m, flown 40 m (0.0 %)"));
+        // Measured out from the middle feasible station along its row, to 0.1 m.
+        const QRegularExpression farthest(QStringLiteral(
+            R"(^# farthest feasible station at 10 m up: static (\d+\.\d) m, flown (\d+\.\d) m \(-?\d+\.\d %\)$)"));
+        const QRegularExpressionMatch far = farthest.match(lines[5]);
+        QVERIFY2(far.hasMatch(), qPrintable(lines[5]));
+        QVERIFY2(far.captured(1).toDouble() > 40, qPrintable(lines[5]));
         QVERIFY2(lines[6].startsWith("# heaviest payload 40 m out, 10 m up: static "), qPrintable(lines[6]));
     }
 

@@ -1,5 +1,6 @@
 // The envelope's stations flown beside their static trims.
 #include "envelopecheck.h"
+#include "flight.h"
 
 #include <QtTest>
 
@@ -43,6 +44,15 @@ private slots:
             << "cannot-descend";
         QTest::newRow("beyond the reach") << QStringList {} << 69.0 << 30.0 << "reach"
                                           << "offset";
+        // Trims the lift limit's hunt or the hold's largest tilt rules out, which the flight misses.
+        QTest::newRow("physical cable, 60 m out at 40 m")
+            << QStringList {"cableGroundContact=true"} << 60.0 << 40.0 << "hunt"
+            << "offset";
+        QTest::newRow("free catenary, 66 m out at 15 m") << QStringList {} << 66.0 << 15.0 << "tilt"
+                                                         << "offset";
+        QTest::newRow("10 m/s at 64 m")
+            << QStringList {"windEnabled=true", "windSpeed=10"} << 16.8 << 64.25 << "hunt"
+            << "wind-beyond-thrust";
     }
 
     void staticAndFlownAgree()
@@ -72,6 +82,48 @@ private slots:
             QVERIFY2(
                 std::fabs(c.tiltDuty - c.statics.tiltDuty) < 0.01, qPrintable(QString::number(c.tiltDuty)));
         }
+    }
+
+    // Out along the row from a feasible station: the static edge is where the trim stops holding, to
+    // well within 0.1 m; the flown edge lies on the 0.1 m lattice, held there and not 0.1 m further,
+    // and close to the static one.
+    void farthestStationMeasured_data()
+    {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<double>("fromSpan"); // m
+        QTest::addColumn<double>("height");   // m
+        QTest::newRow("physical cable at 10 m") << QStringList {"cableGroundContact=true"} << 10.0 << 10.0;
+        QTest::newRow("physical cable, electrics on, at 32.8 m")
+            << QStringList {"cableGroundContact=true", "tetherElectric=true"} << 44.0 << 32.8;
+        QTest::newRow("free catenary in 10 m/s at 26.85 m")
+            << QStringList {"windEnabled=true", "windSpeed=10"} << 26.4 << 26.85;
+        // In still air the height loop's swing between its limits sets the tilt back at every touch,
+        // so the mean push falls short of the steady largest tilt's that the trim counts on.
+        QTest::newRow("free catenary at 30 m") << QStringList {} << 40.0 << 30.0;
+    }
+
+    void farthestStationMeasured()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(double, fromSpan);
+        QFETCH(double, height);
+        EnvelopeCheckSettings how;
+        how.seconds = 240;
+        how.steadyS = 30;
+        const RunPlan plan = planOf(settings);
+        FarthestCheck far;
+        QCOMPARE(farthestStation(plan, fromSpan, height, how, far), QString());
+        Flight flight;
+        QCOMPARE(flight.start(plan), QString());
+        QVERIFY(tether::stationAt(flight.state(), far.staticM, height).feasible);
+        QVERIFY(!tether::stationAt(flight.state(), far.staticM + 0.001, height).feasible);
+        QVERIFY2(std::fabs(far.flownM * 10 - std::round(far.flownM * 10)) < 1e-9,
+            qPrintable(QString::number(far.flownM)));
+        QEXPECT_FAIL("free catenary at 30 m", "the height loop's swing sets the tilt back", Continue);
+        QVERIFY2(std::fabs(far.flownM - far.staticM) <= 0.02 * far.staticM,
+            qPrintable(QStringLiteral("static %1, flown %2").arg(far.staticM).arg(far.flownM)));
+        QVERIFY(flyStation(plan, far.flownM, height, how).flownFeasible);
+        QVERIFY(!flyStation(plan, far.flownM + 0.1, height, how).flownFeasible);
     }
 
     // The draw is the same every time, in grid order, without repeats, and spread over both axes: a

@@ -32,9 +32,17 @@ private slots:
         QTest::newRow("physical cable on the ground") << true << 10.0 << 10.0 << "xxxxxxxxxxx"
                                                       << "1"
                                                       << "";
-        QTest::newRow("physical cable clear of the ground") << true << 60.0 << 40.0 << "xxxxxxxxxxx"
+        QTest::newRow("physical cable clear of the ground") << true << 54.0 << 40.0 << "xxxxxxxxxxx"
                                                             << "1"
                                                             << "";
+        // Near the reach the height loop's swing touches the lift limit too often for the tilt.
+        QTest::newRow("physical cable near the reach") << true << 60.0 << 40.0 << "xxxxxxxxxxx"
+                                                       << "0"
+                                                       << "hunt";
+        // Beyond the hold's largest tilt the tilting pair cannot balance the pull: no trim.
+        QTest::newRow("free catenary, pulled beyond the tilt") << false << 66.0 << 15.0 << "xxxx-------"
+                                                               << "0"
+                                                               << "tilt";
     }
 
     void cellsThatExist()

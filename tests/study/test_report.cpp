@@ -123,14 +123,15 @@ private slots:
         }
     }
 
-    // A cold start in a gale on the tether: the cable in wind finds no shape from the first tick, and
-    // the report says so with the first time, the count and the longest spell, in English and in
-    // Russian; the record's per-tick counter is what it counts.
+    // A gale towards the mast on a tether a tenth as heavy, 44 m out at 30 m, leaves the cable no
+    // tension to hold a shape by: none is found from the first tick, and the report says so with the
+    // first time, the count and the longest spell, in English and in Russian; the record's per-tick
+    // counter is what it counts.
     void galeLosesTheCableShape()
     {
         const RunPlan plan = planOf(2,
-            {"cableConnected=true", "targetHeight=10", "windEnabled=true", "windSpeed=30",
-                "windHeadingDeg=180"});
+            {"cableConnected=true", "cableLinearDensity=0.01", "positionX=44", "positionZ=30",
+                "targetHeight=30", "windEnabled=true", "windSpeed=60", "windHeadingDeg=180"});
         const FlightReport r = flyForReport(plan).report;
         QVERIFY(r.has(Warning::CableShapeLost));
         QCOMPARE(r.cableWindShapeMisses, r.ticks);

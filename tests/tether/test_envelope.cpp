@@ -1,3 +1,4 @@
+#include "constants.h"
 #include "motor_model.h"
 #include "station_envelope.h"
 
@@ -29,7 +30,7 @@ private slots:
         QTest::addColumn<double>("span");
         QTest::addColumn<double>("height");
         QTest::newRow("free catenary, 30 m out at 10 m") << false << 30.0 << 10.0;
-        QTest::newRow("free catenary, near the reach") << false << 66.0 << 15.0;
+        QTest::newRow("free catenary, near the reach") << false << 64.0 << 15.0;
         QTest::newRow("physical, slack") << true << 10.0 << 10.0;
         QTest::newRow("physical, on the ground") << true << 55.0 << 8.0;
         QTest::newRow("physical, high") << true << 30.0 << 50.0;
@@ -125,6 +126,74 @@ private slots:
         QTest::newRow("8 kg at 50 m") << 8.0 << false << 10.0 << 50.0 << "lift";
         QTest::newRow("no payload, slack physical cable") << 0.0001 << true << 10.0 << 10.0 << "descend";
         QTest::newRow("taut cable near the reach") << 5.0 << false << 68.3 << 15.0 << "tilt";
+        // Turned flat the pair would balance it, but the hold tilts them no further than 45°.
+        QTest::newRow("beyond the hold's tilt") << 5.0 << false << 66.0 << 15.0 << "tilt";
+        // Within both limits, but the height loop's swing sets the tilt back to vertical before the
+        // speed loop has stepped it back over.
+        QTest::newRow("the hunt takes the tilt") << 5.0 << true << 60.0 << 40.0 << "hunt";
+    }
+
+    // The flight's lift margin (cannot-lift) takes the tilting pair's lift as the trim does: with the
+    // hold on, a sideways pull beyond what they push turned as far as the hold turns them leaves them
+    // lifting nothing; with it off they turn as far as they must.
+    void liftWithinTheHoldsTilt_data()
+    {
+        QTest::addColumn<bool>("hold");
+        QTest::addColumn<double>("pullDeg"); // the pull as the pair's push turned this far
+        QTest::addColumn<bool>("tiltingLift");
+        QTest::newRow("hold off, 50°") << false << 50.0 << true;
+        QTest::newRow("hold on, 40°") << true << 40.0 << true;
+        QTest::newRow("hold on, 50°") << true << 50.0 << false;
+    }
+
+    void liftWithinTheHoldsTilt()
+    {
+        QFETCH(bool, hold);
+        QFETCH(double, pullDeg);
+        QFETCH(bool, tiltingLift);
+        SimState s;
+        s.positionHold = hold;
+        const LiftAuthority a = liftAuthority(s);
+        const double pair = 2 * motorLift(s, a.tiltDuty);
+        const double h = pair * std::sin(pullDeg / constants::degPerRad);
+        const double fixed = 4 * motorLift(s, a.fixedHighest);
+        const double expected = fixed + (tiltingLift ? std::sqrt(pair * pair - h * h) : 0.0);
+        QVERIFY(near(controlledLift(s, h), expected, 1e-12));
+    }
+
+    // The swing about a trim reaches the lift limit only above half of it, every
+    // 4·(limit − correction) / step ticks; the tilt comes back at the slower of the speed loop's step
+    // a tick and the stepper's travel.
+    void huntAndTiltReturn_data()
+    {
+        QTest::addColumn<double>("correction"); // duty
+        QTest::addColumn<double>("tilt");       // rad
+        QTest::addColumn<double>("travelMs");
+        QTest::addColumn<double>("huntTicks"); // -1: never
+        QTest::addColumn<double>("returnTicks");
+        QTest::newRow("below half the limit") << 0.17 << 0.0 << 1650.0 << -1.0 << 0.0;
+        QTest::newRow("just above half") << 0.18 << 0.5 * constants::halfPi << 1650.0 << 64.0 << 50.0;
+        QTest::newRow("near the limit, stepper slower")
+            << 0.3 << 0.5 * constants::halfPi << 3000.0 << 16.0 << 75.0;
+        QTest::newRow("at the limit") << 0.34 << constants::halfPi << 0.0 << 0.0 << 100.0;
+    }
+
+    void huntAndTiltReturn()
+    {
+        QFETCH(double, correction);
+        QFETCH(double, tilt);
+        QFETCH(double, travelMs);
+        QFETCH(double, huntTicks);
+        QFETCH(double, returnTicks);
+        SimState s;
+        s.tiltTravelMs = travelMs;
+        const double hunt = heightHuntTicks(s, correction);
+        if (huntTicks < 0)
+            QVERIFY2(std::isinf(hunt), qPrintable(QString::number(hunt)));
+        else
+            QVERIFY2(std::fabs(hunt - huntTicks) < 1e-9, qPrintable(QString::number(hunt)));
+        QVERIFY2(std::fabs(tiltReturnTicks(s, tilt) - returnTicks) < 1e-9,
+            qPrintable(QString::number(tiltReturnTicks(s, tilt))));
     }
 
     void trimLimits()
@@ -204,7 +273,7 @@ private slots:
         const SimState s;
         QStringList seen;
         double last = 1e9;
-        for (double span : {56.0, 60.0, 62.0, 64.0}) {
+        for (double span : {52.0, 56.0, 58.0, 60.0}) {
             const double wind = tether::maxWindAt(s, span, 30);
             seen << QStringLiteral("%1 m: %2 m/s").arg(span).arg(wind);
             QVERIFY2(wind > 0 && wind < last, qPrintable(seen.join(", ")));
@@ -219,9 +288,13 @@ private slots:
     // still-air pull: the station is not feasible, and a largest wind that ends there says so.
     void noCableShapeIsNotFeasible()
     {
-        SimState gale;
+        // A cable a tenth as heavy, which a gale towards the mast leaves no tension to hold a shape
+        // by.
+        SimState light;
+        light.cableLinearDensity = 0.01;
+        SimState gale = light;
         gale.windEnabled = true;
-        gale.windSpeed = 30;
+        gale.windSpeed = 60;
         gale.windHeadingDeg = 180;
         const tether::StationPoint p = tether::stationAt(gale, 44, 30);
         QVERIFY(p.cableShapeLost);
@@ -230,7 +303,7 @@ private slots:
         QVERIFY(!tether::fieldValue(p, tether::EnvelopeField::Power, value));
         QVERIFY(!tether::fieldValue(p, tether::EnvelopeField::Tension, value));
         bool shapeLost = false;
-        const double wind = tether::maxWindAt(SimState {}, 44, 30, &shapeLost);
+        const double wind = tether::maxWindAt(light, 44, 30, &shapeLost);
         QVERIFY2(shapeLost && wind < gale.windSpeed, qPrintable(QString::number(wind)));
         // In still air the same station has its shape and its trim.
         gale.windSpeed = 0;

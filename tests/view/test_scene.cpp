@@ -1,5 +1,6 @@
 #include "RecordingSink.h"
 #include "Scene.h"
+#include "cable.h"
 #include "cable_shape.h"
 #include "steps.h"
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 // The frame's geometry through a recording sink: counts, coordinates and
 // colours of the craft, the cable beads and the mast, without a GL context.
@@ -575,6 +577,59 @@ private slots:
         for (int b = first; b < int(still.batches.size()) - 1; ++b)
             for (const auto& v : still.batches[b].vertices)
                 QVERIFY(std::fabs(v.y) <= s.beadRadius + 1e-9);
+    }
+
+    // Low and near in wind, the free catenary's solved shape dips under the ground, and its pull is that
+    // of the cable hanging there: the beads follow it under the ground, each centred on its point of the
+    // shape. The physical cable at the same place lies on the ground instead, and no bead goes under it.
+    void cableInWindDrawnWhereThePhysicsHasIt_data()
+    {
+        QTest::addColumn<bool>("ground");
+        QTest::addColumn<double>("out");    // m, the craft from the mast
+        QTest::addColumn<double>("height"); // m, the craft's
+        QTest::newRow("free, under the ground") << false << 30.0 << 8.0;
+        QTest::newRow("free, above it") << false << 60.0 << 25.0;
+        QTest::newRow("physical, on it") << true << 30.0 << 8.0;
+    }
+    void cableInWindDrawnWhereThePhysicsHasIt()
+    {
+        QFETCH(bool, ground);
+        QFETCH(double, out);
+        QFETCH(double, height);
+        SimState s = levelAtOrigin();
+        s.beadsPerMetre = 1;
+        s.cableConnected = true;
+        s.cableGroundContact = ground;
+        s.windEnabled = true;
+        s.windSpeed = 8;
+        s.windHeadingDeg = 90;
+        s.positionX = out;
+        s.positionZ = height;
+        stepCable(s);
+        QVERIFY(s.cableWindActive);
+
+        const SphereSweep sweep(s.detailLevel);
+        const int first = craftBatches(sweep.strips()), perBead = sweep.strips();
+        const RecordingSink sink = record(s);
+        const int beads = (int(sink.batches.size()) - first - 1) / perBead;
+        QCOMPARE(beads, int(std::ceil(s.cableLength * s.beadsPerMetre)) + 1);
+        // The drawing takes every `every`-th of a finer set of points (40 steps at the least).
+        const int every = (40 + beads - 2) / (beads - 1);
+        std::vector<std::array<double, 3>> points(std::size_t((beads - 1) * every + 1));
+        cableInWindPoints(s, int(points.size()), points.data());
+        double lowestShape = 0, lowestBead = 0;
+        for (int bead = 0; bead < beads; ++bead) {
+            const Extents e = extentsOf(sink, first + bead * perBead, perBead);
+            const double z = (e.minZ + e.maxZ) / 2, shape = points[std::size_t(bead * every)][2];
+            lowestShape = std::min(lowestShape, shape);
+            lowestBead = std::min(lowestBead, z);
+            QVERIFY2(std::fabs(z - (ground ? std::max(0.0, shape) : shape)) < 1e-4,
+                qPrintable(QStringLiteral("bead %1 at %2 m, the shape at %3 m").arg(bead).arg(z).arg(shape)));
+        }
+        if (!ground && out < 50)
+            QVERIFY2(lowestShape < -1, qPrintable(QString::number(lowestShape))); // the case does dip under
+        if (ground)
+            QCOMPARE(lowestBead, 0.0);
     }
 
     // The wind's arrow starts at the craft and ends a metre per 2 m/s along the air's velocity; the

@@ -1,11 +1,15 @@
 #include "Construct3D.h"
+#include "GlSink.h"
+#include "Scene.h"
 #include "steps.h"
 #include "view_picture.h"
 
 #include <QtTest>
 
+#include <GL/gl.h>
 #include <QImage>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 
 #include <cmath>
 #include <memory>
@@ -145,6 +149,53 @@ private slots:
                     && qRed(bead) <= 135,
                 qPrintable(describe(bead)));
         }
+    }
+
+    // Drawn in parts, each waited for (as on a software rasterizer), a frame is the frame drawn at
+    // once, pixel for pixel: the craft in fine detail and the cable, some 100 000 vertices in parts
+    // of 4096.
+    void drawnInPartsAsAtOnce()
+    {
+        SimState s = record->withState([](SimState& r) {
+            r.cableConnected = true;
+            r.detailLevel = 12;
+            r.positionX = 2, r.positionY = 0.01, r.positionZ = 1;
+            for (int i = 0; i < 5; ++i)
+                tick(r);
+            r.viewAngleX = -75, r.viewAngleZ = 45;
+            r.cameraOffsetX = 3, r.cameraOffsetY = 4, r.cameraOffsetZ = -3;
+            return r;
+        });
+        frame("parts_camera"); // the camera's shift applied, as the view's frames do
+        s = record->snapshot();
+        view->makeCurrent();
+        QOpenGLFramebufferObject target(viewWidth, viewHeight, QOpenGLFramebufferObject::Depth);
+        QVERIFY(target.bind());
+        const auto draw = [&](int finishEvery) {
+            glViewport(0, 0, viewWidth, viewHeight);
+            glClearColor(0.62f, 0.9f, 1.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            const double half = 0.057734967950315554, aspect = double(viewWidth) / viewHeight;
+            glFrustum(-aspect * half, aspect * half, -half, half, 0.1, 500);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glRotatef(s.viewAngleX, 1, 0, 0);
+            glRotatef(s.viewAngleY, 0, 1, 0);
+            glRotatef(s.viewAngleZ, 0, 0, 1);
+            glTranslatef(s.viewShiftX, s.viewShiftY, s.viewShiftZ);
+            GlSink sink(finishEvery);
+            drawScene(s, sink);
+            glFinish();
+            return target.toImage();
+        };
+        const QImage atOnce = draw(0), inParts = draw(4096);
+        target.release();
+        view->doneCurrent();
+        QVERIFY(atOnce.pixel(project(s, s.positionX, s.positionY, s.positionZ)) != qRgb(158, 230, 255));
+        QCOMPARE(inParts, atOnce);
     }
 
     // The physical cable hanging slack from a craft 4 m up, off the X axis: its strand rises to the

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -68,6 +69,8 @@ constexpr int solverSteps = 40; // Halley's steps before the momentum relation c
 constexpr int bisectionSteps = 80;
 constexpr double relativeTolerance = 1e-12;
 constexpr double stepAccepted = 1e-3; // a step this small (relative) leaves an error of its cube
+// (V_ip / v_h)² below which the axial root is the better start: its first step stays under stepAccepted.
+constexpr double axialStartInPlane = 2.5e-3;
 
 // rad: a propeller's cambered sections lift from some 4° below their chord line (Leishman ch. 7), so
 // the pitch that sets the lift is the geometric one plus this.
@@ -83,9 +86,20 @@ struct Propeller {
 
 Propeller propellerOf(const SimState& s)
 {
+    // The pitch angle changes only with the propeller's inputs, so each thread keeps the last one's
+    // arctangent rather than take it every tick.
+    struct Pitch {
+        double diameter = std::numeric_limits<double>::quiet_NaN(); // m
+        double pitch = std::numeric_limits<double>::quiet_NaN();    // m
+        double theta = 0;                                           // rad
+    };
+    thread_local Pitch last;
     const double r = s.propellerDiameter / 2;
-    const double chordPitch = std::atan(s.propellerPitch / (constants::twoPi * 0.75 * r));
-    return {r, constants::pi * r * r, s.airDensity, chordPitch + zeroLiftAngle};
+    if (!(s.propellerDiameter == last.diameter && s.propellerPitch == last.pitch)) {
+        const double chordPitch = std::atan(s.propellerPitch / (constants::twoPi * 0.75 * r));
+        last = {s.propellerDiameter, s.propellerPitch, chordPitch + zeroLiftAngle};
+    }
+    return {r, constants::pi * r * r, s.airDensity, last.theta};
 }
 
 // The momentum relation with the blade-element thrust, in m²/s²: v·√(V_ip² + (V_c + v)²) − v_h²·g(v),
@@ -127,11 +141,14 @@ bool solveInBracket(const Momentum& m, double lo, double hi, double start, doubl
         (fv < 0 ? lo : hi) = v;
         const double halley = 2 * d * d - fv * d2;
         double next = halley > 0 ? v - 2 * fv * d / halley : d > 0 ? v - fv / d : lo - 1;
-        if (!(next > lo && next < hi))
+        // A step onto an end of the bracket stays: from a start at the root itself it cannot move.
+        const bool bisected = !(next >= lo && next <= hi);
+        if (bisected)
             next = 0.5 * (lo + hi);
         // Halley's error is of the order of the step's cube: after one this small it is far below the
-        // tolerance, and a warm start from the last tick needs no second look.
-        if (std::fabs(next - v) <= stepAccepted * next || hi - lo <= relativeTolerance * hi) {
+        // tolerance, and a warm start from the last tick needs no second look. A bisection's step
+        // says nothing of its error; only the bracket's width does.
+        if ((!bisected && std::fabs(next - v) <= stepAccepted * next) || hi - lo <= relativeTolerance * hi) {
             root = next;
             return true;
         }
@@ -139,6 +156,22 @@ bool solveInBracket(const Momentum& m, double lo, double hi, double start, doubl
     }
     root = v;
     return false; // not converged: the caller keeps its warm start, and the guards count it
+}
+
+// m/s, where the solve starts. From a climb to a descent slower than v_h²·(−dg/dv) the relation
+// rises over the whole bracket (its slope is at least v_h²·(−dg/dv) − |V_c|), so its one root does
+// not depend on the start. With little air in the disc's plane the axial relation's root, a
+// quadratic's, is then within (V_ip / v_h)²/4 or so of it, and one step from there meets the
+// tolerance, where the last tick's root has moved with the thrust. Elsewhere the warm start, which
+// keeps the flight on the root it was on.
+double inflowStart(const Momentum& m, double warmStart)
+{
+    const double stiffness = m.vh2 * m.gSlope; // m/s
+    if (!(m.climb > -stiffness && m.inPlane * m.inPlane < axialStartInPlane * m.vh2))
+        return warmStart;
+    // v² + (V_c + v_h²·(−dg/dv))·v − v_h²·g0 = 0, its positive root in the form without cancellation.
+    const double p = m.climb + stiffness, c = m.vh2 * m.g0;
+    return 2 * c / (p + std::sqrt(p * p + 4 * c));
 }
 
 // m/s, the axial induced velocity with the blade-element thrust: v = v_T·Y(V_c / v_T), v_T the hover
@@ -193,7 +226,7 @@ RotorAir solveRotor(const Propeller& p, double standThrustN, double standTorqueN
         const double hi = m.g0 / m.gSlope;
         const double start = warmStart > 0 && std::isfinite(warmStart) ? warmStart : vh;
         double root = 0;
-        if (!solveInBracket(m, 0, hi, start, root)) {
+        if (!solveInBracket(m, 0, hi, inflowStart(m, start), root)) {
             out.unsolved = true;
             root = std::clamp(start, 0.0, hi);
         }
@@ -235,10 +268,16 @@ RotorAir rotorInAir(const SimState& s, double standThrustN, double standTorqueNm
 
 namespace {
 
-// Each rotor in the air it meets: `visit(i, air, omega, inPlane, hub)` with its solution, its speed
-// (rad/s), the in-plane air (m/s) and the hub's place from the centre (m), world axes; for the tick
-// and for a trim alike.
-template <class Visit> void eachRotorInAir(const SimState& s, Visit&& visit)
+// The rotors' drag summed, and its moment about the centre: N and N·m, world axes.
+struct RotorDrag {
+    Vec3 force = Vec3::Zero();
+    Vec3 moment = Vec3::Zero();
+};
+
+// Each rotor in the air it meets: `visit(i, air, omega, inPlane)` with its solution, its speed
+// (rad/s) and the in-plane air at its hub (m/s), world axes; for the tick and for a trim alike, which
+// therefore get the same drag and moment.
+template <class Visit> RotorDrag eachRotorInAir(const SimState& s, Visit&& visit)
 {
     const double hz = s.physicsRate;
     const double hz2 = hz * hz;
@@ -264,14 +303,15 @@ template <class Visit> void eachRotorInAir(const SimState& s, Visit&& visit)
     // wind at the craft.
     const double shear = s.windEnabled && s.positionZ > 0.5 ? s.windShearExponent / s.positionZ : 0;
     // The hubs where the motion step's moments put them: more thrust on tk1 rolls the body towards
-    // positive angVelX, on the ts1 pair towards positive angVelY. A coaxial pair shares its hub.
+    // positive angVelX, on the ts1 pair towards positive angVelY. A coaxial pair shares its hub, and
+    // each pair of hubs sits at ±Rc on one body axis, so the rotation's share ω × r is one product per
+    // pair, with opposite signs.
     struct Hub {
-        Vec3 place;   // m from the centre
         Vec3 inPlane; // m/s, the air in the disc's plane
         RotorInflow inflow;
     };
-    const auto hubAt = [&](const Vec3& place, const Vec3& axis) {
-        Vec3 atHub = air + spin.cross(place);
+    const auto hubAt = [&](const Vec3& place, const Vec3& turning, const Vec3& axis) {
+        Vec3 atHub = air + turning;
         if (shear != 0) {
             const double growth = shear * place.z();
             atHub.x() -= growth * wind.x();
@@ -279,20 +319,33 @@ template <class Visit> void eachRotorInAir(const SimState& s, Visit&& visit)
         }
         const double axial = atHub.dot(axis);
         const Vec3 inPlane = atHub - axial * axis;
-        return Hub {place, inPlane, {axial, inPlane.norm()}};
+        return Hub {inPlane, {axial, inPlane.norm()}};
     };
     const double rc = s.armRadius;
-    const Hub tk1 = hubAt(-rc * axisY, tilted), tk2 = hubAt(rc * axisY, tilted);
-    const Hub ts1 = hubAt(rc * axisX, up), ts2 = hubAt(-rc * axisX, up);
+    const Vec3 tk2Place = rc * axisY, ts1Place = rc * axisX;
+    const Vec3 turnY = spin.cross(tk2Place), turnX = spin.cross(ts1Place);
+    // In the order of the hubs' rotors' speeds below: tk1, tk2, ts1, ts2.
+    const std::array<Hub, 4> hubs {hubAt(-tk2Place, -turnY, tilted), hubAt(tk2Place, turnY, tilted),
+        hubAt(ts1Place, turnX, up), hubAt(-ts1Place, -turnX, up)};
+    constexpr std::array<std::size_t, MOTOR_COUNT> hubOf {1, 0, 2, 2, 3, 3}; // TK2, TK1, TS11 … TS22
+    std::array<double, 4> spinAtHub {}; // rad/s, the hub's rotors' speeds summed
     for (std::size_t i = 0; i < s.motors.size(); ++i) {
         const MotorRecord& motor = s.motors[i];
         const double omega = motor.rotorSpeed * hz;
-        const Hub& hub = i == TK1 ? tk1 : i == TK2 ? tk2 : i == TS11 || i == TS12 ? ts1 : ts2;
+        const Hub& hub = hubs[hubOf[i]];
         visit(i,
             solveRotor(
                 p, motor.thrust * hz2, motor.torque * hz2, omega, hub.inflow, s.rotorInducedVelocity[i]),
-            omega, hub.inPlane, hub.place);
+            omega, hub.inPlane);
+        spinAtHub[hubOf[i]] += std::fabs(omega);
     }
+    // Rotor drag: against the in-plane air, in proportion to the rotor's speed (Bristeau et al.), at
+    // the hub; a pair of hubs' moment is their place times the difference of their drags.
+    std::array<Vec3, 4> drag;
+    for (std::size_t h = 0; h < drag.size(); ++h)
+        drag[h] = -(s.rotorDragCoefficient * spinAtHub[h]) * hubs[h].inPlane;
+    return {(drag[0] + drag[1]) + (drag[2] + drag[3]),
+        tk2Place.cross(drag[1] - drag[0]) + ts1Place.cross(drag[2] - drag[3])};
 }
 
 } // namespace
@@ -302,25 +355,19 @@ CraftAirLoads craftAirLoads(const SimState& s)
     CraftAirLoads loads;
     const double hz = s.physicsRate;
     const double hz2 = hz * hz;
-    Vec3 drag = Vec3::Zero();
-    Vec3 moment = Vec3::Zero();
-    eachRotorInAir(
-        s, [&](std::size_t i, const RotorAir& r, double omega, const Vec3& inPlane, const Vec3& hub) {
-            const MotorRecord& motor = s.motors[i];
-            loads.rotors[i] = r;
-            loads.thrustN[i] = motor.thrust * hz2 * r.thrustRatio;
-            loads.torqueNm[i] = motor.torque * hz2 * r.powerRatio;
-            loads.powerW[i] = motor.powerPerTick * hz * r.powerRatio;
-            // Rotor drag: against the in-plane air, in proportion to the rotor's speed (Bristeau et al.),
-            // at the hub.
-            const Vec3 h = -(s.rotorDragCoefficient * std::fabs(omega)) * inPlane;
-            loads.hForceN[i] = {h.x(), h.y(), h.z()};
-            drag += h;
-            moment += hub.cross(h);
-        });
+    const RotorDrag drag
+        = eachRotorInAir(s, [&](std::size_t i, const RotorAir& r, double omega, const Vec3& inPlane) {
+              const MotorRecord& motor = s.motors[i];
+              loads.rotors[i] = r;
+              loads.thrustN[i] = motor.thrust * hz2 * r.thrustRatio;
+              loads.torqueNm[i] = motor.torque * hz2 * r.powerRatio;
+              loads.powerW[i] = motor.powerPerTick * hz * r.powerRatio;
+              const Vec3 h = -(s.rotorDragCoefficient * std::fabs(omega)) * inPlane;
+              loads.hForceN[i] = {h.x(), h.y(), h.z()};
+          });
     for (int k = 0; k < 3; ++k) {
-        loads.rotorDragN[std::size_t(k)] = drag[k];
-        loads.rotorDragMomentNm[std::size_t(k)] = moment[k];
+        loads.rotorDragN[std::size_t(k)] = drag.force[k];
+        loads.rotorDragMomentNm[std::size_t(k)] = drag.moment[k];
     }
     if (s.bodyDragByAreas) {
         const Vec3 wind = s.windEnabled ? Vec3(s.windX, s.windY, s.windZ) : Vec3::Zero();
@@ -352,42 +399,36 @@ double bottomDragByAreas(const SimState& s)
 void stepRotorAir(SimState& s)
 {
     bool vortexRing = false, uncalibrated = false;
-    Vec3 drag = Vec3::Zero(), moment = Vec3::Zero();
     // Each motor is read before its visit and written in it.
-    eachRotorInAir(
-        s, [&](std::size_t i, const RotorAir& r, double omega, const Vec3& inPlane, const Vec3& hub) {
-            MotorRecord& m = s.motors[i];
-            if (r.unsolved)
-                guard::countKept(guard::Site::Motors, s.guardKept);
-            guard::storeFinite(
-                s.rotorInducedVelocity[i], r.inducedVelocity, guard::Site::Motors, s.guardKept);
-            // The stand's outputs times the ratios, so a ratio of 1 leaves them as they were; one test
-            // for the three (v·0 is 0 for a finite v and NaN otherwise).
-            const double thrust = m.thrust * r.thrustRatio, torque = m.torque * r.powerRatio,
-                         power = m.powerPerTick * r.powerRatio;
-            if ((thrust + torque + power) * 0 == 0) {
-                m.thrust = thrust;
-                m.torque = torque;
-                m.powerPerTick = power;
-            } else {
-                guard::storeFinite(m.thrust, thrust, guard::Site::Motors, s.guardKept);
-                guard::storeFinite(m.torque, torque, guard::Site::Motors, s.guardKept);
-                guard::storeFinite(m.powerPerTick, power, guard::Site::Motors, s.guardKept);
-            }
-            vortexRing = vortexRing || r.vortexRing;
-            uncalibrated = uncalibrated || r.uncalibrated;
-            const Vec3 h = -(s.rotorDragCoefficient * std::fabs(omega)) * inPlane;
-            drag += h;
-            moment += hub.cross(h);
-        });
+    const RotorDrag drag = eachRotorInAir(s, [&](std::size_t i, const RotorAir& r, double, const Vec3&) {
+        MotorRecord& m = s.motors[i];
+        if (r.unsolved)
+            guard::countKept(guard::Site::Motors, s.guardKept);
+        guard::storeFinite(s.rotorInducedVelocity[i], r.inducedVelocity, guard::Site::Motors, s.guardKept);
+        // The stand's outputs times the ratios, so a ratio of 1 leaves them as they were; one test
+        // for the three (v·0 is 0 for a finite v and NaN otherwise).
+        const double thrust = m.thrust * r.thrustRatio, torque = m.torque * r.powerRatio,
+                     power = m.powerPerTick * r.powerRatio;
+        if ((thrust + torque + power) * 0 == 0) {
+            m.thrust = thrust;
+            m.torque = torque;
+            m.powerPerTick = power;
+        } else {
+            guard::storeFinite(m.thrust, thrust, guard::Site::Motors, s.guardKept);
+            guard::storeFinite(m.torque, torque, guard::Site::Motors, s.guardKept);
+            guard::storeFinite(m.powerPerTick, power, guard::Site::Motors, s.guardKept);
+        }
+        vortexRing = vortexRing || r.vortexRing;
+        uncalibrated = uncalibrated || r.uncalibrated;
+    });
     s.rotorVortexRing = vortexRing;
     s.rotorUncalibrated = uncalibrated;
-    guard::storeFinite(s.rotorDragX, drag[0], guard::Site::Motors, s.guardKept);
-    guard::storeFinite(s.rotorDragY, drag[1], guard::Site::Motors, s.guardKept);
-    guard::storeFinite(s.rotorDragZ, drag[2], guard::Site::Motors, s.guardKept);
-    guard::storeFinite(s.rotorDragMomentX, moment[0], guard::Site::Motors, s.guardKept);
-    guard::storeFinite(s.rotorDragMomentY, moment[1], guard::Site::Motors, s.guardKept);
-    guard::storeFinite(s.rotorDragMomentZ, moment[2], guard::Site::Motors, s.guardKept);
+    guard::storeFinite(s.rotorDragX, drag.force[0], guard::Site::Motors, s.guardKept);
+    guard::storeFinite(s.rotorDragY, drag.force[1], guard::Site::Motors, s.guardKept);
+    guard::storeFinite(s.rotorDragZ, drag.force[2], guard::Site::Motors, s.guardKept);
+    guard::storeFinite(s.rotorDragMomentX, drag.moment[0], guard::Site::Motors, s.guardKept);
+    guard::storeFinite(s.rotorDragMomentY, drag.moment[1], guard::Site::Motors, s.guardKept);
+    guard::storeFinite(s.rotorDragMomentZ, drag.moment[2], guard::Site::Motors, s.guardKept);
 }
 
 std::array<double, 3> rotorDragAngularAcceleration(const SimState& s)

@@ -191,6 +191,47 @@ private slots:
         }
     }
 
+    // Started at the root itself (as a steady flight's warm start is), or within a hair of it, the
+    // solve stays on it: a step that cannot move, and the bisection it would fall back to, must not
+    // leave a root to half a bracket's error.
+    void startAtTheRootStaysOnIt_data()
+    {
+        QTest::addColumn<double>("climb");   // m/s along the axis
+        QTest::addColumn<double>("inPlane"); // m/s
+        QTest::newRow("hover drift") << 0.0 << 0.05;
+        QTest::newRow("slow descent") << -0.3 << 0.0;
+        QTest::newRow("climb 1") << 1.0 << 0.0;
+        QTest::newRow("climb 1, edgewise 1") << 1.0 << 1.0;
+        QTest::newRow("edgewise 5") << 0.0 << 5.0;
+        QTest::newRow("edgewise 15") << 0.0 << 15.0;
+        QTest::newRow("forward descent") << -2.0 << 10.0;
+    }
+    void startAtTheRootStaysOnIt()
+    {
+        QFETCH(double, climb);
+        QFETCH(double, inPlane);
+        const SimState s = runningAt(0.7);
+        const Stand st = standAt(s, 0.7);
+        const double vh = hoverInducedVelocity(s, st.thrust);
+        const RotorAir solved = rotorInAir(s, st.thrust, st.torque, st.speed, {climb, inPlane}, 0);
+        const std::vector<double> roots = glauertRoots(s, st, climb, inPlane);
+        QVERIFY(!roots.empty());
+        double root = roots.front();
+        for (double r : roots)
+            if (std::fabs(r - solved.inducedVelocity) < std::fabs(root - solved.inducedVelocity))
+                root = r;
+        for (double warm :
+            {root, std::nextafter(root, 0.0), std::nextafter(root, 2 * root), solved.inducedVelocity}) {
+            const RotorAir r = rotorInAir(s, st.thrust, st.torque, st.speed, {climb, inPlane}, warm);
+            QVERIFY(!r.unsolved);
+            QVERIFY2(std::fabs(r.inducedVelocity - root) < 1e-11 * vh,
+                qPrintable(QStringLiteral("from %1: %2 against %3")
+                               .arg(warm, 0, 'g', 17)
+                               .arg(r.inducedVelocity, 0, 'g', 17)
+                               .arg(root, 0, 'g', 17)));
+        }
+    }
+
     // In a climb at a fixed duty the thrust falls as blade-element theory with momentum inflow says:
     // v·(V_c + v) = v_h²·g(V_c + v) is a quadratic in the total inflow, solved here in closed form.
     void thrustFallsWithTheClimb()

@@ -23,11 +23,7 @@ QString writeCurvesPlotFile(const QString& path, const QString& xTitle, const QS
         return QStringLiteral("%1: no points to plot").arg(path);
 
     QwtPlot plot;
-    QPalette palette = plot.palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    plot.setPalette(palette);
-    plot.setAutoFillBackground(true);
-    plot.setCanvasBackground(Qt::white);
+    paintPlotWhite(plot);
     plot.setAxisTitle(QwtPlot::xBottom, xTitle);
     plot.setAxisTitle(QwtPlot::yLeft, yTitle);
     auto* grid = new QwtPlotGrid;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QSvgGenerator>
 
 bool isImageFileName(const QString& path)
@@ -67,4 +68,13 @@ void renderPlot(QPainter& painter, QwtPlot& plot, const QRectF& target)
     renderer.setDiscardFlag(QwtPlotRenderer::DiscardBackground, false);
     renderer.setDiscardFlag(QwtPlotRenderer::DiscardCanvasFrame, true);
     renderer.render(&plot, &painter, target);
+}
+
+void paintPlotWhite(QwtPlot& plot)
+{
+    QPalette palette = plot.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    plot.setPalette(palette);
+    plot.setAutoFillBackground(true);
+    plot.setCanvasBackground(Qt::white);
 }

@@ -28,6 +28,9 @@ enum class ImageProblem { None, NotEncoded, NotWritten };
 ImageProblem saveImageFile(const QString& path, QSize size, const QString& title,
     const std::function<void(QPainter&)>& paint, fileio::Problem& reason);
 
+// A plot for a file: white behind its canvas and around it, as the image is drawn on white.
+void paintPlotWhite(QwtPlot& plot);
+
 // Renders `plot` into `target` with its background and without the canvas frame, as plot files
 // show it.
 void renderPlot(QPainter& painter, QwtPlot& plot, const QRectF& target);

@@ -20,11 +20,7 @@ QString writePolarPlotFile(const QString& path, const PolarPlotData& data, QSize
         return QStringLiteral("%1: no feasible speed to plot").arg(path);
 
     QwtPlot plot;
-    QPalette palette = plot.palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    plot.setPalette(palette);
-    plot.setAutoFillBackground(true);
-    plot.setCanvasBackground(Qt::white);
+    paintPlotWhite(plot);
     plot.setAxisTitle(QwtPlot::xBottom, QStringLiteral("airspeed, m/s"));
     plot.setAxisTitle(QwtPlot::yLeft, QStringLiteral("power, W"));
     auto* grid = new QwtPlotGrid;

@@ -36,15 +36,43 @@ double norm(const Vec3& v)
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
 
+// The powers of the shear over the table's heights as fractions of its top, (i / n)^exponent, and the
+// floor's, (floor / 10)^exponent: the same from solve to solve while the profile is, and kept per
+// thread, so a table costs one pow (its top's) rather than one a height.
+struct ShearPowers {
+    double exponent = std::nan("");
+    double floor = std::nan("");
+    double atFloor = 1;
+    std::array<double, heightSamples + 1> ofFraction {};
+};
+
+const ShearPowers& shearPowers(double exponent, double floor)
+{
+    thread_local ShearPowers cached;
+    // Compared bit for bit: a NaN exponent is never kept, and is rebuilt (to NaN) each time.
+    if (!(cached.exponent == exponent && cached.floor == floor)) {
+        cached.exponent = exponent;
+        cached.floor = floor;
+        cached.atFloor = std::pow(floor / 10, exponent);
+        for (int i = 0; i <= heightSamples; ++i)
+            cached.ofFraction[std::size_t(i)] = std::pow(double(i) / heightSamples, exponent);
+    }
+    return cached;
+}
+
 // The wind speed over height, tabulated once per solve: the power law costs a pow per call.
 class SpeedTable {
 public:
     SpeedTable(const WindProfile& w, double top)
     {
         top_ = std::max(top, w.floor) + 1;
+        const ShearPowers& powers = shearPowers(w.exponent, w.floor);
+        // (z / 10)^α = (top / 10)^α · (i / n)^α at z = top · i / n.
+        const double atTop = std::pow(top_ / 10, w.exponent);
         for (int i = 0; i <= heightSamples; ++i) {
             const double z = top_ * i / heightSamples;
-            speed_[std::size_t(i)] = w.base * std::pow(std::max(z, w.floor) / 10, w.exponent) + w.extra;
+            const double shear = z < w.floor ? powers.atFloor : atTop * powers.ofFraction[std::size_t(i)];
+            speed_[std::size_t(i)] = w.base * shear + w.extra;
         }
     }
     // Every speed finite, and its drag too: a shear that overflows somewhere along the cable leaves

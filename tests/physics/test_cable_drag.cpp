@@ -442,6 +442,40 @@ private slots:
         QVERIFY(windy.mastForce[1] > 0.5);
     }
 
+    // The shear's powers are kept from solve to solve: after a solve in the usual shear, a profile
+    // that is uniform over the cable's heights (no shear, or a floor above the cable) pulls bit for
+    // bit as the same speed given as the gust does (a kept power gone stale would not).
+    void uniformProfilesPullAsTheGustDoes_data()
+    {
+        QTest::addColumn<double>("exponent");
+        QTest::addColumn<double>("floor");
+        QTest::newRow("no shear") << 0.0 << 0.5;
+        QTest::newRow("floor above the cable") << 0.3 << 200.0;
+    }
+    void uniformProfilesPullAsTheGustDoes()
+    {
+        QFETCH(double, exponent);
+        QFETCH(double, floor);
+        const auto solve = [](const DraggedCableInputs& in) {
+            Sensitivity sensitivity {};
+            const DraggedCable d = solveDraggedCable(in, {-1, 0, -1}, sensitivity);
+            return d.solved ? d.craftForce : Vec3 {NAN, NAN, NAN};
+        };
+        const DraggedCableInputs usual = cable({55, 0, 30}, 15);
+        QVERIFY(std::isfinite(norm(solve(usual))));
+        DraggedCableInputs sheared = usual, gust = usual;
+        sheared.wind.exponent = exponent;
+        sheared.wind.floor = floor;
+        gust.wind.floor = floor; // the same heights tabulated
+        gust.wind.base = 0;
+        gust.wind.extra = usual.wind.base * std::pow(floor / 10, exponent);
+        const Vec3 a = solve(sheared), b = solve(gust);
+        QVERIFY(std::isfinite(norm(a)));
+        QVERIFY2(a == b,
+            qPrintable(
+                QStringLiteral("%1 N against %2 N").arg(norm(a), 0, 'g', 17).arg(norm(b), 0, 'g', 17)));
+    }
+
     // A slack cable in wind: each strand against a chain of its own length hanging from its end, its
     // foot free to slide on the ground.
     void slackStrandsMatchRelaxedChains()

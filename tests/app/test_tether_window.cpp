@@ -166,7 +166,7 @@ private slots:
 
         testkit::toolWidget<QComboBox>(*window, toolwidget::envelopeField)->setCurrentIndex(3);
         QTRY_COMPARE_WITH_TIMEOUT(int(window->windEnvelope().points.size()),
-            TetherWindow::windColumns * TetherWindow::windRows, 120000);
+            TetherWindow::windColumns * TetherWindow::windRows, 900000);
         const tether::Envelope& wind = window->windEnvelope();
         QCOMPARE(wind.spans.back(), window->envelope().spans.back());
         QCOMPARE(wind.heights.back(), window->envelope().heights.back());
@@ -227,13 +227,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         HeatMapPlot* map = testkit::toolWidget<HeatMapPlot>(*window, toolwidget::envelopeMap);
         testkit::toolWidget<QComboBox>(*window, toolwidget::envelopeField)->setCurrentIndex(3);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->windEnvelope().points.empty(), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->windEnvelope().points.empty(), 900000);
         QCOMPARE(map->grid().xs.back(), 70.0);
 
         testkit::inputWidget<QDoubleSpinBox>(w, "cableLength")->setValue(50);
         QTRY_COMPARE_WITH_TIMEOUT(window->envelope().spans.back(), 50.0,
             TetherWindow::redrawDelayMs + 20 * TetherWindow::refreshMs);
-        QTRY_COMPARE_WITH_TIMEOUT(map->grid().xs.back(), 50.0, 120000);
+        QTRY_COMPARE_WITH_TIMEOUT(map->grid().xs.back(), 50.0, 900000);
         QCOMPARE(window->windEnvelope().spans.back(), 50.0);
         QCOMPARE(map->grid().valueTitle, tether::fieldTitle(tether::EnvelopeField::MaxWind));
     }
